@@ -1,0 +1,2 @@
+// Cobalt Marchers: process entry point.
+int main() { return 0; }
