@@ -1,0 +1,22 @@
+#pragma once
+// Internal to the kit: the message pump hands every window-system event and
+// the start of every pump call to the kit modules that listen (input state,
+// input scripts), so that the pump need not know them.
+#include <cstdint>
+
+namespace kit::detail {
+
+// `sdlEvent` points to an SDL_Event.
+using EventListener = void (*)(const void* sdlEvent);
+// Called at the start of every pump call with its number: the first call is
+// frame 1.
+using FrameListener = void (*)(int64_t frame);
+
+void AddEventListener(EventListener listener);
+void AddFrameListener(FrameListener listener);
+
+// Called by the pump only.
+void DispatchEvent(const void* sdlEvent);
+void DispatchFrame(int64_t frame);
+
+}  // namespace kit::detail
