@@ -1,0 +1,17 @@
+#include "tests/support/log_capture.h"
+
+#include "engine/core/log.h"
+
+LogCapture::LogCapture() {
+    Log::SetCapture([this](const std::string& line) { lines_.push_back(line); });
+}
+
+LogCapture::~LogCapture() { Log::SetCapture(nullptr); }
+
+bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
+
+int LogCapture::Count(const std::string& text) const {
+    int n = 0;
+    for (const auto& line : lines_) n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}

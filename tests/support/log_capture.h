@@ -1,0 +1,23 @@
+#pragma once
+// Collects every formatted log line while it lives (the log need not be
+// enabled), so tests can check what an operation reported.
+#include <string>
+#include <vector>
+
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    // True when some line contains `text`.
+    bool Contains(const std::string& text) const;
+    // The number of lines containing `text`.
+    int Count(const std::string& text) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    std::vector<std::string> lines_;
+};
