@@ -1,0 +1,128 @@
+#include "kit/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "kit/log.h"
+
+namespace kit {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ArchiveState {
+    bool on = false;
+    std::string key;
+};
+
+ArchiveState& Archive() {
+    static ArchiveState state;
+    return state;
+}
+
+}  // namespace
+
+FolderSearch SearchFolder(const std::string& folder) {
+    FolderSearch result;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return result;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return result;
+    result.found = true;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        std::error_code typeEc;
+        result.entries.push_back({it->path().filename().string(), it->is_directory(typeEc)});
+    }
+    std::sort(result.entries.begin(), result.entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return result;
+}
+
+bool FindEntry(const std::string& path, bool* isFolder) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) return false;
+    if (isFolder) *isFolder = fs::is_directory(st);
+    return true;
+}
+
+int64_t GetFileSize(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return -1;
+    const uintmax_t size = fs::file_size(path, ec);
+    return ec ? -1 : static_cast<int64_t>(size);
+}
+
+bool ReadWholeFile(const std::string& path, std::string* out) {
+    out->clear();
+    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    if (!in || fs::is_directory(path, ec)) {
+        LogMessage(LogLevel::Error, "ReadWholeFile", "cannot open %s", path.c_str());
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0) {
+        LogMessage(LogLevel::Error, "ReadWholeFile", "cannot read %s", path.c_str());
+        return false;
+    }
+    out->resize(static_cast<size_t>(size));
+    if (size > 0 && !in.read(out->data(), size)) {
+        LogMessage(LogLevel::Error, "ReadWholeFile", "cannot read %s", path.c_str());
+        out->clear();
+        return false;
+    }
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        LogMessage(LogLevel::Error, "WriteWholeFile", "cannot create %s: %s", temp.c_str(), std::strerror(errno));
+        return false;
+    }
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+    LogMessage(LogLevel::Error, "WriteWholeFile", "cannot write %s: %s", path.c_str(), std::strerror(errno));
+    std::remove(temp.c_str());
+    return false;
+}
+
+void SetArchiveMode(bool on, const std::string& key) {
+    ArchiveState& a = Archive();
+    a.on = on;
+    a.key = on ? key : std::string();
+    LogMessage(LogLevel::Info, "SetArchiveMode", "archive mode %s%s", on ? "on, key of " : "off",
+               on ? (std::to_string(key.size()) + " characters").c_str() : "");
+}
+
+bool IsArchiveMode() { return Archive().on; }
+
+const std::string& ArchiveKey() { return Archive().key; }
+
+}  // namespace kit
