@@ -138,7 +138,7 @@ int SplitToBuffers(const char* source, const char* delimiters, std::span<const C
         if (b.data == nullptr || b.size == 0) continue;
         const std::string_view t = i < tokens.size() ? tokens[i] : std::string_view{};
         const std::size_t n = t.size() < b.size ? t.size() : b.size - 1;
-        std::memcpy(b.data, t.data(), n);
+        if (n > 0) std::memcpy(b.data, t.data(), n);
         b.data[n] = '\0';
     }
     return static_cast<int>(tokens.size());
