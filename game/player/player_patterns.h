@@ -1,0 +1,14 @@
+#pragma once
+// Pattern registrations of the playable characters and their items.
+#include <cstdint>
+
+struct Entity;
+class DrawField;
+
+// Draws the first playable character.
+int32_t ap_velna_playerchar(Entity* entity, DrawField* drawField);
+
+void registerFlowerCharacterPatterns();
+void registerIceCharacterPatterns();
+// The held items' effects and pickups; registered last so its rows win.
+void registerItemPatterns();

@@ -1,0 +1,15 @@
+#pragma once
+// Patterns of the talk scenes and the staff roll.
+#include <cstdint>
+
+struct Entity;
+class DrawField;
+
+// The talk-scene player of the talk spawner, and two talk effects.
+int32_t ap_talk_spawner(Entity* entity, DrawField* drawField);
+int32_t ap_talksfx_UOOOOOOO(Entity* entity, DrawField* drawField);
+int32_t ap_talksfx_shake_single(Entity* entity, DrawField* drawField);
+
+// The staff-roll letter objects.
+int32_t mp_staffroll_chars(Entity* entity);
+int32_t ap_staffroll_chars(Entity* entity, DrawField* drawField);

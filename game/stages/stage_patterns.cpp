@@ -1,0 +1,12 @@
+#include "game/stages/stage_patterns.h"
+
+// Stand-ins: register nothing yet; they still lack the stage scripts and enemies.
+void registerSpawnerPatterns() {}
+void registerSc1Stage1EnemyPatterns() {}
+void registerSc1Stage2EnemyPatterns() {}
+void registerSc1Stage3EnemyPatterns() {}
+void registerSc1Stage4EnemyPatterns() {}
+void registerSc2Stage1EnemyPatterns() {}
+void registerSc2Stage2EnemyPatterns() {}
+void registerSc2Stage3EnemyPatterns() {}
+void registerSc2Stage4EnemyPatterns() {}

@@ -1,0 +1,19 @@
+#include "game/world/damage_number.h"
+
+#include "game/world/entity_pools.h"
+
+int damageNumberSetting() {
+    // The setting's default until the settings store is read.
+    return 3;
+}
+
+Entity* createDamageNumber(int x, int y, int value, int kind) {
+    Entity* particle = createParticle(StrCode("ap_dmg_number_particle"));
+    particle->x = x;
+    particle->y = y;
+    particle->prevX = x;
+    particle->prevY = y;
+    particle->animWork[1] = value;
+    particle->animWork[2] = kind;
+    return particle;
+}
