@@ -1,0 +1,444 @@
+#include "kit/sound.h"
+
+#include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "kit/log.h"
+#include "kit/time.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+// Interleaved 16-bit test signal: a tone with a little noise, different on
+// each channel, so that decoding and mixing faults show.
+std::vector<int16_t> Signal(int channels, int64_t frames) {
+    std::vector<int16_t> pcm(static_cast<size_t>(frames * channels));
+    uint32_t noise = 12345;
+    for (int64_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c) {
+            noise = noise * 1664525u + 1013904223u;
+            const double tone = std::sin(f * (0.031 + 0.017 * c)) * 12000.0;
+            pcm[f * channels + c] = static_cast<int16_t>(tone + static_cast<int>(noise >> 24) * 8 - 1024);
+        }
+    return pcm;
+}
+
+void WriteOgg(const std::string& path, int channels, int rate, const std::vector<int16_t>& pcm) {
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    ASSERT_EQ(vorbis_encode_init_vbr(&vi, channels, rate, 0.2f), 0);
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block vb;
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 7);
+    ogg_packet header, comment, code;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comment);
+    ogg_stream_packetin(&os, &code);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ogg_page page;
+    while (ogg_stream_flush(&os, &page)) {
+        std::fwrite(page.header, 1, page.header_len, file);
+        std::fwrite(page.body, 1, page.body_len, file);
+    }
+    auto drain = [&] {
+        ogg_packet packet;
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            while (vorbis_bitrate_flushpacket(&vd, &packet)) {
+                ogg_stream_packetin(&os, &packet);
+                while (ogg_stream_pageout(&os, &page)) {
+                    std::fwrite(page.header, 1, page.header_len, file);
+                    std::fwrite(page.body, 1, page.body_len, file);
+                }
+            }
+        }
+    };
+    const int64_t frames = static_cast<int64_t>(pcm.size()) / channels;
+    for (int64_t at = 0; at < frames; at += 4096) {
+        const int n = static_cast<int>(std::min<int64_t>(4096, frames - at));
+        float** buffer = vorbis_analysis_buffer(&vd, n);
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < channels; ++c) buffer[c][i] = pcm[(at + i) * channels + c] / 32768.0f;
+        vorbis_analysis_wrote(&vd, n);
+        drain();
+    }
+    vorbis_analysis_wrote(&vd, 0);
+    drain();
+    while (ogg_stream_flush(&os, &page)) {
+        std::fwrite(page.header, 1, page.header_len, file);
+        std::fwrite(page.body, 1, page.body_len, file);
+    }
+    std::fclose(file);
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+}
+
+// A plain decode of the whole file, interleaved as in the file.
+std::vector<int16_t> DecodeOgg(const std::string& path) {
+    OggVorbis_File vf;
+    std::vector<int16_t> out;
+    if (ov_fopen(path.c_str(), &vf) != 0) return out;
+    char buffer[8192];
+    int section = 0;
+    long n;
+    while ((n = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section)) > 0)
+        out.insert(out.end(), reinterpret_cast<int16_t*>(buffer), reinterpret_cast<int16_t*>(buffer + n));
+    ov_clear(&vf);
+    return out;
+}
+
+void Put16(std::string& s, uint16_t v) { s.append({static_cast<char>(v & 0xff), static_cast<char>(v >> 8)}); }
+void Put32(std::string& s, uint32_t v) {
+    Put16(s, static_cast<uint16_t>(v));
+    Put16(s, static_cast<uint16_t>(v >> 16));
+}
+
+// A 16-bit PCM WAV file's bytes.
+std::string WavBytes(int channels, int rate, const std::vector<int16_t>& pcm) {
+    const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
+    std::string s = "RIFF";
+    Put32(s, 36 + dataBytes);
+    s += "WAVEfmt ";
+    Put32(s, 16);
+    Put16(s, 1);
+    Put16(s, static_cast<uint16_t>(channels));
+    Put32(s, static_cast<uint32_t>(rate));
+    Put32(s, static_cast<uint32_t>(rate * channels * 2));
+    Put16(s, static_cast<uint16_t>(channels * 2));
+    Put16(s, 16);
+    s += "data";
+    Put32(s, dataBytes);
+    for (int16_t v : pcm) Put16(s, static_cast<uint16_t>(v));
+    return s;
+}
+
+std::vector<std::string>& KitLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void CollectKitLine(kit::LogLevel, const char* source, const char* message) {
+    KitLines().push_back(std::string(source) + ": " + message);
+}
+
+class Sound : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_STREQ(kit::SoundDeviceName(), "manual");
+        KitLines().clear();
+        kit::SetLogSink(&CollectKitLine);
+    }
+    void TearDown() override {
+        kit::SetLogSink(nullptr);
+        for (int h : handles_) kit::DeleteSound(h);
+    }
+    int Load(const std::string& path, kit::SoundDataType type = kit::SoundDataType::Memory) {
+        const int h = kit::LoadSound(path.c_str(), type);
+        if (h != -1) handles_.push_back(h);
+        return h;
+    }
+    // Mixes `frames` frames, returned interleaved stereo.
+    static std::vector<int16_t> Mix(int64_t frames) {
+        std::vector<int16_t> out(static_cast<size_t>(frames * 2));
+        EXPECT_TRUE(kit::AdvanceSoundFrames(frames, out.data()));
+        return out;
+    }
+
+    TempDir dir_;
+    std::vector<int> handles_;
+};
+
+TEST_F(Sound, LoopedOggMixesBitExactAndReportsTheLoopedPosition) {
+    constexpr int64_t kLength = 30000;
+    constexpr int64_t kLoop = 10000;
+    const std::string path = (dir_.path() / "song.ogg").string();
+    WriteOgg(path, 2, 44100, Signal(2, kLength));
+    const std::vector<int16_t> decoded = DecodeOgg(path);
+    ASSERT_EQ(decoded.size(), static_cast<size_t>(kLength * 2));
+    for (kit::SoundDataType type : {kit::SoundDataType::Memory, kit::SoundDataType::Stream}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const int h = Load(path, type);
+        ASSERT_NE(h, -1);
+        ASSERT_EQ(kit::SetSoundLoopStart(h, kLoop), 0);
+        ASSERT_EQ(kit::PlaySound(h, kit::PlayType::Loop), 0);
+        // N + k frames: through the data once, then k frames past the loop start.
+        constexpr int64_t k = 7000;
+        std::vector<int16_t> mixed = Mix(kLength + k);
+        EXPECT_EQ(kit::GetSoundPosition(h), kLoop + k);
+        // Two more turns of the loop, to see the wrap more than once.
+        const std::vector<int16_t> more = Mix(2 * (kLength - kLoop));
+        mixed.insert(mixed.end(), more.begin(), more.end());
+        EXPECT_EQ(kit::GetSoundPosition(h), kLoop + k);
+        size_t mismatches = 0;
+        for (size_t i = 0; i < mixed.size(); ++i) {
+            int64_t frame = static_cast<int64_t>(i / 2);
+            if (frame >= kLength) frame = kLoop + (frame - kLength) % (kLength - kLoop);
+            mismatches += mixed[i] != decoded[frame * 2 + i % 2] ? 1 : 0;
+        }
+        EXPECT_EQ(mismatches, 0u);
+        kit::StopSound(h);
+    }
+}
+
+TEST_F(Sound, FrequencySetsTheSourceFramesPerOutputFrame) {
+    const std::string path = (dir_.path() / "tone.ogg").string();
+    WriteOgg(path, 1, 44100, Signal(1, 20000));
+    const int h = Load(path);
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(kit::GetSoundFrequency(h), 44100);
+    struct Case {
+        int hz;
+        int64_t sourceFrames;  // after 1000 output frames
+    };
+    for (const Case& c : {Case{88200, 2000}, Case{22050, 500}, Case{44100, 1000}, Case{0, 1000}}) {
+        ASSERT_EQ(kit::SetSoundFrequency(h, c.hz), 0);
+        EXPECT_EQ(kit::GetSoundFrequency(h), c.hz > 0 ? c.hz : 44100);
+        kit::PlaySound(h, kit::PlayType::Once);
+        Mix(1000);
+        EXPECT_EQ(kit::GetSoundPosition(h), c.sourceFrames) << c.hz;
+    }
+    kit::StopSound(h);
+}
+
+TEST_F(Sound, HalfRateInterpolatesBetweenSourceFrames) {
+    const std::vector<int16_t> pcm = {0, 1000, -1000, 3000, 3000};
+    dir_.Write("ramp.wav", WavBytes(1, 44100, pcm));
+    const int h = Load((dir_.path() / "ramp.wav").string());
+    kit::SetSoundFrequency(h, 22050);
+    kit::PlaySound(h, kit::PlayType::Once);
+    const std::vector<int16_t> out = Mix(8);
+    const int16_t expected[] = {0, 500, 1000, 0, -1000, 1000, 3000, 3000};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(out[2 * i], expected[i]) << i;
+        EXPECT_EQ(out[2 * i + 1], expected[i]) << i;
+    }
+}
+
+TEST_F(Sound, DuplicatePlaysIndependentlyOfItsOriginal) {
+    const std::string path = (dir_.path() / "se.ogg").string();
+    WriteOgg(path, 2, 44100, Signal(2, 10000));
+    for (kit::SoundDataType type : {kit::SoundDataType::Memory, kit::SoundDataType::Stream}) {
+        const int original = Load(path, type);
+        kit::SetSoundLoopStart(original, 123);
+        const int dup = kit::DuplicateSound(original);
+        ASSERT_NE(dup, -1);
+        handles_.push_back(dup);
+        EXPECT_NE(dup, original);
+        kit::PlaySound(original, kit::PlayType::Once);
+        Mix(1000);
+        kit::PlaySound(dup, kit::PlayType::Loop);
+        Mix(500);
+        EXPECT_EQ(kit::GetSoundPosition(original), 1500);
+        EXPECT_EQ(kit::GetSoundPosition(dup), 500);
+        kit::StopSound(original);
+        kit::DeleteSound(original);
+        Mix(9600);  // past the end: the duplicate took the original's loop start
+        EXPECT_EQ(kit::IsSoundPlaying(dup), 1);
+        EXPECT_EQ(kit::GetSoundPosition(dup), 123 + 100);
+        kit::StopSound(dup);
+    }
+}
+
+TEST_F(Sound, IsPlayingAndStopKeepingThePosition) {
+    dir_.Write("se.wav", WavBytes(1, 44100, Signal(1, 3000)));
+    const int h = Load((dir_.path() / "se.wav").string());
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(kit::IsSoundPlaying(h), 0);
+    kit::PlaySound(h, kit::PlayType::Once);
+    EXPECT_EQ(kit::IsSoundPlaying(h), 1);
+    Mix(1000);
+    EXPECT_EQ(kit::StopSound(h), 0);
+    EXPECT_EQ(kit::IsSoundPlaying(h), 0);
+    Mix(1000);
+    EXPECT_EQ(kit::GetSoundPosition(h), 1000);
+    kit::PlaySound(h, kit::PlayType::Once, false);  // resume
+    Mix(500);
+    EXPECT_EQ(kit::GetSoundPosition(h), 1500);
+    kit::SetSoundPosition(h, 2900);  // a seek while playing goes on from there
+    Mix(50);
+    EXPECT_EQ(kit::GetSoundPosition(h), 2950);
+    Mix(100);  // the end of a sound played once
+    EXPECT_EQ(kit::IsSoundPlaying(h), 0);
+    EXPECT_EQ(kit::GetSoundPosition(h), 3000);
+    kit::PlaySound(h, kit::PlayType::Once);
+    Mix(10);
+    EXPECT_EQ(kit::GetSoundPosition(h), 10);
+    kit::StopSound(h);
+}
+
+TEST_F(Sound, BadHandlesAndFiles) {
+    for (int h : {-1, 0, 99999}) {
+        EXPECT_EQ(kit::IsSoundPlaying(h), -1);
+        EXPECT_EQ(kit::PlaySound(h, kit::PlayType::Loop), -1);
+        EXPECT_EQ(kit::StopSound(h), -1);
+        EXPECT_EQ(kit::GetSoundPosition(h), -1);
+        EXPECT_EQ(kit::SetSoundPosition(h, 0), -1);
+        EXPECT_EQ(kit::GetSoundFrequency(h), -1);
+        EXPECT_EQ(kit::SetSoundFrequency(h, 44100), -1);
+        EXPECT_EQ(kit::SetSoundVolume(h, 10), -1);
+        EXPECT_EQ(kit::SetSoundPan(h, 10), -1);
+        EXPECT_EQ(kit::SetSoundLoopStart(h, 0), -1);
+        EXPECT_EQ(kit::DuplicateSound(h), -1);
+        EXPECT_EQ(kit::DeleteSound(h), -1);
+    }
+    dir_.Write("broken.ogg", "not an ogg file");
+    dir_.Write("broken.wav", "RIFF....nothing");
+    dir_.Write("sound.mp3", "x");
+    for (const char* name : {"missing.ogg", "broken.ogg", "broken.wav", "sound.mp3"}) {
+        KitLines().clear();
+        EXPECT_EQ(Load((dir_.path() / name).string()), -1) << name;
+        ASSERT_EQ(KitLines().size(), 1u) << name;
+        EXPECT_NE(KitLines()[0].find(name), std::string::npos) << KitLines()[0];
+    }
+    const int h = Load((dir_.path() / "x.wav").string());
+    EXPECT_EQ(h, -1);
+    dir_.Write("short.wav", WavBytes(1, 44100, Signal(1, 100)));
+    const int s = Load((dir_.path() / "short.wav").string());
+    EXPECT_EQ(kit::SetSoundLoopStart(s, 100), -1);
+    EXPECT_EQ(kit::SetSoundLoopStart(s, -1), -1);
+    EXPECT_EQ(kit::DeleteSound(s), 0);
+    EXPECT_EQ(kit::DeleteSound(s), -1);
+}
+
+TEST_F(Sound, WavReportsItsFileRate) {
+    dir_.Write("stereo.wav", WavBytes(2, 22050, Signal(2, 4000)));
+    const int h = Load((dir_.path() / "stereo.wav").string());
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(kit::GetSoundFrequency(h), 22050);
+    kit::PlaySound(h, kit::PlayType::Once);
+    Mix(1000);
+    EXPECT_EQ(kit::GetSoundPosition(h), 500);
+    kit::StopSound(h);
+}
+
+TEST_F(Sound, VolumeCurveAndPan) {
+    struct Case {
+        int volume;
+        double gain;
+    };
+    for (const Case& c : {Case{0, 0.0}, Case{255, 1.0}, Case{190, 0.5551710880}, Case{127, 0.2480430604},
+                          Case{-5, 0.0}, Case{300, 1.0}})
+        EXPECT_NEAR(kit::SoundVolumeGain(c.volume), c.gain, 1e-9) << c.volume;
+
+    dir_.Write("dc.wav", WavBytes(1, 44100, std::vector<int16_t>(200, 10000)));
+    const int h = Load((dir_.path() / "dc.wav").string());
+    struct Mixing {
+        int volume, pan;
+        int16_t left, right;
+    };
+    for (const Mixing& m : {Mixing{190, 0, 5552, 5552}, Mixing{255, 255, 0, 10000}, Mixing{255, -255, 10000, 0},
+                            Mixing{255, 51, 8000, 10000}, Mixing{0, 0, 0, 0}}) {
+        kit::SetSoundVolume(h, m.volume);
+        kit::SetSoundPan(h, m.pan);
+        kit::PlaySound(h, kit::PlayType::Once);
+        const std::vector<int16_t> out = Mix(4);
+        EXPECT_EQ(out[6], m.left) << m.volume << " " << m.pan;
+        EXPECT_EQ(out[7], m.right) << m.volume << " " << m.pan;
+    }
+    kit::StopSound(h);
+}
+
+TEST_F(Sound, VoicesAddAndClip) {
+    dir_.Write("loud.wav", WavBytes(1, 44100, std::vector<int16_t>(100, 20000)));
+    const int a = Load((dir_.path() / "loud.wav").string());
+    const int b = kit::DuplicateSound(a);
+    handles_.push_back(b);
+    kit::SetSoundPan(b, 255);  // right only
+    kit::SetSoundVolume(b, 0);
+    kit::PlaySound(a, kit::PlayType::Once);
+    kit::PlaySound(b, kit::PlayType::Once);
+    std::vector<int16_t> out = Mix(2);
+    EXPECT_EQ(out[0], 20000);
+    kit::SetSoundVolume(b, 255);
+    kit::SetSoundPan(b, 0);
+    out = Mix(2);
+    EXPECT_EQ(out[0], 32767);  // 40000 clipped
+}
+
+TEST_F(Sound, VirtualFrameLoopAdvancesTheSong) {
+    // 12 s of silence at 44.1 kHz, so that ten seconds do not reach the end.
+    dir_.Write("long.wav", WavBytes(1, 44100, std::vector<int16_t>(12 * 44100, 0)));
+    const int h = Load((dir_.path() / "long.wav").string());
+    ASSERT_NE(h, -1);
+    kit::PlaySound(h, kit::PlayType::Loop);
+    const int64_t start = kit::NowUs();
+    for (int frame = 1; frame <= 600; ++frame) kit::WaitUs(start + frame * int64_t{1000000} / 60 - kit::NowUs());
+    EXPECT_NEAR(static_cast<double>(kit::GetSoundPosition(h)), 441000.0, 735.0);
+    kit::StopSound(h);
+}
+
+TEST_F(Sound, AudioOutputModesAreAcceptedAndLogged) {
+    for (int mode = 0; mode <= 4; ++mode) {
+        KitLines().clear();
+        EXPECT_EQ(kit::SetAudioOutputMode(mode), 0);
+        ASSERT_EQ(KitLines().size(), 1u);
+        EXPECT_NE(KitLines()[0].find("audio output mode " + std::to_string(mode)), std::string::npos);
+    }
+    EXPECT_EQ(kit::SetAudioOutputMode(7), -1);
+}
+
+// Without a sound device, positions follow the real clock. Runs in a child
+// process of this binary with real time and an audio driver that does not
+// exist, since the device and the time mode are chosen once per process.
+TEST(SoundClockDevice, AdvancesWithTheRealClock) {
+    if (std::getenv("CM_SOUND_CLOCK_CHILD") == nullptr) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "KIT_TIME=", 9) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0) env.push_back(*e);
+        env.push_back("SDL_AUDIODRIVER=no_such_driver");
+        env.push_back("CM_SOUND_CLOCK_CHILD=1");
+        std::vector<char*> envp;
+        for (auto& s : env) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::string self = "/proc/self/exe", filter = "--gtest_filter=SoundClockDevice.*", brief = "--gtest_brief=1";
+        char* argv[] = {self.data(), filter.data(), brief.data(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+        return;
+    }
+    ASSERT_FALSE(kit::IsVirtualTime());
+    ASSERT_STREQ(kit::SoundDeviceName(), "clock");
+    TempDir dir;
+    dir.Write("long.wav", WavBytes(1, 44100, std::vector<int16_t>(5 * 44100, 0)));
+    const int h = kit::LoadSound((dir.path() / "long.wav").string().c_str());
+    ASSERT_NE(h, -1);
+    kit::PlaySound(h, kit::PlayType::Loop);
+    kit::WaitMs(200);  // past the first mixes
+    const int64_t p0 = kit::GetSoundPosition(h);
+    const int64_t t0 = kit::NowUs();
+    kit::WaitMs(3000);
+    const int64_t p1 = kit::GetSoundPosition(h);
+    const int64_t t1 = kit::NowUs();
+    const double rate = static_cast<double>(p1 - p0) * 1e6 / static_cast<double>(t1 - t0);
+    EXPECT_NEAR(rate, 44100.0, 44100.0 * 0.005);
+    kit::ShutdownSound();
+}
+
+}  // namespace
