@@ -5,64 +5,50 @@
 
 namespace {
 
-CheckpointItem ItemValues(const HeldItem& item) {
-    return {item.cooldown, item.cooldownLength, item.code, item.maxUses, item.usesLeft, item.tally, item.spare};
+// One list of (entity field, checkpoint value) pairs serves both directions.
+template <typename Slot, typename Item, typename Fn>
+void ItemPairs(Slot& item, Item& v, Fn&& pair) {
+    pair(item.cooldown, v.cooldownRemaining);
+    pair(item.cooldownLength, v.cooldownLength);
+    pair(item.code, v.itemCode);
+    pair(item.maxUses, v.maxUses);
+    pair(item.usesLeft, v.usesLeft);
+    pair(item.tally, v.extra1);
+    pair(item.spare, v.extra2);
 }
 
-void ApplyItem(const CheckpointItem& v, HeldItem& item) {
-    item.cooldown = v.cooldownRemaining;
-    item.cooldownLength = v.cooldownLength;
-    item.code = v.itemCode;
-    item.maxUses = v.maxUses;
-    item.usesLeft = v.usesLeft;
-    item.tally = v.extra1;
-    item.spare = v.extra2;
+template <typename Player, typename Values, typename Fn>
+void Pairs(Player& p, Values& v, Fn&& pair) {
+    pair(p.hp, v.hp);
+    pair(p.maxHp, v.maxHp);
+    pair(p.guardTurns, v.guardTurns);
+    pair(p.attackLevel, v.attackLevel);
+    pair(p.defence, v.damageReduction);
+    pair(p.power, v.powerPoints);
+    pair(p.grazePoints, v.grazePoints);
+    pair(p.damageCut, v.damageCut);
+    pair(p.grazeBonus, v.grazeBonus);
+    pair(p.characterKind, v.characterKind);
+    pair(p.chargeCounter, v.flowerCounter);
+    pair(p.chargeType, v.chargeAttackType);
+    pair(p.wideLevel, v.wideLevel);
+    pair(p.spearLevel, v.spearLevel);
+    pair(p.multiLevel, v.multiLevel);
+    pair(p.chargeGauge, v.attackCooldown);  // the first of the two cooldowns
+    ItemPairs(p.heldItem, v.heldItem, pair);
+    ItemPairs(p.heldItem2, v.secondItem, pair);
 }
 
 }  // namespace
 
-PracticeCheckpoint checkpointValuesOf(const Entity& p) {
+PracticeCheckpoint checkpointValuesOf(const Entity& player) {
     PracticeCheckpoint v;
-    v.hp = p.hp;
-    v.maxHp = p.maxHp;
-    v.guardTurns = p.guardTurns;
-    v.attackLevel = p.attackLevel;
-    v.damageReduction = p.defence;
-    v.powerPoints = p.power;
-    v.grazePoints = p.grazePoints;
-    v.damageCut = p.damageCut;
-    v.grazeBonus = p.grazeBonus;
-    v.characterKind = p.characterKind;
-    v.flowerCounter = p.chargeCounter;
-    v.chargeAttackType = p.chargeType;
-    v.wideLevel = p.wideLevel;
-    v.spearLevel = p.spearLevel;
-    v.multiLevel = p.multiLevel;
-    v.attackCooldown = p.chargeGauge;
-    v.heldItem = ItemValues(p.heldItem);
-    v.secondItem = ItemValues(p.heldItem2);
+    Pairs(player, v, [](const auto& field, auto& value) { value = field; });
     return v;
 }
 
-void applyCheckpointValues(const PracticeCheckpoint& v, Entity& p) {
-    p.hp = v.hp;
-    p.maxHp = v.maxHp;
-    p.guardTurns = v.guardTurns;
-    p.attackLevel = v.attackLevel;
-    p.defence = v.damageReduction;
-    p.power = v.powerPoints;
-    p.grazePoints = v.grazePoints;
-    p.damageCut = v.damageCut;
-    p.grazeBonus = v.grazeBonus;
-    p.characterKind = v.characterKind;
-    p.chargeCounter = v.flowerCounter;
-    p.chargeType = v.chargeAttackType;
-    p.wideLevel = v.wideLevel;
-    p.spearLevel = v.spearLevel;
-    p.multiLevel = v.multiLevel;
-    p.chargeGauge = v.attackCooldown;
-    ApplyItem(v.heldItem, p.heldItem);
-    ApplyItem(v.secondItem, p.heldItem2);
+void applyCheckpointValues(const PracticeCheckpoint& values, Entity& player) {
+    Pairs(player, values, [](auto& field, const auto& value) { field = value; });
 }
 
 void savePracticeCheckpoint(StringCode key, int slot) {
