@@ -1,0 +1,37 @@
+#pragma once
+// Test double of the Steam stand-in: makes start-up fail, takes interfaces
+// away, logs the user off, fails the statistics, connects Steam Input
+// controllers and raises overlay notices.
+#include "steam/steam_api.h"
+
+namespace steam {
+
+// The local file that keeps achievements, in the working directory.
+constexpr const char* kStatsFile = "steam_standin_stats.txt";
+
+struct StandInBehaviour {
+    bool failInit = false;         // SteamAPI_Init fails
+    bool withoutUserStats = false; // SteamUserStats() stays null
+    bool withoutUser = false;      // SteamUser() stays null
+    bool loggedOff = false;        // the user is not logged on
+    int statsResult = kResultOK;   // result of UserStatsReceived
+    int controllers = 0;           // connected Steam Input controllers, 0..16
+};
+
+// Sets the behaviour that the next SteamAPI_Init takes on. Until it is called, the environment variable STEAM_STANDIN
+// decides: a comma-separated list of "fail-init", "no-user-stats",
+// "no-user", "logged-off", "stats-fail" and "controller".
+void SetStandInBehaviour(const StandInBehaviour& behaviour);
+// Back to the environment's behaviour.
+void ResetStandInBehaviour();
+
+// Queues an overlay notice, delivered by the next SteamAPI_RunCallbacks.
+void QueueOverlayActivated(bool active);
+
+// Holds a digital action down (or releases it) on every connected controller.
+void SetDigitalActionDown(const char* actionName, bool down);
+
+// Where the overlay would show notifications (kPositionBottomRight until set).
+NotificationPosition GetOverlayNotificationPosition();
+
+}  // namespace steam
