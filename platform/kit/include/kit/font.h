@@ -1,0 +1,39 @@
+#pragma once
+// The kit's fonts: font-data files (".dft", our own descriptor naming a
+// TrueType face, pixel size, thickness and anti-aliasing) loaded with an edge
+// (outline) size, measured, and drawn into the current draw target with
+// glyphs cached as premultiplied images. Text is UTF-8. Handle -1 stands for
+// the default font everywhere a handle is taken.
+#include <cstdint>
+
+namespace kit {
+
+// Loads a ".dft" file; `edgeSize` (0 none) is the outline width in pixels
+// drawn around each glyph in the edge colour. The handle, or -1 with a log
+// line (missing or malformed file, face that does not open).
+int LoadFontData(const char* path, int edgeSize);
+
+// 0, or -1 for a bad handle (the default font cannot be deleted).
+int DeleteFont(int handle);
+
+// The default font: the face file `name` when it exists, else the packaged
+// CJK face, at `size` pixels; `thickness` 0..9 (6 and above bold), -1 keeps
+// the current one. 0, or -1 when no face opens.
+int SetDefaultFont(const char* name, int size, int thickness = -1);
+
+// Line spacing (distance from one baseline to the next) in pixels; -1 for a
+// bad handle.
+int GetFontLineSpacing(int handle);
+int GetFontSize(int handle);
+int GetFontEdgeSize(int handle);
+
+// Character spacing: extra pixels after every character, may be negative.
+int SetFontSpacing(int handle, int spacing);
+int GetFontSpacing(int handle);
+
+// Width in pixels of `text` (its first `length` bytes, or all of it for -1):
+// the advances of its characters plus the character spacing after each.
+// -1 for a bad handle.
+int GetStringWidth(const char* text, int handle, int length = -1);
+
+}  // namespace kit
