@@ -1,11 +1,9 @@
 #include "game/world/damage_number.h"
 
+#include "engine/core/save_file_handler.h"
 #include "game/world/entity_pools.h"
 
-int damageNumberSetting() {
-    // The setting's default until the settings store is read.
-    return 3;
-}
+int damageNumberSetting() { return SettingsStore().GetInt(StrCode("damage-number"), 0); }
 
 Entity* createDamageNumber(int x, int y, int value, int kind) {
     Entity* particle = createParticle(StrCode("ap_dmg_number_particle"));

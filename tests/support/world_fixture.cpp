@@ -1,0 +1,51 @@
+#include "tests/support/world_fixture.h"
+
+#include "engine/core/on_screen_dbg.h"
+#include "engine/core/random_generators.h"
+#include "engine/core/save_file_handler.h"
+#include "engine/media/achievement_registry.h"
+
+void WorldFixture::SetUp() {
+    RNG_dxlib::GetInstance().Seed(12345);
+    SettingsStore().ResetForTesting();
+    SoundControl::GetInstance().ClearRequestsForTesting();
+    OnScreenDbg::GetInstance().ResetForTesting();
+    AchievementRegistry::GetInstance().unlockRequests.clear();
+    GameControl::RebuildForTesting();
+}
+
+std::vector<SoundRequest> WorldFixture::SoundsOf(StringCode key) {
+    std::vector<SoundRequest> out;
+    for (const SoundRequest& r : SoundControl::GetInstance().requestQueue) {
+        if (r.key == key) out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<std::string> WorldFixture::OnScreenTexts() {
+    std::vector<std::string> out;
+    for (const auto& m : OnScreenDbg::GetInstance().messages) {
+        if (m.remaining <= 0) continue;
+        const std::string text = m.text;
+        const auto dash = text.find(" - ");
+        out.push_back(dash == std::string::npos ? text : text.substr(dash + 3));
+    }
+    return out;
+}
+
+bool WorldFixture::OnScreenMessage(const std::string& text, int& colour, int& lifetime) {
+    for (const auto& m : OnScreenDbg::GetInstance().messages) {
+        if (m.remaining > 0 && std::string(m.text).find(text) != std::string::npos) {
+            colour = m.colour;
+            lifetime = m.lifetime;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<StringCode> WorldFixture::Unlocks() {
+    std::vector<StringCode> out;
+    for (const auto& r : AchievementRegistry::GetInstance().unlockRequests) out.push_back(r.code);
+    return out;
+}
