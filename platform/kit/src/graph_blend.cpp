@@ -1,0 +1,398 @@
+// Graph blends of one picture over another and the image filters, as
+// fragment shaders drawn over a whole target.
+#include <algorithm>
+#include <cmath>
+
+#include "kit/graphics.h"
+#include "kit/log.h"
+#include "render_core.h"
+
+namespace kit::detail {
+namespace {
+
+const char* kQuadVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+out vec2 v_t;
+void main() {
+    v_t = a_pos;
+    gl_Position = vec4(a_pos * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Shared colour helpers: straight <-> premultiplied and the blend functions.
+#define KIT_SHADER_COMMON                                                        \
+    "precision highp float;\n"                                                   \
+    "vec3 unpremul(vec4 c) { return c.a > 0.0 ? clamp(c.rgb / c.a, 0.0, 1.0) : vec3(0.0); }\n"
+
+const char* kBlendFragment = "#version 300 es\n" KIT_SHADER_COMMON R"(
+uniform sampler2D u_src;
+uniform sampler2D u_blend;
+uniform vec4 u_srcRect;
+uniform vec4 u_blendRect;
+uniform int u_type;
+uniform float u_ratio;
+uniform ivec4 u_sel;
+in vec2 v_t;
+out vec4 o_col;
+
+float fn(int f, float s, float b) {
+    if (f == 0) return b;
+    if (f == 2) return s * b;
+    if (f == 3) return abs(s - b);
+    if (f == 4) return min(1.0, s + b);
+    if (f == 5) return 1.0 - (1.0 - s) * (1.0 - b);
+    if (f == 6) return s < 0.5 ? 2.0 * s * b : 1.0 - 2.0 * (1.0 - s) * (1.0 - b);
+    if (f == 7) return b >= 1.0 ? 1.0 : min(1.0, s / (1.0 - b));
+    if (f == 8) return b <= 0.0 ? 0.0 : 1.0 - min(1.0, (1.0 - s) / b);
+    if (f == 9) return min(s, b);
+    if (f == 10) return max(s, b);
+    if (f == 11) return (1.0 - 2.0 * b) * s * s + 2.0 * b * s;
+    if (f == 12) return b < 0.5 ? 2.0 * s * b : 1.0 - 2.0 * (1.0 - s) * (1.0 - b);
+    return s + b - 2.0 * s * b;
+}
+
+float pick(int sel, vec4 s, vec4 b) { return sel < 4 ? s[sel] : b[sel - 4]; }
+
+void main() {
+    vec4 S = texture(u_src, mix(u_srcRect.xy, u_srcRect.zw, v_t));
+    vec4 B = texture(u_blend, mix(u_blendRect.xy, u_blendRect.zw, v_t));
+    vec4 C;
+    if (u_type == 1 || u_type == 18) {
+        C = vec4(pick(u_sel.x, S, B), pick(u_sel.y, S, B), pick(u_sel.z, S, B), pick(u_sel.w, S, B));
+    } else if (u_type < 17) {
+        vec3 f = vec3(fn(u_type, S.r, B.r), fn(u_type, S.g, B.g), fn(u_type, S.b, B.b));
+        C = vec4(mix(S.rgb, f, B.a), S.a);
+    } else {
+        int t = u_type - 17;
+        vec3 s = unpremul(S);
+        vec3 b = unpremul(B);
+        vec3 f = vec3(fn(t, s.r, b.r), fn(t, s.g, b.g), fn(t, s.b, b.b));
+        C.rgb = (1.0 - B.a) * S.rgb + (1.0 - S.a) * B.rgb + S.a * B.a * f;
+        C.a = S.a + B.a - S.a * B.a;
+    }
+    o_col = mix(S, C, u_ratio);
+}
+)";
+
+const char* kFilterFragment = "#version 300 es\n" KIT_SHADER_COMMON R"(
+uniform sampler2D u_src;
+uniform sampler2D u_map;
+uniform vec4 u_srcRect;
+uniform vec4 u_mapRect;
+uniform vec2 u_texel;    // one source texel in uv
+uniform vec2 u_srcSize;  // source rectangle in pixels
+uniform int u_filter;
+uniform ivec4 u_p;
+uniform int u_p5;
+uniform vec2 u_dir;      // blur direction
+in vec2 v_t;
+out vec4 o_col;
+
+vec3 rgbOf(int c) { return vec3(float((c >> 16) & 255), float((c >> 8) & 255), float(c & 255)) / 255.0; }
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+vec3 hsv(vec3 c) {
+    float mx = max(c.r, max(c.g, c.b)), mn = min(c.r, min(c.g, c.b)), d = mx - mn;
+    float h = 0.0;
+    if (d > 0.0) {
+        if (mx == c.r) h = mod((c.g - c.b) / d, 6.0);
+        else if (mx == c.g) h = (c.b - c.r) / d + 2.0;
+        else h = (c.r - c.g) / d + 4.0;
+    }
+    return vec3(h * 60.0, mx > 0.0 ? d / mx : 0.0, mx);
+}
+
+vec3 rgbFromHsv(vec3 c) {
+    float h = mod(c.x, 360.0) / 60.0;
+    float x = c.z * c.y * (1.0 - abs(mod(h, 2.0) - 1.0));
+    float k = c.z * c.y;
+    vec3 r;
+    if (h < 1.0) r = vec3(k, x, 0.0);
+    else if (h < 2.0) r = vec3(x, k, 0.0);
+    else if (h < 3.0) r = vec3(0.0, k, x);
+    else if (h < 4.0) r = vec3(0.0, x, k);
+    else if (h < 5.0) r = vec3(x, 0.0, k);
+    else r = vec3(k, 0.0, x);
+    return r + (c.z - k);
+}
+
+void main() {
+    vec2 uv = mix(u_srcRect.xy, u_srcRect.zw, v_t);
+    if (u_filter == 1) {
+        float sigma = max(0.01, float(u_p.y) / 100.0);
+        int radius = clamp(u_p.x / 2, 1, 16);
+        vec4 sum = vec4(0.0);
+        float wsum = 0.0;
+        for (int i = -16; i <= 16; ++i) {
+            if (i < -radius || i > radius) continue;
+            float w = exp(-float(i * i) / (2.0 * sigma * sigma));
+            vec2 q = clamp(uv + u_dir * u_texel * float(i), u_srcRect.xy, u_srcRect.zw);
+            sum += texture(u_src, q) * w;
+            wsum += w;
+        }
+        o_col = sum / wsum;
+        return;
+    }
+    if (u_filter == 2) {
+        int n = max(1, u_p.x);
+        vec2 px = floor(v_t * u_srcSize / float(n)) * float(n);
+        vec4 sum = vec4(0.0);
+        for (int y = 0; y < 8; ++y) {
+            if (y >= n) break;
+            for (int x = 0; x < 8; ++x) {
+                if (x >= n) break;
+                vec2 q = u_srcRect.xy + (px + vec2(float(x), float(y)) + 0.5) * u_texel;
+                sum += texture(u_src, q);
+            }
+        }
+        o_col = sum / float(n * n);
+        return;
+    }
+    vec4 S = texture(u_src, uv);
+    vec3 s = unpremul(S);
+    float a = S.a;
+    if (u_filter == 0) {
+        float y = luma(s);
+        float cb = float(u_p.x) / 255.0, cr = float(u_p.y) / 255.0;
+        s = clamp(vec3(y + 1.402 * cr, y - 0.344 * cb - 0.714 * cr, y + 1.772 * cb), 0.0, 1.0);
+    } else if (u_filter == 3) {
+        float y = luma(s) * 255.0;
+        bool hit = (u_p.x == 0) ? (y < float(u_p.y)) : (y > float(u_p.y));
+        if (hit) {
+            if (u_p.z != 0) { s = rgbOf(u_p.w); a = float(u_p5) / 255.0; }
+            else { s = vec3(0.0); a = 0.0; }
+        }
+    } else if (u_filter == 5) {
+        vec3 c = hsv(s);
+        c.x = (u_p.x == 0) ? c.x + float(u_p.y) : float(u_p.y);
+        c.y = clamp(c.y * (1.0 + float(u_p.z) / 255.0), 0.0, 1.0);
+        s = clamp(rgbFromHsv(c) + float(u_p.w) / 255.0, 0.0, 1.0);
+    } else if (u_filter == 6) {
+        s = 1.0 - s;
+    } else if (u_filter == 7) {
+        float lo = float(u_p.x) / 255.0, hi = float(u_p.y) / 255.0;
+        float gamma = max(0.01, float(u_p.z) / 100.0);
+        vec3 x = clamp((s - lo) / max(hi - lo, 1.0 / 255.0), 0.0, 1.0);
+        x = pow(x, vec3(1.0 / gamma));
+        s = (float(u_p.w) + x * float(u_p5 - u_p.w)) / 255.0;
+    } else if (u_filter == 8) {
+        bool low = luma(s) * 255.0 < float(u_p.x);
+        s = rgbOf(low ? u_p.y : u_p.w);
+        a *= float(low ? u_p.z : u_p5) / 255.0;
+    } else if (u_filter == 9) {
+        float y = luma(s);
+        if (u_p.y != 0) y = 1.0 - y;
+        vec4 m = texture(u_map, vec2(mix(u_mapRect.x, u_mapRect.z, y), u_mapRect.y));
+        s = unpremul(m);
+        a *= m.a;
+    }
+    o_col = vec4(s * a, a);
+}
+)";
+
+struct Programs {
+    GLuint blend = 0, filter = 0;
+    GLuint vao = 0, vbo = 0;
+    Surface scratch[2];
+} g_gb;
+
+bool EnsureScratch(int i, int w, int h) {
+    Surface& s = g_gb.scratch[i];
+    if (s.tex && s.w == w && s.h == h) return true;
+    FreeSurface(s);
+    return MakeSurface(s, w, h, nullptr, true);
+}
+
+struct Rect {
+    const Surface* s;
+    int x, y, w, h;
+    float uv[4];
+};
+
+bool Resolve(int handle, Rect* r) {
+    Surface* s = SurfaceOf(handle, &r->x, &r->y, &r->w, &r->h);
+    if (!s) return false;
+    r->s = s;
+    r->uv[0] = static_cast<float>(r->x) / s->w;
+    r->uv[1] = static_cast<float>(r->y) / s->h;
+    r->uv[2] = static_cast<float>(r->x + r->w) / s->w;
+    r->uv[3] = static_cast<float>(r->y + r->h) / s->h;
+    return true;
+}
+
+void DrawFullQuad() {
+    glBindVertexArray(g_gb.vao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    CountDrawCall();
+}
+
+// Runs `program` into scratch `i` of the destination's size.
+void BeginPass(GLuint program, int i, int w, int h) {
+    EnsureScratch(i, w, h);
+    BindTarget(g_gb.scratch[i]);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(program);
+}
+
+void BindTexture(int unit, GLuint tex, bool linear) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    GLint f = linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+}
+
+void RestoreTextureFilters(GLuint a, GLuint b) {
+    for (GLuint t : {a, b}) {
+        if (!t) continue;
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// Copies scratch `i` into the destination rectangle.
+void FinishPass(int i, const Rect& dest) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_gb.scratch[i].fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest.s->fbo);
+    glBlitFramebuffer(0, 0, dest.w, dest.h, dest.x, dest.y, dest.x + dest.w, dest.y + dest.h, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_BLEND);
+}
+
+void SetRect(GLuint program, const char* name, const float* uv) {
+    glUniform4f(glGetUniformLocation(program, name), uv[0], uv[1], uv[2], uv[3]);
+}
+
+bool Drawable(const Rect& dest, const char* source) {
+    if (dest.s->fbo) return true;
+    LogMessage(LogLevel::Error, source, "the destination is not a screen");
+    return false;
+}
+
+}  // namespace
+
+bool InitGraphBlend() {
+    g_gb.blend = CompileProgram(kQuadVertex, kBlendFragment, "graph blend");
+    g_gb.filter = CompileProgram(kQuadVertex, kFilterFragment, "image filter");
+    if (!g_gb.blend || !g_gb.filter) return false;
+    const float quad[12] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+    glGenVertexArrays(1, &g_gb.vao);
+    glGenBuffers(1, &g_gb.vbo);
+    glBindVertexArray(g_gb.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g_gb.vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+    return true;
+}
+
+void ShutdownGraphBlend() {
+    for (Surface& s : g_gb.scratch) FreeSurface(s);
+    if (g_gb.vbo) glDeleteBuffers(1, &g_gb.vbo);
+    if (g_gb.vao) glDeleteVertexArrays(1, &g_gb.vao);
+    if (g_gb.blend) glDeleteProgram(g_gb.blend);
+    if (g_gb.filter) glDeleteProgram(g_gb.filter);
+    g_gb = Programs{};
+}
+
+}  // namespace kit::detail
+
+namespace kit {
+
+using namespace detail;
+
+int GraphBlendBlt(int src, int blend, int dest, int ratio, int type, int p1, int p2, int p3, int p4) {
+    if (!RendererReady()) return -1;
+    bool known = (type >= 0 && type <= 13) || (type >= 17 && type <= 30);
+    if (!known) {
+        LogMessage(LogLevel::Error, "kit::GraphBlendBlt", "graph blend type %d is not supported", type);
+        return -1;
+    }
+    Rect s, b, d;
+    if (!Resolve(src, &s) || !Resolve(blend, &b) || !Resolve(dest, &d)) return -1;
+    if (!Drawable(d, "kit::GraphBlendBlt")) return -1;
+    Flush();
+    GLuint p = g_gb.blend;
+    BeginPass(p, 0, d.w, d.h);
+    BindTexture(0, s.s->tex, s.w != d.w || s.h != d.h);
+    BindTexture(1, b.s->tex, b.w != d.w || b.h != d.h);
+    glUniform1i(glGetUniformLocation(p, "u_src"), 0);
+    glUniform1i(glGetUniformLocation(p, "u_blend"), 1);
+    SetRect(p, "u_srcRect", s.uv);
+    SetRect(p, "u_blendRect", b.uv);
+    glUniform1i(glGetUniformLocation(p, "u_type"), type);
+    glUniform1f(glGetUniformLocation(p, "u_ratio"), std::clamp(ratio, 0, 255) / 255.0f);
+    auto sel = [](int v) { return std::clamp(v, 0, 7); };
+    glUniform4i(glGetUniformLocation(p, "u_sel"), sel(p1), sel(p2), sel(p3), sel(p4));
+    DrawFullQuad();
+    RestoreTextureFilters(s.s->tex, b.s->tex);
+    FinishPass(0, d);
+    return 0;
+}
+
+int GraphBlend(int image, int blend, int ratio, int type, int p1, int p2, int p3, int p4) {
+    return GraphBlendBlt(image, blend, image, ratio, type, p1, p2, p3, p4);
+}
+
+int FilterBlt(int src, int dest, int filter, int p1, int p2, int p3, int p4, int p5) {
+    if (!RendererReady()) return -1;
+    if (filter < 0 || filter > 9 || filter == 4) {
+        LogMessage(LogLevel::Error, "kit::FilterBlt", "image filter %d is not supported", filter);
+        return -1;
+    }
+    Rect s, d, m{};
+    if (!Resolve(src, &s) || !Resolve(dest, &d)) return -1;
+    if (!Drawable(d, "kit::FilterBlt")) return -1;
+    if (filter == 9 && !Resolve(p1, &m)) return -1;
+    if (filter == 2 && p1 != 2 && p1 != 4 && p1 != 8) {
+        LogMessage(LogLevel::Error, "kit::FilterBlt", "down-scale divisor %d is not 2, 4 or 8", p1);
+        return -1;
+    }
+    Flush();
+    GLuint p = g_gb.filter;
+    auto setup = [&](const Rect& from, const float* dir) {
+        glUniform1i(glGetUniformLocation(p, "u_src"), 0);
+        glUniform1i(glGetUniformLocation(p, "u_map"), 1);
+        SetRect(p, "u_srcRect", from.uv);
+        glUniform2f(glGetUniformLocation(p, "u_texel"), 1.0f / from.s->w, 1.0f / from.s->h);
+        glUniform2f(glGetUniformLocation(p, "u_srcSize"), static_cast<float>(from.w), static_cast<float>(from.h));
+        glUniform1i(glGetUniformLocation(p, "u_filter"), filter);
+        glUniform4i(glGetUniformLocation(p, "u_p"), p1, p2, p3, p4);
+        glUniform1i(glGetUniformLocation(p, "u_p5"), p5);
+        glUniform2f(glGetUniformLocation(p, "u_dir"), dir[0], dir[1]);
+    };
+    const float horizontal[2] = {1, 0}, vertical[2] = {0, 1};
+    if (filter == 1) {
+        // Separable blur: across into scratch 1, then down into scratch 0.
+        BeginPass(p, 1, s.w, s.h);
+        BindTexture(0, s.s->tex, false);
+        setup(s, horizontal);
+        DrawFullQuad();
+        Rect mid{&g_gb.scratch[1], 0, 0, s.w, s.h, {0, 0, 1, 1}};
+        BeginPass(p, 0, d.w, d.h);
+        BindTexture(0, mid.s->tex, s.w != d.w || s.h != d.h);
+        setup(mid, vertical);
+        DrawFullQuad();
+        RestoreTextureFilters(s.s->tex, mid.s->tex);
+    } else {
+        BeginPass(p, 0, d.w, d.h);
+        BindTexture(0, s.s->tex, filter != 2 && (s.w != d.w || s.h != d.h));
+        if (filter == 9) {
+            BindTexture(1, m.s->tex, true);
+            float top[4] = {m.uv[0], (m.y + 0.5f) / m.s->h, m.uv[2], m.uv[3]};
+            SetRect(p, "u_mapRect", top);
+        }
+        setup(s, horizontal);
+        DrawFullQuad();
+        RestoreTextureFilters(s.s->tex, filter == 9 ? m.s->tex : 0);
+    }
+    FinishPass(0, d);
+    return 0;
+}
+
+}  // namespace kit

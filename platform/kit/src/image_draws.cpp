@@ -1,0 +1,157 @@
+// Image draws: whole images and rectangles, placed, rotated, scaled,
+// mirrored or stretched, and textured triangles. All go through the batch.
+#include <cmath>
+
+#include "kit/graphics.h"
+#include "render_core.h"
+
+namespace kit::detail {
+namespace {
+
+// Draws the rectangle (sx, sy, sw, sh) of the image (in its own pixels) onto
+// the four corners (top-left, top-right, bottom-right, bottom-left).
+int DrawQuad(int handle, float sx, float sy, float sw, float sh, const float px[4], const float py[4], bool trans,
+             bool mirror) {
+    if (!RendererReady()) return -1;
+    ImageRecord* rec = ReadyRecord(handle);
+    if (!rec) return -1;
+    const Surface& s = RootSurface(*rec);
+    float u0 = (rec->x + sx) / s.w, u1 = (rec->x + sx + sw) / s.w;
+    float v0 = (rec->y + sy) / s.h, v1 = (rec->y + sy + sh) / s.h;
+    if (mirror) std::swap(u0, u1);
+    uint16_t t[4];
+    TintFor(255, 255, 255, 255, t);
+    Vertex c[4] = {
+        {px[0], py[0], u0, v0, t[0], t[1], t[2], t[3]},
+        {px[1], py[1], u1, v0, t[0], t[1], t[2], t[3]},
+        {px[2], py[2], u1, v1, t[0], t[1], t[2], t[3]},
+        {px[3], py[3], u0, v1, t[0], t[1], t[2], t[3]},
+    };
+    Vertex tri[6] = {c[0], c[1], c[2], c[0], c[2], c[3]};
+    PushTriangles(s, trans, false, tri, 6);
+    return 0;
+}
+
+int DrawRotated(float x, float y, float srcX, float srcY, float w, float h, float cx, float cy, double scaleX,
+                double scaleY, double angle, int handle, bool trans, bool mirror) {
+    double cs = std::cos(angle), sn = std::sin(angle);
+    double lx[4] = {-cx * scaleX, (w - cx) * scaleX, (w - cx) * scaleX, -cx * scaleX};
+    double ly[4] = {-cy * scaleY, -cy * scaleY, (h - cy) * scaleY, (h - cy) * scaleY};
+    float px[4], py[4];
+    for (int i = 0; i < 4; ++i) {
+        px[i] = static_cast<float>(x + lx[i] * cs - ly[i] * sn);
+        py[i] = static_cast<float>(y + lx[i] * sn + ly[i] * cs);
+    }
+    return DrawQuad(handle, srcX, srcY, w, h, px, py, trans, mirror);
+}
+
+int DrawBox(float x1, float y1, float x2, float y2, float srcX, float srcY, float w, float h, int handle,
+            bool trans) {
+    float px[4] = {x1, x2, x2, x1};
+    float py[4] = {y1, y1, y2, y2};
+    return DrawQuad(handle, srcX, srcY, w, h, px, py, trans, false);
+}
+
+bool SizeOf(int handle, int* w, int* h) { return GetImageSize(handle, w, h) == 0; }
+
+}  // namespace
+}  // namespace kit::detail
+
+namespace kit {
+
+using namespace detail;
+
+int DrawImageF(float x, float y, int handle, bool trans) {
+    int w, h;
+    if (!SizeOf(handle, &w, &h)) return -1;
+    return DrawBox(x, y, x + w, y + h, 0, 0, w, h, handle, trans);
+}
+
+int DrawImage(int x, int y, int handle, bool trans) {
+    return DrawImageF(static_cast<float>(x), static_cast<float>(y), handle, trans);
+}
+
+int DrawRotaImageF(float x, float y, double scale, double angle, int handle, bool trans, bool mirror) {
+    int w, h;
+    if (!SizeOf(handle, &w, &h)) return -1;
+    return DrawRotated(x, y, 0, 0, w, h, w * 0.5f, h * 0.5f, scale, scale, angle, handle, trans, mirror);
+}
+
+int DrawRotaImage(int x, int y, double scale, double angle, int handle, bool trans, bool mirror) {
+    return DrawRotaImageF(static_cast<float>(x), static_cast<float>(y), scale, angle, handle, trans, mirror);
+}
+
+int DrawRotaImage3F(float x, float y, float cx, float cy, double sx, double sy, double angle, int handle, bool trans,
+                    bool mirror) {
+    int w, h;
+    if (!SizeOf(handle, &w, &h)) return -1;
+    return DrawRotated(x, y, 0, 0, w, h, cx, cy, sx, sy, angle, handle, trans, mirror);
+}
+
+int DrawRotaImage3(int x, int y, int cx, int cy, double sx, double sy, double angle, int handle, bool trans,
+                   bool mirror) {
+    return DrawRotaImage3F(static_cast<float>(x), static_cast<float>(y), static_cast<float>(cx),
+                           static_cast<float>(cy), sx, sy, angle, handle, trans, mirror);
+}
+
+int DrawRectRotaImage3F(float x, float y, int srcX, int srcY, int w, int h, float cx, float cy, double sx, double sy,
+                        double angle, int handle, bool trans, bool mirror) {
+    int iw, ih;
+    if (!SizeOf(handle, &iw, &ih) || w < 1 || h < 1) return -1;
+    return DrawRotated(x, y, srcX, srcY, w, h, cx, cy, sx, sy, angle, handle, trans, mirror);
+}
+
+int DrawRectRotaImage3(int x, int y, int srcX, int srcY, int w, int h, int cx, int cy, double sx, double sy,
+                       double angle, int handle, bool trans, bool mirror) {
+    return DrawRectRotaImage3F(static_cast<float>(x), static_cast<float>(y), srcX, srcY, w, h, static_cast<float>(cx),
+                               static_cast<float>(cy), sx, sy, angle, handle, trans, mirror);
+}
+
+int DrawExtendImageF(float x1, float y1, float x2, float y2, int handle, bool trans) {
+    int w, h;
+    if (!SizeOf(handle, &w, &h)) return -1;
+    return DrawBox(x1, y1, x2, y2, 0, 0, w, h, handle, trans);
+}
+
+int DrawExtendImage(int x1, int y1, int x2, int y2, int handle, bool trans) {
+    return DrawExtendImageF(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                            static_cast<float>(y2), handle, trans);
+}
+
+int DrawRectExtendImageF(float x1, float y1, float x2, float y2, int srcX, int srcY, int w, int h, int handle,
+                         bool trans) {
+    int iw, ih;
+    if (!SizeOf(handle, &iw, &ih) || w < 1 || h < 1) return -1;
+    return DrawBox(x1, y1, x2, y2, srcX, srcY, w, h, handle, trans);
+}
+
+int DrawRectExtendImage(int x1, int y1, int x2, int y2, int srcX, int srcY, int w, int h, int handle, bool trans) {
+    return DrawRectExtendImageF(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                                static_cast<float>(y2), srcX, srcY, w, h, handle, trans);
+}
+
+int DrawTexturedTriangles(const TexturedVertex* vertices, int count, int handle, bool trans) {
+    if (!RendererReady() || !vertices || count < 3) return -1;
+    ImageRecord* rec = ReadyRecord(handle);
+    if (!rec) return -1;
+    const Surface& s = RootSurface(*rec);
+    count -= count % 3;
+    std::vector<Vertex> out(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const TexturedVertex& tv = vertices[i];
+        uint16_t t[4];
+        TintFor(tv.r, tv.g, tv.b, tv.a, t);
+        out[i] = Vertex{tv.x,
+                        tv.y,
+                        (rec->x + tv.u * rec->w) / s.w,
+                        (rec->y + tv.v * rec->h) / s.h,
+                        t[0],
+                        t[1],
+                        t[2],
+                        t[3]};
+    }
+    PushTriangles(s, trans, false, out.data(), count);
+    return 0;
+}
+
+}  // namespace kit

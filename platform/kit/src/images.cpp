@@ -1,0 +1,460 @@
+// Images, views and screens: loading (synchronous or on the loader thread),
+// derivation, deletion, draw targets and read-back.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "kit/graphics.h"
+#include "kit/log.h"
+#include "render_core.h"
+
+namespace kit::detail {
+namespace {
+
+std::vector<ImageRecord> g_images;
+bool g_premultipliedLoad = true;
+bool g_asyncLoad = false;
+
+// Straight RGBA to premultiplied, truncating as the conversion always has.
+void Premultiply(uint8_t* p, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i, p += 4) {
+        unsigned a = p[3];
+        p[0] = static_cast<uint8_t>(p[0] * a / 255);
+        p[1] = static_cast<uint8_t>(p[1] * a / 255);
+        p[2] = static_cast<uint8_t>(p[2] * a / 255);
+    }
+}
+
+bool EndsWithNoCase(const std::string& s, const char* suffix) {
+    size_t n = std::strlen(suffix);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
+    }
+    return true;
+}
+
+struct Decoded {
+    int index = -1;
+    bool ok = false;
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    std::string error;
+};
+
+// Thread-safe: touches no kit state.
+Decoded Decode(const std::string& path, bool premultiply) {
+    Decoded d;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        d.error = IMG_GetError();
+        return d;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        d.error = SDL_GetError();
+        return d;
+    }
+    d.w = rgba->w;
+    d.h = rgba->h;
+    d.pixels.resize(static_cast<size_t>(d.w) * d.h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < d.h; ++y) {
+        std::memcpy(&d.pixels[static_cast<size_t>(y) * d.w * 4],
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(d.w) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    if (premultiply) Premultiply(d.pixels.data(), static_cast<size_t>(d.w) * d.h);
+    d.ok = true;
+    return d;
+}
+
+// The loader thread: decodes files in request order; the main thread uploads.
+struct Loader {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    struct Job {
+        int index;
+        std::string path;
+        bool premultiply;
+    };
+    std::deque<Job> jobs;
+    std::deque<Decoded> results;
+    int busy = 0;  // jobs taken but not finished
+    bool stop = false;
+    std::thread thread;
+
+    void Run() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stop || !jobs.empty(); });
+                if (stop) return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+                ++busy;
+            }
+            Decoded d = Decode(job.path, job.premultiply);
+            d.index = job.index;
+            {
+                std::lock_guard lock(mutex);
+                results.push_back(std::move(d));
+                --busy;
+            }
+            done.notify_all();
+        }
+    }
+} g_loader;
+
+int NewRecord() {
+    g_images.emplace_back();
+    return static_cast<int>(g_images.size()) - 1;
+}
+
+int IndexOf(int handle) {
+    int i = handle - kHandleBase;
+    if (i < 0 || i >= static_cast<int>(g_images.size())) return -1;
+    return i;
+}
+
+void Upload(Decoded& d) {
+    ImageRecord& rec = g_images[d.index];
+    if (!rec.alive) return;  // deleted while loading
+    rec.pending = false;
+    if (!d.ok || !MakeSurface(rec.surface, d.w, d.h, d.pixels.data(), false)) {
+        LogMessage(LogLevel::Error, "kit::LoadImage", "image could not be loaded: %s", d.error.c_str());
+        // The handle stays alive as an empty 1x1 image, so a later draw of it
+        // shows nothing instead of failing elsewhere.
+        const uint8_t clear[4] = {0, 0, 0, 0};
+        MakeSurface(rec.surface, 1, 1, clear, false);
+        d.w = d.h = 1;
+    }
+    rec.w = d.w;
+    rec.h = d.h;
+}
+
+void StartLoader() {
+    if (!g_loader.thread.joinable()) {
+        g_loader.stop = false;
+        g_loader.thread = std::thread([] { g_loader.Run(); });
+    }
+}
+
+int FinishRoot(int index, int w, int h, const uint8_t* rgba, bool premultiplied, bool screen, bool alpha) {
+    ImageRecord& rec = g_images[index];
+    rec.alive = true;
+    rec.isScreen = screen;
+    rec.root = index;
+    rec.x = rec.y = 0;
+    rec.w = w;
+    rec.h = h;
+    if (!MakeSurface(rec.surface, w, h, rgba, screen)) {
+        rec.alive = false;
+        LogMessage(LogLevel::Error, "kit::MakeImage", "could not create a %d x %d surface", w, h);
+        return -1;
+    }
+    rec.surface.premultiplied = premultiplied;
+    rec.surface.hasAlpha = alpha;
+    if (screen) ClearSurface(rec.surface, 0, 0, 0, alpha ? 0.0f : 1.0f);
+    return HandleOf(index);
+}
+
+}  // namespace
+
+std::vector<ImageRecord>& Images() { return g_images; }
+
+ImageRecord* Record(int handle) {
+    int i = IndexOf(handle);
+    if (i < 0 || !g_images[i].alive) return nullptr;
+    return &g_images[i];
+}
+
+void FinishAsyncLoads(bool wait) {
+    std::deque<Decoded> ready;
+    {
+        std::unique_lock lock(g_loader.mutex);
+        if (wait) g_loader.done.wait(lock, [] { return g_loader.jobs.empty() && g_loader.busy == 0; });
+        ready.swap(g_loader.results);
+    }
+    for (Decoded& d : ready) Upload(d);
+}
+
+ImageRecord* ReadyRecord(int handle) {
+    ImageRecord* rec = Record(handle);
+    if (!rec) return nullptr;
+    ImageRecord* root = &g_images[rec->root];
+    if (root->pending) {
+        FinishAsyncLoads(true);
+        rec = Record(handle);
+        if (!rec) return nullptr;
+    }
+    return rec;
+}
+
+Surface& RootSurface(const ImageRecord& rec) { return g_images[rec.root].surface; }
+
+Surface* SurfaceOf(int handle, int* x, int* y, int* w, int* h) {
+    if (handle == kBackBuffer) {
+        Surface& b = BackBuffer();
+        *x = *y = 0;
+        *w = b.w;
+        *h = b.h;
+        return &b;
+    }
+    ImageRecord* rec = ReadyRecord(handle);
+    if (!rec) return nullptr;
+    *x = rec->x;
+    *y = rec->y;
+    *w = rec->w;
+    *h = rec->h;
+    return &RootSurface(*rec);
+}
+
+void ShutdownImages() {
+    {
+        std::lock_guard lock(g_loader.mutex);
+        g_loader.stop = true;
+        g_loader.jobs.clear();
+    }
+    g_loader.wake.notify_all();
+    if (g_loader.thread.joinable()) g_loader.thread.join();
+    g_loader.results.clear();
+    g_loader.busy = 0;
+    for (ImageRecord& rec : g_images) {
+        if (rec.alive && rec.root == static_cast<int>(&rec - g_images.data())) FreeSurface(rec.surface);
+        rec.alive = false;
+        rec.views.clear();
+    }
+}
+
+}  // namespace kit::detail
+
+namespace kit {
+
+using namespace detail;
+
+int SetPremultipliedLoad(bool on) {
+    g_premultipliedLoad = on;
+    return 0;
+}
+
+bool GetPremultipliedLoad() { return g_premultipliedLoad; }
+
+int SetAsyncLoad(bool on) {
+    g_asyncLoad = on;
+    return 0;
+}
+
+bool GetAsyncLoad() { return g_asyncLoad; }
+
+int CountPendingLoads() {
+    if (!RendererReady()) return 0;
+    FinishAsyncLoads(false);
+    int n = 0;
+    for (const ImageRecord& rec : g_images) n += (rec.alive && rec.pending) ? 1 : 0;
+    return n;
+}
+
+int CheckLoadPending(int handle) {
+    FinishAsyncLoads(false);
+    ImageRecord* rec = Record(handle);
+    if (!rec) return -1;
+    return g_images[rec->root].pending ? 1 : 0;
+}
+
+int LoadImage(const char* path) {
+    if (!RendererReady()) {
+        LogMessage(LogLevel::Error, "kit::LoadImage", "the kit is not initialised: %s", path ? path : "(null)");
+        return -1;
+    }
+    if (!path || !*path) {
+        LogMessage(LogLevel::Error, "kit::LoadImage", "empty image path");
+        return -1;
+    }
+    std::string p(path);
+    if (EndsWithNoCase(p, ".dds")) {
+        LogMessage(LogLevel::Error, "kit::LoadImage", "DDS images are not supported: %s", path);
+        return -1;
+    }
+    if (g_asyncLoad) {
+        SDL_RWops* probe = SDL_RWFromFile(path, "rb");
+        if (!probe) {
+            LogMessage(LogLevel::Error, "kit::LoadImage", "image file not found: %s", path);
+            return -1;
+        }
+        SDL_RWclose(probe);
+        int index = NewRecord();
+        ImageRecord& rec = g_images[index];
+        rec.alive = true;
+        rec.pending = true;
+        rec.root = index;
+        rec.surface.premultiplied = g_premultipliedLoad;
+        StartLoader();
+        {
+            std::lock_guard lock(g_loader.mutex);
+            g_loader.jobs.push_back({index, p, g_premultipliedLoad});
+        }
+        g_loader.wake.notify_one();
+        return HandleOf(index);
+    }
+    Decoded d = Decode(p, g_premultipliedLoad);
+    if (!d.ok) {
+        LogMessage(LogLevel::Error, "kit::LoadImage", "image could not be loaded: %s (%s)", path, d.error.c_str());
+        return -1;
+    }
+    return FinishRoot(NewRecord(), d.w, d.h, d.pixels.data(), g_premultipliedLoad, false, true);
+}
+
+int MakeImageFromRgba(int width, int height, const uint8_t* rgba, bool alreadyPremultiplied) {
+    if (!RendererReady() || width < 1 || height < 1 || !rgba) return -1;
+    bool premultiplied = alreadyPremultiplied || g_premultipliedLoad;
+    if (!alreadyPremultiplied && g_premultipliedLoad) {
+        std::vector<uint8_t> copy(rgba, rgba + static_cast<size_t>(width) * height * 4);
+        Premultiply(copy.data(), static_cast<size_t>(width) * height);
+        return FinishRoot(NewRecord(), width, height, copy.data(), true, false, true);
+    }
+    return FinishRoot(NewRecord(), width, height, rgba, premultiplied, false, true);
+}
+
+int DeriveImage(int x, int y, int width, int height, int source) {
+    ImageRecord* src = Record(source);
+    if (!src || width < 1 || height < 1) return -1;
+    ImageRecord* root = &g_images[src->root];
+    if (root->pending) {
+        FinishAsyncLoads(true);
+        src = Record(source);
+        if (!src) return -1;
+    }
+    if (x < 0 || y < 0 || x + width > src->w || y + height > src->h) {
+        LogMessage(LogLevel::Error, "kit::DeriveImage", "(%d, %d, %d x %d) lies outside the %d x %d source", x, y,
+                   width, height, src->w, src->h);
+        return -1;
+    }
+    int srcRoot = src->root;
+    int sx = src->x, sy = src->y;
+    int index = NewRecord();  // may move the records
+    ImageRecord& rec = g_images[index];
+    rec.alive = true;
+    rec.root = srcRoot;
+    rec.x = sx + x;
+    rec.y = sy + y;
+    rec.w = width;
+    rec.h = height;
+    g_images[srcRoot].views.push_back(index);
+    return HandleOf(index);
+}
+
+int DeleteImage(int handle) {
+    ImageRecord* rec = Record(handle);
+    if (!rec) return -1;
+    Flush();
+    int index = handle - kHandleBase;
+    if (rec->root == index) {
+        for (int v : rec->views) {
+            g_images[v].alive = false;
+            if (State().target == HandleOf(v)) State().target = kBackBuffer;
+        }
+        rec->views.clear();
+        FreeSurface(rec->surface);
+    }
+    rec->alive = false;
+    if (State().target == handle) State().target = kBackBuffer;
+    return 0;
+}
+
+int GetImageSize(int handle, int* width, int* height) {
+    int x, y, w, h;
+    if (!SurfaceOf(handle, &x, &y, &w, &h)) return -1;
+    if (width) *width = w;
+    if (height) *height = h;
+    return 0;
+}
+
+bool IsImageAlive(int handle) { return Record(handle) != nullptr; }
+
+int MakeScreen(int width, int height, bool withAlpha) {
+    if (!RendererReady() || width < 1 || height < 1) return -1;
+    return FinishRoot(NewRecord(), width, height, nullptr, true, true, withAlpha);
+}
+
+int SetDrawScreen(int handle) {
+    if (handle != kBackBuffer) {
+        ImageRecord* rec = Record(handle);
+        if (!rec || !rec->isScreen || rec->root != handle - kHandleBase) return -1;
+    }
+    State().target = handle;
+    return 0;
+}
+
+int GetDrawScreen() { return State().target; }
+
+int ClearDrawScreen() {
+    if (!RendererReady()) return -1;
+    int x, y, w, h;
+    Surface* s = SurfaceOf(State().target, &x, &y, &w, &h);
+    if (!s) return -1;
+    if (s->hasAlpha && s != &BackBuffer()) {
+        ClearSurface(*s, 0, 0, 0, 0);
+    } else {
+        float r, g, b;
+        BackgroundColour(&r, &g, &b);
+        ClearSurface(*s, r, g, b, 1);
+    }
+    return 0;
+}
+
+int ReadBackRgba(int handle, std::vector<uint8_t>* rgba, int* width, int* height) {
+    if (!RendererReady() || !rgba) return -1;
+    int x, y, w, h;
+    Surface* s = SurfaceOf(handle, &x, &y, &w, &h);
+    if (!s) return -1;
+    Flush();
+    GLuint fbo = s->fbo;
+    GLuint temp = 0;
+    if (!fbo) {
+        glGenFramebuffers(1, &temp);
+        glBindFramebuffer(GL_FRAMEBUFFER, temp);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->tex, 0);
+        fbo = temp;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    rgba->assign(static_cast<size_t>(w) * h * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (temp) glDeleteFramebuffers(1, &temp);
+    if (width) *width = w;
+    if (height) *height = h;
+    return 0;
+}
+
+int SaveImagePng(int handle, const char* path, bool withAlpha) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!path || ReadBackRgba(handle, &px, &w, &h) != 0) return -1;
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!surf) return -1;
+    SDL_Surface* out = withAlpha ? surf : SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGB24, 0);
+    int rc = out ? IMG_SavePNG(out, path) : -1;
+    if (out && out != surf) SDL_FreeSurface(out);
+    SDL_FreeSurface(surf);
+    if (rc != 0) {
+        LogMessage(LogLevel::Error, "kit::SaveImagePng", "could not write %s: %s", path, IMG_GetError());
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace kit

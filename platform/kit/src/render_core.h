@@ -1,0 +1,122 @@
+#pragma once
+// Internal to the kit: the renderer's shared state (surfaces, draw state, the
+// sprite batch) used by the window, image, shape and graph-blend modules.
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kit::detail {
+
+// A GL texture with its size, owned by an image or a screen (or the back
+// buffer). Screens and the back buffer also own a framebuffer.
+struct Surface {
+    GLuint tex = 0;
+    GLuint fbo = 0;
+    int w = 0;
+    int h = 0;
+    bool premultiplied = true;
+    bool hasAlpha = true;
+};
+
+struct ImageRecord {
+    bool alive = false;
+    bool isScreen = false;
+    bool pending = false;  // asynchronous load not uploaded yet
+    int root = -1;         // record index owning the surface (itself for roots)
+    int x = 0, y = 0, w = 0, h = 0;  // rectangle in the root's surface
+    Surface surface;                 // roots only
+    std::vector<int> views;          // roots only: indices of derived views
+};
+
+// One vertex of the sprite batch: position in target pixels, texture
+// coordinate and the tint (premultiplied as the blend mode wants it).
+struct Vertex {
+    float x, y, u, v;
+    uint16_t r, g, b, a;  // 0..65535
+};
+
+struct DrawState {
+    int blendMode = 0;
+    int blendParam = 255;
+    int brightR = 255, brightG = 255, brightB = 255;
+    int drawMode = 0;
+    bool ignoreColor = false;
+    int alphaTestCmp = -1;
+    int alphaTestRef = 0;
+    bool alphaWrite = true;
+    int target = -2;
+};
+
+// How one blend mode feeds the shader and the GL blend stage.
+struct BlendRecipe {
+    GLenum rgbEq, rgbSrc, rgbDst, aEq, aSrc, aDst;
+    bool straight;    // straight textures are premultiplied in the shader
+    bool raw;         // texels and tint pass as they are (copy, none)
+    bool times4;      // source colour times 4
+    bool multiply;    // rgb += 1 - a (multiply towards white)
+    bool alphaWrite;  // false for 288..543
+};
+BlendRecipe RecipeFor(int mode);
+
+// Handle <-> record index.
+constexpr int kHandleBase = 0x10000;
+inline int HandleOf(int index) { return index + kHandleBase; }
+
+struct Renderer;
+Renderer& R();
+bool RendererReady();
+
+// Records.
+std::vector<ImageRecord>& Images();
+ImageRecord* Record(int handle);      // alive records only (pending included)
+ImageRecord* ReadyRecord(int handle);  // alive and uploaded (waits for it)
+Surface& RootSurface(const ImageRecord& rec);
+Surface& BackBuffer();
+DrawState& State();
+// Surface of a draw target / graph source handle (kBackBuffer included).
+Surface* SurfaceOf(int handle, int* x, int* y, int* w, int* h);
+
+// GL helpers.
+GLuint CompileProgram(const char* vertexSource, const char* fragmentSource, const char* name);
+bool MakeSurface(Surface& s, int w, int h, const uint8_t* rgba, bool withFbo);
+void FreeSurface(Surface& s);
+void ClearSurface(const Surface& s, float r, float g, float b, float a);
+
+// The batch. Every image, shape and triangle draw goes through here; the
+// batch is flushed when texture, blend mode, filter, target or shader state
+// changes, and before anything reads or replaces a surface.
+void Flush();
+// Appends triangles (three vertices each) drawn with `surface` under the
+// current draw state. `trans` false draws the texture opaque.
+void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const Vertex* v, int count);
+// The tint of the current state: brightness x colour (0..255 each) and alpha
+// factor (0..255), shaped by the blend mode.
+void TintFor(int r, int g, int b, int a, uint16_t out[4]);
+// The 1x1 white surface shapes are drawn with.
+const Surface& WhiteSurface();
+void CountDrawCall();
+int TakeDrawCalls();
+// Binds the target's framebuffer and viewport.
+void BindTarget(const Surface& s);
+
+// The background colour (0..1), owned by the window module.
+void BackgroundColour(float* r, float* g, float* b);
+
+// Built and torn down by kit::Init / kit::End.
+bool InitRenderer();
+void ShutdownRenderer();
+// Resizes the back buffer (graph mode change); its content is cleared.
+bool ResizeBackBuffer(int w, int h);
+// Shows the back buffer in the window's framebuffer of the given size.
+void PresentBackBuffer(int drawableW, int drawableH);
+
+// Renderer-side steps of the graph blend / filter module.
+bool InitGraphBlend();
+void ShutdownGraphBlend();
+// Image upload of finished asynchronous loads.
+void FinishAsyncLoads(bool wait);
+void ShutdownImages();
+
+}  // namespace kit::detail

@@ -1,0 +1,436 @@
+// The window, the GL ES context, the message pump, the flip and the run
+// seams (KIT_MAX_FRAMES, KIT_SCREENSHOT).
+#include "kit/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "kit/graphics.h"
+#include "kit/log.h"
+#include "kit/time.h"
+#include "pump_hooks.h"
+#include "render_core.h"
+
+namespace kit {
+namespace {
+
+struct WindowSettings {
+    bool windowed = true;
+    int style = 0;
+    int width = 640, height = 480, bits = 32, refresh = 60;
+    int display = -1;
+    std::string title = "Cobalt Marchers";
+    int iconId = 0;
+    bool alwaysRun = false;
+    int bgR = 0, bgG = 0, bgB = 0;
+    int posX = 0, posY = 0;
+    bool posSet = false;
+};
+
+struct Screenshot {
+    int64_t flip;
+    std::string path;
+};
+
+struct WindowState {
+    WindowSettings settings;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool initialized = false;
+    bool closed = false;
+    bool active = true;
+    bool eventsStarted = false;
+    int64_t messageFrame = 0;
+    int64_t flips = 0;
+    int lastDrawCalls = 0;
+    std::deque<int> flipTimes;
+    std::string screenshotSpec;
+    std::vector<Screenshot> screenshots;
+    std::string rendererName;
+} g;
+
+bool EnsureVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LogMessage(LogLevel::Error, "kit::Init", "SDL video could not start: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+int ChosenDisplay() {
+    int n = SDL_GetNumVideoDisplays();
+    int d = g.settings.display;
+    return (d >= 0 && d < n) ? d : 0;
+}
+
+// Re-reads KIT_SCREENSHOT when its text changed.
+void LoadScreenshotSpec() {
+    const char* env = std::getenv("KIT_SCREENSHOT");
+    std::string spec = env ? env : "";
+    if (spec == g.screenshotSpec) return;
+    g.screenshotSpec = spec;
+    g.screenshots.clear();
+    size_t start = 0;
+    while (start < spec.size()) {
+        size_t end = spec.find(',', start);
+        if (end == std::string::npos) end = spec.size();
+        std::string item = spec.substr(start, end - start);
+        start = end + 1;
+        if (item.empty()) continue;
+        size_t colon = item.find(':');
+        char* numEnd = nullptr;
+        long long frame = colon == std::string::npos ? 0 : std::strtoll(item.c_str(), &numEnd, 10);
+        if (colon == std::string::npos || numEnd != item.c_str() + colon || frame < 1 || colon + 1 >= item.size()) {
+            LogMessage(LogLevel::Warning, "kit::ScreenFlip", "KIT_SCREENSHOT entry ignored: %s", item.c_str());
+            continue;
+        }
+        g.screenshots.push_back({frame, item.substr(colon + 1)});
+    }
+}
+
+int64_t MaxFrames() {
+    const char* env = std::getenv("KIT_MAX_FRAMES");
+    if (!env || !*env) return -1;
+    char* end = nullptr;
+    long long n = std::strtoll(env, &end, 10);
+    return (end && *end == '\0' && n > 0) ? n : -1;
+}
+
+Uint32 WindowFlags() {
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!g.settings.windowed) flags |= SDL_WINDOW_FULLSCREEN;
+    if (g.settings.style == 2) flags |= SDL_WINDOW_BORDERLESS;
+    return flags;
+}
+
+// Exclusive full screen takes the display mode closest to the graph mode.
+void ApplyFullscreenMode() {
+    if (!g.window || g.settings.windowed) return;
+    SDL_DisplayMode want{};
+    want.w = g.settings.width;
+    want.h = g.settings.height;
+    want.refresh_rate = g.settings.refresh;
+    SDL_DisplayMode got{};
+    if (SDL_GetClosestDisplayMode(ChosenDisplay(), &want, &got)) SDL_SetWindowDisplayMode(g.window, &got);
+}
+
+void ApplyWindowSettings() {
+    if (!g.window) return;
+    SDL_SetWindowBordered(g.window, g.settings.style == 2 ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowSize(g.window, g.settings.width, g.settings.height);
+    ApplyFullscreenMode();
+    SDL_SetWindowFullscreen(g.window, g.settings.windowed ? 0 : SDL_WINDOW_FULLSCREEN);
+}
+
+void RecordFlipTime() {
+    g.flipTimes.push_back(NowMs());
+    // A little over a second of flips at any rate up to 240 per second.
+    while (g.flipTimes.size() > 2 && g.flipTimes.back() - g.flipTimes.front() > 1000) g.flipTimes.pop_front();
+    while (g.flipTimes.size() > 256) g.flipTimes.pop_front();
+}
+
+}  // namespace
+
+namespace detail {
+void BackgroundColour(float* r, float* gr, float* b) {
+    *r = g.settings.bgR / 255.0f;
+    *gr = g.settings.bgG / 255.0f;
+    *b = g.settings.bgB / 255.0f;
+}
+}  // namespace detail
+
+int Init() {
+    if (g.initialized) return 0;
+    if (!EnsureVideo()) return -1;
+    g.eventsStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    int d = ChosenDisplay();
+    int x = g.settings.posSet ? g.settings.posX : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(d));
+    int y = g.settings.posSet ? g.settings.posY : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(d));
+    g.window = SDL_CreateWindow(g.settings.title.c_str(), x, y, g.settings.width, g.settings.height, WindowFlags());
+    if (!g.window) {
+        LogMessage(LogLevel::Error, "kit::Init", "the window could not be created: %s", SDL_GetError());
+        return -1;
+    }
+    ApplyFullscreenMode();
+    g.context = SDL_GL_CreateContext(g.window);
+    if (!g.context) {
+        LogMessage(LogLevel::Error, "kit::Init", "no OpenGL ES 3.0 context: %s", SDL_GetError());
+        SDL_DestroyWindow(g.window);
+        g.window = nullptr;
+        return -1;
+    }
+    SDL_GL_MakeCurrent(g.window, g.context);
+    // Pacing belongs to the frame-rate keeper, not to the swap.
+    SDL_GL_SetSwapInterval(0);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
+        LogMessage(LogLevel::Fatal, "kit::Init", "the renderer is not OpenGL ES 3: %s (%s)",
+                   version ? version : "(none)", renderer ? renderer : "(none)");
+        SDL_GL_DeleteContext(g.context);
+        SDL_DestroyWindow(g.window);
+        g.context = nullptr;
+        g.window = nullptr;
+        return -1;
+    }
+    if (!detail::InitRenderer() || !detail::ResizeBackBuffer(g.settings.width, g.settings.height)) {
+        LogMessage(LogLevel::Fatal, "kit::Init", "the renderer could not be built on %s", renderer);
+        detail::ShutdownRenderer();
+        SDL_GL_DeleteContext(g.context);
+        SDL_DestroyWindow(g.window);
+        g.context = nullptr;
+        g.window = nullptr;
+        return -1;
+    }
+    g.rendererName = std::string(version) + " | " + (renderer ? renderer : "");
+    LogMessage(LogLevel::Info, "kit::Init", "renderer: %s", g.rendererName.c_str());
+    detail::State().target = kBackBuffer;
+    ClearDrawScreen();
+    g.initialized = true;
+    g.closed = false;
+    g.active = true;
+    return 0;
+}
+
+int End() {
+    if (!g.initialized) return 0;
+    detail::ShutdownRenderer();
+    SDL_GL_DeleteContext(g.context);
+    SDL_DestroyWindow(g.window);
+    g.context = nullptr;
+    g.window = nullptr;
+    g.initialized = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 0;
+}
+
+bool IsInitialized() { return g.initialized; }
+
+const char* GetRendererName() { return g.initialized ? g.rendererName.c_str() : ""; }
+
+int ProcessMessage() {
+    ++g.messageFrame;
+    detail::DispatchFrame(g.messageFrame);
+    if (!g.eventsStarted) {
+        if (!SDL_WasInit(SDL_INIT_EVENTS) && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return -1;
+        g.eventsStarted = true;
+    }
+    int64_t limit = MaxFrames();
+    bool overLimit = limit > 0 && g.messageFrame > limit;
+    for (;;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            detail::DispatchEvent(&e);
+            if (e.type == SDL_QUIT) g.closed = true;
+            if (e.type == SDL_WINDOWEVENT) {
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) g.closed = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) g.active = false;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) g.active = true;
+            }
+        }
+        if (g.closed || overLimit || g.active || g.settings.alwaysRun || !g.window) break;
+        SDL_WaitEventTimeout(nullptr, 50);
+    }
+    return (g.closed || overLimit) ? -1 : 0;
+}
+
+int64_t GetMessageFrame() { return g.messageFrame; }
+
+int ScreenFlip() {
+    if (!g.initialized) return -1;
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(g.window, &dw, &dh);
+    detail::PresentBackBuffer(dw, dh);
+    SDL_GL_SwapWindow(g.window);
+    ++g.flips;
+    g.lastDrawCalls = detail::TakeDrawCalls();
+    RecordFlipTime();
+    LoadScreenshotSpec();
+    for (const Screenshot& s : g.screenshots) {
+        if (s.flip != g.flips) continue;
+        if (SaveImagePng(kBackBuffer, s.path.c_str()) == 0)
+            LogMessage(LogLevel::Info, "kit::ScreenFlip", "screenshot of flip %lld written to %s",
+                       static_cast<long long>(s.flip), s.path.c_str());
+    }
+    return 0;
+}
+
+int64_t GetFlipCount() { return g.flips; }
+
+int GetDrawCallCount() { return g.lastDrawCalls; }
+
+double GetFps() {
+    if (g.flipTimes.size() < 2) return 0.0;
+    int span = g.flipTimes.back() - g.flipTimes.front();
+    if (span <= 0) return 0.0;
+    return (g.flipTimes.size() - 1) * 1000.0 / span;
+}
+
+int SetWindowMode(bool windowed) {
+    g.settings.windowed = windowed;
+    ApplyWindowSettings();
+    return 0;
+}
+
+int SetWindowStyle(int style) {
+    g.settings.style = style == 2 ? 2 : 0;
+    if (g.window) SDL_SetWindowBordered(g.window, g.settings.style == 2 ? SDL_FALSE : SDL_TRUE);
+    return 0;
+}
+
+int SetGraphMode(int width, int height, int colorBits, int refreshRate) {
+    if (width < 1 || height < 1) return -1;
+    g.settings.width = width;
+    g.settings.height = height;
+    g.settings.bits = colorBits;
+    g.settings.refresh = refreshRate;
+    if (g.initialized) {
+        ApplyWindowSettings();
+        if (!detail::ResizeBackBuffer(width, height)) return -1;
+    }
+    return 0;
+}
+
+int GetGraphMode(int* width, int* height, int* colorBits, int* refreshRate) {
+    if (width) *width = g.settings.width;
+    if (height) *height = g.settings.height;
+    if (colorBits) *colorBits = g.settings.bits;
+    if (refreshRate) *refreshRate = g.settings.refresh;
+    return 0;
+}
+
+int SetDisplayIndex(int display) {
+    g.settings.display = display;
+    if (g.window && EnsureVideo()) {
+        int d = ChosenDisplay();
+        SDL_SetWindowPosition(g.window, SDL_WINDOWPOS_CENTERED_DISPLAY(d), SDL_WINDOWPOS_CENTERED_DISPLAY(d));
+    }
+    return 0;
+}
+
+int GetDisplayIndex() { return g.settings.display; }
+
+int GetWindowSize(int* width, int* height) {
+    int w = g.settings.width, h = g.settings.height;
+    if (g.window) SDL_GetWindowSize(g.window, &w, &h);
+    if (width) *width = w;
+    if (height) *height = h;
+    return 0;
+}
+
+int SetWindowPosition(int x, int y) {
+    g.settings.posX = x;
+    g.settings.posY = y;
+    g.settings.posSet = true;
+    if (g.window) SDL_SetWindowPosition(g.window, x, y);
+    return 0;
+}
+
+int GetWindowPosition(int* x, int* y) {
+    int px = g.settings.posX, py = g.settings.posY;
+    if (g.window) SDL_GetWindowPosition(g.window, &px, &py);
+    if (x) *x = px;
+    if (y) *y = py;
+    return 0;
+}
+
+int SetWindowText(const char* utf8Title) {
+    g.settings.title = utf8Title ? utf8Title : "";
+    if (g.window) SDL_SetWindowTitle(g.window, g.settings.title.c_str());
+    return 0;
+}
+
+int SetWindowIconId(int id) {
+    g.settings.iconId = id;
+    return 0;
+}
+
+int GetWindowIconId() { return g.settings.iconId; }
+
+int SetAlwaysRun(bool on) {
+    g.settings.alwaysRun = on;
+    return 0;
+}
+
+bool GetAlwaysRun() { return g.settings.alwaysRun; }
+
+int SetBackgroundColor(int red, int green, int blue) {
+    g.settings.bgR = std::clamp(red, 0, 255);
+    g.settings.bgG = std::clamp(green, 0, 255);
+    g.settings.bgB = std::clamp(blue, 0, 255);
+    return 0;
+}
+
+double GetWindowExtendRate() {
+    if (!g.window) return 1.0;
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(g.window, &w, &h);
+    SDL_GL_GetDrawableSize(g.window, &dw, &dh);
+    if (w <= 0 || dw <= 0) return 1.0;
+    return static_cast<double>(dw) / w;
+}
+
+int GetDisplayCount() {
+    if (!EnsureVideo()) return 0;
+    return std::max(0, SDL_GetNumVideoDisplays());
+}
+
+int GetDisplayInfo(int display, DisplayInfo* out) {
+    if (!out || display < 0 || display >= GetDisplayCount()) return -1;
+    SDL_Rect r{};
+    if (SDL_GetDisplayBounds(display, &r) != 0) return -1;
+    *out = DisplayInfo{r.x, r.y, r.w, r.h, display == 0};
+    return 0;
+}
+
+namespace {
+// Real modes of a display; drivers without mode lists report one empty mode.
+std::vector<DisplayMode> ModesOf(int display) {
+    std::vector<DisplayMode> modes;
+    if (display < 0 || display >= GetDisplayCount()) return modes;
+    int n = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < n; ++i) {
+        SDL_DisplayMode m{};
+        if (SDL_GetDisplayMode(display, i, &m) != 0 || m.w <= 0 || m.h <= 0) continue;
+        int bits = static_cast<int>(SDL_BITSPERPIXEL(m.format));
+        modes.push_back({m.w, m.h, bits == 24 ? 32 : bits, m.refresh_rate});
+    }
+    return modes;
+}
+}  // namespace
+
+int GetDisplayModeCount(int display) { return static_cast<int>(ModesOf(display).size()); }
+
+int GetDisplayMode(int display, int index, DisplayMode* out) {
+    std::vector<DisplayMode> modes = ModesOf(display);
+    if (!out || index < 0 || index >= static_cast<int>(modes.size())) return -1;
+    *out = modes[index];
+    return 0;
+}
+
+int GetDisplayMaxMode(int display, DisplayMode* out) {
+    std::vector<DisplayMode> modes = ModesOf(display);
+    if (!out || modes.empty()) return -1;
+    const DisplayMode* best = &modes[0];
+    for (const DisplayMode& m : modes) {
+        if (static_cast<long long>(m.width) * m.height > static_cast<long long>(best->width) * best->height) best = &m;
+    }
+    *out = *best;
+    return 0;
+}
+
+}  // namespace kit

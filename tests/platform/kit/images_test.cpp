@@ -1,0 +1,180 @@
+// Images, views and screens: loading with and without the premultiplied
+// conversion, failures, views dying with their parent, screens as targets.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "kit/graphics.h"
+#include "kit/log.h"
+#include "tests/support/kit_window.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using test_support::EnsureKitWindow;
+using test_support::ReadBack;
+
+std::vector<std::string> g_lines;
+void Capture(kit::LogLevel, const char* source, const char* message) {
+    g_lines.push_back(std::string(source) + ": " + message);
+}
+
+class Images : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureKitWindow();
+        g_lines.clear();
+        kit::SetLogSink(Capture);
+    }
+    void TearDown() override {
+        kit::SetLogSink(nullptr);
+        kit::SetPremultipliedLoad(true);
+        kit::SetAsyncLoad(false);
+    }
+    // A 2x1 PNG: texel (255, 0, 0, 128) and an opaque green texel.
+    std::string WriteTestPng() {
+        const uint8_t rgba[8] = {255, 0, 0, 128, 0, 255, 0, 255};
+        int img = kit::MakeImageFromRgba(2, 1, rgba, true);
+        std::string path = (dir.path() / "texel.png").string();
+        EXPECT_EQ(kit::SaveImagePng(img, path.c_str(), true), 0);
+        kit::DeleteImage(img);
+        return path;
+    }
+    // The texels of an image as stored, copied into a screen by mode 14.
+    test_support::Pixels Stored(int img) { return ReadBack(img); }
+    TempDir dir;
+};
+
+TEST_F(Images, NewScreenReadsBackTransparentBlack) {
+    int s = kit::MakeScreen(8, 8, true);
+    ASSERT_NE(s, -1);
+    auto px = ReadBack(s);
+    ASSERT_EQ(px.w, 8);
+    ASSERT_EQ(px.h, 8);
+    for (uint8_t v : px.rgba) ASSERT_EQ(v, 0);
+    kit::DeleteImage(s);
+}
+
+TEST_F(Images, ScreenWithoutAlphaIsOpaqueBlack) {
+    int s = kit::MakeScreen(2, 2, false);
+    auto px = ReadBack(s);
+    EXPECT_EQ(px.at(1, 1)[3], 255);
+    EXPECT_EQ(px.at(1, 1)[0], 0);
+    kit::DeleteImage(s);
+}
+
+TEST_F(Images, PngTexelIsPremultipliedOnLoadWhileTheSwitchIsOn) {
+    std::string path = WriteTestPng();
+    int on = kit::LoadImage(path.c_str());
+    kit::SetPremultipliedLoad(false);
+    int off = kit::LoadImage(path.c_str());
+    ASSERT_NE(on, -1);
+    ASSERT_NE(off, -1);
+
+    // Copy each into a screen with mode 14, which writes texels as they are.
+    for (auto [img, r] : {std::pair{on, 128}, std::pair{off, 255}}) {
+        int s = kit::MakeScreen(2, 1, true);
+        kit::SetDrawScreen(s);
+        kit::SetDrawBlendMode(14, 255);
+        kit::DrawImage(0, 0, img, true);
+        kit::SetDrawScreen(kit::kBackBuffer);
+        kit::SetDrawBlendMode(0, 255);
+        auto px = ReadBack(s);
+        EXPECT_EQ(px.at(0, 0)[0], r);
+        EXPECT_EQ(px.at(0, 0)[1], 0);
+        EXPECT_EQ(px.at(0, 0)[3], 128);
+        EXPECT_EQ(px.at(1, 0)[1], 255);
+        kit::DeleteImage(s);
+    }
+    // Read-back of the image itself gives the stored texels too.
+    EXPECT_EQ(Stored(on).at(0, 0)[0], 128);
+    EXPECT_EQ(Stored(off).at(0, 0)[0], 255);
+    int w = 0, h = 0;
+    EXPECT_EQ(kit::GetImageSize(on, &w, &h), 0);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 1);
+}
+
+TEST_F(Images, MissingFileAndDdsFailWithALogLine) {
+    EXPECT_EQ(kit::LoadImage((dir.path() / "none.png").c_str()), -1);
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_NE(g_lines[0].find("none.png"), std::string::npos);
+    dir.Write("pic.DDS", "DDS ");
+    EXPECT_EQ(kit::LoadImage((dir.path() / "pic.DDS").c_str()), -1);
+    ASSERT_EQ(g_lines.size(), 2u);
+    EXPECT_NE(g_lines[1].find("DDS images are not supported"), std::string::npos);
+    dir.Write("broken.png", "not a png");
+    EXPECT_EQ(kit::LoadImage((dir.path() / "broken.png").c_str()), -1);
+    EXPECT_EQ(g_lines.size(), 3u);
+}
+
+TEST_F(Images, ViewsShowTheirRectangleAndDieWithTheParent) {
+    const uint8_t rgba[16] = {1, 0, 0, 255, 2, 0, 0, 255, 3, 0, 0, 255, 4, 0, 0, 255};  // 2x2
+    int parent = kit::MakeImageFromRgba(2, 2, rgba, true);
+    int view = kit::DeriveImage(1, 1, 1, 1, parent);
+    int viewOfView = kit::DeriveImage(0, 0, 1, 1, view);
+    ASSERT_NE(view, -1);
+    ASSERT_NE(viewOfView, -1);
+    EXPECT_EQ(ReadBack(view).at(0, 0)[0], 4);
+    EXPECT_EQ(ReadBack(viewOfView).at(0, 0)[0], 4);
+    EXPECT_EQ(kit::DeriveImage(1, 1, 2, 1, parent), -1);  // leaves the parent
+    EXPECT_EQ(kit::DeleteImage(parent), 0);
+    EXPECT_FALSE(kit::IsImageAlive(view));
+    EXPECT_FALSE(kit::IsImageAlive(viewOfView));
+    EXPECT_EQ(kit::DrawImage(0, 0, view, true), -1);
+    EXPECT_EQ(kit::DeleteImage(view), -1);
+}
+
+TEST_F(Images, DeletingAViewKeepsTheParent) {
+    int parent = test_support::SolidImage(2, 2, 9, 9, 9, 255);
+    int view = kit::DeriveImage(0, 0, 1, 1, parent);
+    EXPECT_EQ(kit::DeleteImage(view), 0);
+    EXPECT_TRUE(kit::IsImageAlive(parent));
+    kit::DeleteImage(parent);
+}
+
+TEST_F(Images, AsynchronousLoadsFinishAndMatchSynchronousOnes) {
+    std::string path = WriteTestPng();
+    kit::SetAsyncLoad(true);
+    int a = kit::LoadImage(path.c_str());
+    int b = kit::LoadImage(path.c_str());
+    ASSERT_NE(a, -1);
+    ASSERT_NE(b, -1);
+    for (int waited = 0; kit::CountPendingLoads() > 0 && waited < 500; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(kit::CountPendingLoads(), 0);
+    EXPECT_EQ(kit::CheckLoadPending(a), 0);
+    EXPECT_EQ(ReadBack(a).at(0, 0)[0], 128);
+    // A missing file fails at once even while loading asynchronously.
+    EXPECT_EQ(kit::LoadImage((dir.path() / "none.png").c_str()), -1);
+    // Using a handle still loading waits for it.
+    int c = kit::LoadImage(path.c_str());
+    EXPECT_EQ(ReadBack(c).at(1, 0)[1], 255);
+}
+
+TEST_F(Images, OnlyScreensBecomeDrawTargets) {
+    int img = test_support::SolidImage(2, 2, 0, 0, 0, 255);
+    EXPECT_EQ(kit::SetDrawScreen(img), -1);
+    EXPECT_EQ(kit::GetDrawScreen(), kit::kBackBuffer);
+    int s = kit::MakeScreen(2, 2, true);
+    EXPECT_EQ(kit::SetDrawScreen(s), 0);
+    EXPECT_EQ(kit::GetDrawScreen(), s);
+    kit::DeleteImage(s);
+    EXPECT_EQ(kit::GetDrawScreen(), kit::kBackBuffer);  // a deleted target falls back
+    kit::DeleteImage(img);
+}
+
+TEST_F(Images, ClearDrawScreenEmptiesTheTarget) {
+    int s = kit::MakeScreen(2, 2, true);
+    test_support::FillScreen(s, 10, 20, 30, 40);
+    kit::SetDrawScreen(s);
+    kit::ClearDrawScreen();
+    kit::SetDrawScreen(kit::kBackBuffer);
+    auto px = ReadBack(s);
+    for (uint8_t v : px.rgba) ASSERT_EQ(v, 0);
+    kit::DeleteImage(s);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The blend table: each mode drawn onto a known target and read back, against
+// its formula computed here on the CPU.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "kit/graphics.h"
+#include "tests/support/kit_window.h"
+
+namespace {
+
+using test_support::EnsureKitWindow;
+using test_support::FillScreen;
+using test_support::ReadBack;
+
+struct Rgba {
+    double r, g, b, a;
+};
+
+struct BlendCase {
+    const char* name;
+    int mode;
+    int param;
+    bool premultipliedLoad;
+};
+
+// Source colour (straight) and the target's premultiplied content.
+constexpr int kSr = 200, kSg = 120, kSb = 40, kSa = 160;
+constexpr int kDr = 60, kDg = 150, kDb = 230, kDa = 200;
+
+double Clamp(double v) { return std::clamp(v, 0.0, 255.0); }
+
+// What the target holds after the draw, from the formulas of the blend table.
+Rgba Expected(const BlendCase& c, const int bright[3]) {
+    const int straight[3] = {kSr, kSg, kSb};
+    const double d[3] = {kDr, kDg, kDb};
+    // The stored texel: premultiplied with truncation, or as it is.
+    double texel[3];
+    for (int i = 0; i < 3; ++i) texel[i] = c.premultipliedLoad ? straight[i] * kSa / 255 : straight[i];
+    const double p = c.param / 255.0;
+    const double a = kSa * p;  // source alpha, 0..255
+    int mode = c.mode >= 288 ? c.mode - 288 : c.mode;
+    bool alphaKeptByMode = c.mode >= 288;
+    Rgba out{};
+    double col[3];
+    for (int i = 0; i < 3; ++i) {
+        double b = bright[i] / 255.0;
+        // Straight modes treat a straight texel as straight (times its alpha);
+        // premultiplied modes take the texel as premultiplied already.
+        bool straightMode = mode != 17 && mode != 18 && mode != 19 && mode != 22;
+        double premul = (straightMode && !c.premultipliedLoad) ? texel[i] * kSa / 255.0 : texel[i];
+        double src = premul * b * p;
+        switch (mode) {
+            case 1:
+            case 17: col[i] = src + d[i] * (1 - a / 255); break;
+            case 2:
+            case 18: col[i] = Clamp(d[i] + src); break;
+            case 3:
+            case 19: col[i] = Clamp(d[i] - src); break;
+            case 11: col[i] = d[i] * (src + 255 - a) / 255; break;
+            case 12: col[i] = Clamp(Clamp(4 * src) + d[i] * (1 - a / 255)); break;
+            case 13:
+            case 22: col[i] = Clamp(d[i] + Clamp(4 * src)); break;
+            case 14: col[i] = texel[i] * b; break;
+            default: col[i] = -1000;
+        }
+    }
+    out.r = col[0];
+    out.g = col[1];
+    out.b = col[2];
+    switch (mode) {
+        case 1:
+        case 12:
+        case 17: out.a = a + kDa * (1 - a / 255); break;
+        case 14: out.a = a; break;
+        default: out.a = kDa;  // additive, subtractive and multiply keep it
+    }
+    if (alphaKeptByMode) out.a = kDa;
+    return out;
+}
+
+class BlendTable : public ::testing::TestWithParam<BlendCase> {
+protected:
+    void SetUp() override { EnsureKitWindow(); }
+};
+
+void CheckCase(const BlendCase& c, const int bright[3]) {
+    int target = kit::MakeScreen(4, 4, true);
+    ASSERT_NE(target, -1);
+    FillScreen(target, kDr, kDg, kDb, kDa);
+    kit::SetPremultipliedLoad(c.premultipliedLoad);
+    int src = -1;
+    {
+        std::vector<uint8_t> px(4 * 4 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = kSr;
+            px[i + 1] = kSg;
+            px[i + 2] = kSb;
+            px[i + 3] = kSa;
+        }
+        src = kit::MakeImageFromRgba(4, 4, px.data(), false);
+    }
+    kit::SetPremultipliedLoad(true);
+    ASSERT_NE(src, -1);
+    kit::SetDrawScreen(target);
+    kit::SetDrawBlendMode(c.mode, c.param);
+    kit::SetDrawBright(bright[0], bright[1], bright[2]);
+    kit::DrawImage(0, 0, src, true);
+    kit::SetDrawBlendMode(0, 255);
+    kit::SetDrawBright(255, 255, 255);
+    kit::SetDrawScreen(kit::kBackBuffer);
+
+    Rgba want = Expected(c, bright);
+    auto got = ReadBack(target);
+    const uint8_t* px = got.at(1, 1);
+    SCOPED_TRACE(std::string(c.name) + " bright " + std::to_string(bright[0]) + "," + std::to_string(bright[1]) + "," +
+                 std::to_string(bright[2]));
+    EXPECT_NEAR(px[0], want.r, 1.0);
+    EXPECT_NEAR(px[1], want.g, 1.0);
+    EXPECT_NEAR(px[2], want.b, 1.0);
+    EXPECT_NEAR(px[3], want.a, 1.0);
+    kit::DeleteImage(src);
+    kit::DeleteImage(target);
+}
+
+TEST_P(BlendTable, WhiteBrightnessMatchesFormula) {
+    const int white[3] = {255, 255, 255};
+    CheckCase(GetParam(), white);
+}
+
+TEST_P(BlendTable, TintedBrightnessMatchesFormula) {
+    const int tint[3] = {200, 100, 50};
+    CheckCase(GetParam(), tint);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BlendTable,
+    ::testing::Values(BlendCase{"alpha", 1, 255, true}, BlendCase{"alpha_half", 1, 128, true},
+                      BlendCase{"alpha_straight_texture", 1, 200, false}, BlendCase{"add", 2, 255, true},
+                      BlendCase{"add_half", 2, 128, true}, BlendCase{"subtract", 3, 255, true},
+                      BlendCase{"subtract_half", 3, 128, true}, BlendCase{"multiply", 11, 255, true},
+                      BlendCase{"multiply_half", 11, 128, true}, BlendCase{"alpha_x4", 12, 128, true},
+                      BlendCase{"add_x4", 13, 100, true}, BlendCase{"copy", 14, 255, true},
+                      BlendCase{"copy_half", 14, 128, true}, BlendCase{"copy_straight_texture", 14, 255, false},
+                      BlendCase{"pm_alpha", 17, 255, true}, BlendCase{"pm_alpha_half", 17, 128, true},
+                      BlendCase{"pm_alpha_straight_texture", 17, 200, false}, BlendCase{"pm_add", 18, 255, true},
+                      BlendCase{"pm_add_half", 18, 128, true}, BlendCase{"pm_subtract", 19, 255, true},
+                      BlendCase{"pm_subtract_half", 19, 128, true}, BlendCase{"pm_add_x4", 22, 64, true},
+                      BlendCase{"alpha_kept_alpha", 289, 255, true}, BlendCase{"alpha_kept_pm_alpha", 305, 128, true},
+                      BlendCase{"alpha_kept_add", 290, 255, true}),
+    [](const ::testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
+
+TEST(DrawState, BlendModeAndBrightnessReadBackWhatWasSet) {
+    EnsureKitWindow();
+    kit::SetDrawBlendMode(18, 77);
+    int mode = 0, param = 0;
+    kit::GetDrawBlendMode(&mode, &param);
+    EXPECT_EQ(mode, 18);
+    EXPECT_EQ(param, 77);
+    kit::SetDrawBright(1, 2, 300);
+    int r, g, b;
+    kit::GetDrawBright(&r, &g, &b);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(g, 2);
+    EXPECT_EQ(b, 255);
+    kit::SetDrawBlendMode(0, 255);
+    kit::SetDrawBright(255, 255, 255);
+}
+
+class DrawSwitches : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureKitWindow();
+        target = kit::MakeScreen(4, 4, true);
+        FillScreen(target, 0, 0, 100, 255);
+        kit::SetDrawScreen(target);
+        kit::SetDrawBlendMode(17, 255);
+    }
+    void TearDown() override {
+        kit::SetDrawScreen(kit::kBackBuffer);
+        kit::SetDrawBlendMode(0, 255);
+        kit::SetDrawBright(255, 255, 255);
+        kit::SetIgnoreImageColor(false);
+        kit::SetDrawAlphaTest(-1, 0);
+        kit::SetAlphaWrite(true);
+        kit::DeleteImage(target);
+    }
+    int target = -1;
+};
+
+TEST_F(DrawSwitches, SilhouetteDrawsTheAlphaInTheBrightness) {
+    int img = test_support::SolidImage(4, 4, 64, 32, 0, 128);  // premultiplied red-ish, half alpha
+    kit::SetIgnoreImageColor(true);
+    kit::SetDrawBright(255, 255, 0);
+    kit::DrawImage(0, 0, img, true);
+    auto px = ReadBack(target);
+    // Yellow at half alpha over blue: 128 + 0, 128 + 0, 0 + 100 * 127 / 255.
+    EXPECT_NEAR(px.at(1, 1)[0], 128, 1);
+    EXPECT_NEAR(px.at(1, 1)[1], 128, 1);
+    EXPECT_NEAR(px.at(1, 1)[2], 50, 1);
+    kit::DeleteImage(img);
+}
+
+TEST_F(DrawSwitches, AlphaTestGreaterSkipsFaintTexels) {
+    std::vector<uint8_t> rgba = {16, 16, 16, 16, 200, 200, 200, 200};  // two texels, alpha 16 and 200
+    int img = kit::MakeImageFromRgba(2, 1, rgba.data(), true);
+    kit::SetDrawAlphaTest(5, 16);
+    kit::DrawExtendImage(0, 0, 4, 4, img, true);
+    auto px = ReadBack(target);
+    EXPECT_EQ(px.at(0, 1)[0], 0);     // alpha 16 is not greater than 16: untouched
+    EXPECT_EQ(px.at(0, 1)[2], 100);
+    EXPECT_NEAR(px.at(3, 1)[0], 200, 1);
+    kit::DeleteImage(img);
+}
+
+TEST_F(DrawSwitches, AlphaWriteOffKeepsTargetAlpha) {
+    FillScreen(target, 0, 0, 0, 0);
+    int img = test_support::SolidImage(4, 4, 100, 100, 100, 255);
+    kit::SetAlphaWrite(false);
+    kit::DrawImage(0, 0, img, true);
+    auto px = ReadBack(target);
+    EXPECT_NEAR(px.at(1, 1)[0], 100, 1);
+    EXPECT_EQ(px.at(1, 1)[3], 0);
+    kit::DeleteImage(img);
+}
+
+TEST_F(DrawSwitches, OpaqueDrawIgnoresImageAlpha) {
+    int img = test_support::SolidImage(4, 4, 50, 0, 0, 50);
+    kit::DrawImage(0, 0, img, false);
+    auto px = ReadBack(target);
+    EXPECT_NEAR(px.at(1, 1)[0], 50, 1);
+    EXPECT_EQ(px.at(1, 1)[2], 0);  // the blue below is covered entirely
+    kit::DeleteImage(img);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The kit's window for tests: opened once per test binary on first use (the
+// offscreen video driver under CTest) and closed at exit. Fails the process
+// loudly when the window or the GL ES renderer cannot be had, since every
+// pixel check would be meaningless without it.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace test_support {
+
+void EnsureKitWindow();
+
+// A small RGBA picture for pixel checks: w x h pixels of rows, top first.
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+};
+
+// Read-back of a kit handle (screen, image or the back buffer).
+Pixels ReadBack(int handle);
+
+// A w x h image of one colour, stored as given (no conversion).
+int SolidImage(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+
+// Fills a whole screen (or the back buffer) with exactly this RGBA.
+void FillScreen(int screen, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+
+}  // namespace test_support
