@@ -1,30 +1,33 @@
 #include "tests/support/kit_log_capture.h"
 
+#include "kit/log.h"
+
 namespace {
 
-std::vector<KitLogCapture::Line>& Captured() {
-    static std::vector<KitLogCapture::Line> lines;
+std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
     return lines;
 }
 
-void Capture(kit::LogLevel level, const char* source, const char* message) {
-    Captured().push_back({level, source, message});
+void Collect(kit::LogLevel, const char* source, const char* message) {
+    Lines().push_back(std::string(source) + ": " + message);
 }
 
 }  // namespace
 
 KitLogCapture::KitLogCapture() {
-    Captured().clear();
-    kit::SetLogSink(Capture);
+    Lines().clear();
+    kit::SetLogSink(&Collect);
 }
 
 KitLogCapture::~KitLogCapture() { kit::SetLogSink(nullptr); }
 
-const std::vector<KitLogCapture::Line>& KitLogCapture::lines() const { return Captured(); }
+const std::vector<std::string>& KitLogCapture::lines() const { return Lines(); }
 
 bool KitLogCapture::Contains(const std::string& text) const {
-    for (const Line& line : Captured()) {
-        if (line.message.find(text) != std::string::npos) return true;
-    }
+    for (const auto& line : Lines())
+        if (line.find(text) != std::string::npos) return true;
     return false;
 }
+
+void KitLogCapture::Clear() { Lines().clear(); }

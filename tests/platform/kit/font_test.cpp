@@ -5,28 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "kit/log.h"
 #include "platform/kit/src/font_data.h"
+#include "tests/support/kit_log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::vector<std::string>& KitLines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-void CollectKitLine(kit::LogLevel, const char* source, const char* message) {
-    KitLines().push_back(std::string(source) + ": " + message);
-}
-
 class FontTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        KitLines().clear();
-        kit::SetLogSink(&CollectKitLine);
-    }
-    void TearDown() override { kit::SetLogSink(nullptr); }
+    KitLogCapture log_;
     TempDir dir_;
 };
 
@@ -90,13 +77,10 @@ TEST_F(FontTest, LoadsADescriptorAndMeasuresJapaneseSteadily) {
 TEST_F(FontTest, MissingFaceOrFileIsRefusedWithALogLine) {
     dir_.Write("broken.dft", "face=nowhere.ttf\nsize=16\n");
     EXPECT_EQ(kit::LoadFontData((dir_.path() / "broken.dft").string().c_str(), 0), -1);
-    bool named = false;
-    for (const auto& l : KitLines()) named = named || l.find("nowhere.ttf") != std::string::npos;
-    EXPECT_TRUE(named);
-    KitLines().clear();
+    EXPECT_TRUE(log_.Contains("nowhere.ttf"));
+    log_.Clear();
     EXPECT_EQ(kit::LoadFontData((dir_.path() / "absent.dft").string().c_str(), 0), -1);
-    ASSERT_FALSE(KitLines().empty());
-    EXPECT_NE(KitLines()[0].find("absent.dft"), std::string::npos);
+    EXPECT_TRUE(log_.Contains("absent.dft"));
     EXPECT_EQ(kit::LoadFontData(nullptr, 0), -1);
 }
 

@@ -14,8 +14,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "kit/log.h"
 #include "kit/time.h"
+#include "tests/support/kit_log_capture.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -136,24 +136,10 @@ std::string WavBytes(int channels, int rate, const std::vector<int16_t>& pcm) {
     return s;
 }
 
-std::vector<std::string>& KitLines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-void CollectKitLine(kit::LogLevel, const char* source, const char* message) {
-    KitLines().push_back(std::string(source) + ": " + message);
-}
-
 class Sound : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_STREQ(kit::SoundDeviceName(), "manual");
-        KitLines().clear();
-        kit::SetLogSink(&CollectKitLine);
-    }
+    void SetUp() override { ASSERT_STREQ(kit::SoundDeviceName(), "manual"); }
     void TearDown() override {
-        kit::SetLogSink(nullptr);
         for (int h : handles_) kit::DeleteSound(h);
     }
     int Load(const std::string& path, kit::SoundDataType type = kit::SoundDataType::Memory) {
@@ -168,6 +154,7 @@ protected:
         return out;
     }
 
+    KitLogCapture log_;
     TempDir dir_;
     std::vector<int> handles_;
 };
@@ -309,10 +296,10 @@ TEST_F(Sound, BadHandlesAndFiles) {
     dir_.Write("broken.wav", "RIFF....nothing");
     dir_.Write("sound.mp3", "x");
     for (const char* name : {"missing.ogg", "broken.ogg", "broken.wav", "sound.mp3"}) {
-        KitLines().clear();
+        log_.Clear();
         EXPECT_EQ(Load((dir_.path() / name).string()), -1) << name;
-        ASSERT_EQ(KitLines().size(), 1u) << name;
-        EXPECT_NE(KitLines()[0].find(name), std::string::npos) << KitLines()[0];
+        ASSERT_EQ(log_.lines().size(), 1u) << name;
+        EXPECT_TRUE(log_.Contains(name)) << log_.lines()[0];
     }
     const int h = Load((dir_.path() / "x.wav").string());
     EXPECT_EQ(h, -1);
@@ -393,10 +380,10 @@ TEST_F(Sound, VirtualFrameLoopAdvancesTheSong) {
 
 TEST_F(Sound, AudioOutputModesAreAcceptedAndLogged) {
     for (int mode = 0; mode <= 4; ++mode) {
-        KitLines().clear();
+        log_.Clear();
         EXPECT_EQ(kit::SetAudioOutputMode(mode), 0);
-        ASSERT_EQ(KitLines().size(), 1u);
-        EXPECT_NE(KitLines()[0].find("audio output mode " + std::to_string(mode)), std::string::npos);
+        EXPECT_EQ(log_.lines().size(), 1u);
+        EXPECT_TRUE(log_.Contains("audio output mode " + std::to_string(mode)));
     }
     EXPECT_EQ(kit::SetAudioOutputMode(7), -1);
 }
