@@ -10,6 +10,8 @@
 
 #include "font_data.h"
 #include "kit/files.h"
+#include "kit/graphics.h"
+#include "kit/window.h"
 #include "kit/log.h"
 
 namespace kit {
@@ -18,8 +20,13 @@ namespace {
 // The default font's start: the packaged face at the kit's usual 16 pixels.
 constexpr int kDefaultSize = 16;
 
+// A glyph's images are white coverage, premultiplied, made on first draw;
+// -1 until then, and for glyphs that draw nothing (spaces).
 struct Glyph {
     int advance = 0;
+    bool rendered = false;
+    int image = -1;
+    int edgeImage = -1;
 };
 
 struct Font {
@@ -27,10 +34,16 @@ struct Font {
     int edge = 0;
     int spacing = 0;
     TTF_Font* face = nullptr;
+    TTF_Font* edgeFace = nullptr;  // the same face with the outline on, when there is an edge
     std::unordered_map<uint32_t, Glyph> glyphs;
 
     ~Font() {
+        for (auto& [cp, g] : glyphs) {
+            if (g.image != -1) DeleteImage(g.image);
+            if (g.edgeImage != -1) DeleteImage(g.edgeImage);
+        }
         if (face) TTF_CloseFont(face);
+        if (edgeFace) TTF_CloseFont(edgeFace);
     }
 };
 
@@ -72,8 +85,20 @@ std::unique_ptr<Font> OpenFont(const detail::FontData& data, int edge, const cha
                    TTF_GetError());
         return nullptr;
     }
-    if (data.thickness >= 6) TTF_SetFontStyle(font->face, TTF_STYLE_BOLD);
-    TTF_SetFontHinting(font->face, data.antialias ? TTF_HINTING_LIGHT : TTF_HINTING_MONO);
+    if (font->edge > 0) {
+        font->edgeFace = TTF_OpenFontIndex(data.face.c_str(), data.size, data.index);
+        if (font->edgeFace == nullptr) {
+            LogMessage(LogLevel::Error, source, "cannot open font face %s (index %d): %s", data.face.c_str(),
+                       data.index, TTF_GetError());
+            return nullptr;
+        }
+        TTF_SetFontOutline(font->edgeFace, font->edge);
+    }
+    for (TTF_Font* f : {font->face, font->edgeFace}) {
+        if (f == nullptr) continue;
+        if (data.thickness >= 6) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+        TTF_SetFontHinting(f, data.antialias ? TTF_HINTING_LIGHT : TTF_HINTING_MONO);
+    }
     return font;
 }
 
@@ -119,7 +144,100 @@ const Glyph& GlyphOf(Font& font, uint32_t cp) {
     return font.glyphs.emplace(cp, g).first->second;
 }
 
+// White coverage of one glyph as a premultiplied image; -1 when the glyph
+// draws nothing.
+int RenderGlyphImage(TTF_Font* face, uint32_t cp, bool antialias) {
+    const SDL_Color white = {255, 255, 255, 255};
+    SDL_Surface* rendered =
+        antialias ? TTF_RenderGlyph32_Blended(face, cp, white) : TTF_RenderGlyph32_Solid(face, cp, white);
+    if (rendered == nullptr) return -1;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (rgba == nullptr) return -1;
+    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    bool any = false;
+    for (int y = 0; y < rgba->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            const uint8_t a = row[x * 4 + 3];
+            uint8_t* out = &pixels[(static_cast<size_t>(y) * rgba->w + x) * 4];
+            out[0] = out[1] = out[2] = out[3] = a;
+            any = any || a != 0;
+        }
+    }
+    const int w = rgba->w, h = rgba->h;
+    SDL_FreeSurface(rgba);
+    return any ? MakeImageFromRgba(w, h, pixels.data(), true) : -1;
+}
+
+// The glyph with its images ready (made again when the renderer was
+// restarted and they died).
+const Glyph& DrawableGlyph(Font& font, uint32_t cp) {
+    Glyph& g = const_cast<Glyph&>(GlyphOf(font, cp));
+    const bool dead = (g.image != -1 && !IsImageAlive(g.image)) || (g.edgeImage != -1 && !IsImageAlive(g.edgeImage));
+    if (!g.rendered || dead) {
+        g.image = RenderGlyphImage(font.face, cp, font.data.antialias);
+        g.edgeImage = font.edgeFace ? RenderGlyphImage(font.edgeFace, cp, font.data.antialias) : -1;
+        g.rendered = true;
+    }
+    return g;
+}
+
+// The string's glyphs, each at its pen position, in one pass of the edge or
+// of the characters; (x, y) receives the string's point (cx, cy).
+void DrawPass(Font& font, const std::vector<uint32_t>& text, bool edge, float x, float y, double sx, double sy,
+              double cx, double cy, double angle) {
+    int pen = 0;
+    for (uint32_t cp : text) {
+        const Glyph& g = DrawableGlyph(font, cp);
+        const int image = edge ? g.edgeImage : g.image;
+        // The outline glyph is larger by the edge on every side.
+        const double left = pen - (edge ? font.edge : 0);
+        const double top = edge ? -font.edge : 0;
+        if (image != -1)
+            DrawRotaImage3F(x, y, static_cast<float>(cx - left), static_cast<float>(cy - top), sx, sy, angle, image,
+                            true);
+        pen += g.advance + font.spacing;
+    }
+}
+
+int DrawText(float x, float y, double sx, double sy, double cx, double cy, double angle, unsigned color, int handle,
+             unsigned edgeColor, const char* text) {
+    Font* f = Find(handle);
+    if (!f || !IsInitialized()) return -1;
+    if (text == nullptr) return 0;
+    std::vector<uint32_t> cps;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* end = p + std::strlen(text);
+    while (p < end) cps.push_back(NextCodepoint(p, end));
+    int br, bg, bb;
+    GetDrawBright(&br, &bg, &bb);
+    if (f->edgeFace) {
+        SetDrawBright((edgeColor >> 16) & 0xff, (edgeColor >> 8) & 0xff, edgeColor & 0xff);
+        DrawPass(*f, cps, true, x, y, sx, sy, cx, cy, angle);
+    }
+    SetDrawBright((color >> 16) & 0xff, (color >> 8) & 0xff, color & 0xff);
+    DrawPass(*f, cps, false, x, y, sx, sy, cx, cy, angle);
+    SetDrawBright(br, bg, bb);
+    return 0;
+}
+
 }  // namespace
+
+int DrawString(int x, int y, const char* text, unsigned color, int handle, unsigned edgeColor) {
+    return DrawText(static_cast<float>(x), static_cast<float>(y), 1.0, 1.0, 0.0, 0.0, 0.0, color, handle, edgeColor,
+                    text);
+}
+
+int DrawExtendString(float x, float y, double scaleX, double scaleY, const char* text, unsigned color, int handle,
+                     unsigned edgeColor) {
+    return DrawText(x, y, scaleX, scaleY, 0.0, 0.0, 0.0, color, handle, edgeColor, text);
+}
+
+int DrawRotaString(float x, float y, double scaleX, double scaleY, double centerX, double centerY, double angle,
+                   unsigned color, int handle, unsigned edgeColor, const char* text) {
+    return DrawText(x, y, scaleX, scaleY, centerX, centerY, angle, color, handle, edgeColor, text);
+}
 
 int LoadFontData(const char* path, int edgeSize) {
     if (path == nullptr) return -1;

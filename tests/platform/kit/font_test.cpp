@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include <string>
 #include <vector>
 
+#include "kit/graphics.h"
 #include "platform/kit/src/font_data.h"
 #include "tests/support/kit_log_capture.h"
+#include "tests/support/kit_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -93,6 +98,106 @@ TEST_F(FontTest, DefaultFontServesHandleMinusOne) {
     EXPECT_EQ(kit::GetFontSize(-1), 16);
     EXPECT_EQ(kit::DeleteFont(-1), -1);
     EXPECT_EQ(kit::GetFontLineSpacing(12345), -1);
+}
+
+}  // namespace
+
+namespace {
+
+struct Counts {
+    int red = 0, blue = 0;
+    int minX = 1 << 30, maxX = -1;  // of the red pixels
+};
+
+// Draws `text` red with a blue edge into a fresh screen and counts the
+// pixels of each colour.
+Counts DrawAndCount(int font, const char* text, int x, int y) {
+    test_support::EnsureKitWindow();
+    const int screen = kit::MakeScreen(160, 64, true);
+    kit::SetDrawScreen(screen);
+    kit::ClearDrawScreen();
+    kit::SetDrawBlendMode(17, 255);
+    EXPECT_EQ(kit::DrawString(x, y, text, 0xFF0000, font, 0x0000FF), 0);
+    const test_support::Pixels px = test_support::ReadBack(screen);
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::DeleteImage(screen);
+    Counts c;
+    for (int py = 0; py < px.h; ++py)
+        for (int pxx = 0; pxx < px.w; ++pxx) {
+            const uint8_t* p = px.at(pxx, py);
+            if (p[0] >= 250 && p[1] == 0 && p[2] <= 5 && p[3] >= 250) {
+                ++c.red;
+                c.minX = std::min(c.minX, pxx);
+                c.maxX = std::max(c.maxX, pxx);
+            }
+            if (p[2] >= 250 && p[0] <= 5 && p[3] >= 250) ++c.blue;
+        }
+    return c;
+}
+
+TEST_F(FontTest, DrawnStringAppearsWhereItWasDrawn) {
+    dir_.Write("plain.dft", "size=24\n");
+    const int h = kit::LoadFontData((dir_.path() / "plain.dft").string().c_str(), 0);
+    ASSERT_NE(h, -1);
+    const Counts c = DrawAndCount(h, "■開始", 10, 10);
+    EXPECT_GT(c.red, 24 * 12);
+    EXPECT_EQ(c.blue, 0);  // no edge
+    EXPECT_GE(c.minX, 10);
+    EXPECT_LE(c.maxX, 10 + kit::GetStringWidth("■開始", h));
+    kit::DeleteFont(h);
+}
+
+TEST_F(FontTest, EdgeIsDrawnFirstAroundTheCharacters) {
+    dir_.Write("plain.dft", "size=24\n");
+    const int plain = kit::LoadFontData((dir_.path() / "plain.dft").string().c_str(), 0);
+    const int edged = kit::LoadFontData((dir_.path() / "plain.dft").string().c_str(), 2);
+    const Counts p = DrawAndCount(plain, "■", 20, 20);
+    const Counts e = DrawAndCount(edged, "■", 20, 20);
+    EXPECT_GT(e.blue, 4 * 2 * 18);  // a ring at least two pixels wide around the square
+    // The characters cover their edge: every fully red pixel of the plain
+    // draw stays red (an edge drawn last would cover the square's border).
+    EXPECT_GE(e.red, p.red);
+    EXPECT_EQ(e.minX, p.minX);
+    EXPECT_EQ(e.maxX, p.maxX);
+    kit::DeleteFont(plain);
+    kit::DeleteFont(edged);
+}
+
+TEST_F(FontTest, ScaledAndRotatedDraws) {
+    dir_.Write("plain.dft", "size=16\n");
+    const int h = kit::LoadFontData((dir_.path() / "plain.dft").string().c_str(), 0);
+    test_support::EnsureKitWindow();
+    const int screen = kit::MakeScreen(128, 128, true);
+    kit::SetDrawScreen(screen);
+    kit::SetDrawBlendMode(17, 255);
+    auto redBox = [&](auto draw) {
+        kit::ClearDrawScreen();
+        draw();
+        const test_support::Pixels px = test_support::ReadBack(screen);
+        int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+        for (int y = 0; y < px.h; ++y)
+            for (int x = 0; x < px.w; ++x)
+                if (px.at(x, y)[0] >= 250 && px.at(x, y)[3] >= 250) {
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+        return std::array<int, 4>{minX, minY, maxX - minX + 1, maxY - minY + 1};
+    };
+    const auto plain = redBox([&] { kit::DrawString(10, 10, "■", 0xFF0000, h); });
+    const auto wide = redBox([&] { kit::DrawExtendString(10, 10, 3.0, 1.0, "■", 0xFF0000, h); });
+    EXPECT_NEAR(wide[2], plain[2] * 3, 3);
+    EXPECT_NEAR(wide[3], plain[3], 1);
+    // A quarter turn about the string's top-left placed at (100, 10): the
+    // wide square is now tall and lies left of the point.
+    const auto turned = redBox([&] {
+        kit::DrawRotaString(100, 10, 3.0, 1.0, 0.0, 0.0, 3.14159265358979 / 2, 0xFF0000, h, 0, "■");
+    });
+    EXPECT_NEAR(turned[3], wide[2], 3);
+    EXPECT_NEAR(turned[2], wide[3], 3);
+    EXPECT_LE(turned[0] + turned[2], 100);
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::DeleteImage(screen);
+    kit::DeleteFont(h);
 }
 
 }  // namespace

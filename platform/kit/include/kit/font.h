@@ -36,4 +36,23 @@ int GetFontSpacing(int handle);
 // -1 for a bad handle.
 int GetStringWidth(const char* text, int handle, int length = -1);
 
+// Draws into the current draw target with the current blend mode, blend
+// parameter and draw mode; `color` and `edgeColor` are 0xRRGGBB and take the
+// place of the draw brightness for the draw. A font with an edge draws the
+// whole string's edge first, then the characters over it. 0, or -1 for a bad
+// handle or before the window is initialised.
+
+// Top-left of the string at (x, y).
+int DrawString(int x, int y, const char* text, unsigned color, int handle = -1, unsigned edgeColor = 0);
+
+// Top-left at (x, y), scaled by (scaleX, scaleY).
+int DrawExtendString(float x, float y, double scaleX, double scaleY, const char* text, unsigned color,
+                     int handle = -1, unsigned edgeColor = 0);
+
+// The string's point (centerX, centerY) (unscaled pixels from its top-left)
+// placed at (x, y), the string scaled by (scaleX, scaleY) and turned by
+// `angle` radians (clockwise on screen) about that point.
+int DrawRotaString(float x, float y, double scaleX, double scaleY, double centerX, double centerY, double angle,
+                   unsigned color, int handle, unsigned edgeColor, const char* text);
+
 }  // namespace kit
