@@ -1,0 +1,3 @@
+#include "engine/core/frame_steps.h"
+
+int FrameBeginStep() { return 0; }
