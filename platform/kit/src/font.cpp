@@ -20,13 +20,31 @@ namespace {
 // The default font's start: the packaged face at the kit's usual 16 pixels.
 constexpr int kDefaultSize = 16;
 
-// A glyph's images are white coverage, premultiplied, made on first draw;
-// -1 until then, and for glyphs that draw nothing (spaces).
+// Where a glyph's picture sits on one of its font's atlas pages; page -1
+// for a glyph that draws nothing (a space).
+struct GlyphPicture {
+    int page = -1;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 struct Glyph {
     int advance = 0;
-    bool rendered = false;
+    bool rendered = false;  // pictures placed on the pages
+    GlyphPicture picture;
+    GlyphPicture edgePicture;
+};
+
+// An atlas page: glyph pictures as white coverage, premultiplied, packed in
+// shelves with a transparent gutter so bilinear draws do not bleed. All the
+// glyphs of a string (edge and characters) usually sit on one page, so the
+// renderer draws the string in one batch. The pixels stay here so that the
+// page image can be made again after new glyphs or a renderer restart.
+struct AtlasPage {
+    int side = 0;
+    std::vector<uint8_t> rgba;
     int image = -1;
-    int edgeImage = -1;
+    bool dirty = true;
+    int penX = 1, penY = 1, shelfHeight = 0;
 };
 
 struct Font {
@@ -36,12 +54,11 @@ struct Font {
     TTF_Font* face = nullptr;
     TTF_Font* edgeFace = nullptr;  // the same face with the outline on, when there is an edge
     std::unordered_map<uint32_t, Glyph> glyphs;
+    std::vector<AtlasPage> pages;
 
     ~Font() {
-        for (auto& [cp, g] : glyphs) {
-            if (g.image != -1) DeleteImage(g.image);
-            if (g.edgeImage != -1) DeleteImage(g.edgeImage);
-        }
+        for (AtlasPage& page : pages)
+            if (page.image != -1) DeleteImage(page.image);
         if (face) TTF_CloseFont(face);
         if (edgeFace) TTF_CloseFont(edgeFace);
     }
@@ -144,43 +161,87 @@ const Glyph& GlyphOf(Font& font, uint32_t cp) {
     return font.glyphs.emplace(cp, g).first->second;
 }
 
-// White coverage of one glyph as a premultiplied image; -1 when the glyph
-// draws nothing.
-int RenderGlyphImage(TTF_Font* face, uint32_t cp, bool antialias) {
-    const SDL_Color white = {255, 255, 255, 255};
-    SDL_Surface* rendered =
-        antialias ? TTF_RenderGlyph32_Blended(face, cp, white) : TTF_RenderGlyph32_Solid(face, cp, white);
-    if (rendered == nullptr) return -1;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(rendered);
-    if (rgba == nullptr) return -1;
-    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    bool any = false;
-    for (int y = 0; y < rgba->h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x) {
-            const uint8_t a = row[x * 4 + 3];
-            uint8_t* out = &pixels[(static_cast<size_t>(y) * rgba->w + x) * 4];
-            out[0] = out[1] = out[2] = out[3] = a;
-            any = any || a != 0;
-        }
+// Moves the last page's pen to a new shelf when the w x h picture does not
+// fit on the current one; true when it does not fit on the page at all.
+bool PageFull(AtlasPage& p, int w, int h) {
+    if (p.penX + w + 1 > p.side) {
+        p.penX = 1;
+        p.penY += p.shelfHeight + 1;
+        p.shelfHeight = 0;
     }
-    const int w = rgba->w, h = rgba->h;
-    SDL_FreeSurface(rgba);
-    return any ? MakeImageFromRgba(w, h, pixels.data(), true) : -1;
+    return p.penY + h + 1 > p.side;
 }
 
-// The glyph with its images ready (made again when the renderer was
-// restarted and they died).
-const Glyph& DrawableGlyph(Font& font, uint32_t cp) {
-    Glyph& g = const_cast<Glyph&>(GlyphOf(font, cp));
-    const bool dead = (g.image != -1 && !IsImageAlive(g.image)) || (g.edgeImage != -1 && !IsImageAlive(g.edgeImage));
-    if (!g.rendered || dead) {
-        g.image = RenderGlyphImage(font.face, cp, font.data.antialias);
-        g.edgeImage = font.edgeFace ? RenderGlyphImage(font.edgeFace, cp, font.data.antialias) : -1;
+// Room for a w x h picture on the font's pages (a new page when the last
+// one is full); the page's index, -1 for a picture larger than a page.
+int Reserve(Font& font, int w, int h, int* x, int* y) {
+    if (font.pages.empty() || PageFull(font.pages.back(), w, h)) {
+        // Pages hold at least 64 of the font's largest pictures.
+        const int cell = TTF_FontHeight(font.edgeFace ? font.edgeFace : font.face) + 2;
+        AtlasPage page;
+        page.side = 512;
+        while (page.side < 4096 && (page.side / cell) * (page.side / cell) < 64) page.side *= 2;
+        page.rgba.assign(static_cast<size_t>(page.side) * page.side * 4, 0);
+        font.pages.push_back(std::move(page));
+    }
+    AtlasPage& p = font.pages.back();
+    if (w + 2 > p.side || h + 2 > p.side) return -1;
+    *x = p.penX;
+    *y = p.penY;
+    p.penX += w + 1;
+    if (h > p.shelfHeight) p.shelfHeight = h;
+    p.dirty = true;
+    return static_cast<int>(font.pages.size() - 1);
+}
+
+// Renders one glyph of `face` in white and places its coverage on a page.
+GlyphPicture PlaceGlyph(Font& font, TTF_Font* face, uint32_t cp) {
+    GlyphPicture picture;
+    const SDL_Color white = {255, 255, 255, 255};
+    SDL_Surface* rendered =
+        font.data.antialias ? TTF_RenderGlyph32_Blended(face, cp, white) : TTF_RenderGlyph32_Solid(face, cp, white);
+    if (rendered == nullptr) return picture;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (rgba == nullptr) return picture;
+    bool any = false;
+    for (int y = 0; y < rgba->h && !any; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w && !any; ++x) any = row[x * 4 + 3] != 0;
+    }
+    if (any) {
+        picture.page = Reserve(font, rgba->w, rgba->h, &picture.x, &picture.y);
+        picture.w = rgba->w;
+        picture.h = rgba->h;
+    }
+    if (picture.page != -1) {
+        AtlasPage& page = font.pages[picture.page];
+        for (int y = 0; y < rgba->h; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+            uint8_t* out = &page.rgba[(static_cast<size_t>(picture.y + y) * page.side + picture.x) * 4];
+            for (int x = 0; x < rgba->w; ++x) out[x * 4] = out[x * 4 + 1] = out[x * 4 + 2] = out[x * 4 + 3] = row[x * 4 + 3];
+        }
+    }
+    SDL_FreeSurface(rgba);
+    return picture;
+}
+
+// Every glyph of the text placed, and the page images current (made again
+// after new glyphs, or when a renderer restart released them).
+void Prepare(Font& font, const std::vector<uint32_t>& text) {
+    for (uint32_t cp : text) {
+        Glyph& g = const_cast<Glyph&>(GlyphOf(font, cp));
+        if (g.rendered) continue;
+        g.picture = PlaceGlyph(font, font.face, cp);
+        if (font.edgeFace) g.edgePicture = PlaceGlyph(font, font.edgeFace, cp);
         g.rendered = true;
     }
-    return g;
+    for (AtlasPage& page : font.pages) {
+        if (!page.dirty && IsImageAlive(page.image)) continue;
+        if (page.image != -1) DeleteImage(page.image);
+        page.image = MakeImageFromRgba(page.side, page.side, page.rgba.data(), true);
+        page.dirty = false;
+    }
 }
 
 // The string's glyphs, each at its pen position, in one pass of the edge or
@@ -189,14 +250,14 @@ void DrawPass(Font& font, const std::vector<uint32_t>& text, bool edge, float x,
               double cx, double cy, double angle) {
     int pen = 0;
     for (uint32_t cp : text) {
-        const Glyph& g = DrawableGlyph(font, cp);
-        const int image = edge ? g.edgeImage : g.image;
-        // The outline glyph is larger by the edge on every side.
+        const Glyph& g = font.glyphs.find(cp)->second;
+        const GlyphPicture& p = edge ? g.edgePicture : g.picture;
+        // The outline picture is larger by the edge on every side.
         const double left = pen - (edge ? font.edge : 0);
         const double top = edge ? -font.edge : 0;
-        if (image != -1)
-            DrawRotaImage3F(x, y, static_cast<float>(cx - left), static_cast<float>(cy - top), sx, sy, angle, image,
-                            true);
+        if (p.page != -1)
+            DrawRectRotaImage3F(x, y, p.x, p.y, p.w, p.h, static_cast<float>(cx - left), static_cast<float>(cy - top),
+                                sx, sy, angle, font.pages[p.page].image, true);
         pen += g.advance + font.spacing;
     }
 }
@@ -210,6 +271,7 @@ int DrawText(float x, float y, double sx, double sy, double cx, double cy, doubl
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* end = p + std::strlen(text);
     while (p < end) cps.push_back(NextCodepoint(p, end));
+    Prepare(*f, cps);
     int br, bg, bb;
     GetDrawBright(&br, &bg, &bb);
     if (f->edgeFace) {

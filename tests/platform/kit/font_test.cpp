@@ -201,3 +201,43 @@ TEST_F(FontTest, ScaledAndRotatedDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Utf8(uint32_t cp) {
+    std::string s;
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+    return s;
+}
+
+TEST_F(FontTest, GlyphsBeyondTheFirstAtlasPageStillDraw) {
+    dir_.Write("big.dft", "size=40\n");
+    const int h = kit::LoadFontData((dir_.path() / "big.dft").string().c_str(), 3);
+    ASSERT_NE(h, -1);
+    // 400 different characters with edges need several pages.
+    std::string many;
+    for (uint32_t cp = 0x4E00; cp < 0x4E00 + 400; ++cp) many += Utf8(cp);
+    test_support::EnsureKitWindow();
+    const int screen = kit::MakeScreen(64, 64, true);
+    kit::SetDrawScreen(screen);
+    kit::DrawString(-100000, 0, many.c_str(), 0xFFFFFF, h);
+    kit::ClearDrawScreen();
+    kit::SetDrawBlendMode(17, 255);
+    kit::DrawString(4, 0, Utf8(0x4E00 + 399).c_str(), 0x00FF00, h, 0xFF0000);
+    const test_support::Pixels px = test_support::ReadBack(screen);
+    int green = 0, red = 0;
+    for (int y = 0; y < px.h; ++y)
+        for (int x = 0; x < px.w; ++x) {
+            green += px.at(x, y)[1] >= 250 && px.at(x, y)[0] <= 5 ? 1 : 0;
+            red += px.at(x, y)[0] >= 250 && px.at(x, y)[1] <= 5 ? 1 : 0;
+        }
+    EXPECT_GT(green, 40);
+    EXPECT_GT(red, 40);
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::DeleteImage(screen);
+    kit::DeleteFont(h);
+}
+
+}  // namespace
