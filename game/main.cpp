@@ -5,8 +5,8 @@
 #include "engine/core/command_line.h"
 
 int main(int argc, char** argv) {
-    // The launch options are parsed from one command line, as the arguments
-    // would arrive on the game's original platform.
+    // The launch-option parser reads one command line: the arguments joined
+    // by spaces, those holding a space quoted.
     const std::string commandLine = JoinCommandLine(argc, argv);
     AppClass& app = AppClass::GetInstance();
     app.SetupLaunchOptions(commandLine.c_str());
