@@ -328,11 +328,20 @@ int DeleteFont(int handle) {
     return 0;
 }
 
-int SetDefaultFont(const char* name, int size, int thickness) {
+int SetDefaultFont(const char* name, int size, int thickness, int type) {
     detail::FontData data;
     Font* current = DefaultFont();
-    if (current) data.thickness = current->data.thickness;
+    int edge = 0;
+    if (current) {
+        data.thickness = current->data.thickness;
+        data.antialias = current->data.antialias;
+        edge = current->edge;
+    }
     if (thickness >= 0) data.thickness = thickness > 9 ? 9 : thickness;
+    if (type >= 0) {
+        data.antialias = (type & kFontTypeAntialias) != 0;
+        edge = (type & kFontTypeEdge) != 0 ? 1 : 0;
+    }
     data.size = size > 0 ? size : kDefaultSize;
     if (name != nullptr && GetFileSize(name) >= 0) {
         data.face = name;
@@ -340,10 +349,10 @@ int SetDefaultFont(const char* name, int size, int thickness) {
         LogMessage(LogLevel::Info, "SetDefaultFont", "font %s is not a face file here; using %s",
                    name ? name : "(null)", detail::kPackagedFace);
     }
-    std::unique_ptr<Font> font = OpenFont(data, 0, "SetDefaultFont");
+    std::unique_ptr<Font> font = OpenFont(data, edge, "SetDefaultFont");
     if (!font && data.face != detail::kPackagedFace) {
         data.face = detail::kPackagedFace;
-        font = OpenFont(data, 0, "SetDefaultFont");
+        font = OpenFont(data, edge, "SetDefaultFont");
     }
     if (!font) return -1;
     if (current) font->spacing = current->spacing;

@@ -70,6 +70,9 @@ struct Mixer {
     std::vector<float> accumulator;
     uint64_t counterFrequency = 1;
     uint64_t virtualFrames = 0;  // frames the virtual clock has advanced the manual device by
+
+    // At exit the device's thread must stop before the voices go.
+    ~Mixer() { device.reset(); }
 };
 
 Mixer& M() {

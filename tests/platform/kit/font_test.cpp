@@ -94,8 +94,12 @@ TEST_F(FontTest, DefaultFontServesHandleMinusOne) {
     EXPECT_EQ(kit::GetFontSize(-1), 20);
     EXPECT_GT(kit::GetStringWidth("既定のフォント", -1), 0);
     EXPECT_EQ(kit::GetStringWidth("開", -1), 20);
-    EXPECT_EQ(kit::SetDefaultFont(kit::detail::kPackagedFace, 16, 7), 0);
+    EXPECT_EQ(kit::GetFontEdgeSize(-1), 0);
+    EXPECT_EQ(kit::SetDefaultFont(kit::detail::kPackagedFace, 16, 7, kit::kFontTypeEdge | kit::kFontTypeAntialias), 0);
     EXPECT_EQ(kit::GetFontSize(-1), 16);
+    EXPECT_EQ(kit::GetFontEdgeSize(-1), 1);
+    EXPECT_EQ(kit::SetDefaultFont("MS Gothic", 16, -1, 0), 0);
+    EXPECT_EQ(kit::GetFontEdgeSize(-1), 0);
     EXPECT_EQ(kit::DeleteFont(-1), -1);
     EXPECT_EQ(kit::GetFontLineSpacing(12345), -1);
 }

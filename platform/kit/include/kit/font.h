@@ -16,10 +16,15 @@ int LoadFontData(const char* path, int edgeSize);
 // 0, or -1 for a bad handle (the default font cannot be deleted).
 int DeleteFont(int handle);
 
+// Font types of the default font: bits that may be combined.
+constexpr int kFontTypeEdge = 1;       // a one-pixel edge
+constexpr int kFontTypeAntialias = 2;  // smooth glyph outlines
+
 // The default font: the face file `name` when it exists, else the packaged
-// CJK face, at `size` pixels; `thickness` 0..9 (6 and above bold), -1 keeps
-// the current one. 0, or -1 when no face opens.
-int SetDefaultFont(const char* name, int size, int thickness = -1);
+// CJK face, at `size` pixels; `thickness` 0..9 (6 and above bold) and `type`
+// (font type bits); -1 keeps the current value of either (at first: 3, and
+// anti-aliased without edge). 0, or -1 when no face opens.
+int SetDefaultFont(const char* name, int size, int thickness = -1, int type = -1);
 
 // Line spacing (distance from one baseline to the next) in pixels; -1 for a
 // bad handle.
