@@ -1,0 +1,88 @@
+// 2,000 rotated 48-pixel sprites from one sheet into a 1280 x 720 screen per
+// frame, composed onto the back buffer and flipped. Reports the time per
+// frame and the GPU draw calls per frame (they must stay far below the
+// sprite count: the batch only breaks on state changes).
+//
+// Run headless: SDL_VIDEODRIVER=offscreen ./build/bench/kit_sprites_bench
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "kit/graphics.h"
+#include "kit/window.h"
+
+namespace {
+
+constexpr int kSprites = 2000;
+constexpr int kCell = 48;
+constexpr int kCells = 5;  // 5 x 5 cells on a 240 x 240 sheet
+
+bool OpenKit() {
+    static bool ok = [] {
+        kit::SetGraphMode(1280, 720, 32, 60);
+        if (kit::Init() != 0) {
+            std::fprintf(stderr, "kit::Init failed\n");
+            return false;
+        }
+        std::atexit([] { kit::End(); });
+        return true;
+    }();
+    return ok;
+}
+
+void BM_RotatedSprites(benchmark::State& state) {
+    if (!OpenKit()) {
+        state.SkipWithError("no kit window");
+        return;
+    }
+    const int side = kCell * kCells;
+    std::vector<uint8_t> px(static_cast<size_t>(side) * side * 4);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * side + x) * 4];
+            double dx = x % kCell - 23.5, dy = y % kCell - 23.5;
+            bool inside = dx * dx + dy * dy < 22.0 * 22.0;
+            p[0] = static_cast<uint8_t>(x);
+            p[1] = static_cast<uint8_t>(y);
+            p[2] = 200;
+            p[3] = inside ? 255 : 0;
+        }
+    int sheet = kit::MakeImageFromRgba(side, side, px.data(), false);
+    std::vector<int> cells;
+    for (int i = 0; i < kCells * kCells; ++i)
+        cells.push_back(kit::DeriveImage((i % kCells) * kCell, (i / kCells) * kCell, kCell, kCell, sheet));
+    int screen = kit::MakeScreen(1280, 720, true);
+    int probe = kit::DeriveImage(0, 0, 1, 1, screen);
+    std::vector<uint8_t> pixel;
+    int frame = 0;
+    long long drawCalls = 0;
+    for (auto _ : state) {
+        kit::SetDrawScreen(screen);
+        kit::ClearDrawScreen();
+        kit::SetDrawMode(kit::kDrawModeBilinear);
+        kit::SetDrawBlendMode(17, 255);
+        for (int i = 0; i < kSprites; ++i) {
+            float x = static_cast<float>((i * 37 + frame) % 1280);
+            float y = static_cast<float>((i * 53) % 720);
+            kit::DrawRotaImageF(x, y, 1.0, 0.01 * (i + frame), cells[i % cells.size()], true);
+        }
+        kit::SetDrawScreen(kit::kBackBuffer);
+        kit::ClearDrawScreen();
+        kit::DrawImage(0, 0, screen, true);
+        kit::ScreenFlip();
+        drawCalls += kit::GetDrawCallCount();
+        // Wait for the GPU so the time is the frame's real cost.
+        kit::ReadBackRgba(probe, &pixel, nullptr, nullptr);
+        ++frame;
+    }
+    state.counters["draw_calls_per_frame"] = benchmark::Counter(static_cast<double>(drawCalls) / frame);
+    state.counters["sprites_per_frame"] = kSprites;
+    kit::DeleteImage(screen);
+    kit::DeleteImage(sheet);
+}
+BENCHMARK(BM_RotatedSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,206 @@
+// Graph blends against CPU references of their formulas, and image filters.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "kit/graphics.h"
+#include "tests/support/kit_window.h"
+
+namespace {
+
+using test_support::EnsureKitWindow;
+using test_support::ReadBack;
+
+using Px = std::array<int, 4>;  // premultiplied RGBA bytes
+
+// Bottom and top pictures: dark, light, half-transparent and empty texels,
+// so both branches of overlay and every alpha case are met.
+const Px kSrc[6] = {{40, 80, 120, 255}, {200, 150, 230, 255}, {60, 20, 90, 128},
+                    {0, 0, 0, 0},       {100, 100, 100, 255}, {30, 200, 10, 220}};
+const Px kBlend[6] = {{180, 60, 20, 255}, {30, 90, 200, 255}, {50, 50, 100, 160},
+                      {120, 40, 80, 200}, {0, 0, 0, 0},       {220, 220, 220, 255}};
+
+int Picture(const Px* px) {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 6; ++i)
+        for (int c = 0; c < 4; ++c) rgba.push_back(static_cast<uint8_t>(px[i][c]));
+    return kit::MakeImageFromRgba(6, 1, rgba.data(), true);
+}
+
+double Overlay(double s, double b) { return s < 0.5 ? 2 * s * b : 1 - 2 * (1 - s) * (1 - b); }
+double SoftLight(double s, double b) { return (1 - 2 * b) * s * s + 2 * b * s; }
+double Exclusion(double s, double b) { return s + b - 2 * s * b; }
+
+// The premultiplied blend of `top` over `bottom` by f, mixed by the ratio.
+std::array<double, 4> Premultiplied(const Px& S, const Px& B, int ratio, double (*f)(double, double)) {
+    double sa = S[3] / 255.0, ba = B[3] / 255.0;
+    std::array<double, 4> out{};
+    for (int c = 0; c < 3; ++c) {
+        double Sc = S[c] / 255.0, Bc = B[c] / 255.0;
+        double s = sa > 0 ? std::min(1.0, Sc / sa) : 0, b = ba > 0 ? std::min(1.0, Bc / ba) : 0;
+        double C = (1 - ba) * Sc + (1 - sa) * Bc + sa * ba * f(s, b);
+        out[c] = 255 * (Sc + (C - Sc) * ratio / 255.0);
+    }
+    double Ca = sa + ba - sa * ba;
+    out[3] = 255 * (sa + (Ca - sa) * ratio / 255.0);
+    return out;
+}
+
+struct GraphBlendCase {
+    const char* name;
+    int type;
+    int ratio;
+    double (*f)(double, double);
+};
+
+class GraphBlends : public ::testing::TestWithParam<GraphBlendCase> {
+protected:
+    void SetUp() override {
+        EnsureKitWindow();
+        src = Picture(kSrc);
+        blend = Picture(kBlend);
+        dest = kit::MakeScreen(6, 1, true);
+    }
+    void TearDown() override {
+        for (int h : {src, blend, dest}) kit::DeleteImage(h);
+    }
+    int src = -1, blend = -1, dest = -1;
+};
+
+TEST_P(GraphBlends, MatchTheCpuReference) {
+    const GraphBlendCase& c = GetParam();
+    ASSERT_EQ(kit::GraphBlendBlt(src, blend, dest, c.ratio, c.type), 0);
+    auto got = ReadBack(dest);
+    for (int i = 0; i < 6; ++i) {
+        auto want = Premultiplied(kSrc[i], kBlend[i], c.ratio, c.f);
+        for (int ch = 0; ch < 4; ++ch) EXPECT_NEAR(got.at(i, 0)[ch], want[ch], 1.0) << "texel " << i << " ch " << ch;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReachedTypes, GraphBlends,
+                         ::testing::Values(GraphBlendCase{"overlay", 23, 255, Overlay},
+                                           GraphBlendCase{"overlay_partial", 23, 100, Overlay},
+                                           GraphBlendCase{"soft_light", 28, 255, SoftLight},
+                                           GraphBlendCase{"soft_light_partial", 28, 160, SoftLight},
+                                           GraphBlendCase{"exclusion", 30, 255, Exclusion},
+                                           GraphBlendCase{"exclusion_partial", 30, 77, Exclusion}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GraphBlends, ChannelSelectTakesEachChannelFromWhereItIsTold) {
+    // Colour from the bottom picture, alpha from the top one; then a swizzle.
+    for (int type : {1, 18}) {
+        ASSERT_EQ(kit::GraphBlendBlt(src, blend, dest, 255, type, 0, 1, 2, 7), 0);
+        auto got = ReadBack(dest);
+        for (int i = 0; i < 6; ++i) {
+            for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(got.at(i, 0)[ch], kSrc[i][ch]) << type << " texel " << i;
+            EXPECT_EQ(got.at(i, 0)[3], kBlend[i][3]) << type << " texel " << i;
+        }
+    }
+    ASSERT_EQ(kit::GraphBlendBlt(src, blend, dest, 255, 18, 6, 4, 3, 1), 0);
+    auto got = ReadBack(dest);
+    for (int i = 0; i < 6; ++i) {
+        Px want = {kBlend[i][2], kBlend[i][0], kSrc[i][3], kSrc[i][1]};
+        for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(got.at(i, 0)[ch], want[ch]) << "texel " << i;
+    }
+    // A ratio mixes the selection with the bottom picture.
+    ASSERT_EQ(kit::GraphBlendBlt(src, blend, dest, 128, 18, 4, 5, 6, 7), 0);
+    got = ReadBack(dest);
+    for (int ch = 0; ch < 4; ++ch)
+        EXPECT_NEAR(got.at(0, 0)[ch], kSrc[0][ch] + (kBlend[0][ch] - kSrc[0][ch]) * 128 / 255.0, 1.0);
+}
+
+TEST_F(GraphBlends, InPlaceBlendAndUnknownTypes) {
+    int screen = kit::MakeScreen(6, 1, true);
+    kit::SetDrawScreen(screen);
+    kit::SetDrawBlendMode(14, 255);
+    kit::DrawImage(0, 0, src, true);
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::SetDrawBlendMode(0, 255);
+    ASSERT_EQ(kit::GraphBlend(screen, blend, 255, 30), 0);
+    auto got = ReadBack(screen);
+    auto want = Premultiplied(kSrc[1], kBlend[1], 255, Exclusion);
+    EXPECT_NEAR(got.at(1, 0)[0], want[0], 1.0);
+    EXPECT_EQ(kit::GraphBlendBlt(src, blend, dest, 255, 15), -1);
+    EXPECT_EQ(kit::GraphBlendBlt(src, blend, src, 255, 30), -1);  // an image is no destination
+    kit::DeleteImage(screen);
+}
+
+class Filters : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureKitWindow(); }
+};
+
+TEST_F(Filters, InvertAndTwoColours) {
+    int img = Picture(kSrc);
+    int out = kit::MakeScreen(6, 1, true);
+    ASSERT_EQ(kit::FilterBlt(img, out, 6), 0);
+    auto got = ReadBack(out);
+    // Straight colour inverted, alpha kept: (255 - 40, 255 - 80, 255 - 120).
+    EXPECT_NEAR(got.at(0, 0)[0], 215, 1);
+    EXPECT_NEAR(got.at(0, 0)[2], 135, 1);
+    EXPECT_EQ(got.at(3, 0)[3], 0);
+    // Half-transparent texel: straight (120, 40, 180) -> (135, 215, 75), times 128/255.
+    EXPECT_NEAR(got.at(2, 0)[0], 135 * 128 / 255.0, 1.5);
+    ASSERT_EQ(kit::FilterBlt(img, out, 8, 128, 0x000000, 255, 0xffffff, 255), 0);
+    got = ReadBack(out);
+    EXPECT_EQ(got.at(0, 0)[0], 0);    // dark
+    EXPECT_EQ(got.at(1, 0)[0], 255);  // light
+    kit::DeleteImage(out);
+    kit::DeleteImage(img);
+}
+
+TEST_F(Filters, DownScaleAveragesBlocks) {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) rgba.insert(rgba.end(), {uint8_t(x * 60), uint8_t(y * 60), 0, 255});
+    int img = kit::MakeImageFromRgba(4, 4, rgba.data(), true);
+    int out = kit::MakeScreen(2, 2, true);
+    ASSERT_EQ(kit::FilterBlt(img, out, 2, 2), 0);
+    auto got = ReadBack(out);
+    EXPECT_NEAR(got.at(0, 0)[0], 30, 1);
+    EXPECT_NEAR(got.at(1, 0)[0], 150, 1);
+    EXPECT_NEAR(got.at(1, 1)[1], 150, 1);
+    EXPECT_EQ(kit::FilterBlt(img, out, 2, 3), -1);
+    kit::DeleteImage(out);
+    kit::DeleteImage(img);
+}
+
+TEST_F(Filters, BlurSpreadsADotSymmetricallyAndKeepsItsWeight) {
+    std::vector<uint8_t> rgba(9 * 9 * 4, 0);
+    size_t centre = (4 * 9 + 4) * 4;
+    rgba[centre] = rgba[centre + 3] = 255;
+    int img = kit::MakeImageFromRgba(9, 9, rgba.data(), true);
+    int out = kit::MakeScreen(9, 9, true);
+    ASSERT_EQ(kit::FilterBlt(img, out, 1, 8, 100), 0);
+    auto got = ReadBack(out);
+    EXPECT_LT(got.at(4, 4)[3], 255);
+    EXPECT_GT(got.at(3, 4)[3], 0);
+    EXPECT_NEAR(got.at(3, 4)[3], got.at(5, 4)[3], 1);
+    EXPECT_NEAR(got.at(4, 3)[3], got.at(4, 5)[3], 1);
+    EXPECT_NEAR(got.at(3, 4)[3], got.at(4, 3)[3], 1);
+    int sum = 0;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) sum += got.at(x, y)[3];
+    EXPECT_NEAR(sum, 255, 12);
+    kit::DeleteImage(out);
+    kit::DeleteImage(img);
+}
+
+TEST_F(Filters, MonochromeGreysAndUnknownFiltersFail) {
+    int img = Picture(kSrc);
+    int out = kit::MakeScreen(6, 1, true);
+    ASSERT_EQ(kit::FilterBlt(img, out, 0, 0, 0), 0);
+    auto got = ReadBack(out);
+    double y = 0.299 * 40 + 0.587 * 80 + 0.114 * 120;
+    for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(got.at(0, 0)[ch], y, 1);
+    EXPECT_EQ(kit::FilterBlt(img, out, 4), -1);
+    EXPECT_EQ(kit::FilterBlt(img, out, 12), -1);
+    kit::DeleteImage(out);
+    kit::DeleteImage(img);
+}
+
+}  // namespace
