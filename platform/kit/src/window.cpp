@@ -49,7 +49,7 @@ struct WindowState {
     int64_t messageFrame = 0;
     int64_t flips = 0;
     int lastDrawCalls = 0;
-    std::deque<int> flipTimes;
+    std::deque<int64_t> flipTimes;  // microseconds
     std::string screenshotSpec;
     std::vector<Screenshot> screenshots;
     std::string rendererName;
@@ -130,9 +130,9 @@ void ApplyWindowSettings() {
 }
 
 void RecordFlipTime() {
-    g.flipTimes.push_back(NowMs());
+    g.flipTimes.push_back(NowUs());
     // A little over a second of flips at any rate up to 240 per second.
-    while (g.flipTimes.size() > 2 && g.flipTimes.back() - g.flipTimes.front() > 1000) g.flipTimes.pop_front();
+    while (g.flipTimes.size() > 2 && g.flipTimes.back() - g.flipTimes[1] >= 1000000) g.flipTimes.pop_front();
     while (g.flipTimes.size() > 256) g.flipTimes.pop_front();
 }
 
@@ -275,9 +275,9 @@ int GetDrawCallCount() { return g.lastDrawCalls; }
 
 double GetFps() {
     if (g.flipTimes.size() < 2) return 0.0;
-    int span = g.flipTimes.back() - g.flipTimes.front();
+    int64_t span = g.flipTimes.back() - g.flipTimes.front();
     if (span <= 0) return 0.0;
-    return (g.flipTimes.size() - 1) * 1000.0 / span;
+    return (g.flipTimes.size() - 1) * 1e6 / static_cast<double>(span);
 }
 
 int SetWindowMode(bool windowed) {

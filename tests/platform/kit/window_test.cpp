@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/graphics.h"
+#include "kit/time.h"
 #include "kit/window.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/temp_dir.h"
@@ -87,6 +88,21 @@ TEST(Window, DrawCallCountIsThePreviousFramesAndBatches) {
     EXPECT_EQ(kit::GetDrawCallCount(), 0);
     kit::SetDrawBlendMode(0, 255);
     kit::DeleteImage(sheet);
+}
+
+TEST(Window, FrameRateIsMeasuredOverTheLastSecondOfFlips) {
+    EnsureKitWindow();
+    if (!kit::IsVirtualTime()) GTEST_SKIP() << "needs KIT_TIME=virtual";
+    for (int i = 0; i < 90; ++i) {
+        kit::WaitUs(20000);  // 50 flips a second
+        kit::ScreenFlip();
+    }
+    EXPECT_NEAR(kit::GetFps(), 50.0, 0.01);
+    for (int i = 0; i < 90; ++i) {
+        kit::WaitUs(12500);  // then 80
+        kit::ScreenFlip();
+    }
+    EXPECT_NEAR(kit::GetFps(), 80.0, 0.01);
 }
 
 TEST(Window, GraphModeSizesTheBackBuffer) {
