@@ -13,24 +13,13 @@
 #include "engine/core/save_file_handler.h"
 #include "engine/media/graph_control.h"
 #include "kit/graphics.h"
+#include "kit/shapes.h"
 #include "kit/window.h"
 #include "steam/steam_api.h"
 
 namespace {
 
 constexpr StringCode kDisplayConfig = StrCode("displayConfig");
-
-// A filled box in a 0xRRGGBB colour on the current target: a white pixel
-// stretched over the box in that brightness.
-void FillBox(int x1, int y1, int x2, int y2, int color) {
-    static int whitePixel = -1;
-    if (!kit::IsImageAlive(whitePixel)) {
-        const uint8_t white[4] = {255, 255, 255, 255};
-        whitePixel = kit::MakeImageFromRgba(1, 1, white, true);
-    }
-    kit::SetDrawBright((color >> 16) & 0xff, (color >> 8) & 0xff, color & 0xff);
-    kit::DrawExtendImage(x1, y1, x2, y2, whitePixel, false);
-}
 
 // Display index d when it names a display, else the primary display.
 int DisplayOrPrimary(int d) { return d >= 0 && d < kit::GetDisplayCount() ? d : GetPrimaryDisplayIndex(); }
@@ -87,10 +76,11 @@ void AppClass::PresentScreens(int clearColor, std::span<const uint64_t> screens,
     const double m = GetMagnification();
     kit::SetDrawScreen(kit::kBackBuffer);
     kit::SetDrawBlendMode(17, 255);
+    // Colours and screens as they are, whatever brightness the caller left.
+    kit::SetDrawBright(255, 255, 255);
     kit::SetDrawMode(UsesBilinearFilter(m) ? kit::kDrawModeBilinear : kit::kDrawModeNearest);
 
-    if (clearColor >= 0) FillBox(0, 0, w, h, clearColor);
-    kit::SetDrawBright(255, 255, 255);
+    if (clearColor >= 0) kit::DrawBox(0, 0, w, h, static_cast<unsigned>(clearColor), true);
     const GraphControl& graphs = GraphControl::GetInstance();
     for (const uint64_t code : screens) {
         const ScreenInfo* screen = graphs.GetScreenOrDefault(code);
@@ -99,13 +89,13 @@ void AppClass::PresentScreens(int clearColor, std::span<const uint64_t> screens,
     }
     const int bx = static_cast<int>((w - screenWidth * s * m) * 0.5);
     if (bx > 0) {
-        FillBox(0, 0, bx, h, 0);
-        FillBox(w - bx, 0, w, h, 0);
+        kit::DrawBox(0, 0, bx, h, 0, true);
+        kit::DrawBox(w - bx, 0, w, h, 0, true);
     }
     const int by = static_cast<int>((h - screenHeight * s * m) * 0.5);
     if (by > 0) {
-        FillBox(0, 0, w, by, 0);
-        FillBox(0, h - by, w, h, 0);
+        kit::DrawBox(0, 0, w, by, 0, true);
+        kit::DrawBox(0, h - by, w, h, 0, true);
     }
 
     kit::SetDrawScreen(savedTarget);

@@ -447,6 +447,14 @@ TEST_F(AppClassWindowTest, PresentScreensWithoutClearAndWithTheDefaultScreen) {
     EXPECT_NEAR(p[0], 100, 1);  // 200 * (1 - 128/255)
     EXPECT_NEAR(p[1], 50, 1);
     EXPECT_NEAR(p[2], 128 + 25, 1);
+
+    // A clear colour fills the window before the screens go over it.
+    test_support::FillScreen(fallback->graphHandle, 0, 0, 0, 0);
+    kit::SetDrawBright(0, 0, 0);  // the caller's brightness does not tint the present
+    app_.PresentScreens(0x336699, {0});
+    const uint8_t* q = test_support::ReadBack(kit::kBackBuffer).at(640, 360);
+    EXPECT_EQ((std::vector<int>{q[0], q[1], q[2]}), (std::vector<int>{0x33, 0x66, 0x99}));
+    kit::SetDrawBright(255, 255, 255);
 }
 
 TEST_F(AppClassWindowTest, UpdateWindowSizesSavesTheScalingAndCentres) {
