@@ -1,0 +1,131 @@
+#include "tools/asset_gen/shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace asset_gen {
+
+std::optional<Shape> ParseShape(const std::string& name) {
+    static const std::pair<const char*, Shape> kNames[] = {
+        {"box", Shape::Box},
+        {"panel", Shape::Panel},
+        {"disc", Shape::Disc},
+        {"figure-left", Shape::FigureLeft},
+        {"figure-right", Shape::FigureRight},
+        {"figure-up", Shape::FigureUp},
+        {"figure-down", Shape::FigureDown},
+        {"icon", Shape::Icon},
+        {"label", Shape::Label},
+        {"spinner", Shape::Spinner},
+    };
+    for (const auto& [n, s] : kNames)
+        if (name == n) return s;
+    return std::nullopt;
+}
+
+namespace {
+
+double Luminance(uint32_t c) {
+    return (0.299 * ((c >> 16) & 0xff) + 0.587 * ((c >> 8) & 0xff) + 0.114 * (c & 0xff)) / 255.0;
+}
+
+uint32_t ContrastText(uint32_t c) { return Luminance(c) > 0.6 ? 0xff000000u : 0xffffffffu; }
+
+void PaintFigure(Canvas& c, int x, int y, int w, int h, Shape shape, uint32_t colour) {
+    const uint32_t dark = WithAlpha(Shade(colour, -0.6), 0xff);
+    const double cx = x + w / 2.0;
+    // Body: a rounded block in the lower two thirds; head: a disc above it.
+    const int bx = x + w / 6, bw = w - 2 * (w / 6), by = y + h * 2 / 5, bh = h - h * 2 / 5 - 1;
+    c.FillRoundRect(bx - 1, by - 1, bw + 2, bh + 2, bw / 3.0, dark);
+    c.FillRoundRect(bx, by, bw, bh, bw / 3.0, colour);
+    const double hr = std::min(w, h) * 0.22;
+    const double hy = y + h * 0.27;
+    c.FillEllipse(cx, hy, hr + 1, hr + 1, dark);
+    c.FillEllipse(cx, hy, hr, hr, Shade(colour, 0.35));
+    // Facing mark: a white arrow head on the side the figure looks to.
+    const double my = y + h * 0.62, s = std::min(w, h) * 0.22;
+    const uint32_t mark = 0xffffffffu;
+    switch (shape) {
+        case Shape::FigureLeft:
+            c.FillTriangle(bx + 1, my, bx + 1 + s, my - s, bx + 1 + s, my + s, mark);
+            break;
+        case Shape::FigureRight:
+            c.FillTriangle(bx + bw - 1, my, bx + bw - 1 - s, my - s, bx + bw - 1 - s, my + s, mark);
+            break;
+        case Shape::FigureUp:
+            c.FillTriangle(cx, by + 1, cx - s, by + 1 + s, cx + s, by + 1 + s, mark);
+            break;
+        default:
+            c.FillTriangle(cx, by + bh - 1, cx - s, by + bh - 1 - s, cx + s, by + bh - 1 - s, mark);
+            break;
+    }
+}
+
+}  // namespace
+
+void PaintShape(Canvas& c, int x, int y, int w, int h, Shape shape, uint32_t colour, const std::string& label,
+                const TextFace& face, double textSize) {
+    const double autoSize = std::max(6.0, std::min(h * 0.45, 28.0));
+    const double size = textSize > 0 ? textSize : autoSize;
+    switch (shape) {
+        case Shape::Box:
+            c.FillRect(x, y, w, h, colour);
+            break;
+        case Shape::Panel: {
+            c.FillRect(x, y, w, h, colour);
+            const int t = std::max(1, std::min(w, h) / 24);
+            if (w > 2 * t && h > 2 * t) c.Outline(x, y, w, h, t, WithAlpha(Shade(colour, 0.6), 0xff));
+            break;
+        }
+        case Shape::Disc:
+            c.FillEllipse(x + w / 2.0, y + h / 2.0, w / 2.0, h / 2.0, colour);
+            c.FillEllipse(x + w / 2.0, y + h / 2.0, w * 0.32, h * 0.32, Shade(colour, 0.55));
+            c.FillEllipse(x + w / 2.0, y + h / 2.0, w * 0.14, h * 0.14, 0xffffffffu);
+            break;
+        case Shape::FigureLeft:
+        case Shape::FigureRight:
+        case Shape::FigureUp:
+        case Shape::FigureDown:
+            PaintFigure(c, x, y, w, h, shape, colour);
+            break;
+        case Shape::Icon: {
+            const double r = std::min(w, h) / 5.0;
+            c.FillRoundRect(x, y, w, h, r, WithAlpha(Shade(colour, -0.6), 0xff));
+            c.FillRoundRect(x + 2, y + 2, w - 4, h - 4, r, colour);
+            break;
+        }
+        case Shape::Label:
+            break;
+        case Shape::Spinner: {
+            const double cx = x + w / 2.0, cy = y + h / 2.0, r = std::min(w, h) / 2.0;
+            c.FillEllipse(cx, cy, r, r, colour);
+            // Keep only an open ring of the disc: no centre, a wedge cut out.
+            Canvas ring(w, h);
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i) {
+                    const double dx = x + i + 0.5 - cx, dy = y + j + 0.5 - cy;
+                    const double d = std::sqrt(dx * dx + dy * dy);
+                    const bool gap = dx > 0 && std::fabs(dy) < dx * 0.5;
+                    if (d >= r * 0.6 && !gap) ring.Blend(i, j, c.At(x + i, y + j));
+                }
+            c.Paste(ring, x, y);
+            break;
+        }
+    }
+    if (label.empty()) return;
+    switch (shape) {
+        case Shape::Label:
+            face.DrawCentred(c, x, y, w, h, label, size, colour);
+            break;
+        case Shape::Box:
+        case Shape::Panel:
+        case Shape::Icon:
+            face.DrawCentred(c, x + 2, y + 2, w - 4, h - 4, label, size, ContrastText(colour));
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace asset_gen
