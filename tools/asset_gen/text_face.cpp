@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -22,9 +21,13 @@ TextFace::~TextFace() = default;
 
 bool TextFace::Load(const std::string& path, int index) {
     impl_->ok = false;
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
     if (!f) return false;
-    impl_->data.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    const std::streamsize size = f.tellg();
+    if (size <= 0) return false;
+    impl_->data.resize(static_cast<std::size_t>(size));
+    f.seekg(0);
+    if (!f.read(reinterpret_cast<char*>(impl_->data.data()), size)) return false;
     const int offset = stbtt_GetFontOffsetForIndex(impl_->data.data(), index);
     if (offset < 0) return false;
     impl_->ok = stbtt_InitFont(&impl_->info, impl_->data.data(), offset) != 0;

@@ -1,0 +1,256 @@
+#include "tools/asset_gen/asset_tree.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace asset_gen {
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::map<std::string, std::string> TreeFiles(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = ReadAll(e.path());
+    return files;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// One tree from the checked-in manifests, shared by the checks below.
+class GeneratedTree : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir();
+        std::string error;
+        ok_ = GenerateAssetTree(CM_MANIFEST_DIR, (dir_->path() / "asset").string(), 2, error);
+        error_ = error;
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(ok_) << error_; }
+    static fs::path root() { return dir_->path() / "asset"; }
+
+    static TempDir* dir_;
+    static bool ok_;
+    static std::string error_;
+};
+TempDir* GeneratedTree::dir_ = nullptr;
+bool GeneratedTree::ok_ = false;
+std::string GeneratedTree::error_;
+
+TEST_F(GeneratedTree, SecondRunGivesByteIdenticalTree) {
+    TempDir other;
+    std::string error;
+    // Another thread count too: the bytes must not depend on scheduling.
+    ASSERT_TRUE(GenerateAssetTree(CM_MANIFEST_DIR, (other.path() / "asset").string(), 0, error)) << error;
+    const auto a = TreeFiles(root());
+    const auto b = TreeFiles(other.path() / "asset");
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, bytes] : a) {
+        ASSERT_TRUE(b.count(name)) << name;
+        EXPECT_TRUE(b.at(name) == bytes) << name << " differs";
+    }
+}
+
+TEST_F(GeneratedTree, HoldsEveryFileTheStartUpReads) {
+    const char* files[] = {
+        "sprites/spdict.txt",
+        "loading/loading_now.png",
+        "loading/loading_now_en.png",
+        "loading/warning.png",
+        "loading/warning_2.png",
+        "loading/warning_txt.png",
+        "loading/warning_txt_en.png",
+        "loading/save-io/text-notice.png",
+        "loading/save-io/save-icon.png",
+        "loading/save-io/save-usagi-1.png",
+        "loading/save-io/save-usagi-2.png",
+        "loading/[NAA]PixelMP12.dft",
+        "loading/text/loading.english.txt",
+        "loading/text/loading.japanese.txt",
+        "font/[NAA]Simple14.dft",
+        "font/[NAA]k8x12S12.dft",
+        "font/LTG12.dft",
+        "font/LTG16.dft",
+        "font/LTG18.dft",
+        "font/LTG21.dft",
+        "font/LTG24.dft",
+        "font/LTG36.dft",
+        "font/Yaldevi12.dft",
+        "font/Yaldevi24.dft",
+        "font/Yaldevi36.dft",
+        "font/nyashi16.dft",
+        "font/LTG24_HD.dft",
+        "sound/music-calibrate/0xbf1feb8a740a4cef.ogg",
+        "sound/music-calibrate/0x0a3618de05b91f23.ogg",
+        "sound/sfx/0xbedba2b8eb19f6f2.wav",
+        kTreeMarker,
+    };
+    for (const char* f : files) EXPECT_TRUE(fs::is_regular_file(root() / f)) << f;
+    for (const auto& folder : WalkedFolders()) {
+        ASSERT_TRUE(fs::is_directory(root() / folder)) << folder;
+        EXPECT_NE(fs::directory_iterator(root() / folder), fs::directory_iterator()) << folder << " is empty";
+    }
+    // A walked folder with nothing to load carries the skip marker.
+    EXPECT_TRUE(fs::is_regular_file(root() / "text/cutscenes/[]dontload"));
+}
+
+TEST_F(GeneratedTree, EverySongOfTheMusicTableIsThereWithItsDescription) {
+    const std::map<std::string, int> table = {
+        {"title", 144},        {"stage1", 140},           {"boss1-tovia", 148},         {"stage2", 145},
+        {"boss2-nadele", 150}, {"stage3", 156},           {"boss3-holchan", 132},       {"stage4", 175},
+        {"boss4-gaepel", 168}, {"staffroll", 120},        {"sc2-stage1", 148},          {"sc2-boss1-dorena", 155},
+        {"sc2-stage2", 153},   {"sc2-boss2-0-fairies", 155}, {"sc2-boss2-1-solar", 155}, {"sc2-boss2-2-lunar", 155},
+        {"sc2-boss2-3-stellar", 155}, {"sc2-stage3", 126}, {"sc2-boss3-quin", 195},     {"sc2-stage4", 170},
+        {"sc2-boss4-ebril", 165}, {"titletest", 72}};
+    std::map<std::string, int> found;
+    for (const auto& e : fs::recursive_directory_iterator(root() / "sound")) {
+        if (e.path().extension() != ".ogg") continue;
+        const std::string name = e.path().stem().string();
+        OggVorbis_File vf;
+        ASSERT_EQ(ov_fopen(e.path().c_str(), &vf), 0) << name;
+        const long rate = ov_info(&vf, -1)->rate;
+        const long long total = ov_pcm_total(&vf, -1);
+        ov_clear(&vf);
+        EXPECT_EQ(rate, 44100) << name;
+        fs::path desc = e.path();
+        desc.replace_extension(".txt");
+        std::map<std::string, std::string> keys;
+        for (const auto& line : Lines(ReadAll(desc)))
+            if (!line.empty() && line[0] != '#' && line.find(':') != std::string::npos)
+                keys[line.substr(0, line.find(':'))] = line.substr(line.find(':') + 1);
+        EXPECT_EQ(std::stoll(keys["length"]), total) << name;
+        EXPECT_LT(std::stoll(keys["looppoint"]), total) << name;
+        EXPECT_EQ(keys["samplingrate"], "44100") << name;
+        found[name] = std::stoi(keys["bpm"]);
+    }
+    for (const auto& [name, bpm] : table) {
+        ASSERT_TRUE(found.count(name)) << name;
+        EXPECT_EQ(found[name], bpm) << name;
+    }
+}
+
+TEST_F(GeneratedTree, TextFilesAreNamedByLanguageAndFollowTheLineFormat) {
+    int files = 0;
+    for (const char* folder : {"text", "loading/text"})
+        for (const auto& e : fs::recursive_directory_iterator(root() / folder)) {
+            if (!e.is_regular_file() || e.path().filename() == "[]dontload") continue;
+            ++files;
+            const std::string name = e.path().filename().string();
+            const auto dots = std::count(name.begin(), name.end(), '.');
+            EXPECT_EQ(dots, 2) << name;
+            const std::string language = name.substr(name.find('.') + 1, name.rfind('.') - name.find('.') - 1);
+            EXPECT_TRUE(language == "english" || language == "japanese") << name;
+            for (const auto& line : Lines(ReadAll(e.path()))) {
+                if (line.empty() || line[0] == '#') continue;
+                const auto comma = line.find(',');
+                ASSERT_NE(comma, std::string::npos) << line;
+                EXPECT_GT(comma, 0u) << line;
+                EXPECT_EQ(line[comma + 1], '`') << line;
+                EXPECT_EQ(line.back(), '`') << line;
+                EXPECT_EQ(std::count(line.begin(), line.end(), '`'), 2) << line;
+                EXPECT_EQ(line.find_first_of("\r\t"), std::string::npos) << line;
+            }
+        }
+    EXPECT_GE(files, 4);
+}
+
+TEST_F(GeneratedTree, EveryDictionaryRowLiesInsideItsSheet) {
+    int rows = 0;
+    bool header = false;
+    for (const auto& line : Lines(ReadAll(root() / "sprites/spdict.txt"))) {
+        if (line.empty() || line[0] == '#') continue;
+        if (!header) {
+            header = true;
+            continue;
+        }
+        std::vector<std::string> f(1);
+        for (char c : line) {
+            if (c == ',')
+                f.emplace_back();
+            else
+                f.back() += c;
+        }
+        ASSERT_EQ(f.size(), 19u) << line;
+        ASSERT_EQ(f[4].rfind("asset/", 0), 0u) << line;
+        int w = 0, h = 0, n = 0;
+        ASSERT_TRUE(stbi_info((root().parent_path() / f[4]).c_str(), &w, &h, &n)) << f[4];
+        EXPECT_LE(std::stoi(f[5]) + std::stoi(f[7]), w) << line;
+        EXPECT_LE(std::stoi(f[6]) + std::stoi(f[8]), h) << line;
+        ++rows;
+    }
+    EXPECT_GE(rows, 1 + 95);
+}
+
+// A small manifest set: quick to generate, enough to make a tree.
+fs::path WriteSmallManifests(const TempDir& dir) {
+    dir.Write("manifests/sprites.txt", "sheet system 0\ndot 0 2 2 box 0xffffff dot\n");
+    dir.Write("manifests/songs.txt", "music-set1 title 144 0 4 0 C-major \"Title\" \"タイトル\"\n");
+    dir.Write("manifests/sound_effects.txt", "ok chime 880 50\n");
+    dir.Write("manifests/texts.txt", "file text/misc/system\nok \"OK\" \"決定\"\n");
+    dir.Write("manifests/fonts.txt",
+              "face /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc 0\nfont/LTG24.dft 24 3 1\n");
+    dir.Write("manifests/pictures.txt", "picture loading/x.png 8 8\n0 0 8 8 box 0xff0000\n");
+    return dir.path() / "manifests";
+}
+
+TEST(AssetTree, ReplacesAnEarlierTreeButNoOtherFolder) {
+    TempDir dir;
+    const std::string manifests = WriteSmallManifests(dir).string();
+    std::string error;
+    const fs::path out = dir.path() / "asset";
+    ASSERT_TRUE(GenerateAssetTree(manifests, out.string(), 0, error)) << error;
+    dir.Write("asset/stale.txt", "left from an older manifest");
+    ASSERT_TRUE(GenerateAssetTree(manifests, out.string(), 0, error)) << error;
+    EXPECT_FALSE(fs::exists(out / "stale.txt"));
+    EXPECT_TRUE(fs::exists(out / "sound/music-set1/title.ogg"));
+
+    dir.Write("mine/keep.txt", "not ours");
+    EXPECT_FALSE(GenerateAssetTree(manifests, (dir.path() / "mine").string(), 0, error));
+    EXPECT_NE(error.find("refusing"), std::string::npos) << error;
+    EXPECT_EQ(dir.Read("mine/keep.txt"), "not ours");
+}
+
+TEST(AssetTree, AManifestFaultStopsBeforeTouchingTheTree) {
+    TempDir dir;
+    const fs::path manifests = WriteSmallManifests(dir);
+    std::ofstream(manifests / "texts.txt", std::ios::app) << "broken \"x\"\n";
+    dir.Write("asset/.asset-gen", "an earlier tree\n");
+    std::string error;
+    EXPECT_FALSE(GenerateAssetTree(manifests.string(), (dir.path() / "asset").string(), 0, error));
+    EXPECT_NE(error.find("texts.txt:3: "), std::string::npos) << error;
+    EXPECT_EQ(dir.Read("asset/.asset-gen"), "an earlier tree\n");
+
+    fs::remove(manifests / "songs.txt");
+    EXPECT_FALSE(GenerateAssetTree(manifests.string(), (dir.path() / "asset").string(), 0, error));
+    EXPECT_NE(error.find("songs.txt: cannot be read"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace asset_gen

@@ -1,0 +1,45 @@
+#include "tools/asset_gen/font_descriptors.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace asset_gen {
+namespace {
+
+TEST(FontDescriptors, DescriptorNamesTheFaceAndTheHdTwinHasTwiceTheSize) {
+    Manifest m;
+    std::string error;
+    ASSERT_TRUE(ParseManifestText("fonts.txt", "face /fonts/x.ttc 0\nfont/[NAA]Simple14.dft 14 3 0\n", m, error));
+    FontManifest fonts;
+    ASSERT_TRUE(ParseFontManifest(m, fonts, error)) << error;
+    ASSERT_EQ(fonts.fonts.size(), 1u);
+    const FontSpec& f = fonts.fonts[0];
+    EXPECT_EQ(HdFontFile(f.file), "font/[NAA]Simple14_HD.dft");
+    const std::string sd = FontDescriptor(fonts, f, f.size);
+    EXPECT_NE(sd.find("\nface=/fonts/x.ttc\nindex=0\nsize=14\nthickness=3\nantialias=0\n"), std::string::npos) << sd;
+    EXPECT_NE(FontDescriptor(fonts, f, f.size * 2).find("\nsize=28\n"), std::string::npos);
+}
+
+TEST(FontDescriptors, ManifestFaultsNameTheirLine) {
+    const char* cases[] = {
+        "face /x.ttc\n",
+        "face /x.ttc 0\nfont/a.dft 14 3\n",
+        "face /x.ttc 0\nfont/a.dft 2 3 1\n",
+        "face /x.ttc 0\nfont/a.dft 14 10 1\n",
+        "face /x.ttc 0\nfont/a.dft 14 3 2\n",
+        "face /x.ttc 0\nfont/a.ttf 14 3 1\n",
+        "face /x.ttc 0\nfont/a.dft 14 3 1\nfont/a.dft 16 3 1\n",
+    };
+    for (const char* text : cases) {
+        Manifest m;
+        std::string error;
+        ASSERT_TRUE(ParseManifestText("fonts.txt", text, m, error));
+        FontManifest fonts;
+        EXPECT_FALSE(ParseFontManifest(m, fonts, error)) << text;
+        EXPECT_NE(error.find("fonts.txt:"), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace asset_gen

@@ -1,0 +1,170 @@
+#include "tools/asset_gen/music.h"
+
+#include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace asset_gen {
+namespace {
+
+struct Decoded {
+    long rate = 0;
+    int channels = 0;
+    long long total = -1;        // ov_pcm_total
+    std::vector<float> left;     // channel 0
+};
+
+Decoded DecodeOgg(const std::string& path) {
+    Decoded d;
+    OggVorbis_File vf;
+    if (ov_fopen(path.c_str(), &vf) != 0) return d;
+    const vorbis_info* vi = ov_info(&vf, -1);
+    d.rate = vi->rate;
+    d.channels = vi->channels;
+    d.total = ov_pcm_total(&vf, -1);
+    for (;;) {
+        float** pcm = nullptr;
+        int section = 0;
+        const long n = ov_read_float(&vf, &pcm, 4096, &section);
+        if (n <= 0) break;
+        d.left.insert(d.left.end(), pcm[0], pcm[0] + n);
+    }
+    ov_clear(&vf);
+    return d;
+}
+
+std::map<std::string, std::string> DescriptionKeys(const std::string& text) {
+    std::map<std::string, std::string> keys;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line.find("[[[locale=") != std::string::npos) continue;
+        const auto colon = line.find(':');
+        if (colon != std::string::npos) keys[line.substr(0, colon)] = line.substr(colon + 1);
+    }
+    return keys;
+}
+
+// The first sample near `expected` whose level reaches half of the beat's peak.
+long long OnsetNear(const std::vector<float>& x, long long expected) {
+    const long long from = std::max(0LL, expected - 400);
+    const long long to = std::min(static_cast<long long>(x.size()), expected + 1500);
+    float peak = 0;
+    for (long long i = from; i < to; ++i) peak = std::max(peak, std::fabs(x[i]));
+    for (long long i = from; i < to; ++i)
+        if (std::fabs(x[i]) >= 0.5f * peak) return i;
+    return -1;
+}
+
+TEST(Music, BeatSampleMatchesTheBeatClockFormula) {
+    for (long long k = 0; k < 200; ++k)
+        EXPECT_EQ(BeatSample(120, k + 1), static_cast<long long>(std::floor(44100.0 * 60 / 120 * (k + 1))));
+    EXPECT_EQ(BeatSample(148, 3), static_cast<long long>(std::floor(44100 * 60.0 / 148 * 3)));
+}
+
+struct OnsetCase {
+    double bpm;
+    int firstBeat;
+};
+
+TEST(Music, EveryBeatStartsOnItsSampleInTheDecodedOgg) {
+    const OnsetCase cases[] = {{120, 1}, {148, 1}, {195, 0}, {72, 3}};
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bpm);
+        SongSpec song;
+        song.folder = "music-set1";
+        song.name = "beat-test";
+        song.bpm = c.bpm;
+        song.firstBeat = c.firstBeat;
+        song.beats = 12;
+        song.loopBeat = 4;
+        song.key = "A-minor";
+        song.titleEnglish = "Beat";
+        song.titleJapanese = "ビート";
+        std::string error;
+        ASSERT_TRUE(WriteSong(dir.path().string(), song, error)) << error;
+        const Decoded d = DecodeOgg((dir.path() / "music-set1" / "beat-test.ogg").string());
+        ASSERT_EQ(d.rate, 44100);
+        ASSERT_EQ(d.channels, 2);
+        for (long long k = 0; k < song.beats; ++k) {
+            const long long expected =
+                static_cast<long long>(std::floor(44100.0 * 60 / c.bpm * static_cast<double>(k + c.firstBeat)));
+            const long long onset = OnsetNear(d.left, expected);
+            EXPECT_LE(std::llabs(onset - expected), 2) << "beat " << k << " expected at " << expected;
+        }
+        const auto keys = DescriptionKeys(dir.Read("music-set1/beat-test.txt"));
+        EXPECT_EQ(std::stoll(keys.at("length")), d.total);
+        EXPECT_EQ(static_cast<long long>(d.left.size()), d.total);
+        EXPECT_EQ(std::stoll(keys.at("looppoint")),
+                  static_cast<long long>(std::floor(44100.0 * 60 / c.bpm * (4 + c.firstBeat))));
+        EXPECT_EQ(std::stod(keys.at("bpm")), c.bpm);
+        EXPECT_EQ(keys.at("samplingrate"), "44100");
+        EXPECT_EQ(keys.at("mainkey"), "A-minor");
+    }
+}
+
+TEST(Music, AccentFallsOnEveryFourthBeatFromTheFirstBeat) {
+    SongSpec song;
+    song.bpm = 120;
+    song.firstBeat = 1;
+    song.beats = 8;
+    const std::vector<float> x = SynthesizeSong(song);
+    auto peakAt = [&](long long m) { return std::fabs(x[BeatSample(120, m)]); };
+    EXPECT_GT(peakAt(1), 1.3f * peakAt(2));
+    EXPECT_GT(peakAt(5), 1.3f * peakAt(4));
+    EXPECT_NEAR(peakAt(2), peakAt(3), 1e-3);
+    EXPECT_EQ(x.size(), static_cast<std::size_t>(BeatSample(120, 9)));
+}
+
+TEST(Music, DescriptionHasATitlePerLanguage) {
+    SongSpec song;
+    song.name = "stage1";
+    song.titleEnglish = "Stage One";
+    song.titleJapanese = "ステージ1";
+    const std::string d = MusicDescription(song);
+    EXPECT_NE(d.find("[[[locale=english]]]\nname:Stage One\n"), std::string::npos);
+    EXPECT_NE(d.find("[[[locale=japanese]]]\nname:ステージ1\n"), std::string::npos);
+}
+
+TEST(Music, ManifestFaultsNameTheirLine) {
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"music-set1 a 120 1 16 0 C-major \"A\"", "expected"},
+        {"music-set1 a fast 1 16 0 C-major \"A\" \"B\"", "bad tempo"},
+        {"music-set1 a 120 1 16 1 C-major \"A\" \"B\"", "bad beats"},
+        {"music-set1 a 120 1 16 16 C-major \"A\" \"B\"", "bad beats"},
+        {"music-set1 a 120 1 16 0 H-major \"A\" \"B\"", "unknown key"},
+        {"music-set1 a.b 120 1 16 0 C-major \"A\" \"B\"", "bad folder or name"},
+    };
+    for (const auto& c : cases) {
+        Manifest m;
+        std::string error;
+        ASSERT_TRUE(ParseManifestText("songs.txt", std::string("# header\n") + c.line + "\n", m, error));
+        std::vector<SongSpec> songs;
+        EXPECT_FALSE(ParseSongManifest(m, songs, error)) << c.line;
+        EXPECT_NE(error.find("songs.txt:2: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    Manifest m;
+    std::string error;
+    ASSERT_TRUE(ParseManifestText("songs.txt",
+                                  "set a 120 1 16 0 C-major \"A\" \"B\"\nset a 140 1 16 0 C-major \"A\" \"B\"\n", m,
+                                  error));
+    std::vector<SongSpec> songs;
+    EXPECT_FALSE(ParseSongManifest(m, songs, error));
+    EXPECT_NE(error.find("listed twice"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace asset_gen

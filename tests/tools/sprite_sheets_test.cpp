@@ -1,0 +1,206 @@
+#include "tools/asset_gen/sprite_sheets.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace asset_gen {
+namespace {
+
+constexpr const char* kFace = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+// One row of every shape, odd sizes included, packed onto two sheets.
+constexpr const char* kAllShapes = R"(sheet actors 2+20
+player 0 48 48 figure-left 0x3080ff
+player 1 48 48 figure-right 0x3080ff
+enemy  0 40 44 figure-up 0xff4040
+enemy  1 40 44 figure-down 0xff4040
+bullet 0 17 17 disc 0xff40ff
+item meat 32 32 icon 0xe0a020 - "Meat"
+ui 0 500 30 panel 0x203060 - "Wide panel wraps the shelf"
+ui 1 64 64 spinner 0x66ccff
+ui 2 20 10 label 0xffffff - "x"
+sheet system 0
+dot 0 2 2 box 0xffffff dot
+font ascii 8 14 glyphs 0xffffff dot,scale=2x1
+)";
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+    unsigned char alpha(int x, int y) const { return rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3]; }
+};
+
+Image PaintedSheet(const SpriteSheet& sheet, const TextFace& face) {
+    TempDir dir;
+    const std::string path = (dir.path() / "sheet.png").string();
+    EXPECT_TRUE(PaintSheet(sheet, face).WritePng(path));
+    Image img;
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &img.w, &img.h, &n, 4);
+    if (data) img.rgba.assign(data, data + static_cast<std::size_t>(img.w) * img.h * 4);
+    stbi_image_free(data);
+    return img;
+}
+
+std::vector<SpriteSheet> ParseAll(const std::string& text) {
+    Manifest m;
+    std::string error;
+    EXPECT_TRUE(ParseManifestText("sprites.txt", text, m, error)) << error;
+    std::vector<SpriteSheet> sheets;
+    EXPECT_TRUE(ParseSpriteManifest(m, sheets, error)) << error;
+    for (auto& s : sheets) LayOutSheet(s);
+    return sheets;
+}
+
+TEST(SpriteSheets, EveryCellHasATransparentGutterAndNoCellsOverlap) {
+    TextFace face;
+    ASSERT_TRUE(face.Load(kFace, 0));
+    for (const auto& sheet : ParseAll(kAllShapes)) {
+        SCOPED_TRACE(sheet.name);
+        const Image img = PaintedSheet(sheet, face);
+        ASSERT_EQ(img.w, sheet.width);
+        ASSERT_EQ(img.h, sheet.height);
+        std::vector<int> owner(static_cast<std::size_t>(img.w) * img.h, -1);
+        for (std::size_t i = 0; i < sheet.sprites.size(); ++i) {
+            const auto& s = sheet.sprites[i];
+            // The cell grown by the gutter lies on the sheet and on no other cell.
+            for (int y = s.y - kGutter; y < s.y + s.height + kGutter; ++y)
+                for (int x = s.x - kGutter; x < s.x + s.width + kGutter; ++x) {
+                    ASSERT_TRUE(x >= 0 && y >= 0 && x < img.w && y < img.h);
+                    int& o = owner[static_cast<std::size_t>(y) * img.w + x];
+                    ASSERT_EQ(o, -1) << "cells " << o << " and " << i << " overlap";
+                    o = static_cast<int>(i);
+                    const bool inside = x >= s.x && y >= s.y && x < s.x + s.width && y < s.y + s.height;
+                    if (!inside) {
+                        EXPECT_EQ(img.alpha(x, y), 0) << "gutter pixel " << x << "," << y;
+                    }
+                }
+            if (s.label != " ") {
+                int opaque = 0;
+                for (int y = s.y; y < s.y + s.height; ++y)
+                    for (int x = s.x; x < s.x + s.width; ++x) opaque += img.alpha(x, y) > 0;
+                EXPECT_GT(opaque, 0) << "sprite " << i << " is empty";
+            }
+        }
+    }
+}
+
+TEST(SpriteSheets, PlainBoxIsTwoByTwoOpaqueWhite) {
+    TextFace face;
+    ASSERT_TRUE(face.Load(kFace, 0));
+    const auto sheets = ParseAll(kAllShapes);
+    const SpriteSheet& system = sheets[1];
+    const SpriteEntry& box = system.sprites[0];
+    EXPECT_EQ(box.family, 0x000000000b87633aull);
+    EXPECT_EQ(box.id, 0u);
+    const Image img = PaintedSheet(system, face);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            const unsigned char* p = &img.rgba[(static_cast<std::size_t>(box.y + y) * img.w + box.x + x) * 4];
+            EXPECT_EQ(p[0], 255);
+            EXPECT_EQ(p[1], 255);
+            EXPECT_EQ(p[2], 255);
+            EXPECT_EQ(p[3], 255);
+        }
+}
+
+std::vector<std::string> SplitComma(const std::string& s) {
+    std::vector<std::string> out(1);
+    for (char c : s) {
+        if (c == ',')
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+TEST(SpriteSheets, DictionaryIsVersionFourWithOneRowPerSprite) {
+    const auto sheets = ParseAll(kAllShapes);
+    const std::string dict = SpriteDictionaryText(sheets);
+    std::vector<std::string> rows;
+    std::string header;
+    std::size_t start = 0;
+    while (start < dict.size()) {
+        const std::size_t end = dict.find('\n', start);
+        const std::string line = dict.substr(start, end - start);
+        start = end + 1;
+        if (line.empty() || line[0] == '#') continue;
+        if (header.empty())
+            header = line;
+        else
+            rows.push_back(line);
+    }
+    // The header's fifth blank-separated field is the version.
+    std::vector<std::string> fields;
+    for (std::size_t i = 0, j; i < header.size(); i = j + 1) {
+        j = std::min(header.find(' ', i), header.size());
+        fields.push_back(header.substr(i, j - i));
+    }
+    ASSERT_EQ(fields.size(), 5u);
+    EXPECT_EQ(fields[4], "4");
+
+    std::size_t sprites = 0;
+    for (const auto& s : sheets) sprites += s.sprites.size();
+    ASSERT_EQ(rows.size(), sprites);
+    std::size_t r = 0;
+    for (const auto& sheet : sheets)
+        for (const auto& s : sheet.sprites) {
+            const auto f = SplitComma(rows[r++]);
+            ASSERT_EQ(f.size(), 19u) << rows[r - 1];
+            EXPECT_EQ(f[0], sheet.groups);
+            EXPECT_EQ(std::stoull(f[2], nullptr, 16), s.family);
+            EXPECT_EQ(std::stoull(f[3], nullptr, 16), s.id);
+            EXPECT_EQ(f[4], "asset/sprites/" + sheet.name + ".png");
+            EXPECT_EQ(std::stoi(f[5]), s.x);
+            EXPECT_EQ(std::stoi(f[6]), s.y);
+            EXPECT_EQ(std::stoi(f[7]), s.width);
+            EXPECT_EQ(std::stoi(f[8]), s.height);
+            EXPECT_EQ(f[16], s.dot ? "Yes" : "No");
+            EXPECT_EQ(f[17], "No");
+        }
+    // Family and id codes: names go through StrCode, glyph ids are the bytes.
+    EXPECT_EQ(sheets[0].sprites[5].id, StrCode("meat"));
+    EXPECT_EQ(sheets[1].sprites[1].family, StrCode("font"));
+    EXPECT_EQ(sheets[1].sprites[1].id, 0x20u);
+    EXPECT_EQ(sheets[1].sprites.back().id, 0x7eu);
+    EXPECT_EQ(sheets[1].sprites[1].scale, "2x1");
+}
+
+TEST(SpriteSheets, ManifestFaultsNameTheirLine) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"a 0 2 2 box 0xffffff\n", "before the first sheet"},
+        {"sheet s\n", "expected: sheet NAME GROUPS"},
+        {"sheet s 512\n", "expected: sheet NAME GROUPS"},
+        {"sheet s 0\na 0 2 box 0xffffff\n", "expected: FAMILY"},
+        {"sheet s 0\na 0 0 2 box 0xffffff\n", "bad size"},
+        {"sheet s 0\na 0 2 2 blob 0xffffff\n", "unknown shape"},
+        {"sheet s 0\na 0 2 2 box white\n", "bad colour"},
+        {"sheet s 0\na 0 2 2 box 0xffffff shiny\n", "bad flags"},
+        {"sheet s 0\na 7 8 8 glyphs 0xffffff\n", "takes the id ascii"},
+        {"sheet s 0\na 0 2 2 box 0xffffff\na 0x0 2 2 box 0xffffff\n", "listed twice"},
+        {"sheet s 0\nsheet s 1\n", "named twice"},
+    };
+    for (const auto& c : cases) {
+        Manifest m;
+        std::string error;
+        ASSERT_TRUE(ParseManifestText("sprites.txt", c.text, m, error));
+        std::vector<SpriteSheet> sheets;
+        EXPECT_FALSE(ParseSpriteManifest(m, sheets, error)) << c.text;
+        EXPECT_NE(error.find("sprites.txt:"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace asset_gen

@@ -1,0 +1,74 @@
+#include "tools/asset_gen/texts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace asset_gen {
+namespace {
+
+std::vector<TextFile> Parse(const std::string& text, std::string& error) {
+    Manifest m;
+    std::vector<TextFile> files;
+    if (!ParseManifestText("texts.txt", text, m, error) || !ParseTextManifest(m, files, error)) files.clear();
+    return files;
+}
+
+TEST(Texts, EachLanguageGetsItsOwnLinesInTheSystemTextFormat) {
+    std::string error;
+    const auto files = Parse(
+        "file loading/text/loading\n"
+        "0x03772dd8d32c8d4d \"Loading $1_d$ / $2_d$\" \"読み込み中 $1_d$ / $2_d$\"\n"
+        "title_ok \"OK\" \"決定\"\n"
+        "two_lines \"first\\nsecond\" \"一行目\\n二行目\"\n",
+        error);
+    ASSERT_EQ(files.size(), 1u) << error;
+    EXPECT_EQ(files[0].path, "loading/text/loading");
+    const std::string en = TextFileContents(files[0], "english");
+    const std::string ja = TextFileContents(files[0], "japanese");
+    EXPECT_NE(en.find("\n0x03772dd8d32c8d4d,`Loading $1_d$ / $2_d$`\n"), std::string::npos) << en;
+    EXPECT_NE(en.find("\ntitle_ok,`OK`\n"), std::string::npos);
+    // The line break stays as backslash-n, which the text loader turns into one.
+    EXPECT_NE(en.find("\ntwo_lines,`first\\nsecond`\n"), std::string::npos);
+    EXPECT_NE(ja.find("\ntitle_ok,`決定`\n"), std::string::npos);
+    EXPECT_EQ(en.find("決定"), std::string::npos);
+    EXPECT_EQ(en[0], '#');
+}
+
+TEST(Texts, ManifestFaultsNameTheirLine) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"a \"x\" \"y\"\n", "before the first file line"},
+        {"file text/misc/a.b\n", "expected: file PATH"},
+        {"file text/misc/a\nfile text/misc/a\n", "named twice"},
+        {"file f\na \"x\"\n", "expected: ID"},
+        {"file f\na,b \"x\" \"y\"\n", "identifier holds no comma"},
+        {"file f\n\"#a\" \"x\" \"y\"\n", "does not start with #"},
+        {"file f\na \"x`\" \"y\"\n", "no backtick"},
+        {"file f\na \"x\" \"y\"\na \"z\" \"w\"\n", "listed twice"},
+        {"file f\na \"x\" \"y\n", "unclosed quote"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_TRUE(Parse(c.text, error).empty()) << c.text;
+        EXPECT_NE(error.find("texts.txt:"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+TEST(Texts, LiteralCodeNamesAreExactlySixteenHexDigits) {
+    EXPECT_TRUE(IsLiteralCodeName("0x03772dd8d32c8d4d"));
+    EXPECT_TRUE(IsLiteralCodeName("0xBF1FEB8A740A4CEF"));
+    EXPECT_FALSE(IsLiteralCodeName("0x3772dd8d32c8d4d"));
+    EXPECT_FALSE(IsLiteralCodeName("0x03772dd8d32c8d4g"));
+    EXPECT_FALSE(IsLiteralCodeName("title"));
+    EXPECT_EQ(ParseCode("0x03772dd8d32c8d4d"), 0x03772dd8d32c8d4dull);
+    EXPECT_EQ(ParseCode("title"), StrCode("title"));
+    EXPECT_EQ(CodeName(0xbf1feb8a740a4cefull), "0xbf1feb8a740a4cef");
+}
+
+}  // namespace
+}  // namespace asset_gen
