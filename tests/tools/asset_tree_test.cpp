@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/font.h"
+#include "kit/sound.h"
+#include "tests/support/kit_log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +34,14 @@ std::map<std::string, std::string> TreeFiles(const fs::path& root) {
     for (const auto& e : fs::recursive_directory_iterator(root))
         if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = ReadAll(e.path());
     return files;
+}
+
+// The kit's warnings and errors, one per line.
+std::string KitProblems(const KitLogCapture& log) {
+    std::string out;
+    for (const auto& l : log.lines())
+        if (l.level != kit::LogLevel::Info) out += l.source + ": " + l.message + "\n";
+    return out;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -154,6 +165,37 @@ TEST_F(GeneratedTree, EverySongOfTheMusicTableIsThereWithItsDescription) {
         ASSERT_TRUE(found.count(name)) << name;
         EXPECT_EQ(found[name], bpm) << name;
     }
+}
+
+TEST_F(GeneratedTree, EveryFontDescriptorLoadsThroughTheKit) {
+    KitLogCapture log;
+    int fonts = 0;
+    for (const auto& e : fs::recursive_directory_iterator(root())) {
+        if (e.path().extension() != ".dft") continue;
+        ++fonts;
+        int size = 0;
+        for (const auto& line : Lines(ReadAll(e.path())))
+            if (line.rfind("size=", 0) == 0) size = std::stoi(line.substr(5));
+        const int h = kit::LoadFontData(e.path().c_str(), 1);
+        ASSERT_GE(h, 0) << e.path();
+        EXPECT_EQ(kit::GetFontSize(h), size) << e.path();
+        kit::DeleteFont(h);
+    }
+    EXPECT_EQ(fonts, 2 * 13);
+    EXPECT_EQ(KitProblems(log), "");
+}
+
+TEST_F(GeneratedTree, EverySoundLoadsThroughTheKit) {
+    KitLogCapture log;
+    for (const auto& e : fs::recursive_directory_iterator(root() / "sound")) {
+        const bool ogg = e.path().extension() == ".ogg";
+        if (!ogg && e.path().extension() != ".wav") continue;
+        const int h = kit::LoadSound(e.path().c_str(), ogg ? kit::SoundDataType::Stream : kit::SoundDataType::Memory);
+        ASSERT_GE(h, 0) << e.path();
+        EXPECT_EQ(kit::GetSoundFrequency(h), 44100) << e.path();
+        kit::DeleteSound(h);
+    }
+    EXPECT_EQ(KitProblems(log), "");
 }
 
 TEST_F(GeneratedTree, TextFilesAreNamedByLanguageAndFollowTheLineFormat) {
