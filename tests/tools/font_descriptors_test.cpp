@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/tools/manifest_fault.h"
+
 namespace asset_gen {
 namespace {
 
@@ -22,23 +24,23 @@ TEST(FontDescriptors, DescriptorNamesTheFaceAndTheHdTwinHasTwiceTheSize) {
 }
 
 TEST(FontDescriptors, ManifestFaultsNameTheirLine) {
-    const char* cases[] = {
-        "face /x.ttc\n",
-        "face /x.ttc 0\nfont/a.dft 14 3\n",
-        "face /x.ttc 0\nfont/a.dft 2 3 1\n",
-        "face /x.ttc 0\nfont/a.dft 14 10 1\n",
-        "face /x.ttc 0\nfont/a.dft 14 3 2\n",
-        "face /x.ttc 0\nfont/a.ttf 14 3 1\n",
-        "face /x.ttc 0\nfont/a.dft 14 3 1\nfont/a.dft 16 3 1\n",
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"face /x.ttc\n", ":1: expected: face PATH INDEX"},
+        {"face /x.ttc 0\nfont/a.dft 14 3\n", ":2: expected: FILE"},
+        {"face /x.ttc 0\nfont/a.dft 2 3 1\n", ":2: SIZE"},
+        {"face /x.ttc 0\nfont/a.dft 14 10 1\n", ":2: SIZE"},
+        {"face /x.ttc 0\nfont/a.dft 14 3 2\n", ":2: SIZE"},
+        {"face /x.ttc 0\nfont/a.ttf 14 3 1\n", ":2: FILE must end in .dft"},
+        {"face /x.ttc 0\nfont/a.dft 14 3 1\nfont/a.dft 16 3 1\n", ":3: FILE must end in .dft and be listed once"},
     };
-    for (const char* text : cases) {
-        Manifest m;
-        std::string error;
-        ASSERT_TRUE(ParseManifestText("fonts.txt", text, m, error));
-        FontManifest fonts;
-        EXPECT_FALSE(ParseFontManifest(m, fonts, error)) << text;
-        EXPECT_NE(error.find("fonts.txt:"), std::string::npos) << error;
-    }
+    for (const auto& c : cases)
+        ExpectManifestFault("fonts.txt", c.text, [](const Manifest& m, std::string& error) {
+            FontManifest fonts;
+            return ParseFontManifest(m, fonts, error);
+        }, c.message);
 }
 
 }  // namespace

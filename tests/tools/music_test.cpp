@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/tools/manifest_fault.h"
 
 namespace asset_gen {
 namespace {
@@ -147,23 +148,14 @@ TEST(Music, ManifestFaultsNameTheirLine) {
         {"music-set1 a 120 1 16 0 H-major \"A\" \"B\"", "unknown key"},
         {"music-set1 a.b 120 1 16 0 C-major \"A\" \"B\"", "bad folder or name"},
     };
-    for (const auto& c : cases) {
-        Manifest m;
-        std::string error;
-        ASSERT_TRUE(ParseManifestText("songs.txt", std::string("# header\n") + c.line + "\n", m, error));
+    auto parse = [](const Manifest& m, std::string& error) {
         std::vector<SongSpec> songs;
-        EXPECT_FALSE(ParseSongManifest(m, songs, error)) << c.line;
-        EXPECT_NE(error.find("songs.txt:2: "), std::string::npos) << error;
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
-    }
-    Manifest m;
-    std::string error;
-    ASSERT_TRUE(ParseManifestText("songs.txt",
-                                  "set a 120 1 16 0 C-major \"A\" \"B\"\nset a 140 1 16 0 C-major \"A\" \"B\"\n", m,
-                                  error));
-    std::vector<SongSpec> songs;
-    EXPECT_FALSE(ParseSongManifest(m, songs, error));
-    EXPECT_NE(error.find("listed twice"), std::string::npos);
+        return ParseSongManifest(m, songs, error);
+    };
+    for (const auto& c : cases)
+        ExpectManifestFault("songs.txt", std::string("# header\n") + c.line + "\n", parse, std::string(":2: ") + c.message);
+    ExpectManifestFault("songs.txt", "set a 120 1 16 0 C-major \"A\" \"B\"\nset a 140 1 16 0 C-major \"A\" \"B\"\n",
+                        parse, "listed twice");
 }
 
 }  // namespace

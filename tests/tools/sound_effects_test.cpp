@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/tools/manifest_fault.h"
 
 namespace asset_gen {
 namespace {
@@ -55,16 +56,22 @@ TEST(SoundEffects, EachKindIsAShortDistinctMonoWav) {
 }
 
 TEST(SoundEffects, ManifestFaultsNameTheirLine) {
-    const char* cases[] = {"a blip 880\n", "a boom 880 100\n", "a blip 5 100\n", "a blip 880 1\n",
-                           "../a blip 880 100\n", "a blip 880 100\na click 880 100\n"};
-    for (const char* text : cases) {
-        Manifest m;
-        std::string error;
-        ASSERT_TRUE(ParseManifestText("sound_effects.txt", text, m, error));
-        std::vector<EffectSpec> effects;
-        EXPECT_FALSE(ParseEffectManifest(m, effects, error)) << text;
-        EXPECT_NE(error.find("sound_effects.txt:"), std::string::npos) << error;
-    }
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"a blip 880\n", ":1: expected"},
+        {"a boom 880 100\n", ":1: unknown kind"},
+        {"a blip 5 100\n", ":1: HZ"},
+        {"a blip 880 1\n", ":1: HZ"},
+        {"../a blip 880 100\n", ":1: bad or repeated name"},
+        {"a blip 880 100\na click 880 100\n", ":2: bad or repeated name"},
+    };
+    for (const auto& c : cases)
+        ExpectManifestFault("sound_effects.txt", c.text, [](const Manifest& m, std::string& error) {
+            std::vector<EffectSpec> effects;
+            return ParseEffectManifest(m, effects, error);
+        }, c.message);
 }
 
 }  // namespace

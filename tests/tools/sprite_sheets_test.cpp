@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/tools/manifest_fault.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -191,15 +192,11 @@ TEST(SpriteSheets, ManifestFaultsNameTheirLine) {
         {"sheet s 0\na 0 2 2 box 0xffffff\na 0x0 2 2 box 0xffffff\n", "listed twice"},
         {"sheet s 0\nsheet s 1\n", "named twice"},
     };
-    for (const auto& c : cases) {
-        Manifest m;
-        std::string error;
-        ASSERT_TRUE(ParseManifestText("sprites.txt", c.text, m, error));
-        std::vector<SpriteSheet> sheets;
-        EXPECT_FALSE(ParseSpriteManifest(m, sheets, error)) << c.text;
-        EXPECT_NE(error.find("sprites.txt:"), std::string::npos) << error;
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
-    }
+    for (const auto& c : cases)
+        ExpectManifestFault("sprites.txt", c.text, [](const Manifest& m, std::string& error) {
+            std::vector<SpriteSheet> sheets;
+            return ParseSpriteManifest(m, sheets, error);
+        }, c.message);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/manifest_fault.h"
+
 namespace asset_gen {
 namespace {
 
@@ -51,12 +53,11 @@ TEST(Texts, ManifestFaultsNameTheirLine) {
         {"file f\na \"x\" \"y\"\na \"z\" \"w\"\n", "listed twice"},
         {"file f\na \"x\" \"y\n", "unclosed quote"},
     };
-    for (const auto& c : cases) {
-        std::string error;
-        EXPECT_TRUE(Parse(c.text, error).empty()) << c.text;
-        EXPECT_NE(error.find("texts.txt:"), std::string::npos) << error;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " -> " << error;
-    }
+    for (const auto& c : cases)
+        ExpectManifestFault("texts.txt", c.text, [](const Manifest& m, std::string& error) {
+            std::vector<TextFile> files;
+            return ParseTextManifest(m, files, error);
+        }, c.message);
 }
 
 TEST(Texts, LiteralCodeNamesAreExactlySixteenHexDigits) {
