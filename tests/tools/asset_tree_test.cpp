@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "kit/font.h"
+#include "kit/log.h"
 #include "kit/sound.h"
-#include "tests/support/kit_log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -36,13 +36,24 @@ std::map<std::string, std::string> TreeFiles(const fs::path& root) {
     return files;
 }
 
-// The kit's warnings and errors, one per line.
-std::string KitProblems(const KitLogCapture& log) {
-    std::string out;
-    for (const auto& l : log.lines())
-        if (l.level != kit::LogLevel::Info) out += l.source + ": " + l.message + "\n";
-    return out;
-}
+// Collects the kit's warnings and errors (its info lines are no concern
+// here) while it lives.
+class KitProblems {
+public:
+    KitProblems() { kit::SetLogSink(&Collect); }
+    ~KitProblems() { kit::SetLogSink(nullptr); }
+    KitProblems(const KitProblems&) = delete;
+    KitProblems& operator=(const KitProblems&) = delete;
+    static std::string& text() {
+        static std::string lines;
+        return lines;
+    }
+
+private:
+    static void Collect(kit::LogLevel level, const char* source, const char* message) {
+        if (level != kit::LogLevel::Info) text() += std::string(source) + ": " + message + "\n";
+    }
+};
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -168,7 +179,8 @@ TEST_F(GeneratedTree, EverySongOfTheMusicTableIsThereWithItsDescription) {
 }
 
 TEST_F(GeneratedTree, EveryFontDescriptorLoadsThroughTheKit) {
-    KitLogCapture log;
+    KitProblems::text().clear();
+    KitProblems problems;
     int fonts = 0;
     for (const auto& e : fs::recursive_directory_iterator(root())) {
         if (e.path().extension() != ".dft") continue;
@@ -182,11 +194,12 @@ TEST_F(GeneratedTree, EveryFontDescriptorLoadsThroughTheKit) {
         kit::DeleteFont(h);
     }
     EXPECT_EQ(fonts, 2 * 13);
-    EXPECT_EQ(KitProblems(log), "");
+    EXPECT_EQ(KitProblems::text(), "");
 }
 
 TEST_F(GeneratedTree, EverySoundLoadsThroughTheKit) {
-    KitLogCapture log;
+    KitProblems::text().clear();
+    KitProblems problems;
     for (const auto& e : fs::recursive_directory_iterator(root() / "sound")) {
         const bool ogg = e.path().extension() == ".ogg";
         if (!ogg && e.path().extension() != ".wav") continue;
@@ -195,7 +208,7 @@ TEST_F(GeneratedTree, EverySoundLoadsThroughTheKit) {
         EXPECT_EQ(kit::GetSoundFrequency(h), 44100) << e.path();
         kit::DeleteSound(h);
     }
-    EXPECT_EQ(KitProblems(log), "");
+    EXPECT_EQ(KitProblems::text(), "");
 }
 
 TEST_F(GeneratedTree, TextFilesAreNamedByLanguageAndFollowTheLineFormat) {
