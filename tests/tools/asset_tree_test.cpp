@@ -15,6 +15,8 @@
 #include "kit/font.h"
 #include "kit/log.h"
 #include "kit/sound.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/recording_file_handler.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -141,6 +143,29 @@ TEST_F(GeneratedTree, HoldsEveryFileTheStartUpReads) {
     }
     // A walked folder with nothing to load carries the skip marker.
     EXPECT_TRUE(fs::is_regular_file(root() / "text/cutscenes/[]dontload"));
+}
+
+TEST_F(GeneratedTree, EveryWalkedFolderWalksCleanlyThroughTheLoaderBase) {
+    for (const auto& folder : WalkedFolders()) {
+        SCOPED_TRACE(folder);
+        LogCapture log;
+        RecordingFileHandler loader;
+        const fs::path path = root() / folder;
+        const int count = loader.LoadRootDirectory(path.c_str());
+        int files = 0;
+        for (const auto& e : fs::recursive_directory_iterator(path)) files += e.is_regular_file();
+        if (fs::exists(path / "[]dontload")) {
+            EXPECT_EQ(count, 0);
+            EXPECT_TRUE(loader.files.empty());
+        } else {
+            EXPECT_EQ(count, files);
+        }
+        EXPECT_FALSE(log.lines().empty());  // the walk reports each folder
+        for (const auto& line : log.lines()) {
+            EXPECT_EQ(line.find("/ERROR"), std::string::npos) << line;
+            EXPECT_EQ(line.find("/WARNING"), std::string::npos) << line;
+        }
+    }
 }
 
 TEST_F(GeneratedTree, EverySongOfTheMusicTableIsThereWithItsDescription) {
