@@ -43,9 +43,10 @@ void PaintFigure(Canvas& c, int x, int y, int w, int h, Shape shape, uint32_t co
     const double hy = y + h * 0.27;
     c.FillEllipse(cx, hy, hr + 1, hr + 1, dark);
     c.FillEllipse(cx, hy, hr, hr, Shade(colour, 0.35));
-    // Facing mark: a white arrow head on the side the figure looks to.
+    // Facing mark: an arrow head on the side the figure looks to, white on a
+    // dark body, dark on a light one.
     const double my = y + h * 0.62, s = std::min(w, h) * 0.22;
-    const uint32_t mark = 0xffffffffu;
+    const uint32_t mark = Luminance(colour) > 0.6 ? 0xff202020u : 0xffffffffu;
     switch (shape) {
         case Shape::FigureLeft:
             c.FillTriangle(bx + 1, my, bx + 1 + s, my - s, bx + 1 + s, my + s, mark);
@@ -74,7 +75,7 @@ void PaintShape(Canvas& c, int x, int y, int w, int h, Shape shape, uint32_t col
             break;
         case Shape::Panel: {
             c.FillRect(x, y, w, h, colour);
-            const int t = std::max(1, std::min(w, h) / 24);
+            const int t = std::clamp(std::min(w, h) / 24, 1, 4);
             if (w > 2 * t && h > 2 * t) c.Outline(x, y, w, h, t, WithAlpha(Shade(colour, 0.6), 0xff));
             break;
         }

@@ -1,6 +1,7 @@
 #include "tools/asset_gen/sprite_sheets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -172,10 +173,15 @@ Canvas PaintSheet(const SpriteSheet& sheet, const TextFace& face) {
         // Each cell is painted on its own canvas so nothing can spill into
         // the gutter.
         Canvas cell(s.width, s.height);
-        if (s.glyph)
-            face.DrawCentred(cell, 0, 0, s.width, s.height, s.label, s.height, s.colour);
-        else
+        if (s.glyph) {
+            // Glyphs fill their cell: the capitals reach from the top to the
+            // baseline near the bottom, centred across.
+            const double size = s.height * 1.1;
+            const double w = face.Measure(s.label, size);
+            face.DrawLine(cell, std::round((s.width - w) / 2.0), std::round(s.height * 0.8), s.label, size, s.colour);
+        } else {
             PaintShape(cell, 0, 0, s.width, s.height, s.shape, s.colour, s.label, face);
+        }
         c.Paste(cell, s.x, s.y);
     }
     return c;
