@@ -85,10 +85,10 @@ uniform int u_filter;
 uniform ivec4 u_p;
 uniform int u_p5;
 uniform vec2 u_dir;      // blur direction
+uniform vec4 u_colA;     // fill colour (clip), low colour (two colours)
+uniform vec4 u_colB;     // high colour (two colours)
 in vec2 v_t;
 out vec4 o_col;
-
-vec3 rgbOf(int c) { return vec3(float((c >> 16) & 255), float((c >> 8) & 255), float(c & 255)) / 255.0; }
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 vec3 hsv(vec3 c) {
@@ -159,7 +159,7 @@ void main() {
         float y = luma(s) * 255.0;
         bool hit = (u_p.x == 0) ? (y < float(u_p.y)) : (y > float(u_p.y));
         if (hit) {
-            if (u_p.z != 0) { s = rgbOf(u_p.w); a = float(u_p5) / 255.0; }
+            if (u_p.z != 0) { s = u_colA.rgb; a = u_colA.a; }
             else { s = vec3(0.0); a = 0.0; }
         }
     } else if (u_filter == 5) {
@@ -177,8 +177,8 @@ void main() {
         s = (float(u_p.w) + x * float(u_p5 - u_p.w)) / 255.0;
     } else if (u_filter == 8) {
         bool low = luma(s) * 255.0 < float(u_p.x);
-        s = rgbOf(low ? u_p.y : u_p.w);
-        a *= float(low ? u_p.z : u_p5) / 255.0;
+        s = low ? u_colA.rgb : u_colB.rgb;
+        a *= low ? u_colA.a : u_colB.a;
     } else if (u_filter == 9) {
         float y = luma(s);
         if (u_p.y != 0) y = 1.0 - y;
@@ -365,6 +365,16 @@ int FilterBlt(int src, int dest, int filter, int p1, int p2, int p3, int p4, int
         glUniform4i(glGetUniformLocation(p, "u_p"), p1, p2, p3, p4);
         glUniform1i(glGetUniformLocation(p, "u_p5"), p5);
         glUniform2f(glGetUniformLocation(p, "u_dir"), dir[0], dir[1]);
+        // Colours are unpacked here: 0xRRGGBB and an alpha of 0..255.
+        auto colour = [&](const char* name, int rgb, int alpha) {
+            glUniform4f(glGetUniformLocation(p, name), ((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f,
+                        (rgb & 255) / 255.0f, std::clamp(alpha, 0, 255) / 255.0f);
+        };
+        if (filter == 3) colour("u_colA", p4, p5);
+        if (filter == 8) {
+            colour("u_colA", p2, p3);
+            colour("u_colB", p4, p5);
+        }
     };
     const float horizontal[2] = {1, 0}, vertical[2] = {0, 1};
     if (filter == 1) {

@@ -1,23 +1,40 @@
 // Image draws: whole images and rectangles, placed, rotated, scaled,
 // mirrored or stretched, and textured triangles. All go through the batch.
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "kit/graphics.h"
+#include "kit/log.h"
 #include "render_core.h"
 
 namespace kit::detail {
 namespace {
 
+// The surface and rectangle of an image, view, screen or the back buffer to
+// draw from; null (logged for the loop case) when it cannot be drawn onto the
+// current target.
+const Surface* Source(int handle, int* x, int* y, int* w, int* h) {
+    if (!RendererReady()) return nullptr;
+    const Surface* s = SurfaceOf(handle, x, y, w, h);
+    if (!s) return nullptr;
+    int tx, ty, tw, th;
+    if (s == SurfaceOf(State().target, &tx, &ty, &tw, &th)) {
+        LogMessage(LogLevel::Error, "kit::DrawImage", "a screen cannot be drawn onto itself");
+        return nullptr;
+    }
+    return s;
+}
+
 // Draws the rectangle (sx, sy, sw, sh) of the image (in its own pixels) onto
 // the four corners (top-left, top-right, bottom-right, bottom-left).
 int DrawQuad(int handle, float sx, float sy, float sw, float sh, const float px[4], const float py[4], bool trans,
              bool mirror) {
-    if (!RendererReady()) return -1;
-    ImageRecord* rec = ReadyRecord(handle);
-    if (!rec) return -1;
-    const Surface& s = RootSurface(*rec);
-    float u0 = (rec->x + sx) / s.w, u1 = (rec->x + sx + sw) / s.w;
-    float v0 = (rec->y + sy) / s.h, v1 = (rec->y + sy + sh) / s.h;
+    int rx, ry, rw, rh;
+    const Surface* s = Source(handle, &rx, &ry, &rw, &rh);
+    if (!s) return -1;
+    float u0 = (rx + sx) / s->w, u1 = (rx + sx + sw) / s->w;
+    float v0 = (ry + sy) / s->h, v1 = (ry + sy + sh) / s->h;
     if (mirror) std::swap(u0, u1);
     uint16_t t[4];
     TintFor(255, 255, 255, 255, t);
@@ -28,7 +45,7 @@ int DrawQuad(int handle, float sx, float sy, float sw, float sh, const float px[
         {px[3], py[3], u0, v1, t[0], t[1], t[2], t[3]},
     };
     Vertex tri[6] = {c[0], c[1], c[2], c[0], c[2], c[3]};
-    PushTriangles(s, trans, false, tri, 6);
+    PushTriangles(*s, trans, false, tri, 6);
     return 0;
 }
 
@@ -131,26 +148,19 @@ int DrawRectExtendImage(int x1, int y1, int x2, int y2, int srcX, int srcY, int 
 }
 
 int DrawTexturedTriangles(const TexturedVertex* vertices, int count, int handle, bool trans) {
-    if (!RendererReady() || !vertices || count < 3) return -1;
-    ImageRecord* rec = ReadyRecord(handle);
-    if (!rec) return -1;
-    const Surface& s = RootSurface(*rec);
+    if (!vertices || count < 3) return -1;
+    int rx, ry, rw, rh;
+    const Surface* s = Source(handle, &rx, &ry, &rw, &rh);
+    if (!s) return -1;
     count -= count % 3;
     std::vector<Vertex> out(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const TexturedVertex& tv = vertices[i];
         uint16_t t[4];
         TintFor(tv.r, tv.g, tv.b, tv.a, t);
-        out[i] = Vertex{tv.x,
-                        tv.y,
-                        (rec->x + tv.u * rec->w) / s.w,
-                        (rec->y + tv.v * rec->h) / s.h,
-                        t[0],
-                        t[1],
-                        t[2],
-                        t[3]};
+        out[i] = Vertex{tv.x, tv.y, (rx + tv.u * rw) / s->w, (ry + tv.v * rh) / s->h, t[0], t[1], t[2], t[3]};
     }
-    PushTriangles(s, trans, false, out.data(), count);
+    PushTriangles(*s, trans, false, out.data(), count);
     return 0;
 }
 

@@ -190,6 +190,43 @@ TEST_F(Filters, BlurSpreadsADotSymmetricallyAndKeepsItsWeight) {
     kit::DeleteImage(img);
 }
 
+// One opaque texel through a filter; the straight colour that comes out.
+Px FilterOne(Px in, int filter, int p1 = 0, int p2 = 0, int p3 = 0, int p4 = 0, int p5 = 0, int map = -1) {
+    uint8_t rgba[4] = {uint8_t(in[0]), uint8_t(in[1]), uint8_t(in[2]), uint8_t(in[3])};
+    int img = kit::MakeImageFromRgba(1, 1, rgba, true);
+    int out = kit::MakeScreen(1, 1, true);
+    EXPECT_EQ(kit::FilterBlt(img, out, filter, map >= 0 ? map : p1, p2, p3, p4, p5), 0);
+    auto got = ReadBack(out);
+    kit::DeleteImage(out);
+    kit::DeleteImage(img);
+    return {got.at(0, 0)[0], got.at(0, 0)[1], got.at(0, 0)[2], got.at(0, 0)[3]};
+}
+
+void ExpectPx(const Px& got, const Px& want, int line) {
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(got[c], want[c], 1) << "line " << line << " channel " << c;
+}
+#define EXPECT_PX(got, ...) ExpectPx(got, Px __VA_ARGS__, __LINE__)
+
+TEST_F(Filters, BrightnessClipHueLevelsAndGradientMap) {
+    // Clip: dark pixels (below 100) cleared, or filled with a colour.
+    EXPECT_PX(FilterOne({40, 40, 40, 255}, 3, 0, 100), {0, 0, 0, 0});
+    EXPECT_PX(FilterOne({200, 200, 200, 255}, 3, 0, 100), {200, 200, 200, 255});
+    EXPECT_PX(FilterOne({40, 40, 40, 255}, 3, 0, 100, 1, 0x00ff00, 255), {0, 255, 0, 255});
+    EXPECT_PX(FilterOne({200, 200, 200, 255}, 3, 1, 100, 1, 0xff0000, 128), {128, 0, 0, 128});
+    // Hue: red shifted by 120 degrees is green; set to 240 it is blue.
+    EXPECT_PX(FilterOne({255, 0, 0, 255}, 5, 0, 120, 0, 0), {0, 255, 0, 255});
+    EXPECT_PX(FilterOne({255, 0, 0, 255}, 5, 1, 240, 0, 0), {0, 0, 255, 255});
+    EXPECT_PX(FilterOne({255, 0, 0, 255}, 5, 0, 0, -255, 0), {255, 255, 255, 255});
+    // Levels: 50..150 stretched to 0..255, gamma 1.
+    EXPECT_PX(FilterOne({100, 50, 150, 255}, 7, 50, 150, 100, 0, 255), {128, 0, 255, 255});
+    // Gradient map: a two-texel map from black to (0, 0, 255), read by luma.
+    uint8_t mapPx[8] = {0, 0, 0, 255, 0, 0, 255, 255};
+    int map = kit::MakeImageFromRgba(2, 1, mapPx, true);
+    EXPECT_PX(FilterOne({255, 255, 255, 255}, 9, 0, 0, 0, 0, 0, map), {0, 0, 255, 255});
+    EXPECT_PX(FilterOne({255, 255, 255, 255}, 9, 0, 1, 0, 0, 0, map), {0, 0, 0, 255});
+    kit::DeleteImage(map);
+}
+
 TEST_F(Filters, MonochromeGreysAndUnknownFiltersFail) {
     int img = Picture(kSrc);
     int out = kit::MakeScreen(6, 1, true);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "kit/graphics.h"
+#include "kit/window.h"
 #include "tests/support/kit_window.h"
 
 namespace {
@@ -158,6 +159,22 @@ TEST_F(ImageDraws, PremultipliedScreenComposesLikeDirectDrawing) {
     // The light alone (no sprite below) survived the composition.
     EXPECT_NEAR(b.at(8, 1)[0], 30 + 90 * 200 / 255, 1);
     for (int h : {sprite, light, direct, background, layer}) kit::DeleteImage(h);
+}
+
+TEST_F(ImageDraws, TheBackBufferDrawsAsAnImageButNothingDrawsOntoItself) {
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::SetBackgroundColor(10, 20, 30);
+    kit::ClearDrawScreen();
+    kit::SetBackgroundColor(0, 0, 0);
+    EXPECT_EQ(kit::DrawImage(0, 0, kit::kBackBuffer, true), -1);
+    kit::SetDrawScreen(target);
+    EXPECT_EQ(kit::DrawImage(0, 0, target, true), -1);
+    kit::SetDrawBlendMode(14, 255);
+    EXPECT_EQ(kit::DrawImage(0, 0, kit::kBackBuffer, true), 0);
+    auto px = ReadBack(target);
+    EXPECT_EQ(px.at(3, 3)[0], 10);
+    EXPECT_EQ(px.at(3, 3)[2], 30);
+    EXPECT_EQ(px.at(3, 3)[3], 255);
 }
 
 TEST_F(ImageDraws, TexturedTrianglesMapTheirCoordinates) {

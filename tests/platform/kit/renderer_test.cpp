@@ -59,6 +59,7 @@ Rgba Expected(const BlendCase& c, const int bright[3]) {
             case 18: col[i] = Clamp(d[i] + src); break;
             case 3:
             case 19: col[i] = Clamp(d[i] - src); break;
+            case 9: col[i] = src * (1 - d[i] / 255) + d[i] * (1 - a / 255); break;
             case 11: col[i] = d[i] * (src + 255 - a) / 255; break;
             case 12: col[i] = Clamp(Clamp(4 * src) + d[i] * (1 - a / 255)); break;
             case 13:
@@ -72,6 +73,7 @@ Rgba Expected(const BlendCase& c, const int bright[3]) {
     out.b = col[2];
     switch (mode) {
         case 1:
+        case 9:
         case 12:
         case 17: out.a = a + kDa * (1 - a / 255); break;
         case 14: out.a = a; break;
@@ -140,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BlendCase{"alpha", 1, 255, true}, BlendCase{"alpha_half", 1, 128, true},
                       BlendCase{"alpha_straight_texture", 1, 200, false}, BlendCase{"add", 2, 255, true},
                       BlendCase{"add_half", 2, 128, true}, BlendCase{"subtract", 3, 255, true},
-                      BlendCase{"subtract_half", 3, 128, true}, BlendCase{"multiply", 11, 255, true},
+                      BlendCase{"subtract_half", 3, 128, true}, BlendCase{"inverse", 9, 200, true}, BlendCase{"multiply", 11, 255, true},
                       BlendCase{"multiply_half", 11, 128, true}, BlendCase{"alpha_x4", 12, 128, true},
                       BlendCase{"add_x4", 13, 100, true}, BlendCase{"copy", 14, 255, true},
                       BlendCase{"copy_half", 14, 128, true}, BlendCase{"copy_straight_texture", 14, 255, false},
