@@ -74,12 +74,16 @@ bool LoadInputScriptFile(const char* path) {
     return true;
 }
 
+bool LoadInputScriptFromEnvironment() {
+    const char* path = std::getenv("KIT_INPUT_SCRIPT");
+    return path != nullptr && *path != '\0' && LoadInputScriptFile(path);
+}
+
 void TakeScriptedKeys(int64_t frame, void (*apply)(int code, bool down)) {
     ScriptState& s = State();
     if (!s.started) {
         s.started = true;
-        const char* path = std::getenv("KIT_INPUT_SCRIPT");
-        if (path != nullptr && *path != '\0') LoadInputScriptFile(path);
+        LoadInputScriptFromEnvironment();
     }
     while (s.next < s.lines.size() && s.lines[s.next].frame <= frame) {
         const ScriptedKey& line = s.lines[s.next++];

@@ -29,6 +29,10 @@ void SetInputScript(std::vector<ScriptedKey> lines);
 // Reads and runs a script file; false (logged) when it cannot be read.
 bool LoadInputScriptFile(const char* path);
 
+// Runs the script named by KIT_INPUT_SCRIPT, when it names one; false when
+// it names none or the file cannot be read.
+bool LoadInputScriptFromEnvironment();
+
 // Calls `apply` for every pending line up to and including `frame`, in order,
 // and forgets them. On the first call the environment's script is loaded
 // unless a script was set before.

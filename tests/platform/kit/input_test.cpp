@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "kit/virtual_input.h"
@@ -157,6 +158,17 @@ TEST_F(KitInput, ScriptFileIsReadAndItsKeysMixWithEvents) {
     EXPECT_EQ(kit::IsKeyDown(45), 1);
     Pump();
     EXPECT_EQ(kit::IsKeyDown(200), 0);
+    EXPECT_EQ(kit::IsKeyDown(45), 1);
+}
+
+TEST_F(KitInput, EnvironmentNamesTheScript) {
+    TempDir dir;
+    const auto path = dir.Write("env-script.txt", std::to_string(g_frame + 1) + " X down\n");
+    setenv("KIT_INPUT_SCRIPT", path.c_str(), 1);
+    EXPECT_TRUE(kit::detail::LoadInputScriptFromEnvironment());
+    unsetenv("KIT_INPUT_SCRIPT");
+    EXPECT_FALSE(kit::detail::LoadInputScriptFromEnvironment());
+    Pump();
     EXPECT_EQ(kit::IsKeyDown(45), 1);
 }
 
