@@ -3,24 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "kit/virtual_input.h"
-#include "platform/kit/src/event_drain.h"
+#include "kit/window.h"
 #include "platform/kit/src/input_script.h"
 #include "tests/support/kit_log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// Pump calls of this binary are numbered on from the first, as the window's
-// pump numbers them.
-int64_t g_frame = 0;
-
+// One call of the real message pump; returns its frame number.
 int64_t Pump() {
-    kit::detail::DrainEventsAsPump(++g_frame);
-    return g_frame;
+    EXPECT_EQ(kit::ProcessMessage(), 0);
+    return kit::GetMessageFrame();
 }
 
 class KitInput : public ::testing::Test {
@@ -137,7 +137,7 @@ TEST(InputScript, ParsesNumbersAndNamesAndSkipsBadLines) {
 }
 
 TEST_F(KitInput, ScriptPressesAndReleasesAtTheirFrames) {
-    const int64_t base = g_frame;
+    const int64_t base = kit::GetMessageFrame();
     kit::detail::SetInputScript({{base + 3, 44, true}, {base + 5, 44, false}});
     std::vector<int64_t> seen;
     for (int i = 0; i < 7; ++i) {
@@ -149,7 +149,7 @@ TEST_F(KitInput, ScriptPressesAndReleasesAtTheirFrames) {
 
 TEST_F(KitInput, ScriptFileIsReadAndItsKeysMixWithEvents) {
     TempDir dir;
-    const int64_t next = g_frame + 1;
+    const int64_t next = kit::GetMessageFrame() + 1;
     const auto path = dir.Write("script.txt", std::to_string(next) + " Up down\n" + std::to_string(next + 1) + " 200 up\n");
     ASSERT_TRUE(kit::detail::LoadInputScriptFile(path.c_str()));
     kit::PushKeyEvent(45, true);
@@ -163,13 +163,39 @@ TEST_F(KitInput, ScriptFileIsReadAndItsKeysMixWithEvents) {
 
 TEST_F(KitInput, EnvironmentNamesTheScript) {
     TempDir dir;
-    const auto path = dir.Write("env-script.txt", std::to_string(g_frame + 1) + " X down\n");
+    const auto path = dir.Write("env-script.txt", std::to_string(kit::GetMessageFrame() + 1) + " X down\n");
     setenv("KIT_INPUT_SCRIPT", path.c_str(), 1);
     EXPECT_TRUE(kit::detail::LoadInputScriptFromEnvironment());
     unsetenv("KIT_INPUT_SCRIPT");
     EXPECT_FALSE(kit::detail::LoadInputScriptFromEnvironment());
     Pump();
     EXPECT_EQ(kit::IsKeyDown(45), 1);
+}
+
+// Run in a child process of this binary, so that its pump starts at frame 1
+// with the script of its environment: prints the frames on which Z was down.
+TEST(InputScriptChild, ReportFramesWithZDown) {
+    if (std::getenv("CM_INPUT_SCRIPT_CHILD") == nullptr) GTEST_SKIP() << "runs only as the child of the next test";
+    std::string frames;
+    for (int i = 0; i < 7; ++i) {
+        const int64_t frame = Pump();
+        if (kit::IsKeyDown(44)) frames += " " + std::to_string(frame);
+    }
+    std::printf("\nframes-with-Z-down:%s\n", frames.c_str());
+}
+
+TEST(InputScript, EnvironmentScriptDrivesTheRealPumpFromTheFirstFrame) {
+    TempDir dir;
+    const auto script = dir.Write("script.txt", "# Z for two frames\n3 Z down\n5 Z up\n");
+    const std::string command = "CM_INPUT_SCRIPT_CHILD=1 KIT_INPUT_SCRIPT='" + script.string() +
+                                "' '" + std::filesystem::read_symlink("/proc/self/exe").string() + "' --gtest_filter=InputScriptChild.* 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, child) != nullptr) output += buffer;
+    EXPECT_EQ(pclose(child), 0) << output;
+    EXPECT_NE(output.find("\nframes-with-Z-down: 3 4\n"), std::string::npos) << output;
 }
 
 TEST(InputScript, MissingFileIsLoggedAndRefused) {
