@@ -135,6 +135,7 @@ TEST_F(GeneratedTree, HoldsEveryFileTheStartUpReads) {
         "sound/music-calibrate/0x0a3618de05b91f23.ogg",
         "sound/sfx/0xbedba2b8eb19f6f2.wav",
         kTreeMarker,
+        kTreeStamp,
     };
     for (const char* f : files) EXPECT_TRUE(fs::is_regular_file(root() / f)) << f;
     for (const auto& folder : WalkedFolders()) {
@@ -310,6 +311,12 @@ TEST(AssetTree, ReplacesAnEarlierTreeButNoOtherFolder) {
     ASSERT_TRUE(GenerateAssetTree(manifests, out.string(), 0, error)) << error;
     EXPECT_FALSE(fs::exists(out / "stale.txt"));
     EXPECT_TRUE(fs::exists(out / "sound/music-set1/title.ogg"));
+
+    // A run that failed half way leaves a tree without the stamp; the next
+    // run still replaces it.
+    fs::remove(out / kTreeStamp);
+    ASSERT_TRUE(GenerateAssetTree(manifests, out.string(), 0, error)) << error;
+    EXPECT_TRUE(fs::exists(out / kTreeStamp));
 
     dir.Write("mine/keep.txt", "not ours");
     EXPECT_FALSE(GenerateAssetTree(manifests, (dir.path() / "mine").string(), 0, error));

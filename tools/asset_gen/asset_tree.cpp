@@ -84,7 +84,7 @@ bool PrepareOutput(const fs::path& out, std::string& error) {
             return false;
         }
         const bool empty = fs::directory_iterator(out, ec) == fs::directory_iterator();
-        const bool ours = fs::exists(out / kTreeMarker, ec) || fs::exists(out / "sprites" / "spdict.txt", ec);
+        const bool ours = fs::exists(out / kTreeMarker, ec);
         if (!empty && !ours) {
             error = out.string() + ": not a tree written by this generator; refusing to replace it";
             return false;
@@ -129,7 +129,9 @@ bool GenerateAssetTree(const std::string& manifestDir, const std::string& outDir
     }
 
     const fs::path out(outDir);
-    if (!PrepareOutput(out, error)) return false;
+    if (!PrepareOutput(out, error) ||
+        !WriteFile(out / kTreeMarker, "written by the asset generator from tools/manifests\n", error))
+        return false;
     for (auto& sheet : sheets) LayOutSheet(sheet);
 
     std::vector<Job> jobs;
@@ -162,7 +164,7 @@ bool GenerateAssetTree(const std::string& manifestDir, const std::string& outDir
             !WriteFile(out / folder / "[]dontload", "", error))
             return false;
     }
-    return WriteFile(out / kTreeMarker, "written by the asset generator from tools/manifests\n", error);
+    return WriteFile(out / kTreeStamp, "complete\n", error);
 }
 
 }  // namespace asset_gen

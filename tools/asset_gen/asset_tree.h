@@ -14,9 +14,11 @@ inline constexpr const char* kManifestFiles[] = {"sprites.txt", "songs.txt",   "
 // quietly.
 const std::vector<std::string>& WalkedFolders();
 
-// Name of the file that marks a folder as written by this generator; it is
-// written last, so its presence also says the tree is complete.
+// Marks a folder as this generator's (written first, so a tree left half
+// written by a failed run is still replaced by the next one).
 inline constexpr const char* kTreeMarker = ".asset-gen";
+// Written last: its presence says the tree is complete (the build's stamp).
+inline constexpr const char* kTreeStamp = ".asset-gen-done";
 
 // Replaces `outDir` (which must be absent, empty or an earlier tree of this
 // generator) with a fresh tree. `threads` 0 picks from the machine. False
