@@ -11,13 +11,9 @@
 int FormatBuffer2048(char (&buffer)[2048], const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    const int n = FormatBufferV(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (n < 0) {
-        buffer[0] = '\0';
-        return -1;
-    }
-    return n < static_cast<int>(sizeof buffer) ? n : static_cast<int>(sizeof buffer) - 1;
+    return n;
 }
 
 namespace tt {

@@ -6,16 +6,21 @@
 #include <cstring>
 #include <vector>
 
-int FormatBuffer512(char (&buffer)[512], const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
+int FormatBufferV(char* buffer, std::size_t size, const char* format, va_list args) {
+    const int n = std::vsnprintf(buffer, size, format, args);
     if (n < 0) {
         buffer[0] = '\0';
         return -1;
     }
-    return n < static_cast<int>(sizeof buffer) ? n : static_cast<int>(sizeof buffer) - 1;
+    return static_cast<std::size_t>(n) < size ? n : static_cast<int>(size) - 1;
+}
+
+int FormatBuffer512(char (&buffer)[512], const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = FormatBufferV(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return n;
 }
 
 void EraseAll(std::string& text, std::string_view pattern) {

@@ -2,6 +2,7 @@
 // Small text and angle helpers shared by the loaders, the text bundles and a
 // few screens. Every helper that writes has a bounded form: it writes into a
 // std::string or into a buffer whose size it is told.
+#include <cstdarg>
 #include <cstddef>
 #include <initializer_list>
 #include <span>
@@ -11,6 +12,8 @@
 // Formats into a 512-byte buffer. Returns the number of characters stored;
 // a text that does not fit is cut at 511 characters. -1 on a formatting error.
 int FormatBuffer512(char (&buffer)[512], const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The same over a buffer of `size` bytes (terminator included) and a va_list.
+int FormatBufferV(char* buffer, std::size_t size, const char* format, va_list args);
 
 // Removes every occurrence of `pattern`, in place. An empty pattern does nothing.
 void EraseAll(std::string& text, std::string_view pattern);
