@@ -101,20 +101,35 @@ TEST_F(ImageDraws, CentredRotaDrawAndStretchedRectangle) {
     ExpectTexel(px, 13, 11, 1, 0);
 }
 
-TEST_F(ImageDraws, NearestIsExactAtOneAndTwoTimes) {
-    kit::DrawRotaImage3(0, 0, 0, 0, 2.0, 2.0, 0.0, image, true);
-    kit::DrawRotaImage3(10, 0, 0, 0, 1.0, 1.0, 0.0, image, true);
+TEST_F(ImageDraws, NearestCompositionIsExactAtOneAndTwoTimes) {
+    // The picture lives in a screen, composed as the shell composes screens.
+    int screen = kit::MakeScreen(4, 4, true);
+    kit::SetDrawScreen(screen);
+    kit::SetDrawBlendMode(14, 255);
+    kit::DrawImage(0, 0, image, true);
+    kit::SetDrawScreen(target);
+    kit::SetDrawBlendMode(17, 255);
+    kit::DrawRotaImage3(0, 0, 0, 0, 2.0, 2.0, 0.0, screen, true);
+    kit::DrawRotaImage3(10, 0, 0, 0, 1.0, 1.0, 0.0, screen, true);
+    kit::DeleteImage(screen);
     auto px = ReadBack(target);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) ExpectTexel(px, x, y, x / 2, y / 2);
     ExpectTexel(px, 12, 1, 2, 1);
 }
 
-TEST_F(ImageDraws, BilinearAtOneAndAHalfDiffersFromNearest) {
-    kit::DrawRotaImage3F(0, 0, 0, 0, 1.5, 1.5, 0.0, image, true);
+TEST_F(ImageDraws, BilinearCompositionAtOneAndAHalfDiffersFromNearest) {
+    int screen = kit::MakeScreen(4, 4, true);
+    kit::SetDrawScreen(screen);
+    kit::SetDrawBlendMode(14, 255);
+    kit::DrawImage(0, 0, image, true);
+    kit::SetDrawScreen(target);
+    kit::SetDrawBlendMode(17, 255);
+    kit::DrawRotaImage3F(0, 0, 0, 0, 1.5, 1.5, 0.0, screen, true);
     auto nearest = ReadBack(target);
     kit::SetDrawMode(kit::kDrawModeBilinear);
-    kit::DrawRotaImage3F(0, 0, 0, 0, 1.5, 1.5, 0.0, image, true);
+    kit::DrawRotaImage3F(0, 0, 0, 0, 1.5, 1.5, 0.0, screen, true);
+    kit::DeleteImage(screen);
     auto bilinear = ReadBack(target);
     int differing = 0;
     for (int y = 0; y < 6; ++y)

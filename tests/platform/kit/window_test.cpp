@@ -121,6 +121,29 @@ TEST(Window, GraphModeSizesTheBackBuffer) {
     kit::SetGraphMode(w0, h0, bits, rate);
 }
 
+TEST(Window, ModeAndStyleChangesKeepTheBackBuffer) {
+    EnsureKitWindow();
+    int w0, h0;
+    kit::GetGraphMode(&w0, &h0, nullptr, nullptr);
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::SetBackgroundColor(1, 2, 3);
+    kit::ClearDrawScreen();
+    kit::SetBackgroundColor(0, 0, 0);
+    kit::SetWindowStyle(2);
+    kit::SetWindowMode(false);
+    EXPECT_EQ(kit::ScreenFlip(), 0);
+    kit::SetWindowMode(true);
+    kit::SetWindowStyle(0);
+    int w = 0, h = 0;
+    kit::GetImageSize(kit::kBackBuffer, &w, &h);
+    EXPECT_EQ(w, w0);
+    EXPECT_EQ(h, h0);
+    kit::GetWindowSize(&w, &h);
+    EXPECT_EQ(w, w0);
+    EXPECT_EQ(h, h0);
+    EXPECT_EQ(test_support::ReadBack(kit::kBackBuffer).at(0, 0)[2], 3);
+}
+
 TEST(Window, DisplaysAreListed) {
     EnsureKitWindow();
     ASSERT_GE(kit::GetDisplayCount(), 1);

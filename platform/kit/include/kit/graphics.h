@@ -14,7 +14,7 @@
 // Blend modes (SetDrawBlendMode), with p the blend parameter, b the draw
 // brightness, s the image colour, sa the image alpha (both straight), a the
 // source alpha sa * p / 255 and d, da the target:
-//    0 none        d = s * b, da = sa * p
+//    0 none        the texel times b replaces the target, its alpha times p
 //    1 alpha       d = s * b * a + d * (1 - a),    da = a + da * (1 - a)
 //    2 add         d = d + s * b * a,              da kept
 //    3 subtract    d = d - s * b * a,              da kept
@@ -22,7 +22,7 @@
 //   11 multiply    d = d * (s * b * a + 1 - a),    da kept
 //   12 alpha x4    as 1 with the source colour times 4 (clamped to 1)
 //   13 add x4      as 2 with the source colour times 4 (clamped to 1)
-//   14 copy        d = s * b, da = sa * p (texels written as they are)
+//   14 copy        as 0: texels written as they are (times b, alpha times p)
 //   17 premultiplied alpha: source colour is taken as premultiplied,
 //                  d = s * b * p + d * (1 - a), da = a + da * (1 - a)
 //   18 premultiplied add       d = d + s * b * p,  da kept
