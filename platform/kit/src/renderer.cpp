@@ -170,21 +170,28 @@ int TakeDrawCalls() {
     return n;
 }
 
+namespace {
+// Logs the info log of a shader or program whose status is false.
+bool StatusOk(GLuint object, GLenum status, void (*get)(GLuint, GLenum, GLint*),
+              void (*info)(GLuint, GLsizei, GLsizei*, GLchar*), const char* what, const char* name) {
+    GLint ok = 0;
+    get(object, status, &ok);
+    if (ok) return true;
+    char log[2048] = {0};
+    info(object, sizeof log, nullptr, log);
+    LogMessage(LogLevel::Error, "kit::Init", "shader %s failed to %s: %s", name, what, log);
+    return false;
+}
+}  // namespace
+
 GLuint CompileProgram(const char* vs, const char* fs, const char* name) {
     auto compile = [name](GLenum type, const char* src) -> GLuint {
         GLuint s = glCreateShader(type);
         glShaderSource(s, 1, &src, nullptr);
         glCompileShader(s);
-        GLint ok = 0;
-        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[2048] = {0};
-            glGetShaderInfoLog(s, sizeof log, nullptr, log);
-            LogMessage(LogLevel::Error, "kit::Init", "shader %s failed to compile: %s", name, log);
-            glDeleteShader(s);
-            return 0;
-        }
-        return s;
+        if (StatusOk(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "compile", name)) return s;
+        glDeleteShader(s);
+        return 0;
     };
     GLuint v = compile(GL_VERTEX_SHADER, vs);
     GLuint f = compile(GL_FRAGMENT_SHADER, fs);
@@ -199,16 +206,9 @@ GLuint CompileProgram(const char* vs, const char* fs, const char* name) {
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {0};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        LogMessage(LogLevel::Error, "kit::Init", "shader %s failed to link: %s", name, log);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
+    if (StatusOk(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "link", name)) return p;
+    glDeleteProgram(p);
+    return 0;
 }
 
 bool MakeSurface(Surface& s, int w, int h, const uint8_t* rgba, bool withFbo) {

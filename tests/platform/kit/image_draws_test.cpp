@@ -43,6 +43,17 @@ protected:
         kit::DeleteImage(image);
         kit::DeleteImage(target);
     }
+    // The coordinate image copied into a screen of its own, which is then
+    // composed as the shell composes screens.
+    int ScreenOfImage() {
+        int screen = kit::MakeScreen(4, 4, true);
+        kit::SetDrawScreen(screen);
+        kit::SetDrawBlendMode(14, 255);
+        kit::DrawImage(0, 0, image, true);
+        kit::SetDrawScreen(target);
+        kit::SetDrawBlendMode(17, 255);
+        return screen;
+    }
     // Expects the target pixel (x, y) to show image texel (tx, ty).
     void ExpectTexel(const Pixels& px, int x, int y, int tx, int ty) {
         SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
@@ -102,13 +113,7 @@ TEST_F(ImageDraws, CentredRotaDrawAndStretchedRectangle) {
 }
 
 TEST_F(ImageDraws, NearestCompositionIsExactAtOneAndTwoTimes) {
-    // The picture lives in a screen, composed as the shell composes screens.
-    int screen = kit::MakeScreen(4, 4, true);
-    kit::SetDrawScreen(screen);
-    kit::SetDrawBlendMode(14, 255);
-    kit::DrawImage(0, 0, image, true);
-    kit::SetDrawScreen(target);
-    kit::SetDrawBlendMode(17, 255);
+    int screen = ScreenOfImage();
     kit::DrawRotaImage3(0, 0, 0, 0, 2.0, 2.0, 0.0, screen, true);
     kit::DrawRotaImage3(10, 0, 0, 0, 1.0, 1.0, 0.0, screen, true);
     kit::DeleteImage(screen);
@@ -119,12 +124,7 @@ TEST_F(ImageDraws, NearestCompositionIsExactAtOneAndTwoTimes) {
 }
 
 TEST_F(ImageDraws, BilinearCompositionAtOneAndAHalfDiffersFromNearest) {
-    int screen = kit::MakeScreen(4, 4, true);
-    kit::SetDrawScreen(screen);
-    kit::SetDrawBlendMode(14, 255);
-    kit::DrawImage(0, 0, image, true);
-    kit::SetDrawScreen(target);
-    kit::SetDrawBlendMode(17, 255);
+    int screen = ScreenOfImage();
     kit::DrawRotaImage3F(0, 0, 0, 0, 1.5, 1.5, 0.0, screen, true);
     auto nearest = ReadBack(target);
     kit::SetDrawMode(kit::kDrawModeBilinear);
