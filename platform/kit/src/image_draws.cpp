@@ -71,6 +71,14 @@ int DrawBox(float x1, float y1, float x2, float y2, float srcX, float srcY, floa
 
 bool SizeOf(int handle, int* w, int* h) { return GetImageSize(handle, w, h) == 0; }
 
+// A rectangle must lie inside its image: outside it a sheet's neighbouring
+// cells would show.
+bool RectInside(int handle, int x, int y, int w, int h) {
+    int iw, ih;
+    if (!SizeOf(handle, &iw, &ih)) return false;
+    return w > 0 && h > 0 && x >= 0 && y >= 0 && x + w <= iw && y + h <= ih;
+}
+
 }  // namespace
 }  // namespace kit::detail
 
@@ -113,8 +121,7 @@ int DrawRotaImage3(int x, int y, int cx, int cy, double sx, double sy, double an
 
 int DrawRectRotaImage3F(float x, float y, int srcX, int srcY, int w, int h, float cx, float cy, double sx, double sy,
                         double angle, int handle, bool trans, bool mirror) {
-    int iw, ih;
-    if (!SizeOf(handle, &iw, &ih) || w < 1 || h < 1) return -1;
+    if (!RectInside(handle, srcX, srcY, w, h)) return -1;
     return DrawRotated(x, y, srcX, srcY, w, h, cx, cy, sx, sy, angle, handle, trans, mirror);
 }
 
@@ -137,8 +144,7 @@ int DrawExtendImage(int x1, int y1, int x2, int y2, int handle, bool trans) {
 
 int DrawRectExtendImageF(float x1, float y1, float x2, float y2, int srcX, int srcY, int w, int h, int handle,
                          bool trans) {
-    int iw, ih;
-    if (!SizeOf(handle, &iw, &ih) || w < 1 || h < 1) return -1;
+    if (!RectInside(handle, srcX, srcY, w, h)) return -1;
     return DrawBox(x1, y1, x2, y2, srcX, srcY, w, h, handle, trans);
 }
 

@@ -46,12 +46,14 @@ struct Decoded {
     bool ok = false;
     int w = 0, h = 0;
     std::vector<uint8_t> pixels;
+    std::string path;
     std::string error;
 };
 
 // Thread-safe: touches no kit state.
 Decoded Decode(const std::string& path, bool premultiply) {
     Decoded d;
+    d.path = path;
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         d.error = IMG_GetError();
@@ -134,12 +136,11 @@ void Upload(Decoded& d) {
     if (!rec.alive) return;  // deleted while loading
     rec.pending = false;
     if (!d.ok || !MakeSurface(rec.surface, d.w, d.h, d.pixels.data(), false)) {
-        LogMessage(LogLevel::Error, "kit::LoadImage", "image could not be loaded: %s", d.error.c_str());
-        // The handle stays alive as an empty 1x1 image, so a later draw of it
-        // shows nothing instead of failing elsewhere.
-        const uint8_t clear[4] = {0, 0, 0, 0};
-        MakeSurface(rec.surface, 1, 1, clear, false);
-        d.w = d.h = 1;
+        // The handle given out becomes invalid, as a failed load leaves it.
+        LogMessage(LogLevel::Error, "kit::LoadImage", "image could not be loaded: %s (%s)", d.path.c_str(),
+                   d.error.c_str());
+        rec.alive = false;
+        return;
     }
     rec.w = d.w;
     rec.h = d.h;

@@ -100,6 +100,9 @@ TEST_F(ImageDraws, SubRectangleDrawShowsOnlyThatRectangle) {
     EXPECT_EQ(px.at(12, 10)[3], 0);
     EXPECT_EQ(px.at(10, 12)[3], 0);
     EXPECT_EQ(px.at(9, 10)[3], 0);
+    // A rectangle reaching out of the image is refused.
+    EXPECT_EQ(kit::DrawRectRotaImage3(0, 0, 3, 0, 2, 2, 0, 0, 1.0, 1.0, 0.0, image, true), -1);
+    EXPECT_EQ(kit::DrawRectExtendImage(0, 0, 4, 4, -1, 0, 2, 2, image, true), -1);
 }
 
 TEST_F(ImageDraws, CentredRotaDrawAndStretchedRectangle) {

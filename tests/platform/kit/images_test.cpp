@@ -184,6 +184,16 @@ TEST_F(Images, AsynchronousLoadsFinishAndMatchSynchronousOnes) {
     // Using a handle still loading waits for it.
     int c = kit::LoadImage(path.c_str());
     EXPECT_EQ(ReadBack(c).at(1, 0)[1], 255);
+    // A file that cannot be decoded invalidates its handle once it is tried.
+    dir.Write("broken.png", "not a png");
+    g_lines.clear();
+    int broken = kit::LoadImage((dir.path() / "broken.png").c_str());
+    ASSERT_NE(broken, -1);
+    EXPECT_EQ(kit::DrawImage(0, 0, broken, true), -1);
+    EXPECT_FALSE(kit::IsImageAlive(broken));
+    EXPECT_EQ(kit::CountPendingLoads(), 0);
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_NE(g_lines[0].find("broken.png"), std::string::npos);
 }
 
 TEST_F(Images, OnlyScreensBecomeDrawTargets) {

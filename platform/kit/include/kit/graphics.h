@@ -49,6 +49,8 @@ bool GetPremultipliedLoad();
 // Asynchronous loading: while on, `LoadImage` returns a handle at once and
 // decodes on the kit's loader thread; the image is usable when
 // `CountPendingLoads` no longer counts it (using it earlier waits for it).
+// A file that turns out undecodable is logged and its handle becomes
+// invalid.
 int SetAsyncLoad(bool on);
 bool GetAsyncLoad();
 // Loads still decoding or waiting for upload. Also finishes uploads of
@@ -129,7 +131,7 @@ int DrawRotaImage3(int x, int y, int cx, int cy, double sx, double sy, double an
 int DrawRotaImage3F(float x, float y, float cx, float cy, double sx, double sy, double angle, int handle, bool trans,
                     bool mirror = false);
 // The rectangle (srcX, srcY, w, h) of the image, its point (cx, cy) placed at
-// (x, y), scaled and turned as above.
+// (x, y), scaled and turned as above. -1 when the rectangle leaves the image.
 int DrawRectRotaImage3(int x, int y, int srcX, int srcY, int w, int h, int cx, int cy, double sx, double sy,
                        double angle, int handle, bool trans, bool mirror = false);
 int DrawRectRotaImage3F(float x, float y, int srcX, int srcY, int w, int h, float cx, float cy, double sx, double sy,
