@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "kit/graphics.h"
 #include "kit/log.h"
@@ -13,9 +15,13 @@ namespace kit::detail {
 
 struct Renderer {
     bool ready = false;
-    GLuint program = 0;
-    GLint uScale = -1, uTex = -1, uPremulTexel = -1, uTrans = -1, uSilhouette = -1, uTexPremul = -1,
-          uColourScale = -1, uMultiply = -1, uAtCmp = -1, uAtRef = -1;
+    // Sprite shader variants by feature bits (see SpriteFeatures), compiled
+    // on first use, so the common draw runs the shortest shader.
+    struct Program {
+        GLuint id = 0;
+        GLint uScale = -1, uAtCmp = -1, uAtRef = -1;
+    };
+    Program programs[128];
     GLuint vao = 0, vbo = 0;
     GLuint samplers[2] = {0, 0};
     Surface backBuffer;
@@ -61,19 +67,23 @@ void main() {
 }
 )";
 
-// The tint arrives shaped by the blend mode (see TintFor); the flags turn a
-// straight texture premultiplied, force it opaque, draw a silhouette, scale
-// the colour for the x4 modes and lift transparent parts to white for the
-// multiply mode.
-const char* kSpriteFragment = R"(#version 300 es
+// The tint arrives shaped by the blend mode (see TintFor); the features turn
+// a straight texture premultiplied, force it opaque, draw a silhouette, test
+// the alpha, lift transparent parts to white for the multiply mode and scale
+// the colour for the x4 modes.
+enum SpriteFeatures : unsigned {
+    kPremulTexel = 1,
+    kOpaque = 2,
+    kSilhouette = 4,
+    kSilhouettePremul = 8,
+    kAlphaTest = 16,
+    kMultiply = 32,
+    kTimes4 = 64,
+};
+
+const char* kSpriteFragment = R"(
 precision highp float;
 uniform sampler2D u_tex;
-uniform int u_premulTexel;
-uniform int u_trans;
-uniform int u_silhouette;
-uniform int u_texPremul;
-uniform float u_colourScale;
-uniform int u_multiply;
 uniform int u_atCmp;
 uniform float u_atRef;
 in vec2 v_uv;
@@ -81,24 +91,37 @@ in vec4 v_col;
 out vec4 o_col;
 void main() {
     vec4 t = texture(u_tex, v_uv);
-    if (u_silhouette == 1) t.rgb = (u_texPremul == 1) ? vec3(t.a) : vec3(1.0);
-    if (u_trans == 0) t.a = 1.0;
-    if (u_premulTexel == 1) t.rgb *= t.a;
+#ifdef SILHOUETTE
+    t.rgb = vec3(1.0);
+#endif
+#ifdef SILHOUETTE_PREMUL
+    t.rgb = vec3(t.a);
+#endif
+#ifdef OPAQUE
+    t.a = 1.0;
+#endif
+#ifdef PREMUL_TEXEL
+    t.rgb *= t.a;
+#endif
     vec4 c = t * v_col;
-    if (u_atCmp > 0) {
-        float a = floor(c.a * 255.0 + 0.5);
-        bool pass = true;
-        if (u_atCmp == 1) pass = false;
-        else if (u_atCmp == 2) pass = a < u_atRef;
-        else if (u_atCmp == 3) pass = a == u_atRef;
-        else if (u_atCmp == 4) pass = a <= u_atRef;
-        else if (u_atCmp == 5) pass = a > u_atRef;
-        else if (u_atCmp == 6) pass = a != u_atRef;
-        else if (u_atCmp == 7) pass = a >= u_atRef;
-        if (!pass) discard;
-    }
-    if (u_multiply == 1) c.rgb += 1.0 - c.a;
-    c.rgb *= u_colourScale;
+#ifdef ALPHA_TEST
+    float a = floor(c.a * 255.0 + 0.5);
+    bool pass = true;
+    if (u_atCmp == 1) pass = false;
+    else if (u_atCmp == 2) pass = a < u_atRef;
+    else if (u_atCmp == 3) pass = a == u_atRef;
+    else if (u_atCmp == 4) pass = a <= u_atRef;
+    else if (u_atCmp == 5) pass = a > u_atRef;
+    else if (u_atCmp == 6) pass = a != u_atRef;
+    else if (u_atCmp == 7) pass = a >= u_atRef;
+    if (!pass) discard;
+#endif
+#ifdef MULTIPLY
+    c.rgb += 1.0 - c.a;
+#endif
+#ifdef TIMES4
+    c.rgb *= 4.0;
+#endif
     o_col = c;
 }
 )";
@@ -262,6 +285,30 @@ void ClearSurface(const Surface& s, float r, float g, float b, float a) {
     g_renderer.key.fbo = static_cast<GLuint>(-1);  // force a rebind
 }
 
+namespace {
+const Renderer::Program* SpriteProgram(unsigned features) {
+    Renderer::Program& p = g_renderer.programs[features & 127];
+    if (p.id) return &p;
+    std::string fs = "#version 300 es\n";
+    const std::pair<unsigned, const char*> defines[] = {
+        {kPremulTexel, "PREMUL_TEXEL"}, {kOpaque, "OPAQUE"},       {kSilhouette, "SILHOUETTE"},
+        {kSilhouettePremul, "SILHOUETTE_PREMUL"}, {kAlphaTest, "ALPHA_TEST"}, {kMultiply, "MULTIPLY"},
+        {kTimes4, "TIMES4"}};
+    for (const auto& [bit, name] : defines) {
+        if (features & bit) fs += std::string("#define ") + name + "\n";
+    }
+    fs += kSpriteFragment;
+    p.id = CompileProgram(kSpriteVertex, fs.c_str(), "sprite");
+    if (!p.id) return nullptr;
+    p.uScale = glGetUniformLocation(p.id, "u_scale");
+    p.uAtCmp = glGetUniformLocation(p.id, "u_atCmp");
+    p.uAtRef = glGetUniformLocation(p.id, "u_atRef");
+    glUseProgram(p.id);
+    glUniform1i(glGetUniformLocation(p.id, "u_tex"), 0);
+    return &p;
+}
+}  // namespace
+
 void Flush() {
     Renderer& r = g_renderer;
     if (r.vertices.empty() || !r.ready) {
@@ -271,17 +318,25 @@ void Flush() {
     const Renderer::Key& k = r.key;
     glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
     glViewport(0, 0, k.targetW, k.targetH);
-    glUseProgram(r.program);
-    glUniform2f(r.uScale, 2.0f / k.targetW, 2.0f / k.targetH);
     BlendRecipe br = RecipeFor(k.mode);
-    glUniform1i(r.uPremulTexel, (br.straight && !k.texPremul && !br.raw) ? 1 : 0);
-    glUniform1i(r.uTrans, k.trans ? 1 : 0);
-    glUniform1i(r.uSilhouette, k.silhouette ? 1 : 0);
-    glUniform1i(r.uTexPremul, k.texPremul ? 1 : 0);
-    glUniform1f(r.uColourScale, br.times4 ? 4.0f : 1.0f);
-    glUniform1i(r.uMultiply, br.multiply ? 1 : 0);
-    glUniform1i(r.uAtCmp, k.atCmp);
-    glUniform1f(r.uAtRef, static_cast<float>(k.atRef));
+    unsigned features = 0;
+    if (br.straight && !k.texPremul && !br.raw) features |= kPremulTexel;
+    if (!k.trans) features |= kOpaque;
+    if (k.silhouette) features |= k.texPremul ? kSilhouettePremul : kSilhouette;
+    if (k.atCmp > 0) features |= kAlphaTest;
+    if (br.multiply) features |= kMultiply;
+    if (br.times4) features |= kTimes4;
+    const Renderer::Program* prog = SpriteProgram(features);
+    if (!prog) {
+        r.vertices.clear();
+        return;
+    }
+    glUseProgram(prog->id);
+    glUniform2f(prog->uScale, 2.0f / k.targetW, 2.0f / k.targetH);
+    if (features & kAlphaTest) {
+        glUniform1i(prog->uAtCmp, k.atCmp);
+        glUniform1f(prog->uAtRef, static_cast<float>(k.atRef));
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, k.tex);
     glBindSampler(0, r.samplers[k.linear ? 1 : 0]);
@@ -355,20 +410,8 @@ void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const V
 
 bool InitRenderer() {
     Renderer& r = g_renderer;
-    r.program = CompileProgram(kSpriteVertex, kSpriteFragment, "sprite");
-    if (!r.program) return false;
-    r.uScale = glGetUniformLocation(r.program, "u_scale");
-    r.uTex = glGetUniformLocation(r.program, "u_tex");
-    r.uPremulTexel = glGetUniformLocation(r.program, "u_premulTexel");
-    r.uTrans = glGetUniformLocation(r.program, "u_trans");
-    r.uSilhouette = glGetUniformLocation(r.program, "u_silhouette");
-    r.uTexPremul = glGetUniformLocation(r.program, "u_texPremul");
-    r.uColourScale = glGetUniformLocation(r.program, "u_colourScale");
-    r.uMultiply = glGetUniformLocation(r.program, "u_multiply");
-    r.uAtCmp = glGetUniformLocation(r.program, "u_atCmp");
-    r.uAtRef = glGetUniformLocation(r.program, "u_atRef");
-    glUseProgram(r.program);
-    glUniform1i(r.uTex, 0);
+    // The everyday variant is built now, so a broken driver fails Init.
+    if (!SpriteProgram(0)) return false;
 
     glGenVertexArrays(1, &r.vao);
     glGenBuffers(1, &r.vbo);
@@ -441,8 +484,11 @@ void ShutdownRenderer() {
     r.samplers[0] = r.samplers[1] = 0;
     if (r.vbo) glDeleteBuffers(1, &r.vbo);
     if (r.vao) glDeleteVertexArrays(1, &r.vao);
-    if (r.program) glDeleteProgram(r.program);
-    r.vbo = r.vao = r.program = 0;
+    for (Renderer::Program& p : r.programs) {
+        if (p.id) glDeleteProgram(p.id);
+        p = Renderer::Program{};
+    }
+    r.vbo = r.vao = 0;
     r.ready = false;
 }
 
