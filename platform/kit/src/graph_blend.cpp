@@ -300,6 +300,29 @@ void ShutdownGraphBlend() {
     g_gb = Programs{};
 }
 
+void DrawSurfaceToWindow(const Surface& s, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLuint p = g_gb.blend;
+    glUseProgram(p);
+    BindTexture(0, s.tex, w != s.w || h != s.h);
+    BindTexture(1, s.tex, false);
+    glUniform1i(glGetUniformLocation(p, "u_src"), 0);
+    glUniform1i(glGetUniformLocation(p, "u_blend"), 1);
+    const float flipped[4] = {0, 1, 1, 0};
+    SetRect(p, "u_srcRect", flipped);
+    SetRect(p, "u_blendRect", flipped);
+    glUniform1i(glGetUniformLocation(p, "u_type"), 0);
+    glUniform1f(glGetUniformLocation(p, "u_ratio"), 0.0f);  // the bottom picture as it is
+    // Not counted: the count is of what the frame drew.
+    glBindVertexArray(g_gb.vao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    RestoreTextureFilters(s.tex, 0);
+    glEnable(GL_BLEND);
+}
+
 }  // namespace kit::detail
 
 namespace kit {

@@ -115,6 +115,9 @@ void PresentBackBuffer(int drawableW, int drawableH);
 // Renderer-side steps of the graph blend / filter module.
 bool InitGraphBlend();
 void ShutdownGraphBlend();
+// Draws a surface over the whole window framebuffer (turned over, as the
+// window's rows run bottom-up), filtered when the sizes differ.
+void DrawSurfaceToWindow(const Surface& s, int w, int h);
 // Image upload of finished asynchronous loads.
 void FinishAsyncLoads(bool wait);
 void ShutdownImages();

@@ -463,13 +463,9 @@ bool ResizeBackBuffer(int w, int h) {
 void PresentBackBuffer(int dw, int dh) {
     Renderer& r = g_renderer;
     Flush();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.backBuffer.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // Our surfaces keep their top row first; the window's framebuffer is
-    // bottom-up, so the blit turns it over.
-    glBlitFramebuffer(0, 0, r.backBuffer.w, r.backBuffer.h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
-                      (dw == r.backBuffer.w && dh == r.backBuffer.h) ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Drawn rather than blitted: a window framebuffer may differ in format
+    // from our surfaces, which a blit need not convert.
+    DrawSurfaceToWindow(r.backBuffer, dw, dh);
     r.key.fbo = static_cast<GLuint>(-1);
 }
 
