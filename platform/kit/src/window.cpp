@@ -3,6 +3,7 @@
 #include "kit/window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -150,6 +151,9 @@ int Init() {
     if (g.initialized) return 0;
     if (!EnsureVideo()) return -1;
     g.eventsStarted = true;
+    // The decoders start here, on the main thread, before the loader thread
+    // may use them.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -4,8 +4,8 @@
 //
 // Handles are ints; -1 reports failure. Images and screens share one handle
 // space, so a screen can be drawn as an image. `kBackBuffer` (-2) names the
-// back buffer as a draw target and as a source for graph blends and
-// read-back.
+// back buffer as a draw target, and as a source for draws (onto another
+// target), graph blends and read-back.
 //
 // Colour: every image is RGBA8. While the premultiplied-load switch is on
 // (the default), loaded images are converted to premultiplied alpha with
