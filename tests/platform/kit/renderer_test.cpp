@@ -49,12 +49,13 @@ Rgba Expected(const BlendCase& c, const int bright[3]) {
         double b = bright[i] / 255.0;
         // Straight modes treat a straight texel as straight (times its alpha);
         // premultiplied modes take the texel as premultiplied already.
-        bool straightMode = mode != 17 && mode != 18 && mode != 19 && mode != 22;
+        bool straightMode = mode != 17 && mode != 18 && mode != 19 && mode != 22 && mode != 33;
         double premul = (straightMode && !c.premultipliedLoad) ? texel[i] * kSa / 255.0 : texel[i];
         double src = premul * b * p;
         switch (mode) {
             case 1:
-            case 17: col[i] = src + d[i] * (1 - a / 255); break;
+            case 17:
+            case 33: col[i] = src + d[i] * (1 - a / 255); break;
             case 2:
             case 18: col[i] = Clamp(d[i] + src); break;
             case 3:
@@ -64,6 +65,7 @@ Rgba Expected(const BlendCase& c, const int bright[3]) {
             case 12: col[i] = Clamp(Clamp(4 * src) + d[i] * (1 - a / 255)); break;
             case 13:
             case 22: col[i] = Clamp(d[i] + Clamp(4 * src)); break;
+            case 0:
             case 14: col[i] = texel[i] * b; break;
             default: col[i] = -1000;
         }
@@ -75,7 +77,9 @@ Rgba Expected(const BlendCase& c, const int bright[3]) {
         case 1:
         case 9:
         case 12:
-        case 17: out.a = a + kDa * (1 - a / 255); break;
+        case 17:
+        case 33: out.a = a + kDa * (1 - a / 255); break;
+        case 0:
         case 14: out.a = a; break;
         default: out.a = kDa;  // additive, subtractive and multiply keep it
     }
@@ -144,12 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{"add_half", 2, 128, true}, BlendCase{"subtract", 3, 255, true},
                       BlendCase{"subtract_half", 3, 128, true}, BlendCase{"inverse", 9, 200, true}, BlendCase{"multiply", 11, 255, true},
                       BlendCase{"multiply_half", 11, 128, true}, BlendCase{"alpha_x4", 12, 128, true},
-                      BlendCase{"add_x4", 13, 100, true}, BlendCase{"copy", 14, 255, true},
+                      BlendCase{"add_x4", 13, 100, true}, BlendCase{"none", 0, 200, true}, BlendCase{"copy", 14, 255, true},
                       BlendCase{"copy_half", 14, 128, true}, BlendCase{"copy_straight_texture", 14, 255, false},
                       BlendCase{"pm_alpha", 17, 255, true}, BlendCase{"pm_alpha_half", 17, 128, true},
                       BlendCase{"pm_alpha_straight_texture", 17, 200, false}, BlendCase{"pm_add", 18, 255, true},
                       BlendCase{"pm_add_half", 18, 128, true}, BlendCase{"pm_subtract", 19, 255, true},
-                      BlendCase{"pm_subtract_half", 19, 128, true}, BlendCase{"pm_add_x4", 22, 64, true},
+                      BlendCase{"pm_subtract_half", 19, 128, true}, BlendCase{"pm_add_x4", 22, 64, true}, BlendCase{"screen_space_alone", 33, 128, true},
                       BlendCase{"alpha_kept_alpha", 289, 255, true}, BlendCase{"alpha_kept_pm_alpha", 305, 128, true},
                       BlendCase{"alpha_kept_add", 290, 255, true}),
     [](const ::testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
