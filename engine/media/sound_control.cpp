@@ -24,3 +24,8 @@ void SoundControl::ClearRequestsForTesting() {
     requestCounts.clear();
     simulationMute = false;
 }
+
+void SoundControl::ResetForTesting() {
+    ClearRequestsForTesting();
+    bgmInfo.clear();
+}

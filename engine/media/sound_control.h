@@ -1,8 +1,9 @@
 #pragma once
 // The sound manager: sounds by StringCode, six BGM layers and the queue of
 // sound-effect requests that the per-frame update plays.
-// Stand-in: only the effect request queue; still lacks loading, the BGM layers, volumes and Update.
+// Stand-in: only the effect request queue and the tempo of BGM entries; still lacks loading, the BGM layers, volumes and Update.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <tsl/robin_map.h>
@@ -17,6 +18,11 @@ struct SoundRequest {
     int32_t delay;         // updates to wait; 0 = this update
 };
 
+// One BGM's description; so far only its tempo.
+struct SoundInfo {
+    double bpm = 120.0;
+};
+
 class SoundControl {
 public:
     static SoundControl& GetInstance();
@@ -27,6 +33,8 @@ public:
 
     // Test seam: forgets every queued request and count.
     void ClearRequestsForTesting();
+    // Test seam: forgets every request and every BGM entry.
+    void ResetForTesting();
 
     static constexpr int kHandlesPerEffect = 3;
     static constexpr int kBufferCount = 3;
@@ -35,6 +43,8 @@ public:
     std::vector<SoundRequest> delayedQueue;
     tsl::robin_map<StringCode, int> requestCounts;
     bool simulationMute = false;
+    // BGM code -> its description.
+    std::unordered_map<StringCode, SoundInfo> bgmInfo;
 
 private:
     SoundControl() = default;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "game/world/unlock_registry.h"
 #include "tests/tools/manifest_fault.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -197,6 +198,21 @@ TEST(SpriteSheets, ManifestFaultsNameTheirLine) {
             std::vector<SpriteSheet> sheets;
             return ParseSpriteManifest(m, sheets, error);
         }, c.message);
+}
+
+TEST(SpriteSheets, EveryUnlockHasItsPictureAndIcon) {
+    Manifest m;
+    std::vector<SpriteSheet> sheets;
+    std::string error;
+    ASSERT_TRUE(ReadManifest(CM_MANIFEST_DIR "/sprites.txt", m, error) && ParseSpriteManifest(m, sheets, error)) << error;
+    for (uint64_t id : UnlockRegistry::GetInstance().order) {
+        for (StringCode family : {UnlockPictureFamily, UnlockIconFamily}) {
+            bool found = false;
+            for (const SpriteSheet& sheet : sheets)
+                for (const SpriteEntry& e : sheet.sprites) found = found || (e.family == family && e.id == id);
+            EXPECT_TRUE(found) << CodeName(family) << " " << CodeName(id);
+        }
+    }
 }
 
 }  // namespace

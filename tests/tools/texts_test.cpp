@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/world/unlock_registry.h"
 #include "tests/tools/manifest_fault.h"
 
 namespace asset_gen {
@@ -69,6 +70,25 @@ TEST(Texts, LiteralCodeNamesAreExactlySixteenHexDigits) {
     EXPECT_EQ(ParseCode("0x03772dd8d32c8d4d"), 0x03772dd8d32c8d4dull);
     EXPECT_EQ(ParseCode("title"), StrCode("title"));
     EXPECT_EQ(CodeName(0xbf1feb8a740a4cefull), "0xbf1feb8a740a4cef");
+}
+
+TEST(Texts, EveryUnlockHasItsNoticeAndListTexts) {
+    Manifest m;
+    std::vector<TextFile> files;
+    std::string error;
+    ASSERT_TRUE(ReadManifest(CM_MANIFEST_DIR "/texts.txt", m, error) && ParseTextManifest(m, files, error)) << error;
+    const TextFile* system = nullptr;
+    for (const TextFile& f : files)
+        if (f.path == "text/misc/system") system = &f;
+    ASSERT_NE(system, nullptr);
+    for (uint64_t id : UnlockRegistry::GetInstance().order) {
+        for (const char* prefix : {"ULMSG--", "ULNAME--", "ULCOND--", "ULPREREQ--"}) {
+            const std::string name = CodeName(PrependStrCode(prefix, id));
+            bool found = false;
+            for (const TextEntry& e : system->entries) found = found || e.id == name;
+            EXPECT_TRUE(found) << prefix << " " << CodeName(id);
+        }
+    }
 }
 
 }  // namespace
