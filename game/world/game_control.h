@@ -69,6 +69,14 @@ public:
     void moveFieldOriginX(double x, double tolerance, int frames);
     void setDifficulty(int d) { difficulty = d; }
 
+    // The rhythm: the beat step run once a frame by the in-game scene, the
+    // jump to a beat of the song (its sample position is returned), one turn
+    // of the live world with its graze preview, and the penalty of a missed
+    // or mistimed beat.
+    int64_t seekToBeat(int32_t n);
+    void resolveTurn(int32_t beat, int32_t grade, bool missAssist);
+    void beatMissPenalty(bool silent);
+
     // Fields, in the record's order.
     uint8_t paused{};               // the in-game pause menu is open
     int64_t playbackPosition{};     // song position in samples, loops included

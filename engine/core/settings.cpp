@@ -1,0 +1,3 @@
+#include "engine/core/settings.h"
+
+int64_t audioOffsetMs = 0;

@@ -1,0 +1,6 @@
+#include "game/player/ice_character.h"
+
+// Stand-ins: no charge is kept and nothing freezes yet; they still lack the ice character.
+void addIceCharge(Entity*, bool, double) {}
+double iceChargeValue(const Entity*) { return 0.0; }
+void propagateFreeze() {}

@@ -1,0 +1,16 @@
+#pragma once
+// The beat step's judgement: how far from its beat a press may come, and
+// the grade of a press by its distance in samples.
+#include <cstdint>
+
+struct JudgementWindows {
+    int64_t early;  // samples before the beat a press is still accepted
+    int64_t late;   // samples after the beat before the beat counts as missed
+};
+
+// The windows of a wait mode (0 lenient, 1 strict, 2 wide) for a song of
+// `sampleRate` and `bpm`; holding `charm` shifts the lenient and strict ones.
+JudgementWindows judgementWindows(int waitMode, bool holdingCharm, int64_t sampleRate, double bpm);
+
+// Grades 1 to 4 by |distance|: below 2250, 4500 and 6750 samples, else 4.
+int32_t gradeOfDistance(int64_t distance);
