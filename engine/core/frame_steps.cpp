@@ -1,3 +1,8 @@
 #include "engine/core/frame_steps.h"
 
-int FrameBeginStep() { return 0; }
+#include "engine/core/font_control.h"
+
+int FrameBeginStep() {
+    FontControl::GetInstance().AgeCompiledRows();
+    return 0;
+}
