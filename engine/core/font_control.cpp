@@ -86,78 +86,6 @@ uint64_t HashArguments(const tt::textframe& frame, std::span<const tt::FormatArg
 
 }  // namespace
 
-// ---- TextDrawParam ----
-
-TextDrawParam& TextDrawParam::Init(StringCode font, double px, double py) {
-    *this = TextDrawParam{};
-    fontCode = font;
-    x = px;
-    y = py;
-    return *this;
-}
-
-TextDrawParam& TextDrawParam::InitWithFonts(StringCode font, StringCode edgeFont) {
-    *this = TextDrawParam{};
-    fontCode = font;
-    edgeFontCode = edgeFont;
-    return *this;
-}
-
-TextDrawParam& TextDrawParam::SetCompiledText(tt::textframe* frame) {
-    compiledText = frame;
-    text = nullptr;
-    inlineText.clear();
-    return *this;
-}
-
-TextDrawParam& TextDrawParam::SetText(const char* plain) {
-    text = plain;
-    compiledText = nullptr;
-    return *this;
-}
-
-TextDrawParam& TextDrawParam::SetColor(int c, int edge) {
-    colour = c;
-    edgeColour = edge;
-    return *this;
-}
-
-TextDrawParam& TextDrawParam::SetAnchor(double ax, double ay) {
-    anchorX = ax;
-    anchorY = ay;
-    return *this;
-}
-
-TextDrawParam& TextDrawParam::SetAnchorByFlags(int flags) {
-    anchorX = (flags & 0x10) ? 0.5 : (flags & 0x20) ? 1.0 : 0.0;
-    anchorY = (flags & 0x01) ? 0.5 : (flags & 0x02) ? 1.0 : 0.0;
-    return *this;
-}
-
-TextDrawParam& TextDrawParam::SetBlend(int mode, int value) {
-    blendMode = mode;
-    blendValue = value;
-    return *this;
-}
-
-TextDrawParam& TextDrawParam::SetSpacing(int character, int line) {
-    characterSpacing = character;
-    lineSpacing = line;
-    return *this;
-}
-
-TextDrawParam& TextDrawParam::SetPosition(double px, double py) {
-    x = px;
-    y = py;
-    return *this;
-}
-
-TextDrawParam& TextDrawParam::SetScale(double scale) {
-    scaleX = scale;
-    scaleY = scale;
-    return *this;
-}
-
 // ---- scales ----
 
 FontControl& FontControl::GetInstance() {
@@ -423,7 +351,7 @@ int FontControl::Compile(const TextDrawParam& param, DrawField* field, int prior
                          std::span<const tt::FormatArg> args, bool onlyCompile) {
     if (param.compiledText != nullptr) {
         tt::textframe& frame = *param.compiledText;
-        const CompiledRowKey key{frame.serialId(), HashArguments(frame, args), param.fontCode, param.edgeFontCode,
+        const CompiledRowKey key{frame.serialId(), HashArguments(frame, args), param.font, param.edgeFont,
                                  param.characterSpacing};
         const int found = FindRow(key);
         if (found != -1) return onlyCompile ? found : redo_cache(found, param, field, priority);
@@ -436,9 +364,9 @@ int FontControl::Compile(const TextDrawParam& param, DrawField* field, int prior
     const int row = ChooseRow();
     if (row == -1) return -1;
     tt::textframe frame;
-    frame.set_source(AppClass::GetInstance().GetLanguage(), param.text ? std::string(param.text) : param.inlineText);
+    frame.set_source(AppClass::GetInstance().GetLanguage(), std::string(param.text ? param.text : param.inlineText));
     frame.format(args);
-    const CompiledRowKey key{frame.serialId(), 0, param.fontCode, param.edgeFontCode, param.characterSpacing};
+    const CompiledRowKey key{frame.serialId(), 0, param.font, param.edgeFont, param.characterSpacing};
     return write_compiled_string(row, param, frame, key, field, priority, onlyCompile);
 }
 
@@ -463,8 +391,8 @@ int FontControl::ChooseRow() const {
 
 int FontControl::write_compiled_string(int rowIndex, const TextDrawParam& param, const tt::textframe& frame,
                                        const CompiledRowKey& key, DrawField* field, int priority, bool onlyCompile) {
-    StringCode fontCode = param.fontCode;
-    StringCode edgeCode = param.edgeFontCode;
+    StringCode fontCode = param.font;
+    StringCode edgeCode = param.edgeFont;
     FontInfo* font = LoadedFont(fontCode);
     FontInfo* edge = edgeCode != 0 ? LoadedFont(edgeCode) : nullptr;
     if (font == nullptr) {
@@ -565,8 +493,8 @@ void FontControl::TakeDrawState(CompiledRow& row, const TextDrawParam& param) {
     row.scaleY = param.scaleY;
     row.angle = param.angle;
     row.lineSpacing = param.lineSpacing;
-    row.colour = param.colour;
-    row.edgeColour = param.edgeColour;
+    row.colour = param.color;
+    row.edgeColour = param.edgeColor;
     row.blendMode = param.blendMode;
     row.blendValue = param.blendValue;
     row.anchorX = param.anchorX;

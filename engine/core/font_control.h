@@ -20,6 +20,7 @@
 
 #include "engine/core/compiled_text.h"
 #include "engine/core/string_code.h"
+#include "engine/core/text_draw_param.h"
 
 class DrawField;
 
@@ -33,48 +34,6 @@ struct FontInfo {
     double lineHeight = 0.0;        // font pixels
     double resolutionFactor = 1.0;  // 2.0 for an HD font
     double drawScale = 1.0;         // 0.5 for an HD font
-};
-
-// A text-draw request. The setters return the request, so callers chain them.
-struct TextDrawParam {
-    StringCode fontCode = 0;
-    // Drawn first, under the text; 0 for none.
-    StringCode edgeFontCode = 0;
-    // Null for plain text.
-    tt::textframe* compiledText = nullptr;
-    double x = 0.0;
-    double y = 0.0;
-    // Fractions of the text block: 0 left/top, 0.5 centre, 1 right/bottom.
-    double anchorX = 0.0;
-    double anchorY = 0.0;
-    // Pixels added to the font's own, times the font's resolution factor.
-    int lineSpacing = 0;
-    int characterSpacing = 0;
-    double scaleX = 1.0;
-    double scaleY = 1.0;
-    double angle = 0.0;  // degrees, clockwise on screen
-    int colour = 0xFFFFFF;
-    int edgeColour = 0;
-    int blendMode = 17;
-    int blendValue = 255;
-    // Plain text; when null the inline text is used.
-    const char* text = nullptr;
-    std::string inlineText;
-
-    // Font and position; everything else as constructed.
-    TextDrawParam& Init(StringCode font, double x, double y);
-    // Font and edge font at (0, 0); everything else as constructed.
-    TextDrawParam& InitWithFonts(StringCode font, StringCode edgeFont);
-    TextDrawParam& SetCompiledText(tt::textframe* frame);  // clears the plain text
-    TextDrawParam& SetText(const char* plain);             // clears the compiled text
-    TextDrawParam& SetColor(int colour, int edgeColour);
-    TextDrawParam& SetAnchor(double x, double y);
-    // 0x10 centre and 0x20 right across; 0x01 middle and 0x02 bottom down.
-    TextDrawParam& SetAnchorByFlags(int flags);
-    TextDrawParam& SetBlend(int mode, int value);
-    TextDrawParam& SetSpacing(int characterSpacing, int lineSpacing);
-    TextDrawParam& SetPosition(double x, double y);
-    TextDrawParam& SetScale(double scale);
 };
 
 class FontControl {

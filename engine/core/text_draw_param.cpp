@@ -7,6 +7,13 @@ TextDrawParam& TextDrawParam::Init(StringCode fontCode, double px, double py) {
     return *this;
 }
 
+TextDrawParam& TextDrawParam::InitWithFonts(StringCode fontCode, StringCode edgeFontCode) {
+    *this = TextDrawParam{};
+    font = fontCode;
+    edgeFont = edgeFontCode;
+    return *this;
+}
+
 TextDrawParam& TextDrawParam::SetCompiledText(tt::textframe* frame) {
     compiledText = frame;
     text = nullptr;
@@ -47,5 +54,17 @@ TextDrawParam& TextDrawParam::SetBlend(int32_t mode, int32_t value) {
 TextDrawParam& TextDrawParam::SetSpacing(int32_t character, int32_t line) {
     characterSpacing = character;
     lineSpacing = line;
+    return *this;
+}
+
+TextDrawParam& TextDrawParam::SetPosition(double px, double py) {
+    x = px;
+    y = py;
+    return *this;
+}
+
+TextDrawParam& TextDrawParam::SetScale(double scale) {
+    scaleX = scale;
+    scaleY = scale;
     return *this;
 }

@@ -33,6 +33,8 @@ struct TextDrawParam {
     TextDrawParam() = default;
 
     TextDrawParam& Init(StringCode fontCode, double px, double py);
+    // Back to the defaults with these fonts, at (0, 0).
+    TextDrawParam& InitWithFonts(StringCode fontCode, StringCode edgeFontCode);
     // Each of the two kinds of text clears the other.
     TextDrawParam& SetCompiledText(tt::textframe* frame);
     TextDrawParam& SetText(const char* plainText);
@@ -42,4 +44,7 @@ struct TextDrawParam {
     TextDrawParam& SetAnchorByFlags(int flags);
     TextDrawParam& SetBlend(int32_t mode, int32_t value);
     TextDrawParam& SetSpacing(int32_t character, int32_t line);
+    TextDrawParam& SetPosition(double px, double py);
+    // The same scale across and down.
+    TextDrawParam& SetScale(double scale);
 };

@@ -131,41 +131,6 @@ protected:
     int screen_ = -1;
 };
 
-TEST(TextDrawParamTest, DefaultsAndSetters) {
-    const TextDrawParam p;
-    EXPECT_EQ(p.colour, 0xFFFFFF);
-    EXPECT_EQ(p.edgeColour, 0);
-    EXPECT_EQ(p.blendMode, 17);
-    EXPECT_EQ(p.blendValue, 255);
-    EXPECT_DOUBLE_EQ(p.scaleX, 1.0);
-    EXPECT_DOUBLE_EQ(p.scaleY, 1.0);
-
-    struct Case {
-        int flags;
-        double x, y;
-    };
-    for (const Case& c : {Case{0x11, 0.5, 0.5}, Case{0x22, 1.0, 1.0}, Case{0, 0.0, 0.0}, Case{0x12, 0.5, 1.0},
-                          Case{0x21, 1.0, 0.5}}) {
-        TextDrawParam q;
-        q.SetAnchorByFlags(c.flags);
-        EXPECT_DOUBLE_EQ(q.anchorX, c.x) << c.flags;
-        EXPECT_DOUBLE_EQ(q.anchorY, c.y) << c.flags;
-    }
-
-    tt::textframe frame;
-    TextDrawParam q;
-    q.SetText("plain").SetCompiledText(&frame);
-    EXPECT_EQ(q.text, nullptr);
-    EXPECT_EQ(q.compiledText, &frame);
-    q.SetText("plain");
-    EXPECT_EQ(q.compiledText, nullptr);
-    q.SetColor(1, 2).SetSpacing(3, 4).SetScale(2.0).SetBlend(1, 100).InitWithFonts(7, 8);
-    EXPECT_EQ(q.fontCode, 7u);
-    EXPECT_EQ(q.edgeFontCode, 8u);
-    EXPECT_EQ(q.colour, 0xFFFFFF);  // reset to the defaults
-    EXPECT_EQ(q.text, nullptr);
-}
-
 TEST_F(FontControlTest, CreateFontChoosesTheHdTwinByMagnification) {
     const int sdSpacing = LineSpacingOf("twin.dft");
     const int hdSpacing = LineSpacingOf("twin_HD.dft");
@@ -241,7 +206,7 @@ TEST_F(FontControlTest, AFontThatCannotLoadIsDropped) {
     EXPECT_TRUE(jobs_.empty());
     // The edge font takes the font's place, without an edge.
     ASSERT_EQ(Create(kEdge, "plain.dft", 2), 0);
-    p.edgeFontCode = kEdge;
+    p.edgeFont = kEdge;
     const int row = fonts_.drawString(p, nullptr, 0);
     ASSERT_GE(row, 0);
     EXPECT_EQ(fonts_.GetCompiledRow(row).fontCode, kEdge);
@@ -434,7 +399,7 @@ TEST_F(FontControlTest, EdgePassUnderTheTextAndPositionsFollowTheTextScale) {
     ASSERT_EQ(Create(kEdge, "plain.dft", 2), 0);
     TextDrawParam p;
     p.Init(kPlain, 20, 20).SetText("■").SetColor(0xFF0000, 0x0000FF);
-    p.edgeFontCode = kEdge;
+    p.edgeFont = kEdge;
     ClearScreen();
     const int row = fonts_.drawString(p, nullptr, 0);
     ASSERT_EQ(fonts_.drawCompiledRow(0, 0, row), 0);
@@ -452,7 +417,7 @@ TEST_F(FontControlTest, EdgePassUnderTheTextAndPositionsFollowTheTextScale) {
     }
 
     fonts_.SetTextScale(2.0, 640, 360);
-    p.edgeFontCode = 0;
+    p.edgeFont = 0;
     ClearScreen();
     ASSERT_EQ(fonts_.drawCompiledRow(0, 0, fonts_.drawString(p, nullptr, 0)), 0);
     const Box twice = LitBox(test_support::ReadBack(screen_), 0);

@@ -58,4 +58,21 @@ TEST(TextDrawParam, AnchorByFlags) {
     }
 }
 
+TEST(TextDrawParam, InitWithFontsStartsAfresh) {
+    TextDrawParam p;
+    p.SetText("plain").SetColor(1, 2).SetBlend(1, 100).SetPosition(5, 6).SetScale(2.0);
+    EXPECT_EQ(p.x, 5);
+    EXPECT_EQ(p.y, 6);
+    EXPECT_EQ(p.scaleX, 2.0);
+    EXPECT_EQ(p.scaleY, 2.0);
+    p.InitWithFonts(7, 8);
+    EXPECT_EQ(p.font, 7u);
+    EXPECT_EQ(p.edgeFont, 8u);
+    EXPECT_EQ(p.color, 0xFFFFFF);
+    EXPECT_EQ(p.blendMode, 17);
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.scaleX, 1.0);
+    EXPECT_EQ(p.text, nullptr);
+}
+
 }  // namespace
