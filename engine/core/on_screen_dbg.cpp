@@ -45,3 +45,10 @@ void OnScreenDbg::Print(int colour, int lifetime, const char* format, ...) {
         return;
     }
 }
+
+void OnScreenDbg::Draw(int, int) {
+    for (Message& m : messages) {
+        if (m.remaining > 0) m.remaining -= 1;
+    }
+    frameCounter += 1;
+}

@@ -1,7 +1,7 @@
 #pragma once
 // On-screen debug messages: up to 512 short texts, each with a colour and a
 // lifetime in frames, drawn over the game and fading out.
-// Stand-in: posting only; still lacks Draw, Compare and the font.
+// Stand-in: posting and ageing only; still lacks the drawing of Draw, Compare and the font.
 #include <cstdint>
 
 #include "engine/core/string_code.h"
@@ -25,6 +25,10 @@ public:
     // Posts "%10llu - message" (the frame counter first) in the first free
     // entry; with every entry live the message is dropped.
     static void Print(int colour, int lifetime, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+    // Once a frame: ages the live messages by one frame and counts the frame
+    // (drawing them from (x, y) down is what the stand-in lacks).
+    void Draw(int x, int y);
 
     // Test seam: the construction state (no live message, frame counter 0).
     void ResetForTesting();
