@@ -7,7 +7,6 @@
 // input once a frame; callers read its down-frame counter (1 = pressed this
 // frame, n = held n frames).
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -15,17 +14,9 @@
 #include <vector>
 
 #include "engine/core/string_code.h"
+#include "engine/media/input_state.h"
 
 class SaveFileHandler;
-
-// The digital state of one input, sampled once a frame.
-struct InputState {
-    int32_t downFrames = 0;      // frames down in a row; 1 on the frame it went down
-    double heldTime = 0.0;       // sum of the frame steps while down
-    int32_t lastDownFrames = 0;  // `downFrames` of the last release
-    double lastHeldTime = 0.0;   // `heldTime` of the last release
-    uint8_t isDown = 0;          // down this frame
-};
 
 class GameInput {
 public:
