@@ -1,7 +1,6 @@
 #pragma once
 // On-screen debug messages: up to 512 short texts, each with a colour and a
-// lifetime in frames, drawn over the game and fading out.
-// Stand-in: posting and ageing only; still lacks the drawing of Draw, Compare and the font.
+// lifetime in frames, drawn with an outline over the game and fading out.
 #include <cstdint>
 
 #include "engine/core/string_code.h"
@@ -26,14 +25,25 @@ public:
     // entry; with every entry live the message is dropped.
     static void Print(int colour, int lifetime, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-    // Once a frame: ages the live messages by one frame and counts the frame
-    // (drawing them from (x, y) down is what the stand-in lacks).
-    void Draw(int x, int y);
+    // Draws the live messages one row apart from (x, y) on the current
+    // target, oldest first, ages each by a frame and counts the frame.
+    static void Draw(int x, int y);
+
+    // Drawing order: by stamp, then by index.
+    static bool Compare(const Message& a, const Message& b);
+
+    // Opacity of a message with `remaining` of `lifetime` frames left, 0..1:
+    // short messages fade over their second half, longer ones over their
+    // last 30 frames.
+    static double Fade(int remaining, int lifetime);
+    // The outline that stands out against the colour: black behind light
+    // colours, white behind dark ones.
+    static int OutlineColour(int colour);
 
     // Test seam: the construction state (no live message, frame counter 0).
     void ResetForTesting();
 
-    StringCode font = 0;
+    StringCode font = 0;  // the FontControl font; the kit's default font while unknown
     int32_t lineHeight = 12;
     uint64_t frameCounter = 0;
     Message messages[kMessageCount];
