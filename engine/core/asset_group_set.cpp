@@ -20,6 +20,13 @@ bool AssetGroupSet::IsEmpty() const {
     return std::all_of(std::begin(words), std::end(words), [](uint64_t w) { return w == 0; });
 }
 
+bool AssetGroupSet::Intersects(const AssetGroupSet& other) const {
+    for (int i = 0; i < kWords; ++i) {
+        if (words[i] & other.words[i]) return true;
+    }
+    return false;
+}
+
 void AssetGroupSet::Merge(const AssetGroupSet& other) {
     for (int i = 0; i < std::min<int>(other.wordCount, kWords); ++i) words[i] |= other.words[i];
 }

@@ -17,6 +17,8 @@ public:
     void Set(int n);
     bool Has(int n) const;
     bool IsEmpty() const;
+    // Whether the two sets share at least one group.
+    bool Intersects(const AssetGroupSet& other) const;
     // OR / AND NOT word by word over the other set's words (at most 8).
     void Merge(const AssetGroupSet& other);
     void Subtract(const AssetGroupSet& other);

@@ -1,0 +1,387 @@
+#include "engine/media/draw_field.h"
+
+#include "engine/core/font_control.h"
+#include "engine/core/log.h"
+#include "engine/core/random_generators.h"
+#include "engine/media/primitive.h"
+#include "kit/graphics.h"
+
+namespace {
+
+// Handles, slots and bytes become ids sign-extended to 64 bits.
+uint64_t IdOf(int64_t value) { return static_cast<uint64_t>(value); }
+
+}  // namespace
+
+DrawField::DrawField() : DrawField(16) {}
+
+DrawField::DrawField(int count) {
+    setPriorities(count, 0, 0);
+    for (int i = 0; i < kClipFrames; ++i) resetClipRect(i);
+    scratchSprite = SpriteInfo{};
+    scratchSprite.graphHandle = 0;
+    scratchSprite.alternateHandle = 0;
+    scratchSprite.alternateId = 0;
+}
+
+void DrawField::initialize(DrawFieldSettings settings) {
+    graphics = &GraphControl::GetInstance();
+    name = settings.name;
+    if (settings.width > 0.0 && settings.height > 0.0) {
+        width = settings.width;
+        height = settings.height;
+    }
+    if (settings.priorityCount > 0) {
+        setPriorities(settings.priorityCount, settings.spriteJobReserve, settings.fastJobReserve);
+    }
+    offsetX = offsetY = 0.0;
+    shakeOn = false;
+    shakeAmplitude = shakeProbability = 0.0;
+    resetClipRect(0);
+    currentClipFrame = 0;
+}
+
+void DrawField::setPriorities(int count, unsigned spriteJobReserve, unsigned fastJobReserve) {
+    for (DrawJobList& list : priorities) {
+        std::vector<DrawJob>().swap(list.spriteJobs);
+        std::vector<FastDrawJob>().swap(list.fastJobs);
+    }
+    priorities.resize(count > 0 ? static_cast<size_t>(count) : 0);
+    for (DrawJobList& list : priorities) {
+        list.spriteJobs.reserve(spriteJobReserve);
+        list.fastJobs.reserve(fastJobReserve);
+    }
+    priorityCount = count;
+}
+
+void DrawField::resetClipRect(int clipFrame) {
+    if (clipFrame >= 0 && clipFrame < kClipFrames) clipFrames[clipFrame] = ClipRect{};
+}
+
+void DrawField::applyShake(DrawJob& job) {
+    if (!shakeOn) return;
+    RNG_dxlib& rng = RNG_dxlib::GetInstance();
+    const double u = rng.Double01();
+    if (u > shakeProbability) return;
+    job.x += shakeAmplitude * rng.DoubleRange(-1.0, 1.0);
+    job.y += shakeAmplitude * rng.DoubleRange(-1.0, 1.0);
+}
+
+void DrawField::setOffset(double x, double y) {
+    offsetX = x;
+    offsetY = y;
+}
+
+void DrawField::setShake(bool on, double amplitude, double probability) {
+    shakeOn = on;
+    shakeAmplitude = amplitude;
+    shakeProbability = probability;
+}
+
+DrawJobList* DrawField::ListOf(int priority, const char* source) {
+    if (priority >= 0 && static_cast<size_t>(priority) < priorities.size()) return &priorities[priority];
+    Log::Error(source, "priority %d is outside the field's %d priorities; the job is dropped", priority,
+               static_cast<int>(priorities.size()));
+    return nullptr;
+}
+
+DrawJob DrawField::NewJob(uint64_t family, uint64_t id, double x, double y) const {
+    DrawJob job{};
+    job.family = family;
+    job.id = id;
+    job.x = x + offsetX;
+    job.y = y + offsetY;
+    job.clipFrame = currentClipFrame;
+    return job;
+}
+
+DrawJobList* DrawField::queueSprite(uint64_t family, uint64_t id, int priority, double x, double y, double scaleX,
+                                    double scaleY, double angle, bool mirror, bool flip, double originX,
+                                    double originY, int blendMode, int blendParam, int color) {
+    DrawJobList* list = ListOf(priority, "DrawField::queueSprite");
+    if (list == nullptr) return nullptr;
+    DrawJob job = NewJob(family, id, x, y);
+    job.scaleX = scaleX;
+    job.scaleY = scaleY;
+    job.angle = flip ? angle + 180.0 : angle;
+    job.mirror = flip ? !mirror : mirror;
+    job.originX = originX;
+    job.originY = originY;
+    job.blendMode = blendMode;
+    job.blendParam = blendParam;
+    job.color = color;
+    list->spriteJobs.push_back(job);
+    return list;
+}
+
+void DrawField::queueSpriteFast(uint64_t family, uint64_t id, int priority, int blendMode, int blendParam, int color,
+                                double x, double y, double scaleX, double scaleY, double angle, double originX,
+                                double originY) {
+    DrawJobList* list = ListOf(priority, "DrawField::queueSpriteFast");
+    if (list == nullptr) return;
+    FastDrawJob job{};
+    job.family = family;
+    job.id = id;
+    job.x = x + offsetX;
+    job.y = y + offsetY;
+    job.scaleX = scaleX;
+    job.scaleY = scaleY;
+    job.angle = angle;
+    job.originX = originX;
+    job.originY = originY;
+    job.blendMode = blendMode;
+    job.blendParam = blendParam;
+    job.color = color;
+    job.mirror = false;
+    job.clipFrame = currentClipFrame;
+    job.spare = 0;
+    list->fastJobs.push_back(job);
+}
+
+void DrawField::queueString(uint64_t fontFamily, int glyphSpacing, const char* text, int priority, int, double x,
+                            double y, double scaleX, double scaleY, double angle, bool, bool, double originX,
+                            double originY, int blendMode, int blendParam, int color) {
+    if (text == nullptr || text[0] == '\0') return;
+    DrawJobList* list = ListOf(priority, "DrawField::queueString");
+    if (list == nullptr) return;
+    for (const char* p = text; *p != '\0'; ++p) {
+        DrawJob job = NewJob(fontFamily, IdOf(static_cast<signed char>(*p)), x, y);
+        job.scaleX = scaleX;
+        job.scaleY = scaleY;
+        job.angle = angle;
+        job.originX = originX;
+        job.originY = originY;
+        job.blendMode = blendMode;
+        job.blendParam = blendParam;
+        job.color = color;
+        job.mirror = false;
+        job.glyph = true;
+        job.fixedCell = true;
+        job.lastGlyph = p[1] == '\0';
+        job.glyphSpacing = glyphSpacing;
+        applyShake(job);
+        list->spriteJobs.push_back(job);
+    }
+}
+
+void DrawField::queueGaugeSprite(uint64_t family, uint64_t, int priority, double x, double y, double cutTop,
+                                 double cutBottom, double cutLeft, double cutRight, double scaleX, double scaleY,
+                                 double angle, bool, bool, double originX, double originY, int, int blendParam,
+                                 int color, int) {
+    DrawJobList* list = ListOf(priority, "DrawField::queueGaugeSprite");
+    if (list == nullptr) return;
+    DrawJob job = NewJob(family, 0, x, y);
+    job.scaleX = scaleX;
+    job.scaleY = scaleY;
+    job.angle = angle;
+    job.originX = originX;
+    job.originY = originY;
+    job.blendMode = 17;
+    job.blendParam = blendParam;
+    job.color = color;
+    job.partialFlags = 1 | 2 | 4 | 8;
+    job.cutA = cutTop;
+    job.cutB = cutBottom;
+    job.cutC = cutLeft;
+    job.cutD = cutRight;
+    applyShake(job);
+    list->spriteJobs.push_back(job);
+}
+
+void DrawField::place_circular(uint64_t family, uint64_t, int priority, int, int, int blendMode, int blendParam,
+                               int color, double x, double y, double percentage, double startAngle, double scaleX,
+                               double scaleY, double angle, double originX, double originY) {
+    DrawJobList* list = ListOf(priority, "DrawField::place_circular");
+    if (list == nullptr) return;
+    GraphControl& graphs = GraphControl::GetInstance();
+    uint64_t key = 0;
+    DrawJob job;
+    if (graphs.FindCircularCache(family, &key)) {
+        const CircularCache::Retrieved cell = graphs.GetCircularCache(key)->Retrieve(percentage, startAngle);
+        job = NewJob(GraphCtrl::family_GraphHandle, IdOf(cell.graphHandle), x, y);
+        job.angle = cell.rotation + angle;
+        job.partialFlags = 0x40 | 0x80;
+        job.cutA = cell.x1;
+        job.cutB = cell.y1;
+        job.cutC = cell.x2;
+        job.cutD = cell.y2;
+    } else {
+        job = NewJob(family, 0, x, y);
+        job.angle = angle;
+        job.circular = true;
+        job.gaugePercentage = percentage;
+        job.gaugeStartAngle = startAngle;
+    }
+    job.scaleX = scaleX;
+    job.scaleY = scaleY;
+    job.originX = originX;
+    job.originY = originY;
+    job.blendMode = blendMode;
+    job.blendParam = blendParam;
+    job.color = color;
+    applyShake(job);
+    list->spriteJobs.push_back(job);
+}
+
+void DrawField::queueEffectJob(uint64_t family, uint64_t id, int, int graphBlendType, int, int graphBlendRatio, int,
+                               int, int, int, int, double x, double y, double scaleX, double scaleY, double angle,
+                               double originX, double originY) {
+    if (GraphControl::GetInstance().advancedDrawing == 0) return;
+    DrawJobList* list = ListOf(kEffectPriority, "DrawField::queueEffectJob");
+    if (list == nullptr) return;
+    DrawJob job = NewJob(family, id, x, y);
+    job.scaleX = scaleX;
+    job.scaleY = scaleY;
+    job.angle = angle;
+    job.originX = originX;
+    job.originY = originY;
+    job.blendMode = 17;
+    job.blendParam = 255;
+    job.color = 0xffffff;
+    job.graphBlend = true;
+    job.graphBlendType = graphBlendType;
+    job.graphBlendRatio = graphBlendRatio;
+    applyShake(job);
+    list->spriteJobs.push_back(job);
+}
+
+void DrawField::queueGraphJob(int graphHandle, int, int, int, int, int, int color, double x, double y, double scaleX,
+                              double scaleY, double angle, double originX, double originY) {
+    DrawJobList* list = ListOf(0, "DrawField::queueGraphJob");
+    if (list == nullptr) return;
+    DrawJob job = NewJob(GraphCtrl::family_GraphHandle, IdOf(graphHandle), x, y);
+    job.scaleX = scaleX;
+    job.scaleY = scaleY;
+    job.angle = angle;
+    job.originX = originX;
+    job.originY = originY;
+    job.blendMode = 17;
+    job.blendParam = 255;
+    job.color = color;
+    applyShake(job);
+    list->spriteJobs.push_back(job);
+}
+
+void DrawField::queueTextJob(int slot, int priority, int, int blendParam) {
+    DrawJobList* list = ListOf(priority, "DrawField::queueTextJob");
+    if (list == nullptr) return;
+    DrawJob job = NewJob(DrawFamily::TextJob, IdOf(slot), 0.0, 0.0);
+    job.scaleX = job.scaleY = 1.0;
+    job.blendMode = 17;
+    job.blendParam = blendParam;
+    job.color = 0;
+    list->spriteJobs.push_back(job);
+}
+
+void DrawField::queueCompiledRow(int row, int priority, int blendMode, int blendParam) {
+    DrawJobList* list = ListOf(priority, "DrawField::queueCompiledRow");
+    if (list == nullptr) return;
+    DrawJob job = NewJob(DrawFamily::CompiledRow, IdOf(row), 0.0, 0.0);
+    job.scaleX = job.scaleY = 1.0;
+    job.blendMode = blendMode;
+    job.blendParam = blendParam;
+    job.color = 0;
+    list->spriteJobs.push_back(job);
+}
+
+void DrawField::queueCompiledJob(int jobId, int priority, int blendMode, int blendParam, double x, double y,
+                                 double real1, double real2, double real3) {
+    DrawJobList* list = ListOf(priority, "DrawField::queueCompiledJob");
+    if (list == nullptr) return;
+    DrawJob job = NewJob(DrawFamily::CompiledJob, IdOf(jobId), x, y);
+    // The three reals travel unchanged to the compiled-job executor.
+    job.originX = real1;
+    job.originY = real2;
+    job.angle = real3;
+    job.blendMode = blendMode;
+    job.blendParam = blendParam;
+    list->spriteJobs.push_back(job);
+}
+
+void DrawField::queuePrimitiveJob(int entry, int priority) {
+    DrawJobList* list = ListOf(priority, "DrawField::queuePrimitiveJob");
+    if (list == nullptr) return;
+    DrawJob job = NewJob(DrawFamily::Primitive, IdOf(entry), 0.0, 0.0);
+    job.scaleX = job.scaleY = 1.0;
+    kit::GetDrawBlendMode(&job.blendMode, &job.blendParam);
+    list->spriteJobs.push_back(job);
+}
+
+void DrawField::DeleteQueued(unsigned firstPriority, unsigned lastPriority) {
+    int fontDeletions = 0;
+    int primitiveDeletions = 0;
+    FontControl& fonts = FontControl::GetInstance();
+    for (size_t p = 0; p < priorities.size(); ++p) {
+        if (p < firstPriority) continue;
+        if (p > lastPriority) break;
+        for (const DrawJob& job : priorities[p].spriteJobs) {
+            const auto id = static_cast<int64_t>(job.id);
+            if (job.family == DrawFamily::TextJob) {
+                if (id >= 0 && id < FontControl::kTextJobs) fonts.FreeTextJob(static_cast<int>(id));
+                ++fontDeletions;
+            } else if (job.family == DrawFamily::CompiledRow) {
+                if (id >= 0 && id < FontControl::kCompiledRows) fonts.InvalidateCompiledRow(static_cast<int>(id));
+                ++fontDeletions;
+            } else if (job.family == DrawFamily::Primitive) {
+                Primitive::GetInstance().DeleteQueuedJob(static_cast<int>(id));
+                ++primitiveDeletions;
+            }
+        }
+        priorities[p].spriteJobs.clear();
+    }
+    if (fontDeletions > 0 || primitiveDeletions > 0) {
+        Log::Info("DrawField::shoot", "Dumping complete: deleted queues: FONT %d / PRM %d", fontDeletions,
+                  primitiveDeletions);
+    }
+}
+
+void DrawField::shoot(uint64_t screenCode, unsigned firstPriority, unsigned lastPriority, uint64_t, double shootOffsetX,
+                      double shootOffsetY, double scale, double) {
+    Primitive& primitive = Primitive::GetInstance();
+    auto giveTransform = [&] {
+        primitive.scale = scale;
+        primitive.offsetX = -shootOffsetX;
+        primitive.offsetY = -shootOffsetY;
+        primitive.postOffsetX = 0.0;
+        primitive.postOffsetY = 0.0;
+    };
+    if (screenCode == DrawFamily::DeleteOnly) {
+        DeleteQueued(firstPriority, lastPriority);
+        giveTransform();
+        return;
+    }
+
+    GraphControl& graphs = GraphControl::GetInstance();
+    if (screenCode != 0) graphs.PushScreen(screenCode);
+    const bool targetUnscaled = graphs.currentScreen == nullptr || !graphs.currentScreen->followsInternalScale;
+    int savedMode = 0, savedParam = 0, savedRed = 0, savedGreen = 0, savedBlue = 0;
+    kit::GetDrawBlendMode(&savedMode, &savedParam);
+    kit::GetDrawBright(&savedRed, &savedGreen, &savedBlue);
+    lastGlyphWidth = 0;
+    penX = 0.0;
+    giveTransform();
+
+    for (size_t p = 0; p < priorities.size(); ++p) {
+        if (p < firstPriority) continue;
+        if (p > lastPriority) break;
+        // By index: an executor may queue further jobs onto this list.
+        for (size_t i = 0; i < priorities[p].spriteJobs.size(); ++i) {
+            const DrawJob job = priorities[p].spriteJobs[i];
+            drawSprite(job, scale, 0.0, false, targetUnscaled, shootOffsetX, shootOffsetY);
+        }
+        for (size_t i = 0; i < priorities[p].fastJobs.size(); ++i) {
+            const FastDrawJob job = priorities[p].fastJobs[i];
+            drawFastJob(job, 0, targetUnscaled, shootOffsetX, shootOffsetY, scale, 0.0);
+        }
+        priorities[p].spriteJobs.clear();
+        priorities[p].fastJobs.clear();
+    }
+
+    if (screenCode != 0) graphs.PopScreen();
+    kit::SetDrawBright(savedRed, savedGreen, savedBlue);
+    kit::SetDrawBlendMode(savedMode, savedParam);
+    highBlendActive = false;
+    kit::SetAlphaWrite(true);
+    drawGlobals.drawnJobs = 0;
+    drawGlobals.culledJobs = 0;
+}

@@ -1,0 +1,202 @@
+#pragma once
+// Draw fields: nothing in the game draws directly; it queues draw jobs on a
+// field, in lists indexed by priority, and the field's owner "shoots" a range
+// of priorities onto a named screen once a frame. Jobs run in priority order
+// and, within a priority, sprite jobs in queue order and then fast jobs.
+//
+// The argument order of the queue operations is fixed: they are called from
+// everywhere.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/media/graph_control.h"
+
+// A local frame: its x and y translate every job drawn with it; a width or
+// height above 0 is the period of the frame-tiling modes.
+struct ClipRect {
+    double x = 0.0;
+    double y = 0.0;
+    double width = -1.0;
+    double height = -1.0;
+};
+
+// Colour bits above the 24 colour bits of a job.
+inline constexpr int kDrawFlagAlternateImage = 0x01000000;
+inline constexpr int kDrawFlagSilhouette = 0x02000000;
+inline constexpr int kDrawFlagTopLeft = 0x04000000;
+inline constexpr int kDrawFlagNeverCull = 0x08000000;
+inline constexpr int kDrawFlagOutline = 0x10000000;
+
+struct DrawJob {
+    uint64_t family;
+    uint64_t id;
+    double x, y;  // field pixels, the field offset already added
+    double scaleX, scaleY;
+    double angle;  // degrees, clockwise on screen
+    double originX, originY;
+    int blendMode;
+    int blendParam;
+    int color;  // 0xRRGGBB plus the draw flags above
+    bool mirror;
+    int clipFrame;
+    // Cut rectangle: 1 top %, 2 right %, 4 bottom %, 8 left %, 0x20 explicit
+    // rectangle, 0x40 two corners, 0x80 origin relative to the cut, 0x100
+    // stretched without rotation.
+    int partialFlags;
+    double cutA, cutB, cutC, cutD;
+    bool repeatAcrossByFrame, repeatDownByFrame, repeatAcross, repeatDown;
+    double repeatPeriodX, repeatPeriodY;
+    bool circular;
+    double gaugePercentage, gaugeStartAngle;
+    bool glyph, fixedCell;
+    bool lastGlyph;
+    int glyphSpacing;
+    bool filtered;
+    int filterKind;
+    int filterParams[5];
+    bool graphBlend;
+    int graphBlendType;
+    int graphBlendRatio;
+};
+
+// A light job without effects, for many simple sprites.
+struct FastDrawJob {
+    uint64_t family;
+    uint64_t id;
+    double x, y;
+    double scaleX, scaleY;
+    double angle;
+    double originX, originY;
+    int blendMode;
+    int blendParam;
+    int color;
+    bool mirror;  // always false
+    int clipFrame;
+    int spare;
+};
+
+struct DrawJobList {
+    std::vector<DrawJob> spriteJobs;
+    std::vector<FastDrawJob> fastJobs;
+};
+
+struct DrawFieldSettings {
+    int priorityCount = 0;  // 0 or below keeps the current lists
+    unsigned spriteJobReserve = 0;
+    unsigned fastJobReserve = 0;
+    std::string name;
+    double width = 0.0;  // both above 0 to be taken
+    double height = 0.0;
+};
+
+// Reserved families of jobs that are not dictionary sprites.
+namespace DrawFamily {
+inline constexpr uint64_t TextJob = GraphCtrl::family_TextJob;          // id: text-job slot
+inline constexpr uint64_t CompiledRow = GraphCtrl::family_CompiledRow;  // id: compiled row
+inline constexpr uint64_t CompiledJob = GraphCtrl::family_CompiledJob;  // id: compiled job
+inline constexpr uint64_t Primitive = GraphCtrl::family_Primitive;      // id: primitive entry
+// A kit graph drawn as a sprite (id: the handle); the second samples nearest.
+inline constexpr uint64_t Graph = GraphCtrl::family_GraphHandle;
+inline constexpr uint64_t GraphNearest = 0x726ab479584f2f7eULL;
+inline constexpr uint64_t GraphOther = 0x726a162529db2ff2ULL;
+// A named screen drawn as a sprite (id: screen code, 0 the current target).
+inline constexpr uint64_t Screen = 0x001ae5971e1cbfe9ULL;
+inline constexpr uint64_t ScreenNearest = 0x726ab4f830086ab8ULL;
+inline constexpr uint64_t ScreenOther = 0x726a160a0c8a6734ULL;
+// The screen code of a shoot that only frees the queued jobs.
+inline constexpr uint64_t DeleteOnly = 0x03776b9839435ec8ULL;
+}  // namespace DrawFamily
+
+class DrawField {
+public:
+    static constexpr int kClipFrames = 128;
+    static constexpr int kEffectPriority = 24;
+
+    DrawField();
+    explicit DrawField(int priorityCount);
+
+    void initialize(DrawFieldSettings settings);
+    void setPriorities(int count, unsigned spriteJobReserve, unsigned fastJobReserve);
+    void resetClipRect(int clipFrame);
+    // Moves the job by the shake when it is on.
+    void applyShake(DrawJob& job);
+
+    // The offset added to every job queued afterwards.
+    void setOffset(double x, double y);
+    // Shake of the jobs of queueString, queueGaugeSprite, place_circular,
+    // queueEffectJob and queueGraphJob: each is moved, with the given
+    // probability, by up to the amplitude in x and y.
+    void setShake(bool on, double amplitude, double probability);
+
+    // ---- queue operations; a priority outside the lists drops the job (Error) ----
+    // The priority's list, or null when the job was dropped.
+    DrawJobList* queueSprite(uint64_t family, uint64_t id, int priority, double x, double y, double scaleX,
+                             double scaleY, double angle, bool mirror, bool flip, double originX, double originY,
+                             int blendMode, int blendParam, int color);
+    void queueSpriteFast(uint64_t family, uint64_t id, int priority, int blendMode, int blendParam, int color,
+                         double x, double y, double scaleX, double scaleY, double angle, double originX,
+                         double originY);
+    void queueString(uint64_t fontFamily, int glyphSpacing, const char* text, int priority, int ignored, double x,
+                     double y, double scaleX, double scaleY, double angle, bool ignoredMirror, bool ignoredFlip,
+                     double originX, double originY, int blendMode, int blendParam, int color);
+    void queueGaugeSprite(uint64_t family, uint64_t ignoredId, int priority, double x, double y, double cutTop,
+                          double cutBottom, double cutLeft, double cutRight, double scaleX, double scaleY,
+                          double angle, bool ignoredMirror, bool ignoredFlip, double originX, double originY,
+                          int ignoredBlendMode, int blendParam, int color, int ignored);
+    void place_circular(uint64_t family, uint64_t ignoredId, int priority, int ignored1, int ignored2, int blendMode,
+                        int blendParam, int color, double x, double y, double percentage, double startAngle,
+                        double scaleX, double scaleY, double angle, double originX, double originY);
+    void queueEffectJob(uint64_t family, uint64_t id, int ignoredPriority, int graphBlendType, int ignored,
+                        int graphBlendRatio, int ignored1, int ignored2, int ignored3, int ignored4, int ignored5,
+                        double x, double y, double scaleX, double scaleY, double angle, double originX,
+                        double originY);
+    void queueGraphJob(int graphHandle, int ignored1, int ignored2, int ignored3, int ignored4, int ignored5,
+                       int color, double x, double y, double scaleX, double scaleY, double angle, double originX,
+                       double originY);
+    void queueTextJob(int slot, int priority, int ignored, int blendParam);
+    void queueCompiledRow(int row, int priority, int blendMode, int blendParam);
+    void queueCompiledJob(int jobId, int priority, int blendMode, int blendParam, double x, double y, double real1,
+                          double real2, double real3);
+    void queuePrimitiveJob(int entry, int priority);
+
+    // Executes priorities first..last (as far as the lists go) onto the
+    // screen of `screenCode` (0: the current target) and empties them.
+    // DrawFamily::DeleteOnly frees the sprite jobs' text slots, compiled rows
+    // and primitive entries instead, drawing nothing.
+    void shoot(uint64_t screenCode, unsigned firstPriority, unsigned lastPriority, uint64_t ignored, double offsetX,
+               double offsetY, double scale, double ignoredReal);
+
+    // Job executors (draw_job_execution.cpp). 0.
+    int drawSprite(const DrawJob& job, double shootScale, double ignoredReal, bool centre, bool targetUnscaled,
+                   double offsetX, double offsetY);
+    int drawFastJob(const FastDrawJob& job, int ignored, bool targetUnscaled, double offsetX, double offsetY,
+                    double shootScale, double ignoredReal);
+
+    std::string name = "Untitled Drawfield";
+    double width = 128.0;
+    double height = 128.0;
+    std::vector<DrawJobList> priorities;
+    GraphControl* graphics = nullptr;
+    double offsetX = 0.0;
+    double offsetY = 0.0;
+    bool shakeOn = false;
+    double shakeAmplitude = 0.0;
+    double shakeProbability = 0.0;
+    int lastGlyphWidth = 0;
+    int skippedGlyphs = -1;
+    double penX = 0.0;
+    int priorityCount = 0;
+    ClipRect clipFrames[kClipFrames];
+    int currentClipFrame = 0;
+    SpriteInfo scratchSprite;
+    bool highBlendActive = false;
+    bool insideHighBlendDraw = false;
+
+private:
+    // The list of `priority`, or null (logged as `source`) when out of range.
+    DrawJobList* ListOf(int priority, const char* source);
+    // A zeroed job at the field offset with the current clip frame.
+    DrawJob NewJob(uint64_t family, uint64_t id, double x, double y) const;
+    void DeleteQueued(unsigned firstPriority, unsigned lastPriority);
+};

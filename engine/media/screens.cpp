@@ -1,0 +1,168 @@
+// Named screens, the screen stack, selection of the draw target and the work
+// screens of GraphControl.
+#include <utility>
+
+#include "engine/core/app_class.h"
+#include "engine/core/font_control.h"
+#include "engine/core/string_code.h"
+#include "engine/media/graph_control.h"
+#include "kit/graphics.h"
+
+namespace {
+
+constexpr size_t kMaxScreenName = 255;
+
+// Clears a screen graph and puts the previous draw target back.
+void ClearGraph(int graph) {
+    if (graph == -1) return;
+    const int previous = kit::GetDrawScreen();
+    kit::SetDrawScreen(graph);
+    kit::ClearDrawScreen();
+    kit::SetDrawScreen(previous);
+}
+
+// The back buffer as draw target, at the application's size and scale 1.
+void SelectBackBuffer() {
+    const AppClass& app = AppClass::GetInstance();
+    kit::SetDrawScreen(kit::kBackBuffer);
+    drawGlobals.drawAreaWidth = app.GetScreenWidth();
+    drawGlobals.drawAreaHeight = app.GetScreenHeight();
+    drawGlobals.drawScale = 1.0;
+    drawGlobals.inverseDrawScale = 1.0;
+}
+
+}  // namespace
+
+void GraphControl::MakeScreenGraph(ScreenInfo& screen) {
+    const double s = screen.followsInternalScale ? AppClass::GetInstance().GetInternalScale() : 1.0;
+    screen.graphWidth = static_cast<int>(screen.logicalWidth * s * screen.scale);
+    screen.graphHeight = static_cast<int>(kLogicalScreenHeight * s * screen.scale);
+    screen.graphHandle = kit::MakeScreen(screen.graphWidth, screen.graphHeight, true);
+    ClearGraph(screen.graphHandle);
+}
+
+int GraphControl::CreateScreen(const char* name, double scale) {
+    const uint64_t code = StrCode(name ? name : "");
+    if (screens.contains(code)) return -1;
+    return RegisterScreen(name, code, 1280, true, true, scale);
+}
+
+int GraphControl::RegisterScreen(const char* name, uint64_t code, int logicalWidth, bool keepsWorkScreens,
+                                 bool followsInternalScale, double scale) {
+    ScreenInfo screen;
+    screen.name = name ? name : "";
+    if (screen.name.size() > kMaxScreenName) screen.name.resize(kMaxScreenName);
+    screen.logicalWidth = logicalWidth;
+    screen.logicalHeight = kLogicalScreenHeight;
+    screen.scale = scale;
+    screen.borrowedGraph = false;
+    screen.keepsWorkScreens = keepsWorkScreens;
+    screen.followsInternalScale = followsInternalScale;
+    MakeScreenGraph(screen);
+
+    const auto found = screens.find(code);
+    if (found != screens.end()) {
+        // The record is replaced in place, so a current screen stays valid.
+        if (!found->second.borrowedGraph && found->second.graphHandle != -1) kit::DeleteImage(found->second.graphHandle);
+        found->second = std::move(screen);
+    } else {
+        screens.emplace(code, std::move(screen));
+    }
+    const ScreenInfo& stored = screens.at(code);
+    if (!hasDefaultScreen) {
+        defaultScreen = code;
+        hasDefaultScreen = true;
+    }
+    GetWorkScreens(stored.graphWidth, stored.graphHeight, keepsWorkScreens);
+    return 0;
+}
+
+int GraphControl::RecreateScreens() {
+    std::vector<std::pair<int, int>> replaced;  // old graph, new graph
+    for (auto& [code, screen] : screens) {
+        if (screen.borrowedGraph) continue;
+        const int old = screen.graphHandle;
+        if (old != -1) kit::DeleteImage(old);
+        MakeScreenGraph(screen);
+        if (screen.keepsWorkScreens) GetWorkScreens(screen.graphWidth, screen.graphHeight, true);
+        replaced.emplace_back(old, screen.graphHandle);
+    }
+    for (auto& [code, screen] : screens) {
+        if (!screen.borrowedGraph) continue;
+        for (const auto& [old, now] : replaced) {
+            if (old != -1 && screen.graphHandle == old) {
+                screen.graphHandle = now;
+                break;
+            }
+        }
+    }
+    return 0;
+}
+
+int GraphControl::SelectScreen(uint64_t code) {
+    ScreenInfo* screen = FindScreen(code);
+    if (screen == nullptr) {
+        SelectBackBuffer();
+        return -1;
+    }
+    kit::SetDrawScreen(screen->graphHandle);
+    drawGlobals.drawAreaWidth = screen->logicalWidth;
+    drawGlobals.drawAreaHeight = screen->logicalHeight;
+    drawGlobals.drawScale = screen->scale;
+    drawGlobals.inverseDrawScale = 1.0 / screen->scale;
+    FontControl::GetInstance().SetScreenScale(screen->scale);
+    currentScreen = screen;
+    return 0;
+}
+
+int GraphControl::PushScreen(uint64_t code) {
+    if (FindScreen(code) == nullptr) return -1;
+    screenStack.push_back(code);
+    SelectScreen(code);
+    return 0;
+}
+
+void GraphControl::PopScreen() {
+    if (screenStack.empty()) {
+        SelectBackBuffer();
+        FontControl::GetInstance().SetScreenScale(1.0);
+        currentScreen = nullptr;
+        return;
+    }
+    screenStack.pop_back();
+    if (screenStack.empty()) {
+        SelectBackBuffer();
+        currentScreen = nullptr;
+        return;
+    }
+    SelectScreen(screenStack.back());
+}
+
+WorkScreens* GraphControl::GetWorkScreens(int width, int height, bool create) {
+    const int32_t key = static_cast<int32_t>((static_cast<uint32_t>(width) << 16) + static_cast<uint32_t>(height));
+    const auto found = workScreens.find(key);
+    if (found != workScreens.end()) return &found.value();
+    if (!create) return nullptr;
+    WorkScreens work;
+    work.width = width;
+    work.height = height;
+    for (int& screen : work.screens) screen = kit::MakeScreen(width, height, true);
+    return &workScreens.emplace(key, work).first.value();
+}
+
+ScreenInfo* GraphControl::FindScreen(uint64_t code) {
+    const auto it = screens.find(code);
+    return it == screens.end() ? nullptr : &it->second;
+}
+
+const ScreenInfo* GraphControl::FindScreen(uint64_t code) const {
+    const auto it = screens.find(code);
+    return it == screens.end() ? nullptr : &it->second;
+}
+
+const ScreenInfo* GraphControl::GetScreenOrDefault(uint64_t code) const {
+    if (code != 0) {
+        if (const ScreenInfo* screen = FindScreen(code)) return screen;
+    }
+    return hasDefaultScreen ? FindScreen(defaultScreen) : nullptr;
+}
