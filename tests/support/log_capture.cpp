@@ -15,3 +15,16 @@ int LogCapture::Count(const std::string& text) const {
     for (const auto& line : lines_) n += line.find(text) != std::string::npos ? 1 : 0;
     return n;
 }
+
+std::vector<std::string> LogCapture::MessagesFrom(const std::string& source) const {
+    std::vector<std::string> out;
+    const std::string tag = " " + source + "()]: ";
+    for (const std::string& line : lines_) {
+        const auto at = line.find(tag);
+        if (at == std::string::npos) continue;
+        std::string message = line.substr(at + tag.size());
+        if (!message.empty() && message.back() == '\n') message.pop_back();
+        out.push_back(message);
+    }
+    return out;
+}

@@ -17,6 +17,9 @@ public:
     // The number of lines containing `text`.
     int Count(const std::string& text) const;
     void Clear() { lines_.clear(); }
+    // The messages of the lines from `source`, in order, without the level
+    // and source prefix and without the newline.
+    std::vector<std::string> MessagesFrom(const std::string& source) const;
 
 private:
     std::vector<std::string> lines_;

@@ -1,0 +1,47 @@
+#include "tests/support/fresh_graph_control.h"
+
+#include "engine/core/app_class.h"
+#include "engine/core/display_settings.h"
+#include "engine/core/font_control.h"
+#include "engine/core/random_generators.h"
+#include "engine/media/draw_job_execution.h"
+#include "kit/graphics.h"
+#include "tests/support/kit_window.h"
+
+namespace {
+
+void ResetWorld() {
+    GraphControl::GetInstance().ResetForTesting();
+    AppClass& app = AppClass::GetInstance();
+    app.SetScreenSize(1280, 720);
+    DisplaySettings s;
+    s.internalResolution = 1.0;
+    s.windowWidth = 1280;
+    s.windowHeight = 720;
+    s.resolutionMagnificationRate = 1.0;
+    app.SetDisplaySettings(s, true);
+    FontControl::GetInstance().SetScreenScale(1.0);
+    RecordedDraws().clear();
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::SetDrawBlendMode(0, 255);
+    kit::SetDrawBright(255, 255, 255);
+    kit::SetDrawMode(kit::kDrawModeNearest);
+    kit::SetPremultipliedLoad(true);
+    RNG_dxlib::GetInstance().Seed(1234);
+}
+
+}  // namespace
+
+void FreshGraphControl::SetUp() {
+    test_support::EnsureKitWindow();
+    Fresh();
+}
+
+void FreshGraphControl::Fresh() {
+    ResetWorld();
+    GraphControl::GetInstance().Initialize();
+}
+
+void FreshGraphControl::TearDown() { ResetWorld(); }
+
+void FreshGraphControl::Import(std::string text) { graphs().ImportDicData(text.data()); }
