@@ -1,0 +1,349 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/font_control.h"
+#include "engine/core/random_generators.h"
+#include "engine/core/string_code.h"
+#include "engine/media/draw_field.h"
+#include "engine/media/draw_job_execution.h"
+#include "engine/media/graph_control.h"
+#include "engine/media/primitive.h"
+#include "kit/graphics.h"
+#include "tests/support/fresh_graph_control.h"
+#include "tests/support/log_capture.h"
+
+namespace {
+
+class DrawFieldTest : public FreshGraphControl {
+protected:
+    void SetUp() override {
+        FreshGraphControl::SetUp();
+        DrawFieldSettings settings;
+        settings.priorityCount = 32;
+        settings.name = "testfield";
+        settings.width = 1280;
+        settings.height = 720;
+        field_.initialize(settings);
+    }
+
+    const std::vector<DrawJob>& Jobs(int priority) { return field_.priorities[priority].spriteJobs; }
+
+    DrawField field_;
+};
+
+TEST_F(DrawFieldTest, ConstructionAndSetUp) {
+    DrawField plain;
+    EXPECT_EQ(plain.name, "Untitled Drawfield");
+    EXPECT_EQ(plain.width, 128.0);
+    EXPECT_EQ(plain.priorities.size(), 16u);
+    EXPECT_EQ(plain.priorityCount, 16);
+    EXPECT_EQ(plain.graphics, nullptr);
+    EXPECT_EQ(plain.clipFrames[127].width, -1.0);
+    EXPECT_EQ(DrawField(32).priorities.size(), 32u);
+
+    DrawFieldSettings keep;
+    keep.priorityCount = -1;
+    keep.spriteJobReserve = 1000;
+    keep.name = "mainfield";
+    keep.width = 0.0;
+    keep.height = 720.0;
+    plain.setOffset(5, 6);
+    plain.setShake(true, 2, 1);
+    plain.initialize(keep);
+    EXPECT_EQ(plain.graphics, &graphs());
+    EXPECT_EQ(plain.name, "mainfield");
+    EXPECT_EQ(plain.width, 128.0);  // both sizes must be above 0
+    EXPECT_EQ(plain.priorities.size(), 16u);
+    EXPECT_EQ(plain.priorities[0].spriteJobs.capacity(), 0u);
+    EXPECT_EQ(plain.offsetX, 0.0);
+    EXPECT_FALSE(plain.shakeOn);
+    EXPECT_EQ(plain.shakeAmplitude, 0.0);
+
+    DrawFieldSettings loading;
+    loading.priorityCount = 3;
+    loading.spriteJobReserve = 1000;
+    loading.fastJobReserve = 4000;
+    plain.initialize(loading);
+    ASSERT_EQ(plain.priorities.size(), 3u);
+    EXPECT_EQ(plain.priorityCount, 3);
+    for (const DrawJobList& list : plain.priorities) {
+        EXPECT_GE(list.spriteJobs.capacity(), 1000u);
+        EXPECT_GE(list.fastJobs.capacity(), 4000u);
+    }
+}
+
+TEST_F(DrawFieldTest, QueueSpriteTakesTheOffsetAndFlips) {
+    field_.setOffset(100, 200);
+    struct Case {
+        bool mirror, flip;
+        bool storedMirror;
+        double angle;
+    };
+    const Case cases[] = {{true, true, false, 210}, {false, true, true, 210}, {true, false, true, 30},
+                          {false, false, false, 30}};
+    for (const Case& c : cases) {
+        DrawJobList* list =
+            field_.queueSprite(7, 8, 3, 1.5, 2.5, 2, 3, 30, c.mirror, c.flip, 0.25, 0.75, 18, 99, 0x123456);
+        ASSERT_EQ(list, &field_.priorities[3]);
+        const DrawJob& job = Jobs(3).back();
+        EXPECT_EQ(job.mirror, c.storedMirror);
+        EXPECT_EQ(job.angle, c.angle);
+        EXPECT_EQ(job.x, 101.5);
+        EXPECT_EQ(job.y, 202.5);
+        EXPECT_EQ((std::vector<double>{job.scaleX, job.scaleY, job.originX, job.originY}),
+                  (std::vector<double>{2, 3, 0.25, 0.75}));
+        EXPECT_EQ((std::vector<int>{job.blendMode, job.blendParam, job.color, job.partialFlags, job.clipFrame}),
+                  (std::vector<int>{18, 99, 0x123456, 0, 0}));
+    }
+    field_.queueSpriteFast(9, 10, 4, 2, 128, 0xff, 1, 2, 3, 4, 5, 0.5, 0.5);
+    ASSERT_EQ(field_.priorities[4].fastJobs.size(), 1u);
+    const FastDrawJob& fast = field_.priorities[4].fastJobs[0];
+    EXPECT_EQ((std::vector<double>{fast.x, fast.y, fast.scaleX, fast.scaleY, fast.angle}),
+              (std::vector<double>{101, 202, 3, 4, 5}));
+    EXPECT_EQ((std::vector<int>{fast.blendMode, fast.blendParam, fast.color}), (std::vector<int>{2, 128, 0xff}));
+}
+
+TEST_F(DrawFieldTest, PrioritiesOutsideTheListsAreDropped) {
+    LogCapture log;
+    EXPECT_EQ(field_.queueSprite(1, 1, 32, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0), nullptr);
+    field_.queueSpriteFast(1, 1, -1, 17, 255, 0, 0, 0, 1, 1, 0, 0, 0);
+    field_.queueString(1, 0, "AB", 40, 0, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+    DrawField small;
+    small.initialize(DrawFieldSettings{3, 0, 0, "small", 0, 0});
+    small.queueEffectJob(1, 1, 0, 30, 0, 255, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0.5, 0.5);
+    EXPECT_EQ(log.Count("ERROR"), 4);
+    EXPECT_EQ(log.MessagesFrom("DrawField::queueSprite"),
+              std::vector<std::string>{"priority 32 is outside the field's 32 priorities; the job is dropped"});
+    for (const DrawJobList& list : field_.priorities) {
+        EXPECT_TRUE(list.spriteJobs.empty());
+        EXPECT_TRUE(list.fastJobs.empty());
+    }
+}
+
+TEST_F(DrawFieldTest, QueueStringMakesOneGlyphJobPerByte) {
+    field_.queueString(0x55, 2, "AB", 5, 0, 10, 20, 1.5, 1.5, 0, true, true, 0.5, 0.5, 17, 255, 0xffffff);
+    ASSERT_EQ(Jobs(5).size(), 2u);
+    EXPECT_EQ(Jobs(5)[0].id, 0x41u);
+    EXPECT_EQ(Jobs(5)[1].id, 0x42u);
+    for (const DrawJob& job : Jobs(5)) {
+        EXPECT_EQ(job.family, 0x55u);
+        EXPECT_TRUE(job.glyph);
+        EXPECT_TRUE(job.fixedCell);
+        EXPECT_FALSE(job.mirror);
+        EXPECT_EQ(job.glyphSpacing, 2);
+        EXPECT_EQ(job.x, 10.0);
+        EXPECT_EQ(job.angle, 0.0);
+    }
+    EXPECT_FALSE(Jobs(5)[0].lastGlyph);
+    EXPECT_TRUE(Jobs(5)[1].lastGlyph);
+    field_.queueString(0x55, 0, "\xE3", 6, 0, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+    ASSERT_EQ(Jobs(6).size(), 1u);
+    EXPECT_EQ(Jobs(6)[0].id, 0xFFFFFFFFFFFFFFE3ULL);
+    EXPECT_TRUE(Jobs(6)[0].lastGlyph);
+    field_.queueString(0x55, 0, "", 7, 0, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+    EXPECT_TRUE(Jobs(7).empty());
+}
+
+TEST_F(DrawFieldTest, GaugeEffectGraphAndFontJobs) {
+    field_.setOffset(3, 4);
+    field_.queueGaugeSprite(77, 12, 2, 10, 20, 5, 6, 7, 8, 1.5, 2.5, 45, true, true, 0.5, 0.5, 2, 200, 0xabcdef, 0);
+    const DrawJob& gauge = Jobs(2).at(0);
+    EXPECT_EQ(gauge.id, 0u);
+    EXPECT_EQ(gauge.partialFlags, 15);
+    EXPECT_EQ(gauge.blendMode, 17);
+    EXPECT_EQ(gauge.blendParam, 200);
+    EXPECT_FALSE(gauge.mirror);
+    EXPECT_EQ((std::vector<double>{gauge.cutA, gauge.cutB, gauge.cutC, gauge.cutD, gauge.x, gauge.y}),
+              (std::vector<double>{5, 6, 7, 8, 13, 24}));
+
+    graphs().advancedDrawing = 0;
+    field_.queueEffectJob(50, 51, 3, 30, 0, 128, 0, 0, 0, 0, 0, 1, 2, 1, 1, 0, 0.5, 0.5);
+    EXPECT_TRUE(Jobs(24).empty());
+    graphs().advancedDrawing = 1;
+    field_.queueEffectJob(50, 51, 3, 30, 0, 128, 0, 0, 0, 0, 0, 1, 2, 1, 1, 0, 0.5, 0.5);
+    ASSERT_EQ(Jobs(24).size(), 1u);
+    const DrawJob& effect = Jobs(24)[0];
+    EXPECT_TRUE(effect.graphBlend);
+    EXPECT_EQ((std::vector<int>{effect.graphBlendType, effect.graphBlendRatio, effect.blendMode, effect.blendParam,
+                                effect.color}),
+              (std::vector<int>{30, 128, 17, 255, 0xffffff}));
+    EXPECT_TRUE(Jobs(3).empty());
+
+    field_.queueGraphJob(42, 0, 0, 0, 0, 0, 0x808080, 1, 1, 2, 2, 0, 0.5, 0.5);
+    const DrawJob& graph = Jobs(0).at(0);
+    EXPECT_EQ(graph.family, GraphCtrl::family_GraphHandle);
+    EXPECT_EQ(graph.id, 42u);
+    EXPECT_EQ(graph.color, 0x808080);
+
+    field_.queueTextJob(9, 11, 0, 77);
+    field_.queueCompiledRow(12, 11, 18, 66);
+    field_.queueCompiledJob(13, 11, 19, 55, 100, 200, 0.1, 0.2, 0.3);
+    kit::SetDrawBlendMode(2, 44);
+    field_.queuePrimitiveJob(14, 11);
+    ASSERT_EQ(Jobs(11).size(), 4u);
+    const DrawJob& text = Jobs(11)[0];
+    EXPECT_EQ((std::vector<uint64_t>{text.family, text.id}), (std::vector<uint64_t>{GraphCtrl::family_TextJob, 9}));
+    EXPECT_EQ((std::vector<double>{text.x, text.y, text.scaleX, text.scaleY}), (std::vector<double>{3, 4, 1, 1}));
+    EXPECT_EQ((std::vector<int>{text.blendMode, text.blendParam, text.color}), (std::vector<int>{17, 77, 0}));
+    const DrawJob& row = Jobs(11)[1];
+    EXPECT_EQ((std::vector<uint64_t>{row.family, row.id}), (std::vector<uint64_t>{GraphCtrl::family_CompiledRow, 12}));
+    EXPECT_EQ((std::vector<int>{row.blendMode, row.blendParam}), (std::vector<int>{18, 66}));
+    const DrawJob& compiled = Jobs(11)[2];
+    EXPECT_EQ(compiled.family, GraphCtrl::family_CompiledJob);
+    EXPECT_EQ((std::vector<double>{compiled.x, compiled.y, compiled.originX, compiled.originY, compiled.angle}),
+              (std::vector<double>{103, 204, 0.1, 0.2, 0.3}));
+    const DrawJob& primitive = Jobs(11)[3];
+    EXPECT_EQ((std::vector<uint64_t>{primitive.family, primitive.id}),
+              (std::vector<uint64_t>{GraphCtrl::family_Primitive, 14}));
+    EXPECT_EQ((std::vector<int>{primitive.blendMode, primitive.blendParam}), (std::vector<int>{2, 44}));
+}
+
+TEST_F(DrawFieldTest, ShakeMovesJobsByTheGlobalGenerator) {
+    field_.setShake(true, 3.0, 1.0);
+    RNG_dxlib& rng = RNG_dxlib::GetInstance();
+    rng.Seed(99);
+    const double u = rng.Double01();
+    const double dx = rng.DoubleRange(-1.0, 1.0);
+    const double dy = rng.DoubleRange(-1.0, 1.0);
+    rng.Seed(99);
+    field_.queueGaugeSprite(1, 0, 1, 10, 20, 0, 0, 0, 0, 1, 1, 0, false, false, 0.5, 0.5, 17, 255, 0, 0);
+    ASSERT_LE(u, 1.0);
+    EXPECT_DOUBLE_EQ(Jobs(1)[0].x, 10 + 3.0 * dx);
+    EXPECT_DOUBLE_EQ(Jobs(1)[0].y, 20 + 3.0 * dy);
+
+    // Above the probability: one draw, no move. queueSprite never shakes.
+    rng.Seed(99);
+    field_.setShake(true, 3.0, u / 2);
+    field_.queueGraphJob(5, 0, 0, 0, 0, 0, 0, 10, 20, 1, 1, 0, 0, 0);
+    field_.queueSprite(1, 1, 1, 10, 20, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+    EXPECT_EQ(Jobs(0)[0].x, 10.0);
+    EXPECT_EQ(Jobs(1)[1].x, 10.0);
+    // The next draw is the second one after seeding: only u was drawn.
+    EXPECT_DOUBLE_EQ(rng.Double01() * 2.0 - 1.0, dx);
+}
+
+TEST_F(DrawFieldTest, PlaceCircularUsesTheCacheWhenThereIsOne) {
+    AssetGroupSet groups;
+    graphs().RegisterSprite(300, 0, "img/ring.png", 0, 0, 20, 20, 0, 0, 0, 0, 1, 1, 0, groups, 0, 0, -1, -1);
+    graphs().RegisterSprite(301, 0, "img/ring.png", 0, 0, 20, 20, 0, 0, 0, 0, 1, 1, 0, groups, 0, 0, -1, -1);
+    graphs().RegisterScreen("circular_cache", StrCode("circular_cache"), 960, false, false, 1.0);
+    graphs().PrepareCircularSpriteCaches(300, 0, 3, 1, 40);
+
+    field_.place_circular(300, 5, 8, 0, 0, 18, 200, 0x112233, 50, 60, 25.0, 90.0, 2, 2, 10, 0.5, 0.5);
+    field_.place_circular(300, 5, 8, 0, 0, 18, 200, 0x112233, 50, 60, 75.0, 0.0, 2, 2, 10, 0.5, 0.5);
+    field_.place_circular(301, 5, 8, 0, 0, 18, 200, 0x112233, 50, 60, 25.0, 90.0, 2, 2, 10, 0.5, 0.5);
+    ASSERT_EQ(Jobs(8).size(), 3u);
+    const DrawJob& first = Jobs(8)[0];
+    EXPECT_EQ(first.family, GraphCtrl::family_GraphHandle);
+    EXPECT_EQ(first.id, static_cast<uint64_t>(graphs().FindScreen(StrCode("circular_cache"))->graphHandle));
+    EXPECT_EQ(first.partialFlags, 0xC0);
+    EXPECT_EQ(first.angle, 100.0);
+    EXPECT_EQ((std::vector<double>{first.cutA, first.cutB, first.cutC, first.cutD}),
+              (std::vector<double>{0, 40, 20, 60}));
+    EXPECT_EQ((std::vector<int>{first.blendMode, first.blendParam, first.color}),
+              (std::vector<int>{18, 200, 0x112233}));
+    const DrawJob& second = Jobs(8)[1];
+    EXPECT_EQ((std::vector<double>{second.cutA, second.cutB, second.cutC, second.cutD}),
+              (std::vector<double>{20, 40, 40, 60}));
+    EXPECT_EQ(second.angle, 10.0);
+
+    const DrawJob& direct = Jobs(8)[2];
+    EXPECT_EQ((std::vector<uint64_t>{direct.family, direct.id}), (std::vector<uint64_t>{301, 0}));
+    EXPECT_TRUE(direct.circular);
+    EXPECT_EQ(direct.gaugePercentage, 25.0);
+    EXPECT_EQ(direct.gaugeStartAngle, 90.0);
+    EXPECT_EQ(direct.angle, 10.0);
+    EXPECT_EQ(direct.partialFlags, 0);
+}
+
+TEST_F(DrawFieldTest, ShootRunsTheRangeInOrderOntoTheScreen) {
+    graphs().CreateScreen("main-screen", 0.5);
+    const ScreenInfo* screen = graphs().FindScreen(StrCode("main-screen"));
+    for (int p : {31, 9, 10, 20}) {
+        field_.queueSpriteFast(1000 + p, 1, p, 17, 255, 0, 0, 0, 1, 1, 0, 0, 0);
+        field_.queueSprite(p, 1, p, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+        field_.queueSprite(p, 2, p, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+    }
+    kit::SetDrawBlendMode(3, 33);
+    kit::SetDrawBright(9, 8, 7);
+    field_.shoot(StrCode("main-screen"), 10, 32, 0, 4, 5, 2.0, 0);
+
+    std::vector<std::pair<uint64_t, uint64_t>> order;
+    for (const ExecutedDraw& d : RecordedDraws()) {
+        order.emplace_back(d.family, d.id);
+        EXPECT_EQ(d.drawTarget, screen->graphHandle);
+        EXPECT_FALSE(d.targetUnscaled);
+        EXPECT_EQ(d.shootScale, 2.0);
+        EXPECT_EQ(d.offsetX, 4.0);
+    }
+    EXPECT_EQ(order, (std::vector<std::pair<uint64_t, uint64_t>>{
+                         {10, 1}, {10, 2}, {1010, 1}, {20, 1}, {20, 2}, {1020, 1}, {31, 1}, {31, 2}, {1031, 1}}));
+    EXPECT_EQ(RecordedDraws()[2].kind, ExecutedDraw::Kind::Fast);
+    EXPECT_TRUE(Jobs(10).empty());
+    EXPECT_TRUE(field_.priorities[31].fastJobs.empty());
+    EXPECT_EQ(Jobs(9).size(), 2u);
+
+    EXPECT_EQ(kit::GetDrawScreen(), kit::kBackBuffer);
+    EXPECT_EQ(drawGlobals.drawScale, 1.0);
+    EXPECT_EQ(drawGlobals.inverseDrawScale, 1.0);
+    EXPECT_EQ(graphs().currentScreen, nullptr);
+    EXPECT_TRUE(graphs().screenStack.empty());
+    int mode = 0, param = 0, r = 0, g = 0, b = 0;
+    kit::GetDrawBlendMode(&mode, &param);
+    kit::GetDrawBright(&r, &g, &b);
+    EXPECT_EQ((std::vector<int>{mode, param, r, g, b}), (std::vector<int>{3, 33, 9, 8, 7}));
+    const Primitive& primitive = Primitive::GetInstance();
+    EXPECT_EQ((std::vector<double>{primitive.scale, primitive.offsetX, primitive.offsetY}),
+              (std::vector<double>{2.0, -4.0, -5.0}));
+
+    // A second shoot of the same range finds nothing; code 0 draws onto the
+    // current target, unscaled when it does not follow the internal scale.
+    RecordedDraws().clear();
+    field_.shoot(StrCode("main-screen"), 10, 32, 0, 0, 0, 1, 0);
+    EXPECT_TRUE(RecordedDraws().empty());
+    graphs().SelectScreen(StrCode("MainScreen"));
+    field_.shoot(0, 0, 9, 0, 0, 0, 1, 0);
+    ASSERT_EQ(RecordedDraws().size(), 3u);
+    EXPECT_TRUE(RecordedDraws()[0].targetUnscaled);
+    EXPECT_EQ(graphs().currentScreen, graphs().FindScreen(StrCode("MainScreen")));
+}
+
+TEST_F(DrawFieldTest, DeleteOnlyShootFreesWhatTheJobsHold) {
+    FontControl& fonts = FontControl::GetInstance();
+    fonts.GetTextJob(5).fontHandle = 3;
+    fonts.GetTextJob(5).text = "hello";
+    fonts.GetCompiledRow(7).key.serialId = 1234;
+    Primitive::GetInstance().plainTable[9].kind = 3;
+    field_.queueTextJob(5, 2, 0, 255);
+    field_.queueCompiledRow(7, 2, 17, 255);
+    field_.queuePrimitiveJob(9, 3);
+    field_.queuePrimitiveJob(10009, 3);  // an anti-aliased entry: only counted
+    field_.queueSprite(1, 1, 3, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+    field_.queueSpriteFast(1, 1, 3, 17, 255, 0, 0, 0, 1, 1, 0, 0, 0);
+    field_.queueTextJob(6, 12, 0, 255);  // outside the range
+
+    LogCapture log;
+    field_.shoot(DrawFamily::DeleteOnly, 0, 10, 0, 7, 8, 3.0, 0);
+    EXPECT_TRUE(RecordedDraws().empty());
+    EXPECT_EQ(fonts.GetTextJob(5).fontHandle, -1);
+    EXPECT_EQ(fonts.GetCompiledRow(7).key.serialId, 0u);
+    EXPECT_EQ(Primitive::GetInstance().plainTable[9].kind, 0);
+    EXPECT_EQ(log.MessagesFrom("DrawField::shoot"),
+              std::vector<std::string>{"Dumping complete: deleted queues: FONT 2 / PRM 2"});
+    EXPECT_EQ(log.MessagesFrom("Primitive::DeleteQueuedJob"),
+              (std::vector<std::string>{"Deletion ID 9", "Deletion ID 10009"}));
+    EXPECT_TRUE(Jobs(2).empty());
+    EXPECT_TRUE(Jobs(3).empty());
+    EXPECT_EQ(field_.priorities[3].fastJobs.size(), 1u);
+    EXPECT_EQ(Jobs(12).size(), 1u);
+    EXPECT_EQ(Primitive::GetInstance().offsetX, -7.0);
+
+    // Nothing counted: nothing logged.
+    log.Clear();
+    field_.shoot(DrawFamily::DeleteOnly, 0, 10, 0, 0, 0, 1, 0);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/app_class.h"
+#include "engine/core/font_control.h"
+#include "engine/core/string_code.h"
+#include "engine/media/graph_control.h"
+#include "kit/graphics.h"
+#include "kit/window.h"
+#include "tests/support/fresh_graph_control.h"
+#include "tests/support/kit_window.h"
+#include "tests/support/log_capture.h"
+
+namespace {
+
+void SetInternalScale(double scale) {
+    DisplaySettings s = AppClass::GetInstance().GetAppliedDisplaySettings();
+    s.internalResolution = scale;
+    AppClass::GetInstance().SetDisplaySettings(s, true);
+}
+
+class ScreensTest : public FreshGraphControl {};
+
+TEST_F(ScreensTest, InitializeMakesWorkSpritesAndSelectsTheMainScreen) {
+    const ScreenInfo* main = graphs().FindScreen(StrCode("MainScreen"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->graphHandle, kit::kBackBuffer);
+    EXPECT_TRUE(main->borrowedGraph);
+    EXPECT_FALSE(main->keepsWorkScreens);
+    EXPECT_FALSE(main->followsInternalScale);
+    EXPECT_EQ(main->logicalWidth, 1280);
+    EXPECT_EQ(main->logicalHeight, 720);
+    EXPECT_EQ(graphs().currentScreen, main);
+    EXPECT_EQ(kit::GetDrawScreen(), kit::kBackBuffer);
+    ASSERT_EQ(graphs().spriteInfoTable.size(), 1u);
+    EXPECT_EQ(graphs().spriteInfoTable[0].graphHandle, -1);
+    for (int i = 0; i < GraphControl::kWorkSpriteSlots; ++i) {
+        const SpriteInfo& work = graphs().workSprites[i];
+        if (i >= 6) {
+            EXPECT_EQ(work.graphHandle, -1) << i;
+            continue;
+        }
+        int w = 0, h = 0;
+        kit::GetImageSize(work.graphHandle, &w, &h);
+        EXPECT_EQ(w, 32 << i);
+        EXPECT_EQ(h, 32 << i);
+        EXPECT_EQ(work.cellWidth, 32 << i);
+        EXPECT_EQ(work.dotFlag, 1);
+        EXPECT_EQ(work.scaleX, 1.0);
+    }
+    LogCapture log;
+    graphs().Initialize();
+    EXPECT_EQ(log.MessagesFrom("Initialize"),
+              std::vector<std::string>{"GraphControl::Initialize() が複数回呼ばれています。"});
+    EXPECT_EQ(graphs().spriteInfoTable.size(), 1u);
+}
+
+TEST_F(ScreensTest, CreateScreenSizesByTheInternalScaleAndRefusesTakenNames) {
+    SetInternalScale(1.5);
+    EXPECT_EQ(graphs().CreateScreen("half", 0.5), 0);
+    EXPECT_EQ(graphs().CreateScreen("half", 1.0), -1);
+    const ScreenInfo* half = graphs().FindScreen(StrCode("half"));
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->graphWidth, 960);
+    EXPECT_EQ(half->graphHeight, 540);
+    EXPECT_EQ(half->scale, 0.5);
+    int w = 0, h = 0;
+    kit::GetImageSize(half->graphHandle, &w, &h);
+    EXPECT_EQ(w, 960);
+    EXPECT_EQ(h, 540);
+    const WorkScreens* work = graphs().GetWorkScreens(960, 540, false);
+    ASSERT_NE(work, nullptr);
+    for (const int screen : work->screens) EXPECT_TRUE(kit::IsImageAlive(screen));
+    EXPECT_EQ(graphs().GetWorkScreens(961, 540, false), nullptr);
+
+    // A screen that does not follow the internal scale, without work screens.
+    EXPECT_EQ(graphs().RegisterScreen("plain", StrCode("plain"), 960, false, false, 1.0), 0);
+    const ScreenInfo* plain = graphs().FindScreen(StrCode("plain"));
+    EXPECT_EQ(plain->graphWidth, 960);
+    EXPECT_EQ(plain->graphHeight, 720);
+    EXPECT_EQ(graphs().GetWorkScreens(960, 720, false), nullptr);
+}
+
+TEST_F(ScreensTest, SelectScreenSetsTheDrawGlobals) {
+    SetInternalScale(2.0);
+    graphs().CreateScreen("big", 0.5);
+    const ScreenInfo* big = graphs().FindScreen(StrCode("big"));
+    ASSERT_EQ(graphs().SelectScreen(StrCode("big")), 0);
+    EXPECT_EQ(kit::GetDrawScreen(), big->graphHandle);
+    EXPECT_EQ(drawGlobals.drawAreaWidth, 1280);
+    EXPECT_EQ(drawGlobals.drawAreaHeight, 720);
+    EXPECT_EQ(drawGlobals.drawScale, 0.5);
+    EXPECT_EQ(drawGlobals.inverseDrawScale, 2.0);
+    EXPECT_EQ(FontControl::GetInstance().GetScreenScale(), 0.5);
+    EXPECT_EQ(graphs().currentScreen, big);
+
+    AppClass::GetInstance().SetScreenSize(1000, 600);
+    EXPECT_EQ(graphs().SelectScreen(StrCode("nothing")), -1);
+    EXPECT_EQ(kit::GetDrawScreen(), kit::kBackBuffer);
+    EXPECT_EQ(drawGlobals.drawAreaWidth, 1000);
+    EXPECT_EQ(drawGlobals.drawAreaHeight, 600);
+    EXPECT_EQ(drawGlobals.drawScale, 1.0);
+    EXPECT_EQ(drawGlobals.inverseDrawScale, 1.0);
+    EXPECT_EQ(graphs().currentScreen, big);
+    EXPECT_EQ(FontControl::GetInstance().GetScreenScale(), 0.5);
+}
+
+TEST_F(ScreensTest, RecreateScreensRebuildsGraphsAndFollowsBorrowers) {
+    graphs().CreateScreen("one", 1.0);
+    graphs().CreateScreen("two", 1.0);
+    ScreenInfo* one = graphs().FindScreen(StrCode("one"));
+    const int oldOne = one->graphHandle;
+    // A screen that borrows another's graph.
+    graphs().RegisterScreen("alias", StrCode("alias"), 1280, false, true, 1.0);
+    ScreenInfo* alias = graphs().FindScreen(StrCode("alias"));
+    kit::DeleteImage(alias->graphHandle);
+    alias->graphHandle = oldOne;
+    alias->borrowedGraph = true;
+
+    SetInternalScale(1.5);
+    ASSERT_EQ(graphs().RecreateScreens(), 0);
+    EXPECT_NE(one->graphHandle, oldOne);
+    EXPECT_FALSE(kit::IsImageAlive(oldOne));
+    EXPECT_EQ(one->graphWidth, 1920);
+    EXPECT_EQ(one->graphHeight, 1080);
+    EXPECT_EQ(alias->graphHandle, one->graphHandle);
+    EXPECT_EQ(graphs().FindScreen(StrCode("MainScreen"))->graphHandle, kit::kBackBuffer);
+    EXPECT_NE(graphs().GetWorkScreens(1920, 1080, false), nullptr);
+    EXPECT_NE(graphs().GetWorkScreens(1280, 720, false), nullptr);
+}
+
+TEST_F(ScreensTest, TheScreenStack) {
+    graphs().CreateScreen("low", 1.0);
+    graphs().CreateScreen("high", 2.0);
+    EXPECT_EQ(graphs().PushScreen(StrCode("missing")), -1);
+    EXPECT_TRUE(graphs().screenStack.empty());
+    ASSERT_EQ(graphs().PushScreen(StrCode("low")), 0);
+    ASSERT_EQ(graphs().PushScreen(StrCode("high")), 0);
+    EXPECT_EQ(kit::GetDrawScreen(), graphs().FindScreen(StrCode("high"))->graphHandle);
+    graphs().PopScreen();
+    EXPECT_EQ(kit::GetDrawScreen(), graphs().FindScreen(StrCode("low"))->graphHandle);
+    EXPECT_EQ(drawGlobals.drawScale, 1.0);
+    graphs().PopScreen();
+    EXPECT_EQ(kit::GetDrawScreen(), kit::kBackBuffer);
+    EXPECT_EQ(graphs().currentScreen, nullptr);
+    // Popping an empty stack also resets the text scale.
+    graphs().SelectScreen(StrCode("high"));
+    EXPECT_EQ(FontControl::GetInstance().GetScreenScale(), 2.0);
+    graphs().PopScreen();
+    EXPECT_EQ(FontControl::GetInstance().GetScreenScale(), 1.0);
+    EXPECT_EQ(drawGlobals.drawScale, 1.0);
+}
+
+TEST_F(ScreensTest, NewScreensAreClearedAndTheDefaultIsTheFirstOwnGraph) {
+    EXPECT_EQ(graphs().GetScreenOrDefault(0), nullptr);  // "MainScreen" borrows the back buffer
+    graphs().CreateScreen("first", 1.0);
+    graphs().CreateScreen("second", 1.0);
+    const ScreenInfo* first = graphs().FindScreen(StrCode("first"));
+    EXPECT_EQ(graphs().GetScreenOrDefault(StrCode("unknown")), first);
+    EXPECT_EQ(graphs().GetScreenOrDefault(StrCode("second")), graphs().FindScreen(StrCode("second")));
+    const test_support::Pixels px = test_support::ReadBack(first->graphHandle);
+    EXPECT_EQ(px.at(640, 360)[3], 0);
+}
+
+}  // namespace
