@@ -4,6 +4,7 @@
 
 #include "engine/core/frame_steps.h"
 #include "engine/core/log.h"
+#include "engine/core/save_access_animator.h"
 #include "kit/files.h"
 #include "kit/graphics.h"
 #include "kit/window.h"
@@ -230,6 +231,7 @@ int FileHandler::callAnimator(int n) {
         }
         FrameBeginStep();
         if (loadAnimator) loadAnimator->draw(loadAnimator->doneCount + n - pending, loadAnimator->totalCount);
+        TestSaveAccessAnimator::GetInstance().draw();
         kit::ScreenFlip();
     }
     if (loadAnimator) loadAnimator->doneCount += n;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/save_access_animator.h"
 #include "kit/graphics.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/log_capture.h"
@@ -241,6 +242,10 @@ TEST_F(FileHandlerRequests, CallAnimatorWaitsForTheKitsPendingLoads) {
     animator.doneCount = 2;
     animator.totalCount = 10;
     loader_.loadAnimator = &animator;
+    // The save indicator is drawn with every waiting frame.
+    TestSaveAccessAnimator& indicator = TestSaveAccessAnimator::GetInstance();
+    indicator.NotifySaveBegin();
+    const int indicatorFrames = indicator.frameCounter;
     kit::SetAsyncLoad(true);
     int handles[6];
     for (int& h : handles) h = kit::LoadImage(png.c_str());
@@ -248,6 +253,9 @@ TEST_F(FileHandlerRequests, CallAnimatorWaitsForTheKitsPendingLoads) {
     EXPECT_EQ(loader_.callAnimator(6), 0);
     EXPECT_EQ(kit::CountPendingLoads(), 0);
     EXPECT_EQ(animator.doneCount, 8);
+    EXPECT_EQ(indicator.frameCounter - indicatorFrames, static_cast<int>(animator.progress.size()));
+    indicator.NotifySaveDone();
+    indicator.timer = 0;
     for (size_t i = 0; i < animator.progress.size(); ++i) {
         EXPECT_GE(animator.progress[i], 2);
         EXPECT_LT(animator.progress[i], 8);
