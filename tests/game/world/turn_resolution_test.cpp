@@ -207,6 +207,43 @@ TEST_F(TurnTest, EntitiesMoveInTheirFixedOrder) {
     EXPECT_EQ(*late->verticalEdge(3, 0), -1) << "the crossing from 5 to 4 was traced";
 }
 
+TEST_F(TurnTest, EnemiesWithoutHpDieAndShakeTheField) {
+    Entity* doomed = Enemy(0, 1);
+    doomed->hp = 0;
+    Entity* undying = Enemy(0, 2);
+    undying->hp = 0;
+    undying->flags |= kEntityNoDeath;
+    Turn();
+    EXPECT_TRUE(doomed->isDying());
+    EXPECT_FALSE(undying->isDying());
+    EXPECT_EQ(game().screenShake, 11);
+    EXPECT_EQ(SoundsOf(StrCode("enemy-down-1")).size(), 1u);
+    EXPECT_EQ(gMoves[0], 1) << "a dying enemy still runs its pattern";
+}
+
+TEST_F(TurnTest, EntitiesCreatedByThePlayersMoveStartTheirTurn) {
+    static const PatternEntry firing[] = {
+        PatternEntry::Movement("mp_test_player_fires",
+                               "",
+                               [](Entity* p) -> int32_t {
+                                   Entity* b = createProjectile();
+                                   b->flags |= kEntityNew;
+                                   b->x = p->x + 3;
+                                   b->prevX = 0;
+                                   b->movementKey = StrCode("mp_test_left");
+                                   return 0;
+                               }),
+        PatternEntry::End(),
+    };
+    PatternRegistry::GetInstance().addMovementPatterns(firing);
+    player().movementKey = StrCode("mp_test_player_fires");
+    Turn();
+    Entity& b = live().projectiles[0];
+    EXPECT_EQ(b.flags & kEntityNew, 0u);
+    EXPECT_EQ(b.prevX, 3) << "its turn start took its cell before it moved";
+    EXPECT_EQ(b.x, 2);
+}
+
 TEST_F(TurnTest, BulletDamageIsTakenOnceAtTheLargest) {
     struct Case {
         const char* what;
