@@ -10,6 +10,8 @@
 #include "engine/core/app_class.h"
 #include "engine/core/log.h"
 #include "engine/core/text_helpers.h"
+#include "engine/media/draw_field.h"
+#include "engine/media/graph_control.h"
 #include "kit/files.h"
 #include "kit/font.h"
 #include "kit/graphics.h"
@@ -25,6 +27,23 @@ constexpr uint64_t kGraphFamilies[] = {0x001AE52DD334E5AFULL, 0x726AB479584F2F7E
 
 bool IsGraphFamily(uint64_t family) {
     return std::find(std::begin(kGraphFamilies), std::end(kGraphFamilies), family) != std::end(kGraphFamilies);
+}
+
+// The size of an inline image in logical pixels: a kit image for the graph
+// families, else a registered sprite (its own record, or its first variant's
+// when it only has variants). False for an unknown one.
+bool InlineImageSize(uint64_t family, uint64_t id, int* width, int* height) {
+    if (IsGraphFamily(family)) return kit::GetImageSize(static_cast<int>(id), width, height) == 0;
+    GraphControl& graphs = GraphControl::GetInstance();
+    const SpriteEntry* entry = graphs.FindSprite(family, id);
+    if (entry == nullptr) return false;
+    int32_t index = entry->index;
+    if (index <= 0 && !entry->variants.empty()) index = entry->variants.front().index;
+    const SpriteInfo* info = graphs.GetSpriteInfo(index);
+    if (info == nullptr) return false;
+    *width = static_cast<int>(info->cellWidth * (info->scaleX > 0.0 ? info->scaleX : 1.0));
+    *height = static_cast<int>(info->cellHeight * (info->scaleY > 0.0 ? info->scaleY : 1.0));
+    return true;
 }
 
 std::string FormatToString(const char* format, va_list args) {
@@ -451,12 +470,7 @@ int FontControl::write_compiled_string(int rowIndex, const TextDrawParam& param,
         } else if (const auto* img = std::get_if<tt::TextImageArg>(&object.data);
                    img && object.kind == tt::kInlineImage) {
             int w = 0, h = 0;
-            bool known = false;
-            if (IsGraphFamily(img->family))
-                known = kit::GetImageSize(static_cast<int>(img->id), &w, &h) == 0;
-            else if (fieldHooks.spriteSize)
-                known = fieldHooks.spriteSize(img->family, img->id, &w, &h);
-            if (known) {
+            if (InlineImageSize(img->family, img->id, &w, &h)) {
                 row.images.push_back({img->family, img->id, pen, line, w, h});
                 pen += w * factor;
             }
@@ -520,9 +534,9 @@ void FontControl::PlaceInRow(const CompiledRow& row, double fontScale, double x,
 }
 
 void FontControl::QueueRow(int rowIndex, DrawField* field, int priority, const char* source) {
+    if (field == nullptr) return;
     const CompiledRow& row = rows[rowIndex];
-    if (fieldHooks.queueCompiledRow)
-        fieldHooks.queueCompiledRow(field, rowIndex, priority, row.blendMode, row.blendValue);
+    field->queueCompiledRow(rowIndex, priority, row.blendMode, row.blendValue);
     const FontInfo* font = GetFontInfo(row.fontCode);
     const double fontScale = font ? font->drawScale : 1.0;
     for (const NestedRow& nested : row.nested) {
@@ -532,18 +546,16 @@ void FontControl::QueueRow(int rowIndex, DrawField* field, int priority, const c
         }
         double x = 0.0, y = 0.0;
         PlaceInRow(row, fontScale, nested.x, nested.line, 0.0, &x, &y);
-        if (fieldHooks.queueCompiledJob)
-            fieldHooks.queueCompiledJob(field, nested.row, priority, row.blendMode, row.blendValue, row.x + x,
-                                        row.y + y, row.scaleX, 0.0, 0.0);
+        field->queueCompiledJob(nested.row, priority, row.blendMode, row.blendValue, row.x + x, row.y + y,
+                                row.scaleX, 0.0, 0.0);
     }
     // Images sit on the middle of their line, turned with the row.
     const double middle = font ? font->lineHeight * 0.5 : 0.0;
     for (const InlineImage& image : row.images) {
         double x = 0.0, y = 0.0;
         PlaceInRow(row, fontScale, image.x, image.line, middle, &x, &y);
-        if (fieldHooks.queueSprite)
-            fieldHooks.queueSprite(field, image.family, image.id, priority, row.x + x, row.y + y, row.scaleX,
-                                   row.scaleY, row.angle, 0.0, 0.5, row.blendMode, row.blendValue, 0xFFFFFF);
+        field->queueSprite(image.family, image.id, priority, row.x + x, row.y + y, row.scaleX, row.scaleY, row.angle,
+                           false, false, 0.0, 0.5, row.blendMode, row.blendValue, 0xFFFFFF);
     }
 }
 
@@ -663,5 +675,4 @@ void FontControl::ResetForTesting() {
     for (CompiledRow& row : rows) row = CompiledRow{};
     queuedText = 0;
     layoutCount = 0;
-    fieldHooks = FieldHooks{};
 }

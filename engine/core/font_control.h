@@ -11,7 +11,6 @@
 // by the application) x screen scale (set when a screen is selected).
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <map>
 #include <span>
@@ -224,22 +223,6 @@ public:
     // Frees a slot (0..2047; others are ignored).
     void FreeTextJob(int slot);
 
-    // Stand-in wiring until draw fields and the sprite registry exist: where
-    // queued rows, nested rows and inline images go, and the sizes of sprites.
-    struct FieldHooks {
-        std::function<void(DrawField*, int row, int priority, int blendMode, int blendValue)> queueCompiledRow;
-        std::function<void(DrawField*, int row, int priority, int blendMode, int blendValue, double x, double y,
-                           double scale, double anchorX, double anchorY)>
-            queueCompiledJob;
-        std::function<void(DrawField*, uint64_t family, uint64_t id, int priority, double x, double y,
-                           double scaleX, double scaleY, double angle, double originX, double originY,
-                           int blendMode, int blendValue, int colour)>
-            queueSprite;
-        // False for an unknown sprite.
-        std::function<bool(uint64_t family, uint64_t id, int* width, int* height)> spriteSize;
-    };
-    void SetFieldHooks(FieldHooks hooks) { fieldHooks = std::move(hooks); }
-
     // Test seam: releases every font and returns to the constructed state.
     void ResetForTesting();
 
@@ -282,6 +265,5 @@ private:
     std::array<CompiledRow, kCompiledRows> rows{};
     uint8_t queuedText = 0;
     uint64_t layoutCount = 0;
-    FieldHooks fieldHooks;
     std::string scratch;  // one run's text while drawing
 };

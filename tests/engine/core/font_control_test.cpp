@@ -9,8 +9,11 @@
 
 #include "engine/core/app_class.h"
 #include "engine/core/log.h"
+#include "engine/media/draw_field.h"
+#include "engine/media/graph_control.h"
 #include "kit/font.h"
 #include "kit/graphics.h"
+#include "tests/support/fresh_graph_control.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -23,7 +26,7 @@ constexpr StringCode kTwin = StrCode("twin");
 constexpr uint64_t kGraphFamily = 0x001AE52DD334E5AFULL;
 constexpr uint64_t kKnownSpriteFamily = 0xABCULL;
 
-// A job a draw field was handed.
+// A job of the test's draw field.
 struct QueuedJob {
     enum Kind { Row, CompiledJob, Sprite } kind;
     int id;  // row, or the sprite's id
@@ -63,44 +66,46 @@ Box LitBox(const test_support::Pixels& px, int channel, int fromY = 0, int toY =
     return b;
 }
 
-class FontControlTest : public ::testing::Test {
+class FontControlTest : public FreshGraphControl {
 protected:
     void SetUp() override {
-        test_support::EnsureKitWindow();
+        FreshGraphControl::SetUp();
         fonts_.ResetForTesting();
-        AppClass::GetInstance().SetScreenSize(1280, 720);
         SetMagnification(1.0);
         dir_.Write("plain.dft", "size=24\n");
         dir_.Write("twin.dft", "size=16\n");
         dir_.Write("twin_HD.dft", "size=32\n");
         dir_.Write("broken.dft", "face=nowhere.ttf\nsize=16\n");
-        FontControl::FieldHooks hooks;
-        hooks.queueCompiledRow = [this](DrawField*, int row, int priority, int, int) {
-            jobs_.push_back({QueuedJob::Row, row, priority});
-        };
-        hooks.queueCompiledJob = [this](DrawField*, int row, int priority, int, int, double x, double y,
-                                        double scale, double, double) {
-            jobs_.push_back({QueuedJob::CompiledJob, row, priority, x, y, scale});
-        };
-        hooks.queueSprite = [this](DrawField*, uint64_t family, uint64_t id, int priority, double x, double y,
-                                   double scale, double, double, double, double, int, int, int) {
-            jobs_.push_back({QueuedJob::Sprite, static_cast<int>(id), priority, x, y, scale, family});
-        };
-        hooks.spriteSize = [](uint64_t family, uint64_t id, int* w, int* h) {
-            if (family != kKnownSpriteFamily || id != 1) return false;
-            *w = 30;
-            *h = 30;
-            return true;
-        };
-        fonts_.SetFieldHooks(hooks);
+        AssetGroupSet groups;
+        groups.Set(4);
+        ASSERT_EQ(graphs().RegisterSprite(kKnownSpriteFamily, 1, "img/x.png", 0, 0, 30, 30, 0, 0, 0, 0, 1, 1, 0,
+                                          groups, 0, 0, -1, -1),
+                  1);
         screen_ = kit::MakeScreen(256, 128, true);
     }
     void TearDown() override {
         kit::SetDrawScreen(kit::kBackBuffer);
         kit::DeleteImage(screen_);
         fonts_.ResetForTesting();
-        SetMagnification(1.0);
+        FreshGraphControl::TearDown();
         Log::ResetForTesting();
+    }
+
+    // The jobs queued on the field so far, in priority and queue order.
+    std::vector<QueuedJob> Jobs() const {
+        std::vector<QueuedJob> out;
+        for (size_t p = 0; p < field_.priorities.size(); ++p)
+            for (const DrawJob& j : field_.priorities[p].spriteJobs) {
+                const QueuedJob::Kind kind = j.family == DrawFamily::CompiledRow   ? QueuedJob::Row
+                                             : j.family == DrawFamily::CompiledJob ? QueuedJob::CompiledJob
+                                                                                   : QueuedJob::Sprite;
+                out.push_back({kind, static_cast<int>(j.id), static_cast<int>(p), j.x, j.y,
+                               kind == QueuedJob::CompiledJob ? j.originX : j.scaleX, j.family});
+            }
+        return out;
+    }
+    void ClearJobs() {
+        for (DrawJobList& list : field_.priorities) list.spriteJobs.clear();
     }
 
     std::string Path(const std::string& name) const { return (dir_.path() / name).string(); }
@@ -121,13 +126,14 @@ protected:
         return s;
     }
     int CountJobs(QueuedJob::Kind kind) const {
-        return static_cast<int>(std::count_if(jobs_.begin(), jobs_.end(), [&](const QueuedJob& j) { return j.kind == kind; }));
+        const std::vector<QueuedJob> jobs = Jobs();
+        return static_cast<int>(std::count_if(jobs.begin(), jobs.end(), [&](const QueuedJob& j) { return j.kind == kind; }));
     }
 
     FontControl& fonts_ = FontControl::GetInstance();
     TempDir dir_;
     LogCapture log_;
-    std::vector<QueuedJob> jobs_;
+    DrawField field_{16};
     int screen_ = -1;
 };
 
@@ -202,12 +208,12 @@ TEST_F(FontControlTest, AFontThatCannotLoadIsDropped) {
 
     TextDrawParam p;
     p.Init(kPlain, 0, 0).SetText("x");
-    EXPECT_EQ(fonts_.drawString(p, nullptr, 0), -1);
-    EXPECT_TRUE(jobs_.empty());
+    EXPECT_EQ(fonts_.drawString(p, &field_, 0), -1);
+    EXPECT_TRUE(Jobs().empty());
     // The edge font takes the font's place, without an edge.
     ASSERT_EQ(Create(kEdge, "plain.dft", 2), 0);
     p.edgeFont = kEdge;
-    const int row = fonts_.drawString(p, nullptr, 0);
+    const int row = fonts_.drawString(p, &field_, 0);
     ASSERT_GE(row, 0);
     EXPECT_EQ(fonts_.GetCompiledRow(row).fontCode, kEdge);
     EXPECT_EQ(fonts_.GetCompiledRow(row).edgeFontCode, 0u);
@@ -229,7 +235,7 @@ TEST_F(FontControlTest, ACompiledTextIsLaidOutOnceWhileItIsDrawnEveryFrame) {
     int first = -1;
     for (int f = 0; f < 5; ++f) {
         fonts_.AgeCompiledRows();
-        const int row = fonts_.drawString(p, nullptr, 3, {30});
+        const int row = fonts_.drawString(p, &field_, 3, {30});
         if (f == 0) first = row;
         EXPECT_EQ(row, first);
         ASSERT_EQ(fonts_.drawCompiledRow(0, 0, row), 0);  // what the field's shoot does
@@ -239,12 +245,12 @@ TEST_F(FontControlTest, ACompiledTextIsLaidOutOnceWhileItIsDrawnEveryFrame) {
     EXPECT_EQ(fonts_.GetCompiledRow(first).text, "HP 30");
 
     fonts_.AgeCompiledRows();
-    const int changed = fonts_.drawString(p, nullptr, 3, {31});
+    const int changed = fonts_.drawString(p, &field_, 3, {31});
     EXPECT_NE(changed, first);
     EXPECT_EQ(fonts_.GetLayoutCount(), 2u);
     EXPECT_EQ(fonts_.GetCompiledRow(changed).text, "HP 31");
     // Drawn twice in one frame: the used row is not found, so a second row.
-    EXPECT_NE(fonts_.drawString(p, nullptr, 3, {31}), changed);
+    EXPECT_NE(fonts_.drawString(p, &field_, 3, {31}), changed);
 }
 
 TEST_F(FontControlTest, ARowNotDrawnFor20FramesIsLostAndReusedFirst) {
@@ -254,17 +260,17 @@ TEST_F(FontControlTest, ARowNotDrawnFor20FramesIsLostAndReusedFirst) {
     frame.set_source(0, "$1_d$");
     TextDrawParam p;
     p.Init(kPlain, 0, 0).SetCompiledText(&frame);
-    const int row = fonts_.drawString(p, nullptr, 0, {7});
+    const int row = fonts_.drawString(p, &field_, 0, {7});
     fonts_.drawCompiledRow(0, 0, row);
     for (int f = 0; f < 19; ++f) fonts_.AgeCompiledRows();
-    EXPECT_EQ(fonts_.drawString(p, nullptr, 0, {7}), row);  // age 19: still found
+    EXPECT_EQ(fonts_.drawString(p, &field_, 0, {7}), row);  // age 19: still found
     EXPECT_EQ(fonts_.GetLayoutCount(), 1u);
     fonts_.drawCompiledRow(0, 0, row);
     for (int f = 0; f < 20; ++f) fonts_.AgeCompiledRows();
     // Every other row is younger, so the lost row is the first candidate.
     for (int i = 0; i < FontControl::kCompiledRows; ++i)
         if (i != row) fonts_.GetCompiledRow(i).age = 1;
-    EXPECT_EQ(fonts_.drawString(p, nullptr, 0, {7}), row);
+    EXPECT_EQ(fonts_.drawString(p, &field_, 0, {7}), row);
     EXPECT_EQ(fonts_.GetLayoutCount(), 2u);
 }
 
@@ -308,10 +314,10 @@ TEST_F(FontControlTest, The257thTextOfAFrameFails) {
     frame.set_source(0, "$1_d$");
     TextDrawParam p;
     p.Init(kPlain, 0, 0).SetCompiledText(&frame);
-    for (int i = 0; i < FontControl::kCompiledRows; ++i) ASSERT_GE(fonts_.drawString(p, nullptr, 0, {i}), 0) << i;
-    jobs_.clear();
-    EXPECT_EQ(fonts_.drawString(p, nullptr, 0, {999}), -1);
-    EXPECT_TRUE(jobs_.empty());
+    for (int i = 0; i < FontControl::kCompiledRows; ++i) ASSERT_GE(fonts_.drawString(p, &field_, 0, {i}), 0) << i;
+    ClearJobs();
+    EXPECT_EQ(fonts_.drawString(p, &field_, 0, {999}), -1);
+    EXPECT_TRUE(Jobs().empty());
     p.SetText("plain too");
     EXPECT_EQ(fonts_.compileString(p, nullptr, 0), -1);
 }
@@ -324,17 +330,17 @@ TEST_F(FontControlTest, TextArgumentsAreKeyedByTheirCharacters) {
     TextDrawParam p;
     p.Init(kPlain, 0, 0).SetCompiledText(&frame);
     char buffer[16] = "abc";
-    const int first = fonts_.drawString(p, nullptr, 0, {static_cast<const char*>(buffer)});
+    const int first = fonts_.drawString(p, &field_, 0, {static_cast<const char*>(buffer)});
     fonts_.drawCompiledRow(0, 0, first);
     fonts_.AgeCompiledRows();
     std::strcpy(buffer, "xyz");
-    const int second = fonts_.drawString(p, nullptr, 0, {static_cast<const char*>(buffer)});
+    const int second = fonts_.drawString(p, &field_, 0, {static_cast<const char*>(buffer)});
     EXPECT_NE(second, first);
     EXPECT_EQ(fonts_.GetCompiledRow(second).text, "<xyz>");
     fonts_.drawCompiledRow(0, 0, second);
     fonts_.AgeCompiledRows();
     const std::string same = "abc";
-    EXPECT_EQ(fonts_.drawString(p, nullptr, 0, {same.c_str()}), first);
+    EXPECT_EQ(fonts_.drawString(p, &field_, 0, {same.c_str()}), first);
     EXPECT_EQ(fonts_.GetLayoutCount(), 2u);
 }
 
@@ -401,7 +407,7 @@ TEST_F(FontControlTest, EdgePassUnderTheTextAndPositionsFollowTheTextScale) {
     p.Init(kPlain, 20, 20).SetText("■").SetColor(0xFF0000, 0x0000FF);
     p.edgeFont = kEdge;
     ClearScreen();
-    const int row = fonts_.drawString(p, nullptr, 0);
+    const int row = fonts_.drawString(p, &field_, 0);
     ASSERT_EQ(fonts_.drawCompiledRow(0, 0, row), 0);
     const test_support::Pixels px = test_support::ReadBack(screen_);
     const Box red = LitBox(px, 0);
@@ -419,7 +425,7 @@ TEST_F(FontControlTest, EdgePassUnderTheTextAndPositionsFollowTheTextScale) {
     fonts_.SetTextScale(2.0, 640, 360);
     p.edgeFont = 0;
     ClearScreen();
-    ASSERT_EQ(fonts_.drawCompiledRow(0, 0, fonts_.drawString(p, nullptr, 0)), 0);
+    ASSERT_EQ(fonts_.drawCompiledRow(0, 0, fonts_.drawString(p, &field_, 0)), 0);
     const Box twice = LitBox(test_support::ReadBack(screen_), 0);
     EXPECT_NEAR(twice.left, red.left * 2, 2);
     EXPECT_NEAR(twice.top, red.top * 2, 2);
@@ -435,7 +441,7 @@ TEST_F(FontControlTest, CentredLinesAreCentredOnEachOther) {
     TextDrawParam p;
     p.Init(kPlain, 128, 10).SetText("■\n■■■■").SetAnchor(0.5, 0.0).SetColor(0xFF0000, 0);
     ClearScreen();
-    const int row = fonts_.drawString(p, nullptr, 0);
+    const int row = fonts_.drawString(p, &field_, 0);
     ASSERT_EQ(fonts_.GetCompiledRow(row).lineWidths.size(), 2u);
     ASSERT_EQ(fonts_.drawCompiledRow(0, 0, row), 0);
     const test_support::Pixels px = test_support::ReadBack(screen_);
@@ -472,7 +478,7 @@ TEST_F(FontControlTest, InlineObjects) {
     p.Init(kPlain, 50, 40).SetCompiledText(&frame);
 
     frame.set_source(0, "A$1_a$B\nC");
-    int row = fonts_.drawString(p, nullptr, 0, {tt::TextColourArg{0x00FF00, 0x112233}});
+    int row = fonts_.drawString(p, &field_, 0, {tt::TextColourArg{0x00FF00, 0x112233}});
     const FontControl::CompiledRow* r = fonts_.getFontSlot(row);
     ASSERT_EQ(r->runs.size(), 3u);
     EXPECT_EQ(r->runs[0].colour, -1);
@@ -496,9 +502,9 @@ TEST_F(FontControlTest, InlineObjects) {
         {"unknown sprite", "A$1_i$B", tt::TextImageArg{kKnownSpriteFamily, 2, 0, 1}, 0, 0},
     };
     for (const Case& c : cases) {
-        jobs_.clear();
+        ClearJobs();
         frame.set_source(0, c.source);
-        row = fonts_.drawString(p, nullptr, 4, std::span<const tt::FormatArg>(&c.arg, 1));
+        row = fonts_.drawString(p, &field_, 4, std::span<const tt::FormatArg>(&c.arg, 1));
         r = fonts_.getFontSlot(row);
         ASSERT_NE(r, nullptr) << c.name;
         ASSERT_EQ(r->runs.size(), 2u) << c.name;
@@ -506,7 +512,7 @@ TEST_F(FontControlTest, InlineObjects) {
         EXPECT_EQ(static_cast<int>(r->images.size()), c.images) << c.name;
         EXPECT_EQ(CountJobs(QueuedJob::Sprite), c.images) << c.name;
         if (c.images == 1) {
-            const QueuedJob& sprite = jobs_.back();
+            const QueuedJob sprite = Jobs().back();
             EXPECT_EQ(sprite.priority, 4);
             EXPECT_NEAR(sprite.x, 50 + a, 1e-9) << c.name;  // at the pen, after "A"
         }
@@ -521,36 +527,38 @@ TEST_F(FontControlTest, NestedRows) {
     inner.Init(kPlain, 0, 0).SetText("XY");
     const int nested = fonts_.compileString(inner, nullptr, 0);
     ASSERT_EQ(nested, 0);
-    EXPECT_TRUE(jobs_.empty());  // compiled only
+    EXPECT_TRUE(Jobs().empty());  // compiled only
 
     tt::textframe frame;
     frame.set_source(0, "[$1_w$]");
     TextDrawParam p;
     p.Init(kPlain, 10, 20).SetCompiledText(&frame);
-    const int row = fonts_.drawString(p, nullptr, 2, {tt::NestedTextArg{nested, 0, 0}});
+    const int row = fonts_.drawString(p, &field_, 2, {tt::NestedTextArg{nested, 0, 0}});
     ASSERT_EQ(row, 1);
     const FontControl::CompiledRow* r = fonts_.getFontSlot(row);
     const double bracket = kit::GetStringWidth("[", handle);
     EXPECT_DOUBLE_EQ(r->runs[1].x, bracket + fonts_.getFontSlot(nested)->widest);
-    ASSERT_EQ(jobs_.size(), 2u);
-    EXPECT_EQ(jobs_[0].kind, QueuedJob::Row);
-    EXPECT_EQ(jobs_[1].kind, QueuedJob::CompiledJob);
-    EXPECT_EQ(jobs_[1].id, nested);
-    EXPECT_NEAR(jobs_[1].x, 10 + bracket, 1e-9);
-    EXPECT_NEAR(jobs_[1].y, 20, 1e-9);
+    const std::vector<QueuedJob> jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].kind, QueuedJob::Row);
+    EXPECT_EQ(jobs[1].kind, QueuedJob::CompiledJob);
+    EXPECT_EQ(jobs[1].priority, 2);
+    EXPECT_EQ(jobs[1].id, nested);
+    EXPECT_NEAR(jobs[1].x, 10 + bracket, 1e-9);
+    EXPECT_NEAR(jobs[1].y, 20, 1e-9);
 
     // A row that names itself is queued, but not inside itself.
-    jobs_.clear();
+    ClearJobs();
     fonts_.AgeCompiledRows();
     for (int i = 0; i < FontControl::kCompiledRows; ++i) fonts_.GetCompiledRow(i).age = i == 7 ? 30 : 1;
-    const int self = fonts_.drawString(p, nullptr, 2, {tt::NestedTextArg{7, 0, 0}});
+    const int self = fonts_.drawString(p, &field_, 2, {tt::NestedTextArg{7, 0, 0}});
     ASSERT_EQ(self, 7);
     EXPECT_TRUE(log_.Contains("[1/WARNING: write_compiled_string()]: A fucking idiot tried to insert itself into "
                               "itself: jobnumber #7"));
     EXPECT_EQ(CountJobs(QueuedJob::CompiledJob), 0);
     EXPECT_EQ(CountJobs(QueuedJob::Row), 1);
     fonts_.drawCompiledRow(0, 0, self);
-    EXPECT_EQ(fonts_.drawString(p, nullptr, 2, {tt::NestedTextArg{7, 0, 0}}), 7);
+    EXPECT_EQ(fonts_.drawString(p, &field_, 2, {tt::NestedTextArg{7, 0, 0}}), 7);
     EXPECT_TRUE(log_.Contains("[1/WARNING: redo_cache()]: A fucking idiot tried to insert itself into itself: jobnumber #7"));
 }
 
