@@ -1,7 +1,16 @@
 #pragma once
-// The animation drawn while the loaders wait for asynchronous loads.
-// Stand-in: still lacks the fade and frame counters, Init and the start-up and in-game animators.
+// The animations drawn while the loaders wait for asynchronous loads, once
+// per waiting frame: the start-up loading screen (a "loading" picture and two
+// warning pictures sliding in and out, and a status text) and the in-game
+// overlay (a small bouncing "loading" picture over the dimmed last game
+// picture). The loaders' own default draws nothing.
 #include <cstdint>
+#include <memory>
+
+#include "engine/core/easing.h"
+#include "engine/core/string_code.h"
+
+class DrawField;
 
 class LoadAnimatorBase {
 public:
@@ -9,6 +18,60 @@ public:
     // Draws one waiting frame: `done` of `total` assets finished.
     virtual int draw(int done, int total) = 0;
 
+    // Start-up, on the start-up animator: the loading font, the status
+    // texts, and its pictures and draw field.
+    void Init();
+
+    // One frame of the closing: with the draw's own step the pictures slide
+    // out by one step a frame. True once the counter is below 0.
+    bool StepClosing();
+
     int32_t doneCount = 0;   // assets finished, written by the loaders
     int32_t totalCount = 0;  // assets expected, written by the loaders
+    BoundedInt fadeCounter{0};
+    int32_t frameCounter = 0;
+
+protected:
+    // Initialises a field: 3 priorities, reserves 1000 and 4000, no name,
+    // the screen size.
+    static void InitField(DrawField& field);
+    // Smoothstep of the fade counter over `frames`, and the bounce.
+    double Slide(int frames) const;
+    double Pulse() const;
+};
+
+class LoadAnimator_Init : public LoadAnimatorBase {
+public:
+    static LoadAnimator_Init& GetInstance();
+    ~LoadAnimator_Init() override;
+    int draw(int done, int total) override;
+
+    StringCode statusText = 0;  // the status text shown, set by the load sequence
+    int loadingJapanese = -1;
+    int warningPicture = -1;
+    int warningTextJapanese = -1;
+    int loadingEnglish = -1;
+    int warningTextEnglish = -1;
+    std::unique_ptr<DrawField> field;
+
+private:
+    LoadAnimator_Init();
+};
+
+class LoadAnimator_Ingame : public LoadAnimatorBase {
+public:
+    static LoadAnimator_Ingame& GetInstance();
+    ~LoadAnimator_Ingame() override;
+    int draw(int done, int total) override;
+
+    // Start-up: fade counter reset, the "loading" pictures loaded
+    // synchronously, the field initialised.
+    void Setup();
+
+    int loadingJapanese = -1;
+    int loadingEnglish = -1;
+    std::unique_ptr<DrawField> field;
+
+private:
+    LoadAnimator_Ingame();
 };
