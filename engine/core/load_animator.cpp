@@ -35,6 +35,15 @@ void QueuePicture(DrawField& field, int image, int colour, double x, double y, d
 
 bool Japanese() { return AppClass::GetInstance().GetLanguage() == StrCode("japanese"); }
 
+// The field's three priorities shot into the cleared screen; the back
+// buffer is the target again afterwards.
+void ShootInto(DrawField& field, StringCode screen) {
+    GraphControl::GetInstance().SelectScreen(screen);
+    kit::ClearDrawScreen();
+    field.shoot(screen, 0, 2, 0, 0.0, 0.0, 1.0, 1.0);
+    kit::SetDrawScreen(kit::kBackBuffer);
+}
+
 // A black box over the whole window on the current target.
 void BlackOverWindow(int blendParam) {
     const AppClass& app = AppClass::GetInstance();
@@ -115,15 +124,13 @@ int LoadAnimator_Init::draw(int done, int total) {
     param.SetCompiledText(static_cast<tt::textframe*>(SystemTextHolder::GetInstance().GetText(statusText)));
     param.SetAnchor(0.5, 0.0);
     param.SetColor(kWhite, 0);
-    FontControl::GetInstance().drawString(param, field.get(), 2, {tt::FormatArg(int32_t{done}), tt::FormatArg(int32_t{total})});
+    FontControl::GetInstance().drawString(param, field.get(), 2,
+                                          {tt::FormatArg(int32_t{done}), tt::FormatArg(int32_t{total})});
 
     kit::SetDrawMode(kit::kDrawModeBilinear);
     BlackOverWindow(255);
 
-    GraphControl::GetInstance().SelectScreen(kMainScreen);
-    kit::ClearDrawScreen();
-    field->shoot(kMainScreen, 0, 2, 0, 0.0, 0.0, 1.0, 1.0);
-    kit::SetDrawScreen(kit::kBackBuffer);
+    ShootInto(*field, kMainScreen);
     AppClass::GetInstance().PresentScreens(0, {kMainScreen});
 
     fadeCounter.StepToward(kInitFadeTarget);
@@ -160,10 +167,7 @@ int LoadAnimator_Ingame::draw(int, int) {
     kit::SetDrawMode(kit::kDrawModeBilinear);
     BlackOverWindow(255);
 
-    GraphControl::GetInstance().SelectScreen(kOverlayScreen);
-    kit::ClearDrawScreen();
-    field->shoot(kOverlayScreen, 0, 2, 0, 0.0, 0.0, 1.0, 1.0);
-    kit::SetDrawScreen(kit::kBackBuffer);
+    ShootInto(*field, kOverlayScreen);
     // The last game picture stays visible under the overlay.
     AppClass::GetInstance().PresentScreens(0, {kBackgroundLayer, kMainScreen, kOverlayScreen});
 
