@@ -6,6 +6,7 @@
 
 #include "engine/core/string_code.h"
 #include "engine/media/graph_control.h"
+#include "kit/files.h"
 #include "kit/graphics.h"
 #include "tests/support/fresh_graph_control.h"
 #include "tests/support/kit_window.h"
@@ -198,3 +199,40 @@ TEST_F(GraphicsLoadingTest, PremultipliedFilesLoadWithoutConversion) {
 }
 
 }  // namespace
+
+#ifdef CM_BUILD_DIR
+namespace {
+
+// The dictionary and sheets the asset generator writes into the build tree.
+class GeneratedAssetsTest : public FreshGraphControl {
+protected:
+    void SetUp() override {
+        FreshGraphControl::SetUp();
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(CM_BUILD_DIR);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        FreshGraphControl::TearDown();
+    }
+    std::filesystem::path previous_;
+};
+
+TEST_F(GeneratedAssetsTest, TheDictionaryReadsAndLoadsWithoutComplaint) {
+    std::string text;
+    ASSERT_TRUE(kit::ReadWholeFile("asset/sprites/spdict.txt", &text));
+    LogCapture log;
+    Import(text);
+    EXPECT_EQ(log.Count("WARNING") + log.Count("ERROR"), 0);
+    ASSERT_GT(graphs().spriteInfoTable.size(), 1u);
+    EXPECT_NE(graphs().FindSprite(GraphCtrl::family_PlainBox, 0), nullptr);
+
+    ASSERT_EQ(graphs().LoadAllGroups(), 0);
+    EXPECT_EQ(log.Count("ERROR"), 0);
+    for (size_t i = 1; i < graphs().spriteInfoTable.size(); ++i) {
+        EXPECT_NE(graphs().spriteInfoTable[i].graphHandle, -1) << graphs().spriteInfoTable[i].file->path;
+    }
+}
+
+}  // namespace
+#endif
