@@ -85,12 +85,22 @@ DrawJobList* DrawField::ListOf(int priority, const char* source) {
     return nullptr;
 }
 
-DrawJob DrawField::NewJob(uint64_t family, uint64_t id, double x, double y) const {
+DrawJob DrawField::NewJob(uint64_t family, uint64_t id, double x, double y, double scaleX, double scaleY,
+                          double angle, double originX, double originY, int blendMode, int blendParam,
+                          int color) const {
     DrawJob job{};
     job.family = family;
     job.id = id;
     job.x = x + offsetX;
     job.y = y + offsetY;
+    job.scaleX = scaleX;
+    job.scaleY = scaleY;
+    job.angle = angle;
+    job.originX = originX;
+    job.originY = originY;
+    job.blendMode = blendMode;
+    job.blendParam = blendParam;
+    job.color = color;
     job.clipFrame = currentClipFrame;
     return job;
 }
@@ -100,16 +110,9 @@ DrawJobList* DrawField::queueSprite(uint64_t family, uint64_t id, int priority, 
                                     double originY, int blendMode, int blendParam, int color) {
     DrawJobList* list = ListOf(priority, "DrawField::queueSprite");
     if (list == nullptr) return nullptr;
-    DrawJob job = NewJob(family, id, x, y);
-    job.scaleX = scaleX;
-    job.scaleY = scaleY;
-    job.angle = flip ? angle + 180.0 : angle;
+    DrawJob job = NewJob(family, id, x, y, scaleX, scaleY, flip ? angle + 180.0 : angle, originX, originY, blendMode,
+                         blendParam, color);
     job.mirror = flip ? !mirror : mirror;
-    job.originX = originX;
-    job.originY = originY;
-    job.blendMode = blendMode;
-    job.blendParam = blendParam;
-    job.color = color;
     list->spriteJobs.push_back(job);
     return list;
 }
@@ -145,16 +148,8 @@ void DrawField::queueString(uint64_t fontFamily, int glyphSpacing, const char* t
     DrawJobList* list = ListOf(priority, "DrawField::queueString");
     if (list == nullptr) return;
     for (const char* p = text; *p != '\0'; ++p) {
-        DrawJob job = NewJob(fontFamily, IdOf(static_cast<signed char>(*p)), x, y);
-        job.scaleX = scaleX;
-        job.scaleY = scaleY;
-        job.angle = angle;
-        job.originX = originX;
-        job.originY = originY;
-        job.blendMode = blendMode;
-        job.blendParam = blendParam;
-        job.color = color;
-        job.mirror = false;
+        DrawJob job = NewJob(fontFamily, IdOf(static_cast<signed char>(*p)), x, y, scaleX, scaleY, angle, originX,
+                             originY, blendMode, blendParam, color);
         job.glyph = true;
         job.fixedCell = true;
         job.lastGlyph = p[1] == '\0';
@@ -170,15 +165,7 @@ void DrawField::queueGaugeSprite(uint64_t family, uint64_t, int priority, double
                                  int color, int) {
     DrawJobList* list = ListOf(priority, "DrawField::queueGaugeSprite");
     if (list == nullptr) return;
-    DrawJob job = NewJob(family, 0, x, y);
-    job.scaleX = scaleX;
-    job.scaleY = scaleY;
-    job.angle = angle;
-    job.originX = originX;
-    job.originY = originY;
-    job.blendMode = 17;
-    job.blendParam = blendParam;
-    job.color = color;
+    DrawJob job = NewJob(family, 0, x, y, scaleX, scaleY, angle, originX, originY, 17, blendParam, color);
     job.partialFlags = 1 | 2 | 4 | 8;
     job.cutA = cutTop;
     job.cutB = cutBottom;
@@ -198,27 +185,19 @@ void DrawField::place_circular(uint64_t family, uint64_t, int priority, int, int
     DrawJob job;
     if (graphs.FindCircularCache(family, &key)) {
         const CircularCache::Retrieved cell = graphs.GetCircularCache(key)->Retrieve(percentage, startAngle);
-        job = NewJob(GraphCtrl::family_GraphHandle, IdOf(cell.graphHandle), x, y);
-        job.angle = cell.rotation + angle;
+        job = NewJob(GraphCtrl::family_GraphHandle, IdOf(cell.graphHandle), x, y, scaleX, scaleY,
+                     cell.rotation + angle, originX, originY, blendMode, blendParam, color);
         job.partialFlags = 0x40 | 0x80;
         job.cutA = cell.x1;
         job.cutB = cell.y1;
         job.cutC = cell.x2;
         job.cutD = cell.y2;
     } else {
-        job = NewJob(family, 0, x, y);
-        job.angle = angle;
+        job = NewJob(family, 0, x, y, scaleX, scaleY, angle, originX, originY, blendMode, blendParam, color);
         job.circular = true;
         job.gaugePercentage = percentage;
         job.gaugeStartAngle = startAngle;
     }
-    job.scaleX = scaleX;
-    job.scaleY = scaleY;
-    job.originX = originX;
-    job.originY = originY;
-    job.blendMode = blendMode;
-    job.blendParam = blendParam;
-    job.color = color;
     applyShake(job);
     list->spriteJobs.push_back(job);
 }
@@ -229,15 +208,7 @@ void DrawField::queueEffectJob(uint64_t family, uint64_t id, int, int graphBlend
     if (GraphControl::GetInstance().advancedDrawing == 0) return;
     DrawJobList* list = ListOf(kEffectPriority, "DrawField::queueEffectJob");
     if (list == nullptr) return;
-    DrawJob job = NewJob(family, id, x, y);
-    job.scaleX = scaleX;
-    job.scaleY = scaleY;
-    job.angle = angle;
-    job.originX = originX;
-    job.originY = originY;
-    job.blendMode = 17;
-    job.blendParam = 255;
-    job.color = 0xffffff;
+    DrawJob job = NewJob(family, id, x, y, scaleX, scaleY, angle, originX, originY, 17, 255, 0xffffff);
     job.graphBlend = true;
     job.graphBlendType = graphBlendType;
     job.graphBlendRatio = graphBlendRatio;
@@ -249,15 +220,9 @@ void DrawField::queueGraphJob(int graphHandle, int, int, int, int, int, int colo
                               double scaleY, double angle, double originX, double originY) {
     DrawJobList* list = ListOf(0, "DrawField::queueGraphJob");
     if (list == nullptr) return;
-    DrawJob job = NewJob(GraphCtrl::family_GraphHandle, IdOf(graphHandle), x, y);
-    job.scaleX = scaleX;
-    job.scaleY = scaleY;
-    job.angle = angle;
-    job.originX = originX;
-    job.originY = originY;
-    job.blendMode = 17;
-    job.blendParam = 255;
-    job.color = color;
+    DrawJob job =
+        NewJob(GraphCtrl::family_GraphHandle, IdOf(graphHandle), x, y, scaleX, scaleY, angle, originX, originY, 17,
+               255, color);
     applyShake(job);
     list->spriteJobs.push_back(job);
 }
@@ -265,22 +230,15 @@ void DrawField::queueGraphJob(int graphHandle, int, int, int, int, int, int colo
 void DrawField::queueTextJob(int slot, int priority, int, int blendParam) {
     DrawJobList* list = ListOf(priority, "DrawField::queueTextJob");
     if (list == nullptr) return;
-    DrawJob job = NewJob(DrawFamily::TextJob, IdOf(slot), 0.0, 0.0);
-    job.scaleX = job.scaleY = 1.0;
-    job.blendMode = 17;
-    job.blendParam = blendParam;
-    job.color = 0;
+    const DrawJob job = NewJob(DrawFamily::TextJob, IdOf(slot), 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 17, blendParam, 0);
     list->spriteJobs.push_back(job);
 }
 
 void DrawField::queueCompiledRow(int row, int priority, int blendMode, int blendParam) {
     DrawJobList* list = ListOf(priority, "DrawField::queueCompiledRow");
     if (list == nullptr) return;
-    DrawJob job = NewJob(DrawFamily::CompiledRow, IdOf(row), 0.0, 0.0);
-    job.scaleX = job.scaleY = 1.0;
-    job.blendMode = blendMode;
-    job.blendParam = blendParam;
-    job.color = 0;
+    const DrawJob job =
+        NewJob(DrawFamily::CompiledRow, IdOf(row), 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, blendMode, blendParam, 0);
     list->spriteJobs.push_back(job);
 }
 
@@ -288,22 +246,20 @@ void DrawField::queueCompiledJob(int jobId, int priority, int blendMode, int ble
                                  double real1, double real2, double real3) {
     DrawJobList* list = ListOf(priority, "DrawField::queueCompiledJob");
     if (list == nullptr) return;
-    DrawJob job = NewJob(DrawFamily::CompiledJob, IdOf(jobId), x, y);
-    // The three reals travel unchanged to the compiled-job executor.
-    job.originX = real1;
-    job.originY = real2;
-    job.angle = real3;
-    job.blendMode = blendMode;
-    job.blendParam = blendParam;
+    // The three reals travel unchanged to the compiled-job executor in the
+    // origin x, origin y and angle fields.
+    const DrawJob job =
+        NewJob(DrawFamily::CompiledJob, IdOf(jobId), x, y, 0.0, 0.0, real3, real1, real2, blendMode, blendParam, 0);
     list->spriteJobs.push_back(job);
 }
 
 void DrawField::queuePrimitiveJob(int entry, int priority) {
     DrawJobList* list = ListOf(priority, "DrawField::queuePrimitiveJob");
     if (list == nullptr) return;
-    DrawJob job = NewJob(DrawFamily::Primitive, IdOf(entry), 0.0, 0.0);
-    job.scaleX = job.scaleY = 1.0;
-    kit::GetDrawBlendMode(&job.blendMode, &job.blendParam);
+    int blendMode = 0, blendParam = 0;
+    kit::GetDrawBlendMode(&blendMode, &blendParam);
+    const DrawJob job =
+        NewJob(DrawFamily::Primitive, IdOf(entry), 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, blendMode, blendParam, 0);
     list->spriteJobs.push_back(job);
 }
 

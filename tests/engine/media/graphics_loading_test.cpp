@@ -227,7 +227,11 @@ TEST_F(GeneratedAssetsTest, TheDictionaryReadsAndLoadsWithoutComplaint) {
     ASSERT_GT(graphs().spriteInfoTable.size(), 1u);
     EXPECT_NE(graphs().FindSprite(GraphCtrl::family_PlainBox, 0), nullptr);
 
-    ASSERT_EQ(graphs().LoadAllGroups(), 0);
+    // Synchronously: the asynchronous path is covered above with a small
+    // file, and waiting frames here would flip the real window many times.
+    AssetGroupSet all;
+    all.SetAll();
+    ASSERT_EQ(graphs().LoadAssetGroups(all, false), 0);
     EXPECT_EQ(log.Count("ERROR"), 0);
     for (size_t i = 1; i < graphs().spriteInfoTable.size(); ++i) {
         EXPECT_NE(graphs().spriteInfoTable[i].graphHandle, -1) << graphs().spriteInfoTable[i].file->path;
