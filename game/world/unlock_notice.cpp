@@ -4,7 +4,10 @@
 #include <numbers>
 
 #include "engine/core/easing.h"
+#include "engine/core/font_control.h"
 #include "engine/core/save_file_handler.h"
+#include "engine/core/text_bundle.h"
+#include "engine/core/text_draw_param.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
@@ -15,6 +18,7 @@
 namespace {
 
 constexpr int kPriority = 20;
+constexpr int kTextPriority = 21;
 constexpr int kBlendAlpha = 17;
 constexpr int kWhite = 0xffffff;
 constexpr int kDimStep = 10;
@@ -75,6 +79,19 @@ void DrawNotice(DrawField& field, StringCode id, const UnlockNoticePose& p, int 
     const double wobble = 10.0 * std::sin(4.0 * frames * std::numbers::pi / 180.0);
     field.queueSprite(UnlockIconFamily, id, kPriority, 200.0, 625.0, 2.0 * p.iconSize, 2.0 * p.iconSize, wobble,
                       false, false, 0.5, 0.5, kBlendAlpha, 255, kWhite);
+
+    auto* message = static_cast<tt::textframe*>(SystemTextHolder::GetInstance().GetText(PrependStrCode("ULMSG--", id)));
+    if (!message) return;
+    TextDrawParam text;
+    text.Init(StrCode("talk-text"), 280.0, 625.0 + p.textOffset);
+    text.edgeFont = StrCode("talk-text-edge");
+    text.SetCompiledText(message);
+    text.SetAnchor(0.0, 0.5);
+    text.SetSpacing(1, 0);
+    text.scaleX = text.scaleY = 0.9;
+    text.SetColor(0x440000, kWhite);
+    text.SetBlend(kBlendAlpha, static_cast<int>(p.textAlpha));
+    FontControl::GetInstance().drawString(text, &field, kTextPriority);
 }
 
 }  // namespace
