@@ -28,4 +28,19 @@ void SoundControl::ClearRequestsForTesting() {
 void SoundControl::ResetForTesting() {
     ClearRequestsForTesting();
     bgmInfo.clear();
+    for (BGMLayer& layer : bgmLayers) layer = BGMLayer{};
+}
+
+void SoundControl::ChangeBGMVolume(int layer, double volume, double fadeDuration) {
+    if (simulationMute || layer < 0 || layer >= kLayerCount) return;
+    BGMLayer& l = bgmLayers[layer];
+    if (fadeDuration > 0.0) {
+        l.fadeFrom = l.volume;
+        l.fadeTo = volume;
+        l.fadeElapsed = 0.0;
+        l.fadeDuration = fadeDuration;
+        l.fading = true;
+        return;
+    }
+    l.volume = volume;
 }

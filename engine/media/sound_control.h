@@ -1,7 +1,7 @@
 #pragma once
 // The sound manager: sounds by StringCode, six BGM layers and the queue of
 // sound-effect requests that the per-frame update plays.
-// Stand-in: only the effect request queue and the tempo of BGM entries; still lacks loading, the BGM layers, volumes and Update.
+// Stand-in: only the effect request queue, the tempo of BGM entries and the layers' volume fades; still lacks loading, playback and Update.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -23,13 +23,29 @@ struct SoundInfo {
     double bpm = 120.0;
 };
 
+// One of the six BGM layers, as far as its volume and fade.
+struct BGMLayer {
+    double volume = 1.0;
+    bool fading = false;
+    double fadeElapsed = 0.0;
+    double fadeDuration = 0.0;
+    double fadeFrom = 0.0;
+    double fadeTo = 1.0;
+};
+
 class SoundControl {
 public:
+    static constexpr int kLayerCount = 6;
+    // The request limit of effects scaled by the BGM master volume.
+    static constexpr int kLimitBgmMaster = -999;
+
     static SoundControl& GetInstance();
 
     // Queues an effect request; more than 9 requests of one key between two
     // updates are dropped silently. Nothing while muted for the simulation.
     void PlaySE(StringCode key, double volume, double playRate, int perFrameLimit, int delay);
+    // A duration above 0 fades from the current volume; otherwise sets it now.
+    void ChangeBGMVolume(int layer, double volume, double fadeDuration);
 
     // Test seam: forgets every queued request and count.
     void ClearRequestsForTesting();
@@ -45,6 +61,7 @@ public:
     bool simulationMute = false;
     // BGM code -> its description.
     std::unordered_map<StringCode, SoundInfo> bgmInfo;
+    BGMLayer bgmLayers[kLayerCount];
 
 private:
     SoundControl() = default;
