@@ -73,6 +73,7 @@ public:
     // jump to a beat of the song (its sample position is returned), one turn
     // of the live world with its graze preview, and the penalty of a missed
     // or mistimed beat.
+    void runPacemaker();
     int64_t seekToBeat(int32_t n);
     void resolveTurn(int32_t beat, int32_t grade, bool missAssist);
     void beatMissPenalty(bool silent);
