@@ -48,6 +48,12 @@ constexpr StringCode PrependStrCode(const char* prefix, StringCode seed) {
 // The fold over exactly `length` bytes, zero bytes included.
 StringCode StrCodeN(const void* bytes, std::size_t length);
 
+// Assets known only by a code are named with the code written out: "0x" and
+// exactly 16 hex digits. Such a name stands for that code itself; any other
+// name for its StrCode.
+bool IsLiteralCodeName(std::string_view name);
+StringCode CodeOfAssetName(std::string_view name);
+
 // Stored codes are two 32-bit halves, low half first.
 constexpr uint32_t StrCodeLow(StringCode c) { return static_cast<uint32_t>(c); }
 constexpr uint32_t StrCodeHigh(StringCode c) { return static_cast<uint32_t>(c >> 32); }

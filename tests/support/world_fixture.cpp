@@ -8,7 +8,7 @@
 void WorldFixture::SetUp() {
     RNG_dxlib::GetInstance().Seed(12345);
     SettingsStore().ResetForTesting();
-    SoundControl::GetInstance().ClearRequestsForTesting();
+    SoundControl::GetInstance().ResetForTesting();
     OnScreenDbg::GetInstance().ResetForTesting();
     AchievementRegistry::GetInstance().unlockRequests.clear();
     GameControl::RebuildForTesting();

@@ -46,6 +46,7 @@ struct Voice {
     int frequency = 0;
     int volume = 255;
     int pan = 0;
+    int64_t plays = 0;  // starts and restarts by PlaySound
     float gainLeft = 1.0f;
     float gainRight = 1.0f;
 
@@ -315,6 +316,7 @@ int PlaySound(int handle, PlayType type, bool fromStart) {
         v->cursor = loop ? static_cast<uint64_t>(LoopStartOf(*v)) << 32 : 0;
     v->loop = loop;
     v->playing = true;
+    ++v->plays;
     ResetReport(*v);
     return 0;
 }
@@ -368,6 +370,16 @@ int SetSoundVolume(int handle, int volume) {
     v->volume = std::clamp(volume, 0, 255);
     UpdateGains(*v);
     return 0;
+}
+
+int GetSoundVolume(int handle) {
+    Access v(handle);
+    return v ? v->volume : -1;
+}
+
+int64_t GetSoundPlayCount(int handle) {
+    Access v(handle);
+    return v ? v->plays : -1;
 }
 
 int SetSoundPan(int handle, int pan) {

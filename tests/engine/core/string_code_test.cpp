@@ -76,4 +76,23 @@ TEST(StrCode, HalvesRoundTripLowFirst) {
     EXPECT_EQ(StrCodeFromHalves(StrCodeLow(c), StrCodeHigh(c)), c);
 }
 
+TEST(CodeOfAssetName, LiteralCodesOnlyWithExactlySixteenHexDigits) {
+    struct Case {
+        const char* name;
+        StringCode code;
+    };
+    const Case cases[] = {
+        {"0xbf1feb8a740a4cef", 0xbf1feb8a740a4cefull},
+        {"0X896D66AA862B5EF4", 0x896d66aa862b5ef4ull},
+        {"0x0000000000000000", 0},
+        {"0xbf1feb8a740a4ce", StrCode("0xbf1feb8a740a4ce")},      // 15 digits
+        {"0xbf1feb8a740a4cef0", StrCode("0xbf1feb8a740a4cef0")},  // 17 digits
+        {"0xbf1feb8a740a4ceg", StrCode("0xbf1feb8a740a4ceg")},    // not hex
+        {"1xbf1feb8a740a4cef", StrCode("1xbf1feb8a740a4cef")},
+        {"title", StrCode("title")},
+        {"", StrCode("")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CodeOfAssetName(c.name), c.code) << c.name;
+}
+
 }  // namespace

@@ -450,7 +450,7 @@ TEST_F(EntityTest, KillEntity) {
     }
 
     // Already dying: nothing changes, nothing plays.
-    SoundControl::GetInstance().ClearRequestsForTesting();
+    SoundControl::GetInstance().ResetForTesting();
     e.flags = kEntityLive | kEntityDying;
     killEntity(&e, true);
     EXPECT_EQ(e.flags, kEntityLive | kEntityDying);

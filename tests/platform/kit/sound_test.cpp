@@ -4,6 +4,7 @@
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -287,6 +288,8 @@ TEST_F(Sound, BadHandlesAndFiles) {
         EXPECT_EQ(kit::GetSoundFrequency(h), -1);
         EXPECT_EQ(kit::SetSoundFrequency(h, 44100), -1);
         EXPECT_EQ(kit::SetSoundVolume(h, 10), -1);
+        EXPECT_EQ(kit::GetSoundVolume(h), -1);
+        EXPECT_EQ(kit::GetSoundPlayCount(h), -1);
         EXPECT_EQ(kit::SetSoundPan(h, 10), -1);
         EXPECT_EQ(kit::SetSoundLoopStart(h, 0), -1);
         EXPECT_EQ(kit::DuplicateSound(h), -1);
@@ -309,6 +312,30 @@ TEST_F(Sound, BadHandlesAndFiles) {
     EXPECT_EQ(kit::SetSoundLoopStart(s, -1), -1);
     EXPECT_EQ(kit::DeleteSound(s), 0);
     EXPECT_EQ(kit::DeleteSound(s), -1);
+}
+
+TEST_F(Sound, VolumeAndPlayCountReadBack) {
+    dir_.Write("se.wav", WavBytes(1, 44100, Signal(1, 3000)));
+    const int h = Load((dir_.path() / "se.wav").string());
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(kit::GetSoundVolume(h), 255);
+    EXPECT_EQ(kit::GetSoundPlayCount(h), 0);
+    for (const int set : {190, -4, 300}) {
+        kit::SetSoundVolume(h, set);
+        EXPECT_EQ(kit::GetSoundVolume(h), std::clamp(set, 0, 255));
+    }
+    kit::PlaySound(h, kit::PlayType::Once);
+    kit::PlaySound(h, kit::PlayType::Once);          // restarted
+    kit::PlaySound(h, kit::PlayType::Loop, false);   // only switched to looping
+    EXPECT_EQ(kit::GetSoundPlayCount(h), 2);
+    kit::StopSound(h);
+    kit::PlaySound(h, kit::PlayType::Loop, false);   // resumed
+    EXPECT_EQ(kit::GetSoundPlayCount(h), 3);
+    const int copy = kit::DuplicateSound(h);
+    handles_.push_back(copy);
+    EXPECT_EQ(kit::GetSoundPlayCount(copy), 0);
+    EXPECT_EQ(kit::GetSoundVolume(copy), 255);  // the original's volume, clamped above
+    kit::StopSound(h);
 }
 
 TEST_F(Sound, WavReportsItsFileRate) {

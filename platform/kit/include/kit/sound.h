@@ -70,6 +70,13 @@ int SetSoundFrequency(int handle, int hz);
 
 // Volume 0..255 (clamped), through the gain curve of SoundVolumeGain.
 int SetSoundVolume(int handle, int volume);
+// The volume last set (255 until set), -1 for a bad handle.
+int GetSoundVolume(int handle);
+
+// How many times PlaySound has started or restarted the sound (a call that
+// only switches a playing sound's type does not count); -1 for a bad handle.
+// Lets callers and tests tell a restart from a sound left playing.
+int64_t GetSoundPlayCount(int handle);
 
 // Pan -255 (left only) .. 0 (centre) .. 255 (right only), clamped: the far
 // side is attenuated linearly.
