@@ -312,6 +312,15 @@ TEST_F(SoundControlTest, PauseResumeAndSeekFollowTheKitPosition) {
     kit::AdvanceSoundFrames(1000);
     sound().Update(1.0);
     EXPECT_EQ(sound().bgmLayers[0].position, 1000);
+    // The diagnostic line compares it with the clock, which virtual time
+    // has not moved.
+    bool shown = false;
+    for (const auto& m : OnScreenDbg::GetInstance().messages) {
+        shown |= m.remaining > 0 && m.colour == 0x0000ff && m.lifetime == 10 &&
+                 std::string(m.text).find("BGM位置 : (GetCurrent) 1000     sample / (From Calculation) 0           "
+                                          "us, 0        sample / DIFFERENCE 1000     sample.") != std::string::npos;
+    }
+    EXPECT_TRUE(shown);
 
     sound().PauseBGM(0);
     EXPECT_EQ(kit::IsSoundPlaying(song), 0);
@@ -473,6 +482,25 @@ TEST_F(SoundControlTest, FadesSetTheKitVolumeEachUpdate) {
     sound().ResumeBGMFadeIn(0, 0.5, 0.0);
     EXPECT_EQ(kit::GetSoundVolume(song), 190);
     EXPECT_FALSE(sound().bgmLayers[0].fading);
+}
+
+TEST_F(SoundControlTest, DuckEntriesScaleTheLayersTheyApplyTo) {
+    LoadStandardSet();
+    sound().PlayBGM(kSong, 0, 1.0, 0.0);
+    sound().PlayBGM(kTune, 1, 1.0, 0.0);
+    DuckEntry& duck = sound().duckEntries[2];
+    duck.appliesTo[0] = true;
+    duck.active = true;
+    duck.from = 1.0;
+    duck.to = 0.5;
+    duck.duration = 2.0;
+    for (const int expected : {238, 190, 190}) {
+        sound().Update(1.0);
+        EXPECT_EQ(kit::GetSoundVolume(SongHandle(kSong)), expected);
+        EXPECT_EQ(kit::GetSoundVolume(SongHandle(kTune)), 255);
+    }
+    EXPECT_FALSE(duck.active);
+    EXPECT_EQ(duck.factor, 0.5);
 }
 
 TEST_F(SoundControlTest, MutedEveryOperationButTheGettersDoesNothing) {
