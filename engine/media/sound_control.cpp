@@ -250,40 +250,43 @@ int SoundControl::CountFilesInGroups(AssetGroupSet groups) {
     return count;
 }
 
-int SoundControl::LoadAssetGroups(AssetGroupSet groups, bool async) {
-    constexpr const char* kSource = "SoundControl::LoadAssetGroups";
+bool SoundControl::StartGroupWork(const AssetGroupSet& groups, const char* source, const char* verb) {
     if (allLoaded) {
-        Log::Info(kSource, "Already loaded every asset");
-        return 0;
+        Log::Info(source, "Already loaded every asset");
+        return false;
     }
     if (CountFilesInGroups(groups) == 0) {
-        Log::Info(kSource, "No asset exists in groups: [ %s ]", groups.ToString().c_str());
-        return 0;
+        Log::Info(source, "No asset exists in groups: [ %s ]", groups.ToString().c_str());
+        return false;
     }
-    Log::Info(kSource, "Loading assetgroup(s): [ %s ]", groups.ToString().c_str());
-    Log::Info(kSource, "Loading assetgroup(s): [ %s ]", GroupList(groups).c_str());
+    Log::Info(source, "%s assetgroup(s): [ %s ]", verb, groups.ToString().c_str());
+    Log::Info(source, "%s assetgroup(s): [ %s ]", verb, GroupList(groups).c_str());
+    return true;
+}
+
+int SoundControl::LoadAssetGroups(AssetGroupSet groups, bool async) {
+    constexpr const char* kSource = "SoundControl::LoadAssetGroups";
+    if (!StartGroupWork(groups, kSource, "Loading")) return 0;
 
     kit::SetAsyncLoad(async);
-    int count = 0;
-    std::vector<SoundFileRecord*> loadedBgm, loadedSfx;
-    // The records keep the groups they were registered with, so unloading
-    // one group later never releases a file that belongs to others only.
-    for (const StringCode key : bgmFileOrder) {
-        SoundFileRecord& record = bgmFiles[key];
-        if (!Intersects(record.groups, groups) || record.handle != -1) continue;
-        Log::Info(kSource, "loading %s ...", record.path.c_str());
-        record.handle = kit::LoadSound(record.path.c_str(), kit::SoundDataType::Stream);
-        loadedBgm.push_back(&record);
-        ++count;
-    }
-    for (const StringCode key : sfxFileOrder) {
-        SoundFileRecord& record = sfxFiles[key];
-        if (!Intersects(record.groups, groups) || record.handle != -1) continue;
-        Log::Info(kSource, "loading %s ...", record.path.c_str());
-        record.handle = kit::LoadSound(record.path.c_str(), kit::SoundDataType::Memory);
-        loadedSfx.push_back(&record);
-        ++count;
-    }
+    // BGM streams from its file; effects are decoded whole. The records keep
+    // the groups they were registered with, so unloading one group later
+    // never releases a file that belongs to others only.
+    auto issue = [&](const std::vector<StringCode>& order, tsl::robin_map<StringCode, SoundFileRecord>& files,
+                     kit::SoundDataType type) {
+        std::vector<SoundFileRecord*> issued;
+        for (const StringCode key : order) {
+            SoundFileRecord& record = files[key];
+            if (!Intersects(record.groups, groups) || record.handle != -1) continue;
+            Log::Info(kSource, "loading %s ...", record.path.c_str());
+            record.handle = kit::LoadSound(record.path.c_str(), type);
+            issued.push_back(&record);
+        }
+        return issued;
+    };
+    const std::vector<SoundFileRecord*> loadedBgm = issue(bgmFileOrder, bgmFiles, kit::SoundDataType::Stream);
+    const std::vector<SoundFileRecord*> loadedSfx = issue(sfxFileOrder, sfxFiles, kit::SoundDataType::Memory);
+    const int count = static_cast<int>(loadedBgm.size() + loadedSfx.size());
     const int waited = callAnimator(count);
     kit::SetAsyncLoad(false);
 
@@ -311,16 +314,7 @@ int SoundControl::LoadAssetGroups(AssetGroupSet groups, bool async) {
 
 int SoundControl::UnloadAssetGroups(AssetGroupSet groups) {
     constexpr const char* kSource = "SoundControl::UnloadAssetGroups";
-    if (allLoaded) {
-        Log::Info(kSource, "Already loaded every asset");
-        return 0;
-    }
-    if (CountFilesInGroups(groups) == 0) {
-        Log::Info(kSource, "No asset exists in groups: [ %s ]", groups.ToString().c_str());
-        return 0;
-    }
-    Log::Info(kSource, "Unloading assetgroup(s): [ %s ]", groups.ToString().c_str());
-    Log::Info(kSource, "Unloading assetgroup(s): [ %s ]", GroupList(groups).c_str());
+    if (!StartGroupWork(groups, kSource, "Unloading")) return 0;
 
     for (const StringCode key : bgmFileOrder) {
         SoundFileRecord& record = bgmFiles[key];

@@ -185,6 +185,10 @@ public:
 private:
     SoundControl();
 
+    // The guards and opening lines shared by loading and unloading ("Loading"
+    // or "Unloading"): false when there is nothing to do.
+    bool StartGroupWork(const AssetGroupSet& groups, const char* source, const char* verb);
+
     // The layer's kit volume by the volume formula.
     int LayerKitVolume(int layer) const;
     // The loaded handle of the layer's BGM, or -1.
