@@ -434,7 +434,7 @@ TEST_F(TurnTest, SwappingCellsWithABulletGrazes) {
 
     // Swapping back: the same bullet is never grazed twice.
     b->movementKey = StrCode("mp_test_right");
-    SoundControl::GetInstance().ClearRequestsForTesting();
+    SoundControl::GetInstance().ResetForTesting();
     Turn(kInputLeft);
     EXPECT_EQ(player().grazePoints, 67);
     EXPECT_TRUE(SoundsOf(StrCode("graze-ping")).empty());
