@@ -55,11 +55,6 @@ void HatDirections(int pov, bool out[4]) {
     out[3] = pov == 22500 || pov == 27000 || pov == 31500;
 }
 
-bool IsXInputFamily(int32_t code) { return (code >= 10000 && code <= 10999) || (code >= 12000 && code <= 12999); }
-bool IsDirectInputFamily(int32_t code) {
-    return (code >= 11000 && code <= 11999) || (code >= 13000 && code <= 13999);
-}
-
 }  // namespace
 
 InputControl& InputControl::GetInstance() {

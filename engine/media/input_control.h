@@ -141,8 +141,43 @@ public:
     PadPreset* AddPadPreset(StringCode presetCode, StringCode nameCode);
 
     // ---- Button icons --------------------------------------------------
+    // Icon families of the sprite dictionary; the sprite id is the input code
+    // without its device (for modifiers: the id the modifier stores).
+    static constexpr uint64_t kIconFamilyKeyboard = 0x390ffbf53e592b07;
+    static constexpr uint64_t kIconFamilyXInput = 0x17bc8d6822052379;
+    static constexpr uint64_t kIconFamilyDirectInput = 0x0997dbf439664c06;
+    static constexpr uint64_t kIconFamilyModifier = 0x4c7f819fc1c0ee82;
+    // Settings-store place of the stored modifiers (key 0).
+    static constexpr StringCode kIconModifierCategory = 0x0ac50edbe737a5e0;
+    // The sprite id that removes a modifier.
+    static constexpr int32_t kRemoveModifier = 2147483647;
+    // One stored modifier: name code, input code, sprite id, eight zero bytes.
+    static constexpr size_t kIconModifierRecord = 24;
+    // Size of a glyph screen; the glyph itself is 24 pixels with an outline.
+    static constexpr int kGlyphScreenWidth = 28;
+    static constexpr int kGlyphScreenHeight = 26;
+
+    // Pad codes (device removed) of the XInput and the DirectInput families.
+    static constexpr bool IsXInputFamily(int32_t code) {
+        return (code >= 10000 && code <= 10999) || (code >= 12000 && code <= 12999);
+    }
+    static constexpr bool IsDirectInputFamily(int32_t code) {
+        return (code >= 11000 && code <= 11999) || (code >= 13000 && code <= 13999);
+    }
+
+    // The icon of an input id as (family, sprite id); (0, 0) for none.
+    // Unless `noModifier`, a modifier of the pad behind the id (of
+    // `lastPadDevice` for keyboard and mouse ids) takes precedence.
+    void GetInputIcon(int32_t id, uint64_t& family, uint64_t& spriteId, uint8_t noModifier);
+    // The icon of a game input for the current prompt style.
+    void GetGameInputIcon(StringCode code, uint64_t& family, uint64_t& spriteId);
+    // Sets (or, with kRemoveModifier, removes) the modifier of the input for
+    // the model of the pad behind the id, then applies and saves the sets.
+    void SetIconModifier(int32_t id, int32_t spriteId);
+    // Copies every model's set into the records of the devices of that model.
     void ApplyIconModifiers();
     void LoadIconModifiers();
+    void SaveIconModifiers();
     // Makes the Steam Input glyph screens of `glyphScreens`.
     void PrepareGlyphScreens();
 

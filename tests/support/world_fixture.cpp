@@ -10,7 +10,9 @@ void WorldFixture::SetUp() {
     SettingsStore().ResetForTesting();
     SoundControl::GetInstance().ResetForTesting();
     OnScreenDbg::GetInstance().ResetForTesting();
-    AchievementRegistry::GetInstance().unlockRequests.clear();
+    GameStore().ResetForTesting();
+    AchievementRegistry::GetInstance().ResetForTesting();
+    registerAchievements();
     GameControl::RebuildForTesting();
 }
 
@@ -46,6 +48,7 @@ bool WorldFixture::OnScreenMessage(const std::string& text, int& colour, int& li
 
 std::vector<StringCode> WorldFixture::Unlocks() {
     std::vector<StringCode> out;
-    for (const auto& r : AchievementRegistry::GetInstance().unlockRequests) out.push_back(r.code);
+    // Every unlock shows a pop-up, and nothing here runs the announcer.
+    for (const auto& popup : AchievementRegistry::GetInstance().announcer->popups) out.push_back(popup.code);
     return out;
 }

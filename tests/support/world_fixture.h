@@ -1,7 +1,8 @@
 #pragma once
 // A fresh game object for each test: rebuilt to its constructed state, with
-// the sound queue, on-screen messages, achievement requests and settings
-// emptied and the global generator seeded, so every test starts alike.
+// the sound queue, on-screen messages, game store and settings emptied, the
+// achievements registered afresh and the global generator seeded, so every
+// test starts alike.
 #include <string>
 #include <vector>
 
@@ -24,6 +25,6 @@ protected:
     // The colour and lifetime of the on-screen message holding `text`; false
     // when there is none.
     static bool OnScreenMessage(const std::string& text, int& colour, int& lifetime);
-    // The achievement codes requested so far.
+    // The achievements unlocked so far (with a pop-up), in order.
     static std::vector<StringCode> Unlocks();
 };

@@ -36,6 +36,10 @@ struct StandIn {
     std::vector<std::string> digitalActions;  // handle = index + 1
     std::set<std::string> downActions;
     std::map<InputHandle, std::set<ActionSetHandle>> activeLayers;
+    // Set by the test double: glyph image paths by origin and the origins
+    // bound to digital actions by action name.
+    std::map<int, std::string> glyphPaths;
+    std::map<std::string, std::vector<int>> actionOrigins;
 };
 
 StandIn& State();

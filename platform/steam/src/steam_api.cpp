@@ -276,11 +276,22 @@ DigitalActionData Input::GetDigitalActionData(InputHandle controller, DigitalAct
     return {s.downActions.count(s.digitalActions[action - 1]) != 0, true};
 }
 
-int Input::GetDigitalActionOrigins(InputHandle, ActionSetHandle, DigitalActionHandle, int*) {
-    return 0;  // no physical buttons are bound to the stand-in's controllers
+int Input::GetDigitalActionOrigins(InputHandle controller, ActionSetHandle, DigitalActionHandle action, int* origins) {
+    // No physical buttons are bound to the stand-in's controllers unless the
+    // test double binds some.
+    const detail::StandIn& s = State();
+    if (!IsController(controller) || action < 1 || action > s.digitalActions.size()) return 0;
+    const auto found = s.actionOrigins.find(s.digitalActions[action - 1]);
+    if (found == s.actionOrigins.end()) return 0;
+    const int count = std::min(static_cast<int>(found->second.size()), kMaxOrigins);
+    std::copy(found->second.begin(), found->second.begin() + count, origins);
+    return count;
 }
 
-const char* Input::GetGlyphPathForOrigin(int) { return nullptr; }
+const char* Input::GetGlyphPathForOrigin(int origin) {
+    const auto found = State().glyphPaths.find(origin);
+    return found == State().glyphPaths.end() ? nullptr : found->second.c_str();
+}
 
 void Input::ActivateActionSetLayer(InputHandle controller, ActionSetHandle layer) {
     for (int i = 1; i <= State().behaviour.controllers; ++i) {

@@ -1,7 +1,10 @@
 #pragma once
 // Test double of the Steam stand-in: makes start-up fail, takes interfaces
 // away, logs the user off, fails the statistics, connects Steam Input
-// controllers and raises overlay notices.
+// controllers, binds their actions to origins with glyph images and raises
+// overlay notices.
+#include <vector>
+
 #include "steam/steam_api.h"
 
 namespace steam {
@@ -30,6 +33,12 @@ void QueueOverlayActivated(bool active);
 
 // Holds a digital action down (or releases it) on every connected controller.
 void SetDigitalActionDown(const char* actionName, bool down);
+
+// Gives an origin a glyph image path (null takes it away again).
+void SetGlyphPath(int origin, const char* path);
+// Binds the digital action of that name to these origins on every connected
+// controller (at most kMaxOrigins are reported).
+void SetActionOrigins(const char* actionName, const std::vector<int>& origins);
 
 // Where the overlay would show notifications (kPositionBottomRight until set).
 NotificationPosition GetOverlayNotificationPosition();
