@@ -1,15 +1,16 @@
 // Cobalt Marchers: process entry point.
 #include <string>
 
-#include "engine/core/app_class.h"
 #include "engine/core/command_line.h"
+#include "engine/core/log.h"
+#include "engine/core/main_loop.h"
+#include "game/world/scene_entry_table.h"
 
 int main(int argc, char** argv) {
+    ConnectKitLog();
+    FillSceneEntries(GetSceneEntries());
     // The launch-option parser reads one command line: the arguments joined
     // by spaces, those holding a space quoted.
     const std::string commandLine = JoinCommandLine(argc, argv);
-    AppClass& app = AppClass::GetInstance();
-    app.SetupLaunchOptions(commandLine.c_str());
-    app.LogOutLaunchOptions();
-    return 0;
+    return WinMain(nullptr, nullptr, commandLine.c_str(), 0);
 }

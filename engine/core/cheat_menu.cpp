@@ -6,3 +6,5 @@ CheatMenu& CheatMenu::GetInstance() {
 }
 
 bool CheatMenu::IsActive(StringCode) { return false; }
+
+void CheatMenu::CheckMenuKey() {}

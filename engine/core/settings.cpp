@@ -1,3 +1,57 @@
 #include "engine/core/settings.h"
 
+#include "engine/core/app_class.h"
+#include "engine/core/save_file_handler.h"
+
 int64_t audioOffsetMs = 0;
+int64_t videoOffsetMs = 0;
+int waitMode = 0;
+int beatDisplay = 0;
+
+int32_t& SettingInt(const char* name) { return SettingsStore().GetInt(StrCode(name), 0); }
+
+namespace {
+
+void StoreValue(SaveFileHandler& store, const SettingsKey& key, int64_t value) {
+    if (key.isCode) {
+        store.GetCode(StrCode(key.name), 0) = static_cast<StringCode>(value);
+    } else {
+        store.GetInt(StrCode(key.name), 0) = static_cast<int32_t>(value);
+    }
+}
+
+bool Holds(const SaveFileHandler& store, const SettingsKey& key) {
+    return key.isCode ? store.HasCode(StrCode(key.name), 0) : store.HasInt(StrCode(key.name), 0);
+}
+
+}  // namespace
+
+void LoadSettings(bool reset) {
+    SaveFileHandler& store = SettingsStore();
+    const bool loaded = store.LoadFromFile(kSettingsFileName);
+    if (reset || !loaded) {
+        store.Clear();
+        for (const SettingsKey& key : kSettingsKeys) StoreValue(store, key, key.resetValue);
+    } else {
+        StoreValue(store, kSettingsKeys[0], 1);  // the marker, in every case
+        for (const SettingsKey& key : kSettingsKeys) {
+            if (key.hasMissing && !Holds(store, key)) StoreValue(store, key, key.missingValue);
+        }
+    }
+    if (store.SerializeV0() >= 0) store.WriteToFile(kSettingsFileName);
+}
+
+void ApplySettings() {
+    SaveFileHandler& store = SettingsStore();
+    AppClass& app = AppClass::GetInstance();
+    const StringCode language = store.GetCode(StrCode("language"), 0);
+    if (language == kAutomaticLanguage) {
+        app.SetCurrentLanguageAutomatically();
+    } else {
+        app.SetLanguage(language);
+    }
+    audioOffsetMs = SettingInt("audio-offset");
+    videoOffsetMs = SettingInt("video-offset");
+    waitMode = SettingInt("wait-mode");
+    beatDisplay = SettingInt("beat-display");
+}

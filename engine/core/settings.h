@@ -1,8 +1,64 @@
 #pragma once
-// Engine-wide values handed over from the stored settings.
-// Stand-in: the audio offset only; still lacks LoadSettings, ApplySettings and the other applied values.
+// The general settings: the table of keys kept in the settings store with the
+// values a fresh start and an older file get, loading them from
+// "settings.dat", and handing them to the engine.
+//
+// Every general setting is an int under category StrCode(key name), key 0;
+// the language is a string code there.
 #include <cstdint>
 
+#include "engine/core/string_code.h"
+
+// The language value meaning "ask the Steam client".
+inline constexpr StringCode kAutomaticLanguage = 0x000000017c7348caull;
+
+struct SettingsKey {
+    const char* name;
+    bool isCode;          // the value is a string code (the language)
+    int64_t resetValue;   // stored on a fresh start or a reset
+    bool hasMissing;      // a read file lacking the key gets `missingValue`
+    int64_t missingValue;
+};
+
+// The keys LoadSettings writes, in table order ("settings-marker" first).
+inline constexpr SettingsKey kSettingsKeys[] = {
+    {"settings-marker", false, 1, true, 1},
+    {"advanced-drawing", false, 1, true, 1},
+    {"fps-limit", false, 1, true, 1},
+    {"frame-rate", false, 0, true, 0},
+    {"bgm-volume", false, 60, true, 70},
+    {"se-volume", false, 70, true, 100},
+    {"input-window", false, 4, true, 4},
+    {"graze-support", false, 1, true, 1},
+    {"language", true, static_cast<int64_t>(kAutomaticLanguage), true, static_cast<int64_t>(StrCode("japanese"))},
+    {"wait-mode", false, 0, true, 0},
+    {"diagonal-button", false, 0, true, 0},
+    {"damage-number", false, 3, true, 3},
+    {"image-quality", false, 0, true, 0},
+    {"asset-loading", false, 0, true, 0},
+    {"hpbar-style", false, 0, false, 0},
+    {"hpbar-color", false, 0, false, 0},
+};
+
+// Engine-wide values set by ApplySettings, read by the beat clock and the
+// game. The calibration scene sets the audio offset too.
 // Milliseconds by which every beat of the song is moved (the calibrated
 // latency of the player's audio output); the calibration scene sets it too.
 extern int64_t audioOffsetMs;
+extern int64_t videoOffsetMs;  // every drawing of the beat moves by this many ms
+extern int waitMode;           // 0 lenient, 1 strict judgement
+extern int beatDisplay;        // 0 off, 1..4 beat display types
+
+// The int setting stored under StrCode(name), key 0 (0 when absent; the
+// lookup stores the 0).
+int32_t& SettingInt(const char* name);
+
+// Reads "settings.dat" into the settings store and stores the defaults: all
+// reset values when `reset` is true or the file cannot be read, else the
+// missing values of the keys the file lacks. The store is then written back
+// at once, as a version-0 image.
+void LoadSettings(bool reset);
+
+// Hands the stored settings to the engine: drawing options, language, master
+// volumes, offsets, wait mode and beat display.
+void ApplySettings();

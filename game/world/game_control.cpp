@@ -176,3 +176,12 @@ void GameControl::moveFieldOriginX(double x, double tolerance, int frames) {
     originMoveFrames = frames;
     originMoveFrame = 0;
 }
+
+int GameControl::game(DrawField*) { return 0; }
+
+void GameControl::startStage(int newScenario, int newStage, int) {
+    if (newScenario >= 0) scenario = newScenario;
+    if (newStage >= 0) stage = newStage;
+}
+
+void GameControl::restoreStageStartPlayer(bool) {}

@@ -14,6 +14,8 @@
 #include "game/world/section_start_request.h"
 #include "game/world/world.h"
 
+class DrawField;
+
 enum CharacterType : int32_t {
     kCharacterFirst = 0,
     kCharacterFlower = 1,
@@ -54,6 +56,16 @@ public:
     World& activeWorld() { return simulating ? simWorld : liveWorld; }
 
     void reset();
+    // The in-game scene, once a frame: 1 back to the title, 2 the run reached
+    // its ending, -1 fatal, otherwise 0.
+    // Stand-in: returns 0; still lacks the in-game frame.
+    int game(DrawField* field);
+    // Starts a stage of the scenario (-1 keeps the current scenario or stage).
+    // Stand-in: only sets the scenario and stage; still lacks the section start.
+    void startStage(int newScenario, int newStage, int atBoss);
+    // Puts the stage-start snapshot of the player back as the live player.
+    // Stand-in: does nothing yet; still lacks the player and world restore.
+    void restoreStageStartPlayer(bool atBoss);
     // Resets every pooled entity of the live and the simulation world and
     // empties the rewind ring; players, snapshots and dummies stay.
     void clearWorlds();

@@ -1,0 +1,3 @@
+#include "engine/core/cheat_commands.h"
+
+void runCheatCommands() {}

@@ -1,0 +1,70 @@
+#include "engine/core/load_sequence.h"
+
+#include "engine/core/log.h"
+#include "engine/core/main_loop.h"
+#include "engine/core/save_file_handler.h"
+#include "engine/core/settings.h"
+#include "engine/core/text_bundle.h"
+#include "engine/core/time_keeper.h"
+#include "kit/graphics.h"
+#include "kit/time.h"
+#include "kit/window.h"
+
+namespace {
+
+StringCode loadingText = 0;
+
+// One frame of the loading screen: drawn on the back buffer, flipped, paced.
+void DrawLoadingFrame() {
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::ScreenFlip();
+    TimeKeeper::GetInstance().CHRONO_Frame();
+}
+
+void LoadSceneBundle(FileHandler* (*bundle)(), const char* path) {
+    if (bundle == nullptr) return;
+    FileHandler* handler = bundle();
+    if (handler != nullptr) handler->LoadRootDirectory(path);
+}
+
+}  // namespace
+
+StringCode CurrentLoadingText() { return loadingText; }
+
+int LoadSequence() {
+    const int start = kit::NowMs();
+    const char* source = "LoadSequence";
+
+    GameStore().LoadFromFile(kGameSaveFileName);
+    ApplySettings();
+    ApplyFrameRateSettings();
+
+    loadingText = kLoadingTextGraphics;
+    loadingText = kLoadingTextSounds;
+    if (kit::ProcessMessage() == -1) {
+        Log::Fatal(source, "ProcessMessage failure, what the fuck");
+        return -1;
+    }
+    loadingText = kLoadingTextFontsAndTexts;
+    DrawLoadingFrame();
+
+    for (const FontRow& font : kStartupFonts) {
+        Log::Info("createFont", "フォント %s を作成します", font.name);
+    }
+
+    SystemTextHolder::GetInstance().LoadRootDirectory("asset/text/misc");
+    const SceneEntries& entries = GetSceneEntries();
+    LoadSceneBundle(entries.cutsceneBundle, "asset/text/cutscenes");
+    LoadSceneBundle(entries.openingSceneBundle, "asset/text/opening-scenes");
+    LoadSceneBundle(entries.endingSceneBundle, "asset/text/ending-scenes");
+
+    loadingText = kLoadingTextFontsAndTexts;
+    while (kit::NowMs() - start < kMinimumLoadingMs) {
+        if (kit::ProcessMessage() == -1) return -1;
+        DrawLoadingFrame();
+    }
+    if (kit::ProcessMessage() == -1) return -1;
+
+    loadingText = kLoadingTextClosing;
+    return 0;
+}

@@ -1,0 +1,273 @@
+#include "engine/core/main_loop.h"
+
+#include "engine/core/app_class.h"
+#include "engine/core/app_info.h"
+#include "engine/core/cheat_commands.h"
+#include "engine/core/cheat_menu.h"
+#include "engine/core/frame_steps.h"
+#include "engine/core/load_sequence.h"
+#include "engine/core/log.h"
+#include "engine/core/on_screen_dbg.h"
+#include "engine/core/save_file_handler.h"
+#include "engine/core/settings.h"
+#include "engine/core/time_keeper.h"
+#include "engine/media/graph_control.h"
+#include "engine/media/steamworks_handler.h"
+#include "kit/files.h"
+#include "kit/graphics.h"
+#include "kit/sound.h"
+#include "kit/time.h"
+#include "kit/window.h"
+
+SceneEntries& GetSceneEntries() {
+    static SceneEntries entries;
+    return entries;
+}
+
+StringCode EndingIdForRun(int scenario, int characterType) {
+    if (scenario == 1 && characterType == 0) return kEndingScenario1;
+    if (scenario == 2 && characterType == 1) {
+        const bool alternative = GameStore().GetInt(kAlternativeEndingCategory, kAlternativeEndingKey) == 1;
+        return alternative ? kEndingScenario2Alternative : kEndingScenario2;
+    }
+    if (scenario == 101 && characterType == 2) return kEndingScenario101;
+    return 0;
+}
+
+namespace {
+
+constexpr int kSceneMainMenu = 0;
+constexpr int kSceneGame = 1;
+constexpr int kSceneEnding = 3;
+constexpr int kQuitThreshold = 9000;
+constexpr int kStaffRollStage = 999;
+
+// Calls an entry of the table; a missing entry does nothing and gives 0.
+template <typename Fn, typename... Args>
+auto Call(Fn fn, Args... args) -> decltype(fn(args...)) {
+    if (fn == nullptr) return decltype(fn(args...))();
+    return fn(args...);
+}
+
+void InitializeGame(const SceneEntries& entries) {
+    Call(entries.gameinit_game);
+    Call(entries.gameinit_player, false);
+    Call(entries.gameinit_finalize_and_start);
+}
+
+// The audio output mode from the settings store: the kit is told only when
+// the key is held, and a value it does not know is stored as 0.
+void ApplyAudioOutputMode() {
+    SaveFileHandler& settings = SettingsStore();
+    if (!settings.HasInt(StrCode("audio-mode"), 0)) return;
+    int32_t& mode = settings.GetInt(StrCode("audio-mode"), 0);
+    if (mode >= 1 && mode <= 4) {
+        kit::SetAudioOutputMode(mode);
+    } else if (mode != 0) {
+        mode = 0;
+    }
+}
+
+// The kit's window settings before it starts: window mode, icon, and the
+// screen mode of the applied display settings.
+void GiveKitWindowSettings(AppClass& app) {
+    kit::SetWindowMode(true);
+    kit::SetWindowIconId(kWindowIconId);
+    const DisplaySettings applied = app.GetAppliedDisplaySettings();
+    if (applied.displayMode == display_mode::LegacyFullScreen) {
+        kit::SetWindowMode(false);
+        kit::SetDisplayIndex(applied.displayID);
+        kit::SetGraphMode(applied.legacyFullWidth, applied.legacyFullHeight, applied.legacyFullBit,
+                          applied.legacyFullRefreshRate);
+    } else {
+        app.UpdateWindowSizes();
+    }
+}
+
+void ShutDownKit() {
+    kit::ShutdownSound();
+    kit::End();
+}
+
+// Makes the named screen the draw target; -1 when there is none.
+int SelectScreen(StringCode code) {
+    const ScreenInfo* screen = GraphControl::GetInstance().FindScreen(code);
+    if (screen == nullptr) return -1;
+    return kit::SetDrawScreen(screen->graphHandle);
+}
+
+void ClearScreens() {
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::ClearDrawScreen();
+    static constexpr StringCode kCleared[] = {
+        StrCode("background-layer"), StrCode("main-screen"),  StrCode("overlay-screen"),
+        StrCode("tempscreen-1"),     StrCode("tempscreen-2"), StrCode("tempscreen-3"),
+    };
+    for (StringCode code : kCleared) {
+        if (SelectScreen(code) < 0) continue;
+        kit::ClearDrawScreen();
+    }
+    kit::SetDrawScreen(kit::kBackBuffer);
+}
+
+// The hit-stop the game asked for: the pacing schedule moves by it so that
+// the pause is not counted as lateness, and it is spent unless simulating.
+void RunHitStop(const SceneEntries& entries) {
+    int32_t* hitStop = Call(entries.hitStopMs);
+    if (hitStop == nullptr || *hitStop <= 0) return;
+    const int ms = *hitStop;
+    TimeKeeper::GetInstance().ShiftBase(ms);
+    kit::WaitMs(ms);
+    if (!Call(entries.isSimulating)) *hitStop = 0;
+}
+
+}  // namespace
+
+int WinMain(void*, void*, const char* commandLine, int) {
+    SceneEntries& entries = GetSceneEntries();
+    AppClass& app = AppClass::GetInstance();
+
+    // 1-4: Steam's record, the internal screen, the settings, Steam itself.
+    SteamworksHandler& steamHandler = SteamworksHandler::GetInstance();
+    steamHandler.enabled = 1;
+    steamHandler.appId = kSteamAppId;
+    app.SetScreenSize(1280, 720);
+    LoadSettings(false);
+    if (initialize_steamAPI() != 0) return -1;
+
+    // 5-12: display settings, audio output, launch options, title and the
+    // kit's window settings.
+    app.RetrieveDisplaySettingsFromDataHolder();
+    ApplyAudioOutputMode();
+    app.SetupLaunchOptions(commandLine);
+    app.LogOutLaunchOptions();
+    app.SetTitle(kGameTitle);
+    AppInfo::GetInstance().SetVersionText(kVersionText);
+    GiveKitWindowSettings(app);
+    app.UpdateWindowTitle();
+    kit::SetAlwaysRun(true);
+    kit::SetBackgroundColor(0, 0, 0);
+
+    // 13-19: the kit, window corrections, archives, the three main screens.
+    if (kit::Init() == -1) return -1;
+    app.InitializeWindowSizes_post();
+    app.StoreDisplaySettingsToDataHolder(SettingsStore());
+    kit::SetArchiveMode(true, kArchiveKey);
+    GraphControl& graph = GraphControl::GetInstance();
+    graph.CreateScreen("main-screen", 1.0);
+    graph.CreateScreen("overlay-screen", 1.0);
+    graph.CreateScreen("background-layer", 1.0);
+
+    // 20: everything behind the loading screen.
+    if (LoadSequence() == -1) {
+        Log::Fatal("WinMain", "LoadSequence() failed.");
+        ShutDownKit();
+        return -1;
+    }
+
+    // 21-28: the main draw field and the remaining screens, debug displays,
+    // the patterns and the game, pacing, one message pump.
+    DrawField* mainField = nullptr;
+    graph.CreateScreen("tempscreen-1", 1.0);
+    graph.CreateScreen("tempscreen-2", 1.0);
+    graph.CreateScreen("tempscreen-3", 1.0);
+    OnScreenDbg& onScreen = OnScreenDbg::GetInstance();
+    onScreen.font = StrCode("debug-text");
+    onScreen.lineHeight = 12;
+    Call(entries.registerAllPatterns);
+    InitializeGame(entries);
+    ApplyFrameRateSettings();
+
+    int exitCode = 0;
+    bool fatal = false;
+    bool quit = false;
+    bool drawCallDisplay = false;
+    int scene = kSceneMainMenu;
+    bool pumpAlive = kit::ProcessMessage() != -1;
+    while (pumpAlive && !quit) {
+        const int drawCalls = kit::GetDrawCallCount();
+        (void)drawCalls;
+        (void)drawCallDisplay;
+        FrameBeginStep();
+        runCheatCommands();
+
+        ClearScreens();
+
+        if (CheatMenu::IsActive(StrCode("ending1"))) {
+            Call(entries.playEndingScene, mainField, kEndingScenario1);
+            scene = kSceneEnding;
+        }
+        if (CheatMenu::IsActive(StrCode("ending2"))) {
+            Call(entries.playEndingScene, mainField, kEndingScenario2);
+            scene = kSceneEnding;
+        }
+        if (CheatMenu::IsActive(StrCode("ending2-bandage"))) {
+            Call(entries.playEndingScene, mainField, kEndingScenario2Alternative);
+            scene = kSceneEnding;
+        }
+        if (CheatMenu::IsActive(StrCode("toggle-drawcall-counter"))) drawCallDisplay = !drawCallDisplay;
+
+        int result = 0;
+        switch (scene) {
+        case kSceneMainMenu:
+            result = Call(entries.main_menu, mainField);
+            if (result == 1 || result == 2) {
+                scene = kSceneGame;
+                InitializeGame(entries);
+                if (result == 2) {
+                    Call(entries.clearWorlds);
+                    Call(entries.startStage, -1, -1, 0);  // the scenario and stage the menu set
+                }
+            } else if (result == 3) {
+                scene = kSceneGame;
+                Call(entries.startTrainingRun);
+            } else if (result > kQuitThreshold) {
+                quit = true;
+            }
+            break;
+        case kSceneGame:
+            SelectScreen(StrCode("overlay-screen"));
+            result = Call(entries.game, mainField);
+            if (result == 1) {
+                scene = kSceneMainMenu;
+            } else if (result == 2) {
+                const StringCode ending = EndingIdForRun(Call(entries.runScenario), Call(entries.runCharacterType));
+                if (ending != 0) Call(entries.playEndingScene, mainField, ending);
+                scene = kSceneEnding;
+            }
+            break;
+        case kSceneEnding:
+            result = Call(entries.playEndingScene, mainField, StringCode{0});
+            if (result == 1) {
+                scene = kSceneGame;
+                Call(entries.startStaffRollTransition);
+                Call(entries.clearWorlds);
+                Call(entries.startStage, 1, kStaffRollStage, 0);
+            }
+            break;
+        default:
+            break;
+        }
+        if (result == -1) {
+            Log::Fatal("Main", "Fatal error - exiting program");
+            exitCode = -1;
+            fatal = true;
+            break;
+        }
+
+        kit::SetDrawScreen(kit::kBackBuffer);
+        app.PresentScreens(0, {StrCode("background-layer"), StrCode("overlay-screen"), StrCode("main-screen")},
+                           mainField);
+        kit::ScreenFlip();
+
+        RunHitStop(entries);
+        FrameEndStep();
+        app.SetPauseRequest(false);
+        pumpAlive = kit::ProcessMessage() != -1;
+    }
+
+    if (!fatal) Log::Info("Main", "終了します。お疲れ様でした");
+    WriteSaveFiles();
+    ShutDownKit();
+    return exitCode;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The program's shell: start-up in a fixed order, one loop iteration per
+// displayed frame (frame begin, input, sound, one scene, the screens
+// presented, frame end with pacing) until the main menu quits, the window
+// closes or a scene fails, then shutdown with both save files written.
+//
+// The engine never calls game code by name: the loop reaches the scenes and
+// the game's steps through the SceneEntries table, which the game fills
+// (FillSceneEntries in game/world/scene_entry_table.h) before WinMain runs.
+// Tests replace single entries to script results and record calls.
+#include <cstdint>
+
+#include "engine/core/string_code.h"
+
+class DrawField;
+class FileHandler;
+
+struct SceneEntries {
+    // Scene 0: 0 stay, 1 start a run, 2 start a run at the chosen stage, 3 a
+    // training run, above 9000 quit, -1 fatal.
+    int (*main_menu)(DrawField* field) = nullptr;
+    // Scene 1: 1 back to the title, 2 the run reached its ending, -1 fatal.
+    int (*game)(DrawField* field) = nullptr;
+    // Scene 3: a non-zero id (re)starts that ending; 0 runs one frame and
+    // gives 1 when it has finished or none runs, -1 fatal, else 0.
+    int (*playEndingScene)(DrawField* field, StringCode endingId) = nullptr;
+
+    void (*registerAllPatterns)() = nullptr;
+    void (*gameinit_game)() = nullptr;
+    void (*gameinit_player)(bool keep) = nullptr;
+    void (*gameinit_finalize_and_start)() = nullptr;
+    void (*clearWorlds)() = nullptr;
+    void (*startStage)(int scenario, int stage, int atBoss) = nullptr;
+    // The training run's set-up on the game object (main menu result 3).
+    void (*startTrainingRun)() = nullptr;
+    // The staff roll's screen-transition tween, unless simulating.
+    void (*startStaffRollTransition)() = nullptr;
+
+    // The finished run, as the ending choice reads it.
+    int (*runScenario)() = nullptr;
+    int (*runCharacterType)() = nullptr;
+    // The game object's hit-stop time (ms) and whether it is simulating.
+    int32_t* (*hitStopMs)() = nullptr;
+    bool (*isSimulating)() = nullptr;
+
+    // The scene-script bundles loaded behind the loading screen.
+    FileHandler* (*cutsceneBundle)() = nullptr;
+    FileHandler* (*openingSceneBundle)() = nullptr;
+    FileHandler* (*endingSceneBundle)() = nullptr;
+};
+
+// The table the loop calls through; an entry left null does nothing (and
+// its result counts as 0).
+SceneEntries& GetSceneEntries();
+
+// Ending scripts.
+inline constexpr StringCode kEndingScenario1 = 0x725cce0849181977ull;
+inline constexpr StringCode kEndingScenario2 = 0x725cfd59bc7c6314ull;
+inline constexpr StringCode kEndingScenario2Alternative = 0xbf030d674bfebbd6ull;
+inline constexpr StringCode kEndingScenario101 = 0xbdfe82c380ee3424ull;
+// The game store's flag of the alternative scenario-2 ending (set by the last
+// boss fight of scenario 2): exactly 1 selects it.
+inline constexpr StringCode kAlternativeEndingCategory = 0x7e2b90a829691d40ull;
+inline constexpr StringCode kAlternativeEndingKey = 0xf69a05f6ee024519ull;
+
+// The ending of a run that reached its end: 0 when no rule matches.
+StringCode EndingIdForRun(int scenario, int characterType);
+
+inline constexpr const char* kGameTitle = "Cobalt Marchers";
+inline constexpr const char* kVersionText = "1.0.0 (linux)";
+// The store's application id handed to Steam.
+inline constexpr uint32_t kSteamAppId = 3170230;
+inline constexpr const char* kArchiveKey = "lanternpebble";
+inline constexpr int kWindowIconId = 52149;
+
+// The entry function: 0 after a normal end, -1 after a failed Steam start,
+// kit start, load sequence or a fatal scene result.
+int WinMain(void* instance, void* previousInstance, const char* commandLine, int showMode);

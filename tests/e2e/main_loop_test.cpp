@@ -1,0 +1,295 @@
+// The main loop run whole, in a child process per case (the loop starts and
+// shuts down the kit itself), with the game's scenes replaced by scripts that
+// record what the loop asks of them.
+#include "engine/core/main_loop.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/frame_steps.h"
+#include "engine/core/log.h"
+#include "engine/core/save_file_handler.h"
+#include "game/world/scene_entry_table.h"
+#include "kit/time.h"
+#include "steam/steam_test_double.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the child saw: its log lines and the calls the loop made.
+std::vector<std::string> childEvents;
+void Record(const std::string& event) { childEvents.push_back(event); }
+
+struct ChildRun {
+    int exitCode = 0;
+    std::vector<std::string> events;  // calls and log lines, in order
+
+    int Count(const std::string& text) const {
+        int n = 0;
+        for (const std::string& e : events) n += e.find(text) != std::string::npos;
+        return n;
+    }
+    bool Has(const std::string& text) const { return Count(text) > 0; }
+    // Index of the first event containing `text`; -1 when none does.
+    int IndexOf(const std::string& text) const {
+        for (size_t i = 0; i < events.size(); ++i) {
+            if (events[i].find(text) != std::string::npos) return static_cast<int>(i);
+        }
+        return -1;
+    }
+};
+
+// Runs `script` (which sets up the entries and then runs WinMain) in a child
+// in `dir`, with the asset tree linked in, under virtual time.
+ChildRun RunChild(const fs::path& dir, int maxFrames, const std::function<int()>& script) {
+    const fs::path events = dir / "events.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        fs::current_path(dir);
+        setenv("KIT_MAX_FRAMES", std::to_string(maxFrames).c_str(), 1);
+        Log::SetCapture([](const std::string& line) { Record(line.substr(0, line.size() - 1)); });
+        FillSceneEntries(GetSceneEntries());
+        const int code = script();
+        std::ofstream out(events);
+        for (const std::string& e : childEvents) out << e << '\n';
+        out.close();
+        _exit(code & 0xff);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ChildRun run;
+    run.exitCode = WIFEXITED(status) ? static_cast<int8_t>(WEXITSTATUS(status)) : 1000;
+    std::ifstream in(events);
+    for (std::string line; std::getline(in, line);) run.events.push_back(line);
+    return run;
+}
+
+int RunWinMain() { return WinMain(nullptr, nullptr, "", 0); }
+
+// Scripted results: each call returns the next value, then the last one.
+struct Script {
+    std::vector<int> results;
+    size_t next = 0;
+    int operator()() {
+        const int r = results.empty() ? 0 : results[std::min(next, results.size() - 1)];
+        ++next;
+        return r;
+    }
+};
+Script menuScript, gameScript, endingScript;
+
+void RecordCalls(SceneEntries& e) {
+    e.main_menu = [](DrawField*) {
+        const int r = menuScript();
+        Record("main_menu -> " + std::to_string(r) + " @" + std::to_string(kit::NowUs()));
+        return r;
+    };
+    e.game = [](DrawField*) {
+        const int r = gameScript();
+        Record("game -> " + std::to_string(r));
+        return r;
+    };
+    e.playEndingScene = [](DrawField*, StringCode id) {
+        if (id != 0) {
+            std::ostringstream s;
+            s << "playEndingScene " << std::hex << id;
+            Record(s.str());
+            return 0;
+        }
+        const int r = endingScript();
+        Record("playEndingScene 0 -> " + std::to_string(r));
+        return r;
+    };
+    e.gameinit_game = [] { Record("gameinit_game"); };
+    e.gameinit_player = [](bool keep) { Record(std::string("gameinit_player ") + (keep ? "true" : "false")); };
+    e.gameinit_finalize_and_start = [] { Record("gameinit_finalize_and_start"); };
+    e.clearWorlds = [] { Record("clearWorlds"); };
+    e.startStage = [](int scenario, int stage, int atBoss) {
+        Record("startStage " + std::to_string(scenario) + " " + std::to_string(stage) + " " + std::to_string(atBoss));
+    };
+}
+
+class MainLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    }
+    bool Exists(const char* name) const { return fs::exists(dir.path() / name); }
+
+    TempDir dir;
+};
+
+TEST_F(MainLoopTest, QuitFromTheMenuFinishesTheFrameAndWritesBothFiles) {
+    const ChildRun run = RunChild(dir.path(), 400, [] {
+        SceneEntries& e = GetSceneEntries();
+        RecordCalls(e);
+        menuScript = {{0, 0, 9001}};
+        return RunWinMain();
+    });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.Count("main_menu ->"), 3);
+    EXPECT_TRUE(run.Has("終了します。お疲れ様でした"));
+    EXPECT_TRUE(Exists("settings.dat"));
+    EXPECT_TRUE(Exists("game_Save.wbq"));
+    // The start-up ran the game's initialisation once before the first frame.
+    EXPECT_LT(run.IndexOf("gameinit_finalize_and_start"), run.IndexOf("main_menu ->"));
+}
+
+TEST_F(MainLoopTest, LoadingLastsASecondAndFramesAreOneSixtiethApart) {
+    const ChildRun run = RunChild(dir.path(), 400, [] {
+        RecordCalls(GetSceneEntries());
+        menuScript = {{0, 0, 0, 0, 9001}};
+        return RunWinMain();
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    std::vector<int64_t> stamps;
+    for (const std::string& e : run.events) {
+        const size_t at = e.find(" @");
+        if (e.rfind("main_menu", 0) == 0 && at != std::string::npos) stamps.push_back(std::stoll(e.substr(at + 2)));
+    }
+    ASSERT_EQ(stamps.size(), 5u);
+    EXPECT_GE(stamps[0], 1000 * 1000) << "the first frame comes after the loading screen's second";
+    for (size_t i = 2; i < stamps.size(); ++i) EXPECT_NEAR(stamps[i] - stamps[i - 1], 16666, 1) << i;
+}
+
+TEST_F(MainLoopTest, SceneResultsSwitchScenesAndRunTheGameSteps) {
+    struct Case {
+        const char* name;
+        std::vector<int> menu, game, ending;
+        int scenario, character, alternativeFlag;
+        std::vector<std::string> expected;  // in this order, after start-up
+    };
+    const std::vector<Case> cases = {
+        {"new run", {1}, {0}, {0}, 0, 0, 0,
+         {"main_menu -> 1", "gameinit_game", "gameinit_player false", "gameinit_finalize_and_start", "game -> 0"}},
+        {"tutorial run", {2}, {0}, {0}, 0, 0, 0,
+         {"main_menu -> 2", "gameinit_game", "gameinit_player false", "gameinit_finalize_and_start", "clearWorlds",
+          "startStage -1 -1 0", "game -> 0"}},
+        {"back to title", {1, 0}, {1}, {0}, 0, 0, 0, {"game -> 1", "main_menu -> 0"}},
+        {"scenario 101 with the wrong character: no ending, staff roll", {1}, {2, 0}, {1}, 101, 0, 0,
+         {"game -> 2", "playEndingScene 0 -> 1", "clearWorlds", "startStage 1 999 0", "game -> 0"}},
+        {"scenario 1 ending", {1}, {2}, {0}, 1, 0, 0, {"game -> 2", "playEndingScene 725cce0849181977"}},
+        {"scenario 2, flag 1", {1}, {2}, {0}, 2, 1, 1, {"game -> 2", "playEndingScene bf030d674bfebbd6"}},
+        {"scenario 2, flag 2", {1}, {2}, {0}, 2, 1, 2, {"game -> 2", "playEndingScene 725cfd59bc7c6314"}},
+        {"scenario 101 ending", {1}, {2}, {0}, 101, 2, 0, {"game -> 2", "playEndingScene bdfe82c380ee3424"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        fs::create_directory_symlink(CM_ASSET_DIR, caseDir.path() / "asset");
+        const ChildRun run = RunChild(caseDir.path(), 100, [&c] {
+            SceneEntries& e = GetSceneEntries();
+            RecordCalls(e);
+            menuScript = {c.menu};
+            gameScript = {c.game};
+            endingScript = {c.ending};
+            GameStore().GetInt(kAlternativeEndingCategory, kAlternativeEndingKey) = c.alternativeFlag;
+            static int scenario, character;
+            scenario = c.scenario;
+            character = c.character;
+            e.runScenario = [] { return scenario; };
+            e.runCharacterType = [] { return character; };
+            return RunWinMain();
+        });
+        EXPECT_EQ(run.exitCode, 0);
+        int from = run.IndexOf("main_menu ->");
+        ASSERT_GE(from, 0);
+        for (const std::string& step : c.expected) {
+            int found = -1;
+            for (size_t i = from; i < run.events.size(); ++i) {
+                if (run.events[i].find(step) == 0) {
+                    found = static_cast<int>(i);
+                    break;
+                }
+            }
+            ASSERT_GE(found, 0) << "missing or out of order: " << step;
+            from = found + 1;
+        }
+    }
+}
+
+TEST_F(MainLoopTest, FatalSceneResultSkipsTheRestOfTheFrameAndTheFarewell) {
+    const ChildRun run = RunChild(dir.path(), 400, [] {
+        RecordCalls(GetSceneEntries());
+        menuScript = {{0, -1}};
+        return RunWinMain();
+    });
+    EXPECT_EQ(run.exitCode, -1);
+    EXPECT_TRUE(run.Has("[3/FATAL: Main()]: Fatal error - exiting program"));
+    EXPECT_FALSE(run.Has("終了します。お疲れ様でした"));
+    EXPECT_EQ(run.Count("main_menu ->"), 2);
+    EXPECT_TRUE(Exists("settings.dat"));
+    EXPECT_TRUE(Exists("game_Save.wbq"));
+}
+
+TEST_F(MainLoopTest, FailedSteamStartEndsBeforeTheWindowWithOnlyTheSettings) {
+    const ChildRun run = RunChild(dir.path(), 400, [] {
+        steam::StandInBehaviour fail;
+        fail.failInit = true;
+        steam::SetStandInBehaviour(fail);
+        RecordCalls(GetSceneEntries());
+        return RunWinMain();
+    });
+    EXPECT_EQ(run.exitCode, -1);
+    EXPECT_TRUE(Exists("settings.dat"));
+    EXPECT_FALSE(Exists("game_Save.wbq"));
+    EXPECT_FALSE(run.Has("main_menu"));
+}
+
+TEST_F(MainLoopTest, WindowClosedWhileLoadingFailsTheLoadSequence) {
+    const ChildRun run = RunChild(dir.path(), 5, [] {
+        RecordCalls(GetSceneEntries());
+        return RunWinMain();
+    });
+    EXPECT_EQ(run.exitCode, -1);
+    EXPECT_TRUE(run.Has("LoadSequence() failed."));
+    EXPECT_TRUE(Exists("settings.dat"));
+    EXPECT_FALSE(Exists("game_Save.wbq"));
+    EXPECT_FALSE(run.Has("main_menu"));
+}
+
+TEST_F(MainLoopTest, HitStopShiftsThePacingBaseSoTheNextFrameIsNotLate) {
+    const ChildRun run = RunChild(dir.path(), 400, [] {
+        SceneEntries& e = GetSceneEntries();
+        RecordCalls(e);
+        menuScript = {{0, 0, 0, 0, 9001}};
+        static int32_t hitStop = 0;
+        static int frame = 0;
+        e.main_menu = [](DrawField*) {
+            const int r = menuScript();
+            if (++frame == 2) hitStop = 50;
+            Record("main_menu -> " + std::to_string(r) + " @" + std::to_string(kit::NowUs()) + " hitstop " +
+                   std::to_string(hitStop));
+            return r;
+        };
+        e.hitStopMs = [] { return &hitStop; };
+        return RunWinMain();
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    std::vector<int64_t> stamps;
+    std::vector<int> stops;
+    for (const std::string& e : run.events) {
+        const size_t at = e.find(" @");
+        if (e.rfind("main_menu", 0) != 0 || at == std::string::npos) continue;
+        stamps.push_back(std::stoll(e.substr(at + 2)));
+        stops.push_back(std::stoi(e.substr(e.find("hitstop ") + 8)));
+    }
+    ASSERT_EQ(stamps.size(), 5u);
+    EXPECT_EQ(stops[1], 50);
+    EXPECT_EQ(stops[2], 0) << "spent when not simulating";
+    EXPECT_NEAR(stamps[2] - stamps[1], 16666 + 50000, 1) << "the pause is added to the frame";
+    EXPECT_NEAR(stamps[3] - stamps[2], 16666, 1) << "and the next frame keeps the schedule";
+}
+
+}  // namespace

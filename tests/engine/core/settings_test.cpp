@@ -1,0 +1,129 @@
+#include "engine/core/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/app_class.h"
+#include "engine/core/save_file_handler.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/save_stores.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr StringCode kJapanese = StrCode("japanese");
+constexpr StringCode kEnglish = StrCode("english");
+
+int32_t StoredInt(SaveFileHandler& store, const char* name) { return store.GetInt(StrCode(name), 0); }
+
+// Writes "settings.dat" holding only the given ints, as a version-1 file.
+void WriteSettingsFile(std::initializer_list<std::pair<const char*, int32_t>> ints) {
+    SaveFileHandler writer;
+    for (const auto& [name, value] : ints) writer.GetInt(StrCode(name), 0) = value;
+    ASSERT_GT(writer.Serialize(), 0);
+    ASSERT_TRUE(writer.WriteToFile(kSettingsFileName));
+}
+
+// The file as another store reads it back.
+void ReadBack(SaveFileHandler& out) { ASSERT_TRUE(out.LoadFromFile(kSettingsFileName)); }
+
+class SettingsTest : public ::testing::Test {
+protected:
+    TempDir dir{true};
+    FreshSaveStores stores;
+};
+
+TEST_F(SettingsTest, FreshStartStoresResetValuesAndWritesThemAtOnceAsVersionZero) {
+    LoadSettings(false);
+
+    const std::string file = dir.Read(kSettingsFileName);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file[0], 0) << "version byte";
+
+    SaveFileHandler disk;
+    ReadBack(disk);
+    EXPECT_EQ(StoredInt(disk, "bgm-volume"), 60);
+    EXPECT_EQ(StoredInt(disk, "se-volume"), 70);
+    EXPECT_EQ(disk.GetCode(StrCode("language"), 0), kAutomaticLanguage);
+    EXPECT_EQ(kAutomaticLanguage, 0x000000017c7348caull);
+    for (const SettingsKey& key : kSettingsKeys) {
+        if (key.isCode) continue;
+        EXPECT_TRUE(disk.HasInt(StrCode(key.name), 0)) << key.name;
+        EXPECT_EQ(StoredInt(disk, key.name), key.resetValue) << key.name;
+    }
+    EXPECT_FALSE(disk.HasInt(StrCode("audio-mode"), 0));
+    EXPECT_FALSE(disk.HasInt(StrCode("audio-offset"), 0));
+}
+
+TEST_F(SettingsTest, OlderFileGetsMissingValuesAndKeepsItsOwn) {
+    WriteSettingsFile({{"settings-marker", 0}, {"input-window", 7}, {"fps-limit", 0}, {"audio-offset", -40}});
+    LoadSettings(false);
+
+    SaveFileHandler& store = SettingsStore();
+    EXPECT_EQ(StoredInt(store, "settings-marker"), 1);
+    EXPECT_EQ(StoredInt(store, "input-window"), 7);
+    EXPECT_EQ(StoredInt(store, "fps-limit"), 0);
+    EXPECT_EQ(StoredInt(store, "audio-offset"), -40);
+    EXPECT_EQ(StoredInt(store, "bgm-volume"), 70);
+    EXPECT_EQ(StoredInt(store, "se-volume"), 100);
+    EXPECT_EQ(store.GetCode(StrCode("language"), 0), kJapanese) << "a file older than the language key";
+    EXPECT_EQ(StoredInt(store, "damage-number"), 3);
+
+    // The HP-bar keys are not filled in: absent, they read as 0.
+    SaveFileHandler disk;
+    ReadBack(disk);
+    EXPECT_FALSE(disk.HasInt(StrCode("hpbar-style"), 0));
+    EXPECT_FALSE(disk.HasInt(StrCode("hpbar-color"), 0));
+    EXPECT_EQ(StoredInt(disk, "hpbar-style"), 0);
+    EXPECT_EQ(StoredInt(disk, "bgm-volume"), 70);
+    EXPECT_EQ(StoredInt(disk, "audio-offset"), -40);
+}
+
+TEST_F(SettingsTest, ResetDropsEverythingForTheResetValues) {
+    WriteSettingsFile({{"bgm-volume", 5}, {"audio-offset", 120}, {"hpbar-style", 2}});
+    LoadSettings(true);
+
+    SaveFileHandler& store = SettingsStore();
+    EXPECT_EQ(StoredInt(store, "bgm-volume"), 60);
+    EXPECT_EQ(StoredInt(store, "hpbar-style"), 0);
+    EXPECT_FALSE(store.HasInt(StrCode("audio-offset"), 0));
+    EXPECT_EQ(store.GetCode(StrCode("language"), 0), kAutomaticLanguage);
+}
+
+TEST_F(SettingsTest, UnreadableFileCountsAsAFreshStartAndIsKeptAside) {
+    dir.Write(kSettingsFileName, "not a settings image");
+    LoadSettings(false);
+
+    EXPECT_EQ(StoredInt(SettingsStore(), "bgm-volume"), 60);
+    SaveFileHandler disk;
+    ReadBack(disk);
+    EXPECT_EQ(StoredInt(disk, "se-volume"), 70);
+}
+
+TEST_F(SettingsTest, ApplySettingsHandsOverLanguageAndEngineValues) {
+    SaveFileHandler& store = SettingsStore();
+    store.GetCode(StrCode("language"), 0) = kEnglish;
+    store.GetInt(StrCode("audio-offset"), 0) = -120;
+    store.GetInt(StrCode("video-offset"), 0) = 45;
+    store.GetInt(StrCode("wait-mode"), 0) = 1;
+    store.GetInt(StrCode("beat-display"), 0) = 3;
+    ApplySettings();
+
+    EXPECT_EQ(AppClass::GetInstance().GetLanguage(), kEnglish);
+    EXPECT_EQ(audioOffsetMs, -120);
+    EXPECT_EQ(videoOffsetMs, 45);
+    EXPECT_EQ(waitMode, 1);
+    EXPECT_EQ(beatDisplay, 3);
+
+    // The automatic marker asks Steam; without a running client that gives
+    // English, and the line says so.
+    store.GetCode(StrCode("language"), 0) = kAutomaticLanguage;
+    AppClass::GetInstance().SetLanguage(kJapanese);
+    LogCapture log;
+    ApplySettings();
+    EXPECT_TRUE(log.Contains("auto-language (steam) : "));
+    EXPECT_EQ(AppClass::GetInstance().GetLanguage(), kEnglish);
+}
+
+}  // namespace
