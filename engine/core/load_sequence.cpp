@@ -1,5 +1,6 @@
 #include "engine/core/load_sequence.h"
 
+#include "engine/core/font_control.h"
 #include "engine/core/log.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/save_file_handler.h"
@@ -48,8 +49,10 @@ int LoadSequence() {
     loadingText = kLoadingTextFontsAndTexts;
     DrawLoadingFrame();
 
+    FontControl& fonts = FontControl::GetInstance();
     for (const FontRow& font : kStartupFonts) {
         Log::Info("createFont", "フォント %s を作成します", font.name);
+        fonts.createFont(StrCode(font.name), font.file, font.edgeSize, font.spacing, 0, 0);
     }
 
     SystemTextHolder::GetInstance().LoadRootDirectory("asset/text/misc");

@@ -8,6 +8,7 @@
 #include "engine/core/load_sequence.h"
 #include "engine/core/log.h"
 #include "engine/core/on_screen_dbg.h"
+#include "engine/core/profiler.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/settings.h"
 #include "engine/core/time_keeper.h"
@@ -47,6 +48,14 @@ template <typename Fn, typename... Args>
 auto Call(Fn fn, Args... args) -> decltype(fn(args...)) {
     if (fn == nullptr) return decltype(fn(args...))();
     return fn(args...);
+}
+
+const char* SceneSectionName(int scene) {
+    switch (scene) {
+    case kSceneMainMenu: return "Main Menu";
+    case kSceneGame: return "GameControl";
+    default: return "Ending Sequence";
+    }
 }
 
 void InitializeGame(const SceneEntries& entries) {
@@ -191,7 +200,9 @@ int WinMain(void*, void*, const char* commandLine, int) {
         FrameBeginStep();
         runCheatCommands();
 
+        Profiler::BeginSection("Clearing Screens");
         ClearScreens();
+        Profiler::EndSection("Clearing Screens");
 
         if (CheatMenu::IsActive(StrCode("ending1"))) {
             Call(entries.playEndingScene, mainField, kEndingScenario1);
@@ -208,6 +219,8 @@ int WinMain(void*, void*, const char* commandLine, int) {
         if (CheatMenu::IsActive(StrCode("toggle-drawcall-counter"))) drawCallDisplay = !drawCallDisplay;
 
         int result = 0;
+        const char* sceneSection = SceneSectionName(scene);
+        Profiler::BeginSection(sceneSection);
         switch (scene) {
         case kSceneMainMenu:
             result = Call(entries.main_menu, mainField);
@@ -248,6 +261,7 @@ int WinMain(void*, void*, const char* commandLine, int) {
         default:
             break;
         }
+        Profiler::EndSection(sceneSection);
         if (result == -1) {
             Log::Fatal("Main", "Fatal error - exiting program");
             exitCode = -1;
@@ -255,9 +269,11 @@ int WinMain(void*, void*, const char* commandLine, int) {
             break;
         }
 
+        Profiler::BeginSection("Screen Draws");
         kit::SetDrawScreen(kit::kBackBuffer);
         app.PresentScreens(0, {StrCode("background-layer"), StrCode("overlay-screen"), StrCode("main-screen")},
                            mainField);
+        Profiler::EndSection("Screen Draws");
         kit::ScreenFlip();
 
         RunHitStop(entries);

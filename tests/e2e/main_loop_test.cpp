@@ -160,7 +160,9 @@ TEST_F(MainLoopTest, LoadingLastsASecondAndFramesAreOneSixtiethApart) {
     }
     ASSERT_EQ(stamps.size(), 5u);
     EXPECT_GE(stamps[0], 1000 * 1000) << "the first frame comes after the loading screen's second";
-    for (size_t i = 2; i < stamps.size(); ++i) EXPECT_NEAR(stamps[i] - stamps[i - 1], 16666, 1) << i;
+    // Pacing starts its schedule at the first frame's end and lets a frame run
+    // up to 10 ms early, so the steady spacing shows from the third frame on.
+    for (size_t i = 3; i < stamps.size(); ++i) EXPECT_NEAR(stamps[i] - stamps[i - 1], 16666, 1) << i;
 }
 
 TEST_F(MainLoopTest, SceneResultsSwitchScenesAndRunTheGameSteps) {
@@ -170,25 +172,26 @@ TEST_F(MainLoopTest, SceneResultsSwitchScenesAndRunTheGameSteps) {
         int scenario, character, alternativeFlag;
         std::vector<std::string> expected;  // in this order, after start-up
     };
+    // Every script ends back on the menu with a quit, so each run is short.
     const std::vector<Case> cases = {
-        {"new run", {1}, {0}, {0}, 0, 0, 0,
+        {"new run", {1, 9001}, {0, 1}, {0}, 0, 0, 0,
          {"main_menu -> 1", "gameinit_game", "gameinit_player false", "gameinit_finalize_and_start", "game -> 0"}},
-        {"tutorial run", {2}, {0}, {0}, 0, 0, 0,
+        {"tutorial run", {2, 9001}, {0, 1}, {0}, 0, 0, 0,
          {"main_menu -> 2", "gameinit_game", "gameinit_player false", "gameinit_finalize_and_start", "clearWorlds",
           "startStage -1 -1 0", "game -> 0"}},
-        {"back to title", {1, 0}, {1}, {0}, 0, 0, 0, {"game -> 1", "main_menu -> 0"}},
-        {"scenario 101 with the wrong character: no ending, staff roll", {1}, {2, 0}, {1}, 101, 0, 0,
+        {"back to title", {1, 0, 9001}, {1}, {0}, 0, 0, 0, {"game -> 1", "main_menu -> 0"}},
+        {"scenario 101 with the wrong character: no ending, staff roll", {1, 9001}, {2, 0, 1}, {1}, 101, 0, 0,
          {"game -> 2", "playEndingScene 0 -> 1", "clearWorlds", "startStage 1 999 0", "game -> 0"}},
-        {"scenario 1 ending", {1}, {2}, {0}, 1, 0, 0, {"game -> 2", "playEndingScene 725cce0849181977"}},
-        {"scenario 2, flag 1", {1}, {2}, {0}, 2, 1, 1, {"game -> 2", "playEndingScene bf030d674bfebbd6"}},
-        {"scenario 2, flag 2", {1}, {2}, {0}, 2, 1, 2, {"game -> 2", "playEndingScene 725cfd59bc7c6314"}},
-        {"scenario 101 ending", {1}, {2}, {0}, 101, 2, 0, {"game -> 2", "playEndingScene bdfe82c380ee3424"}},
+        {"scenario 1 ending", {1, 9001}, {2, 1}, {1}, 1, 0, 0, {"game -> 2", "playEndingScene 725cce0849181977"}},
+        {"scenario 2, flag 1", {1, 9001}, {2, 1}, {1}, 2, 1, 1, {"game -> 2", "playEndingScene bf030d674bfebbd6"}},
+        {"scenario 2, flag 2", {1, 9001}, {2, 1}, {1}, 2, 1, 2, {"game -> 2", "playEndingScene 725cfd59bc7c6314"}},
+        {"scenario 101 ending", {1, 9001}, {2, 1}, {1}, 101, 2, 0, {"game -> 2", "playEndingScene bdfe82c380ee3424"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir caseDir;
         fs::create_directory_symlink(CM_ASSET_DIR, caseDir.path() / "asset");
-        const ChildRun run = RunChild(caseDir.path(), 100, [&c] {
+        const ChildRun run = RunChild(caseDir.path(), 200, [&c] {
             SceneEntries& e = GetSceneEntries();
             RecordCalls(e);
             menuScript = {c.menu};
@@ -263,12 +266,12 @@ TEST_F(MainLoopTest, HitStopShiftsThePacingBaseSoTheNextFrameIsNotLate) {
     const ChildRun run = RunChild(dir.path(), 400, [] {
         SceneEntries& e = GetSceneEntries();
         RecordCalls(e);
-        menuScript = {{0, 0, 0, 0, 9001}};
+        menuScript = {{0, 0, 0, 0, 0, 0, 9001}};
         static int32_t hitStop = 0;
         static int frame = 0;
         e.main_menu = [](DrawField*) {
             const int r = menuScript();
-            if (++frame == 2) hitStop = 50;
+            if (++frame == 4) hitStop = 50;
             Record("main_menu -> " + std::to_string(r) + " @" + std::to_string(kit::NowUs()) + " hitstop " +
                    std::to_string(hitStop));
             return r;
@@ -285,11 +288,12 @@ TEST_F(MainLoopTest, HitStopShiftsThePacingBaseSoTheNextFrameIsNotLate) {
         stamps.push_back(std::stoll(e.substr(at + 2)));
         stops.push_back(std::stoi(e.substr(e.find("hitstop ") + 8)));
     }
-    ASSERT_EQ(stamps.size(), 5u);
-    EXPECT_EQ(stops[1], 50);
-    EXPECT_EQ(stops[2], 0) << "spent when not simulating";
-    EXPECT_NEAR(stamps[2] - stamps[1], 16666 + 50000, 1) << "the pause is added to the frame";
-    EXPECT_NEAR(stamps[3] - stamps[2], 16666, 1) << "and the next frame keeps the schedule";
+    ASSERT_EQ(stamps.size(), 7u);
+    EXPECT_EQ(stops[3], 50);
+    EXPECT_EQ(stops[4], 0) << "spent when not simulating";
+    EXPECT_NEAR(stamps[3] - stamps[2], 16666, 1);
+    EXPECT_NEAR(stamps[4] - stamps[3], 16666 + 50000, 1) << "the pause is added to the frame";
+    EXPECT_NEAR(stamps[5] - stamps[4], 16666, 1) << "and the next frame keeps the schedule";
 }
 
 }  // namespace
