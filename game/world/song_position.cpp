@@ -1,39 +1,32 @@
 #include "game/world/song_position.h"
 
+#include <climits>
+
 #include "engine/media/sound_control.h"
 
-// Stand-in: the song comes from the test seam; still lacks the sound manager's BGM layers and their descriptions.
 namespace {
 
-SongTiming gTiming{44100, 120.0, 44100, 0};
-SongTiming gLayer0{44100, 120.0, 44100, 0};
-bool gPlaying = false;
-int64_t gRaw = 0;
-int64_t gLastSeek = -1;
+SongTiming timingOf(const SoundInfo& info) {
+    return SongTiming{info.samplingRate, info.bpm, info.length, info.loopPoint};
+}
 
 }  // namespace
 
-SongTiming songTimingOf(StringCode) { return gTiming; }
+SongTiming songTimingOf(StringCode bgmId) { return timingOf(SoundControl::GetInstance().GetEntry(bgmId)); }
 
 bool layer0Song(SongTiming* timing, int64_t* rawPosition) {
-    if (!gPlaying) return false;
-    *timing = gLayer0;
-    *rawPosition = gRaw;
+    SoundControl& sound = SoundControl::GetInstance();
+    const BGMLayer& layer = sound.bgmLayers[0];
+    if (layer.key == 0) return false;
+    const SoundInfo& info = sound.GetCurrentBGMKey(0);
+    // A key whose track is not loaded plays nothing.
+    if (info.handle < 0) return false;
+    *timing = timingOf(info);
+    *rawPosition = layer.position;
     return true;
 }
 
 void seekLayer0(int64_t position) {
-    if (SoundControl::GetInstance().simulationMute) return;
-    gLastSeek = position;
-    gRaw = position;
+    const int sample = position < 0 ? 0 : position > INT_MAX ? INT_MAX : static_cast<int>(position);
+    SoundControl::GetInstance().SeekBGM(0, sample);
 }
-
-void setLayer0SongForTesting(bool playing, SongTiming timing, int64_t rawPosition) {
-    gPlaying = playing;
-    gLayer0 = timing;
-    gRaw = rawPosition;
-}
-
-void setSongTimingForTesting(SongTiming timing) { gTiming = timing; }
-
-int64_t lastSeekForTesting() { return gLastSeek; }

@@ -20,10 +20,3 @@ SongTiming songTimingOf(StringCode bgmId);
 bool layer0Song(SongTiming* timing, int64_t* rawPosition);
 // Moves layer 0's BGM to a sample (nothing while the sound is suppressed).
 void seekLayer0(int64_t position);
-
-// Test seam while the sound manager has no BGM layers: what layer 0 reports
-// (playing or not, its timing and raw position), the timing every BGM id
-// gives, and the last sample seeked to (-1 when none).
-void setLayer0SongForTesting(bool playing, SongTiming timing, int64_t rawPosition);
-void setSongTimingForTesting(SongTiming timing);
-int64_t lastSeekForTesting();

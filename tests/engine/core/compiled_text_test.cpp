@@ -57,7 +57,9 @@ TEST(CompiledText, TokensAreFilledFromTypedArgumentsInParameterOrder) {
         EXPECT_EQ(frame.plain(), c.expanded);
         EXPECT_EQ(frame.argumentBlockSize(), c.blockSize);
         EXPECT_EQ(frame.highestIndex(), c.highest);
-        if (c.letters) EXPECT_STREQ(frame.paramLetters(), c.letters);
+        if (c.letters) {
+            EXPECT_STREQ(frame.paramLetters(), c.letters);
+        }
         EXPECT_EQ(frame.source(), c.source);
         EXPECT_EQ(frame.language(), StrCode("english"));
     }

@@ -1,8 +1,10 @@
-// The beat step against a 150 bpm click track on layer 0 (given through the
-// song-position seam), with keys pressed through the window system's events
+// The beat step against a click track playing on layer 0 through the kit's
+// manual sound device, with keys pressed through the window system's events
 // and the real input update.
 #include "game/world/beat_step.h"
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,8 @@
 #include "game/world/common_patterns.h"
 #include "game/world/entity_pools.h"
 #include "game/world/held_item.h"
-#include "game/world/song_position.h"
 #include "kit/input.h"
+#include "kit/sound.h"
 #include "kit/virtual_input.h"
 #include "kit/window.h"
 #include "tests/support/world_fixture.h"
@@ -29,7 +31,6 @@ constexpr StringCode kClick150 = StrCode("click-150");
 constexpr int64_t kBeat = 17640;        // samples per beat at 150 bpm
 constexpr int64_t kSongLength = 282240;  // 16 beats
 constexpr int64_t kLenient = 14112;      // both windows of the lenient mode
-constexpr SongTiming kClickTrack{44100, 150.0, kSongLength, 0};
 
 // Kit key codes.
 constexpr int kLeft = 203, kRight = 205, kUp = 200, kDown = 208, kZ = 44, kX = 45;
@@ -39,6 +40,7 @@ class BeatStepTest : public WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
+        ASSERT_STREQ(kit::SoundDeviceName(), "manual");
         audioOffsetMs = 0;
         ReleaseKeys();
         InputControl& input = InputControl::GetInstance();
@@ -52,8 +54,8 @@ protected:
             {"up-left", kPad7}, {"up-right", kPad9}, {"down-right", kPad3}, {"down-left", kPad1}, {"diagonal1", kShift}};
         for (const auto& [name, key] : extra) input.GetGameInput(name)->current.keyIds[0] = key;
 
-        setSongTimingForTesting(kClickTrack);
-        setLayer0SongForTesting(true, kClickTrack, 0);
+        LoadClickTrack();
+        SoundControl::GetInstance().PlayBGM(kClick150, 0, 1.0, 0.0);
 
         registerCommonPatterns();
         game().scenario = 1;
@@ -69,7 +71,7 @@ protected:
 
     void TearDown() override {
         ReleaseKeys();
-        setLayer0SongForTesting(false, kClickTrack, 0);
+        SoundControl::GetInstance().ResetForTesting();
         InputControl::GetInstance().ResetForTesting();
         audioOffsetMs = 0;
     }
@@ -79,23 +81,34 @@ protected:
         kit::ProcessMessage();
     }
 
+    static void LoadClickTrack() {
+        const std::string base = std::string(CM_ASSET_DIR) + "/sound/music-set4/click-150";
+        std::ifstream file(base + ".txt");
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string description = text.str();
+        SoundInfo info;
+        ASSERT_EQ(ReadMusicDescriptionFile(info, &description, "click-150"), 0);
+        AssetGroupSet groups;
+        groups.Set(0);
+        SoundControl& sound = SoundControl::GetInstance();
+        sound.registerBGM("click-150", base + ".ogg", info, groups);
+        sound.LoadAssetGroup(0, false);
+        ASSERT_GE(sound.GetEntry(kClick150).handle, 0);
+    }
+
     static void SetSetting(const char* key, int value) { SettingsStore().GetInt(StrCode(key), 0) = value; }
 
     Entity& player() { return live().player; }
     BeatClock& clock() { return game().beatClock; }
 
-    // One frame of the main loop: the song moves on by `samples` (looping
-    // from its end to its loop point), then the input update and the beat step.
+    // One frame of the main loop: the song moves on by `samples`, then the
+    // input update, the sound update and the beat step.
     void Frame(int64_t samples = 100) {
-        SongTiming timing{};
-        int64_t raw = 0;
-        if (layer0Song(&timing, &raw)) {
-            raw += samples;
-            while (raw >= timing.length) raw -= timing.length - timing.loopPoint;
-            setLayer0SongForTesting(true, timing, raw);
-        }
+        ASSERT_TRUE(kit::AdvanceSoundFrames(samples));
         kit::ProcessMessage();
         InputControl::GetInstance().UpdateInputs(1.0, "test");
+        SoundControl::GetInstance().Update(1.0);
         game().runPacemaker();
     }
 
@@ -155,15 +168,16 @@ TEST_F(BeatStepTest, SeekToBeatMovesTheSongAndClearsTheWindow) {
     EXPECT_EQ(game().playbackPosition, 9 * kBeat);
     EXPECT_EQ(game().prevRawPosition, 9 * kBeat);
     EXPECT_EQ(game().loopCount, 0);
-    EXPECT_EQ(lastSeekForTesting(), 9 * kBeat);
-    Frame(10);
-    EXPECT_EQ(game().playbackPosition, 9 * kBeat + 10);
+    kit::AdvanceSoundFrames(10);
+    SoundControl::GetInstance().Update(1.0);
+    EXPECT_EQ(SoundControl::GetInstance().bgmLayers[0].position, 9 * kBeat + 10);
 
     // While the sound is suppressed the song stays where it is.
     SoundControl::GetInstance().simulationMute = true;
     game().seekToBeat(2);
     SoundControl::GetInstance().simulationMute = false;
-    EXPECT_EQ(lastSeekForTesting(), 9 * kBeat);
+    SoundControl::GetInstance().Update(1.0);
+    EXPECT_EQ(SoundControl::GetInstance().bgmLayers[0].position, 9 * kBeat + 10);
     EXPECT_EQ(game().playbackPosition, 2 * kBeat);
 }
 
@@ -218,22 +232,16 @@ TEST_F(BeatStepTest, WithoutAClockTurnsWaitForKeys) {
         void (*prepare)(GameControl&);
     };
     const Case cases[] = {
-        {"no BGM", [](GameControl&) { setLayer0SongForTesting(false, kClickTrack, 0); }},
+        {"no BGM", [](GameControl&) { SoundControl::GetInstance().StopBGM(0); }},
         {"no tempo", [](GameControl& g) { g.noTempo = 1; }},
         {"a description without a tempo",
          [](GameControl& g) {
-             SongTiming timing = kClickTrack;
-             timing.bpm = 0.0;
-             setSongTimingForTesting(timing);
-             setLayer0SongForTesting(true, timing, 0);
+             SoundControl::GetInstance().GetEntry(kClick150).bpm = 0.0;
              g.beatClock.start(kClick150, 0);
          }},
         {"a description without a rate",
          [](GameControl& g) {
-             SongTiming timing = kClickTrack;
-             timing.sampleRate = 0;
-             setSongTimingForTesting(timing);
-             setLayer0SongForTesting(true, timing, 0);
+             SoundControl::GetInstance().GetEntry(kClick150).samplingRate = 0;
              g.beatClock.start(kClick150, 0);
          }},
     };
@@ -254,7 +262,7 @@ TEST_F(BeatStepTest, WithoutAClockTurnsWaitForKeys) {
 }
 
 TEST_F(BeatStepTest, WithoutAClockTheBeatDisplayEases) {
-    setLayer0SongForTesting(false, kClickTrack, 0);
+    SoundControl::GetInstance().StopBGM(0);
     Tap({kRight});
     Frame();
     ASSERT_EQ(clock().beat, 1);
@@ -272,7 +280,7 @@ TEST_F(BeatStepTest, WithoutAClockTheBeatDisplayEases) {
 }
 
 TEST_F(BeatStepTest, AKnockedOutPlayerStopsTheStepWithoutAClock) {
-    setLayer0SongForTesting(false, kClickTrack, 0);
+    SoundControl::GetInstance().StopBGM(0);
     player().flags |= kEntityDying;
     Frame();
     EXPECT_EQ(game().framesSinceTurn, 2) << "a dying player's turn frames count twice";
