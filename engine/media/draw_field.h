@@ -170,6 +170,9 @@ public:
     // Job executors (draw_job_execution.cpp). 0.
     int drawSprite(const DrawJob& job, double shootScale, double ignoredReal, bool centre, bool targetUnscaled,
                    double offsetX, double offsetY);
+    // drawSprite marked as inside a high-blend draw (the target keeps its alpha).
+    int drawWithAlphaKept(const DrawJob& job, double shootScale, double ignoredReal, bool centre,
+                          bool targetUnscaled, double offsetX, double offsetY);
     int drawFastJob(const FastDrawJob& job, int ignored, bool targetUnscaled, double offsetX, double offsetY,
                     double shootScale, double ignoredReal);
 

@@ -1,13 +1,12 @@
 #pragma once
-// Execution of queued draw jobs: DrawField::drawSprite and
-// DrawField::drawFastJob (declared with DrawField) and the circular-gauge
-// executor.
-// Stand-in: records what it is handed; still lacks every kit draw (lookups, variants, effects, tiling, culling).
+// Execution of queued draw jobs: DrawField::drawSprite, drawWithAlphaKept and
+// drawFastJob (declared with DrawField) turn jobs into kit draws through the
+// executors below.
 #include <cstdint>
 #include <vector>
 
-// One call the stand-in executors received, with the draw target current at
-// the time.
+// One job the executors were handed, with the draw target current at the
+// time. A test seam: the record says what was asked, the pixels what was drawn.
 struct ExecutedDraw {
     enum class Kind { Sprite, Fast, Gauge };
     Kind kind = Kind::Sprite;
@@ -24,8 +23,30 @@ struct ExecutedDraw {
     double percentage = 0.0, startAngle = 0.0;
 };
 
-// Calls recorded so far, in call order.
+// Test switch: behave as if the kit lacked hardware drawing (the inverted
+// colour fallback of blend modes 291 and 307).
+extern bool drawAsIfWithoutHardware;
+
+// Jobs handed to the executors so far, in call order (test seam).
 std::vector<ExecutedDraw>& RecordedDraws();
+
+// Executors. (x, y) in field pixels, (cx, cy) the image point placed there,
+// angle in radians; width and height for culling (-1: never cull); factor is
+// 1.0. They bump the drawn or culled counter and return the kit's result
+// (0 when culled).
+int drawWholeImageInt(double x, double y, double cx, double cy, double sx, double sy, double angle, int image,
+                      bool mirror, int width, int height, bool targetUnscaled, double factor, bool outline);
+int drawWholeImageFloat(double x, double y, double cx, double cy, double sx, double sy, double angle, int image,
+                        bool mirror, int width, int height, bool targetUnscaled, double factor, bool outline);
+int drawImageRectInt(double x, double y, int left, int top, int rectWidth, int rectHeight, double cx, double cy,
+                     double sx, double sy, double angle, int image, bool mirror, int width, int height,
+                     bool targetUnscaled, double factor, bool outline);
+int drawImageRectFloat(double x, double y, int left, int top, int rectWidth, int rectHeight, double cx, double cy,
+                       double sx, double sy, double angle, int image, bool mirror, int width, int height,
+                       bool targetUnscaled, double factor, bool outline);
+int drawImageRectStretched(double x, double y, int left, int top, int rectWidth, int rectHeight, double cx,
+                           double cy, double sx, double sy, int image, int width, int height, bool targetUnscaled,
+                           double factor, bool outline);
 
 // Draws `image` as a circular gauge swept over `percentage` of a full turn
 // from `startAngle` (degrees), its cell of cellWidth x cellHeight anchored at
@@ -33,3 +54,7 @@ std::vector<ExecutedDraw>& RecordedDraws();
 int drawCircularGauge(double x, double y, double originX, double originY, int cellWidth, int cellHeight,
                       double scaleX, double scaleY, int image, double percentage, double startAngle,
                       bool targetUnscaled);
+
+// The point where the ray at `angle` degrees from the centre leaves the
+// square [-1, 1] x [-1, 1].
+void squareEdgePoint(double angle, double* ex, double* ey);
