@@ -5,6 +5,7 @@
 #include "engine/core/font_control.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_job_execution.h"
+#include "engine/media/primitive.h"
 #include "kit/graphics.h"
 #include "tests/support/kit_window.h"
 
@@ -22,6 +23,8 @@ void ResetWorld() {
     app.SetDisplaySettings(s, true);
     FontControl::GetInstance().SetScreenScale(1.0);
     RecordedDraws().clear();
+    drawAsIfWithoutHardware = false;
+    Primitive::GetInstance().ResetForTesting();
     kit::SetDrawScreen(kit::kBackBuffer);
     kit::SetDrawBlendMode(0, 255);
     kit::SetDrawBright(255, 255, 255);
