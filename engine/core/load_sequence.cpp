@@ -7,6 +7,11 @@
 #include "engine/core/settings.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/time_keeper.h"
+#include "engine/media/game_input.h"
+#include "engine/media/graph_control.h"
+#include "engine/media/input_control.h"
+#include "engine/media/sound_control.h"
+#include "kit/files.h"
 #include "kit/graphics.h"
 #include "kit/time.h"
 #include "kit/window.h"
@@ -20,6 +25,19 @@ void DrawLoadingFrame() {
     kit::SetDrawScreen(kit::kBackBuffer);
     kit::ScreenFlip();
     TimeKeeper::GetInstance().CHRONO_Frame();
+}
+
+// The sound folders, registered in this order.
+constexpr const char* kSoundFolders[] = {
+    "asset/sound/music-set1", "asset/sound/music-set2",      "asset/sound/music-set3",
+    "asset/sound/music-set4", "asset/sound/music-calibrate", "asset/sound/sfx",
+};
+
+// The sprite dictionary, when there is one; a missing file is not reported.
+void ImportSpriteDictionary() {
+    std::string text;
+    if (!kit::ReadWholeFile("asset/sprites/spdict.txt", &text)) return;
+    GraphControl::GetInstance().ImportDicData(text.data());
 }
 
 void LoadSceneBundle(FileHandler* (*bundle)(), const char* path) {
@@ -36,9 +54,20 @@ int LoadSequence() {
     const int start = kit::NowMs();
     const char* source = "LoadSequence";
 
+    SoundControl& sound = SoundControl::GetInstance();
+    GraphControl& graph = GraphControl::GetInstance();
+    graph.Initialize();  // the sound loader initialises itself when first used
+
     GameStore().LoadFromFile(kGameSaveFileName);
+    registerDefaultInputs();
+    InputControl::GetInstance().Initialize();
     ApplySettings();
     ApplyFrameRateSettings();
+    graph.SetUsingAssetFileType(SettingInt("image-quality") == 0 ? UsingGraphicAssetFiles::Raw
+                                                                  : UsingGraphicAssetFiles::Compressed);
+
+    ImportSpriteDictionary();
+    for (const char* folder : kSoundFolders) sound.LoadRootDirectory(folder);
 
     loadingText = kLoadingTextGraphics;
     loadingText = kLoadingTextSounds;

@@ -13,6 +13,8 @@
 #include "engine/core/settings.h"
 #include "engine/core/time_keeper.h"
 #include "engine/media/graph_control.h"
+#include "engine/media/input_control.h"
+#include "engine/media/sound_control.h"
 #include "engine/media/steamworks_handler.h"
 #include "kit/files.h"
 #include "kit/graphics.h"
@@ -42,6 +44,7 @@ constexpr int kSceneGame = 1;
 constexpr int kSceneEnding = 3;
 constexpr int kQuitThreshold = 9000;
 constexpr int kStaffRollStage = 999;
+constexpr double kFrameStep = 1.0;
 
 // Calls an entry of the table; a missing entry does nothing and gives 0.
 template <typename Fn, typename... Args>
@@ -161,6 +164,7 @@ int WinMain(void*, void*, const char* commandLine, int) {
     if (kit::Init() == -1) return -1;
     app.InitializeWindowSizes_post();
     app.StoreDisplaySettingsToDataHolder(SettingsStore());
+    InputControl::GetInstance().ReloadInputDevices();
     kit::SetArchiveMode(true, kArchiveKey);
     GraphControl& graph = GraphControl::GetInstance();
     graph.CreateScreen("main-screen", 1.0);
@@ -199,6 +203,13 @@ int WinMain(void*, void*, const char* commandLine, int) {
         (void)drawCallDisplay;
         FrameBeginStep();
         runCheatCommands();
+
+        Profiler::BeginSection("InputControl");
+        InputControl::GetInstance().UpdateInputs(kFrameStep, "mainloop");
+        Profiler::EndSection("InputControl");
+        Profiler::BeginSection("SoundControl");
+        SoundControl::GetInstance().Update(kFrameStep);
+        Profiler::EndSection("SoundControl");
 
         Profiler::BeginSection("Clearing Screens");
         ClearScreens();

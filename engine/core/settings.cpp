@@ -2,6 +2,7 @@
 
 #include "engine/core/app_class.h"
 #include "engine/core/save_file_handler.h"
+#include "engine/media/sound_control.h"
 
 int64_t audioOffsetMs = 0;
 int64_t videoOffsetMs = 0;
@@ -50,6 +51,11 @@ void ApplySettings() {
     } else {
         app.SetLanguage(language);
     }
+    SoundControl& sound = SoundControl::GetInstance();
+    const double music = SettingInt("bgm-volume") * 0.01;
+    const double effects = SettingInt("se-volume") * 0.01;
+    if (music >= 0.0) sound.masterVolumes[SoundControl::kBgmMasterVolume] = music;
+    if (effects >= 0.0) sound.masterVolumes[SoundControl::kSeMasterVolume] = effects;
     audioOffsetMs = SettingInt("audio-offset");
     videoOffsetMs = SettingInt("video-offset");
     waitMode = SettingInt("wait-mode");

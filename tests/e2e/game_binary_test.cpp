@@ -43,7 +43,7 @@ TEST(GameBinaryTest, LoadsRunsTheLoopAndExitsWritingBothFiles) {
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
     const fs::path loading = dir.path() / "loading.png";
     const fs::path loop = dir.path() / "loop.png";
-    const GameRun run = RunGame(dir, 300, "10:" + loading.string() + ",120:" + loop.string());
+    const GameRun run = RunGame(dir, 500, "10:" + loading.string() + ",120:" + loop.string());
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(CountOf(run.log, "を作成します"), 24);

@@ -191,7 +191,7 @@ TEST_F(MainLoopTest, SceneResultsSwitchScenesAndRunTheGameSteps) {
         SCOPED_TRACE(c.name);
         TempDir caseDir;
         fs::create_directory_symlink(CM_ASSET_DIR, caseDir.path() / "asset");
-        const ChildRun run = RunChild(caseDir.path(), 200, [&c] {
+        const ChildRun run = RunChild(caseDir.path(), 400, [&c] {
             SceneEntries& e = GetSceneEntries();
             RecordCalls(e);
             menuScript = {c.menu};

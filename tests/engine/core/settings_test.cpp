@@ -6,6 +6,7 @@
 
 #include "engine/core/app_class.h"
 #include "engine/core/save_file_handler.h"
+#include "engine/media/sound_control.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/temp_dir.h"
@@ -124,6 +125,28 @@ TEST_F(SettingsTest, ApplySettingsHandsOverLanguageAndEngineValues) {
     ApplySettings();
     EXPECT_TRUE(log.Contains("auto-language (steam) : "));
     EXPECT_EQ(AppClass::GetInstance().GetLanguage(), kEnglish);
+}
+
+// The volumes are percentages; a negative one leaves the master untouched.
+TEST_F(SettingsTest, ApplySettingsSetsMasterVolumesFromPercentages) {
+    SaveFileHandler& store = SettingsStore();
+    store.GetCode(StrCode("language"), 0) = kJapanese;
+    double* masters = SoundControl::GetInstance().masterVolumes;
+    struct Case {
+        int32_t bgm, se;
+        double before, bgmMaster, seMaster;
+    };
+    for (const Case& c : {Case{60, 70, 0.5, 0.60, 0.70}, Case{0, 100, 0.5, 0.0, 1.0}, Case{-1, -20, 0.5, 0.5, 0.5}}) {
+        masters[SoundControl::kBgmMasterVolume] = c.before;
+        masters[SoundControl::kSeMasterVolume] = c.before;
+        store.GetInt(StrCode("bgm-volume"), 0) = c.bgm;
+        store.GetInt(StrCode("se-volume"), 0) = c.se;
+        ApplySettings();
+        EXPECT_DOUBLE_EQ(masters[SoundControl::kBgmMasterVolume], c.bgmMaster) << c.bgm;
+        EXPECT_DOUBLE_EQ(masters[SoundControl::kSeMasterVolume], c.seMaster) << c.se;
+    }
+    masters[SoundControl::kBgmMasterVolume] = 1.0;
+    masters[SoundControl::kSeMasterVolume] = 1.0;
 }
 
 }  // namespace
