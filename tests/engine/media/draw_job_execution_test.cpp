@@ -200,4 +200,144 @@ TEST(HSVToRGBTest, Table) {
     EXPECT_EQ(HSVToRGB(-90, 255, 200), 0xc8c8c8);
 }
 
+class PlacementTest : public DrawJobExecutionTest {
+protected:
+    DrawJob Job(double x, double y) {
+        DrawJob job{};
+        job.family = kBox;
+        job.x = x;
+        job.y = y;
+        job.scaleX = job.scaleY = 1;
+        job.blendMode = 17;
+        job.blendParam = 255;
+        job.color = 0xffffff;
+        return job;
+    }
+    // Columns of row y whose alpha is above 0.
+    std::vector<int> Row(int y, int x0, int x1) {
+        const test_support::Pixels px = test_support::ReadBack(Target());
+        std::vector<int> xs;
+        for (int x = x0; x <= x1; ++x) {
+            if (px.at(x, y)[3] > 0) xs.push_back(x);
+        }
+        return xs;
+    }
+    void Clear() {
+        test_support::FillScreen(Target(), 0, 0, 0, 0);
+        graphs().SelectScreen(StrCode("target"));
+    }
+};
+
+TEST_F(PlacementTest, TopLeftFlagPutsTheCellCornerAtThePosition) {
+    Clear();
+    DrawJob job = Job(50, 50);
+    job.originX = job.originY = 0.5;
+    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    EXPECT_EQ(Row(49, 40, 60), (std::vector<int>{49, 50}));
+    Clear();
+    job.color |= kDrawFlagTopLeft;
+    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    EXPECT_EQ(Row(50, 40, 60), (std::vector<int>{50, 51}));
+    EXPECT_TRUE(Row(49, 40, 60).empty());
+}
+
+TEST_F(PlacementTest, MirroredSpriteUsesItsRightMargin) {
+    graphs().RegisterSprite(kBox + 1, 0, "img/box.png", 0, 0, 6, 2, 1, 0, 3, 0, 1, 1, 0, AssetGroupSet{}, 0, 0, -1,
+                            -1);
+    graphs().spriteInfoTable[graphs().FindSprite(kBox + 1, 0)->index].graphHandle = boxImage_;
+    Clear();
+    DrawJob job = Job(50, 50);
+    job.family = kBox + 1;
+    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    EXPECT_EQ(Row(50, 40, 60), (std::vector<int>{51, 52}));
+    Clear();
+    job.mirror = true;
+    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    EXPECT_EQ(Row(50, 40, 60), (std::vector<int>{53, 54}));
+}
+
+TEST_F(PlacementTest, DotFastJobLandsOnTheTruncatedPixel) {
+    test_support::FillScreen(Target(), 0, 0, 0, 0);
+    graphs().spriteInfoTable[graphs().FindSprite(kBox, 0)->index].dotFlag = 1;
+    field_.queueSpriteFast(kBox, 0, 1, 17, 255, 0xffffff, 10.7, 20.2, 0.5, 0.5, 0, 0, 0);
+    field_.queueSpriteFast(0x4444, 0, 1, 17, 255, 0xffffff, 30, 30, 1, 1, 0, 0, 0);  // unknown: skipped
+    Shoot();
+    EXPECT_EQ(Row(20, 5, 40), (std::vector<int>{10}));
+    EXPECT_TRUE(Row(19, 5, 40).empty());
+    EXPECT_TRUE(Row(21, 5, 40).empty());
+    EXPECT_TRUE(Row(30, 5, 40).empty());
+}
+
+TEST_F(PlacementTest, OutlineAddsBlackOnePixelAround) {
+    test_support::FillScreen(Target(), 255, 255, 255, 255);
+    graphs().SelectScreen(StrCode("target"));
+    DrawJob job = Job(50, 50);
+    job.color = 0xff0000 | kDrawFlagOutline;
+    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    const test_support::Pixels px = test_support::ReadBack(Target());
+    auto rgb = [&](int x, int y) { return std::vector<int>{px.at(x, y)[0], px.at(x, y)[1], px.at(x, y)[2]}; };
+    EXPECT_EQ(rgb(50, 50), (std::vector<int>{255, 0, 0}));
+    for (auto [x, y] : {std::pair{49, 50}, {52, 51}, {50, 49}, {51, 52}}) {
+        EXPECT_EQ(rgb(x, y), (std::vector<int>{0, 0, 0})) << x << "," << y;
+    }
+    EXPECT_EQ(rgb(53, 50), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(rgb(49, 49), (std::vector<int>{255, 255, 255}));
+}
+
+TEST_F(PlacementTest, TwoCornerCutDrawsTheRemainingWidth) {
+    const int wide = test_support::SolidImage(20, 4, 255, 255, 255, 255);
+    graphs().RegisterSprite(kBox + 2, 0, "img/box.png", 0, 0, 20, 4, 0, 0, 0, 0, 1, 1, 0, AssetGroupSet{}, 0, 0, -1,
+                            -1);
+    graphs().spriteInfoTable[graphs().FindSprite(kBox + 2, 0)->index].graphHandle = wide;
+    Clear();
+    DrawJob job = Job(100, 50);
+    job.family = kBox + 2;
+    job.partialFlags = 0x40;
+    job.cutA = -10;
+    job.cutB = 0;
+    job.cutC = 0;
+    job.cutD = 4;
+    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    EXPECT_EQ(Row(51, 90, 130).size(), 10u);
+    kit::DeleteImage(wide);
+}
+
+TEST_F(PlacementTest, CurrentLanguageIdFallsBackToUniversal) {
+    constexpr uint64_t kFamily = 0x5151;
+    const int red = test_support::SolidImage(2, 2, 255, 0, 0, 255);
+    const int blue = test_support::SolidImage(2, 2, 0, 0, 255, 255);
+    graphs().RegisterSprite(kFamily, 0x7268e1d413440f37ULL, "img/a.png", 0, 0, 2, 2, 0, 0, 0, 0, 1, 1, 0,
+                            AssetGroupSet{}, 0, 0, -1, -1);
+    graphs().RegisterSprite(kFamily, StrCode("universal"), "img/b.png", 0, 0, 2, 2, 0, 0, 0, 0, 1, 1, 0,
+                            AssetGroupSet{}, 0, 0, -1, -1);
+    graphs().spriteInfoTable[graphs().FindSprite(kFamily, 0x7268e1d413440f37ULL)->index].graphHandle = blue;
+    graphs().spriteInfoTable[graphs().FindSprite(kFamily, StrCode("universal"))->index].graphHandle = red;
+    Clear();
+    DrawJob job = Job(10, 10);
+    job.family = kFamily;
+    job.id = 0x7268e1d413440f37ULL;
+    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    const test_support::Pixels px = test_support::ReadBack(Target());
+    EXPECT_EQ(px.at(10, 10)[0], 255);
+    EXPECT_EQ(px.at(10, 10)[2], 0);
+    kit::DeleteImage(red);
+    kit::DeleteImage(blue);
+}
+
+TEST_F(PlacementTest, UnloadedSpriteLogsAndLoadsItsGroups) {
+    AssetGroupSet groups;
+    groups.Set(5);
+    graphs().RegisterSprite(0x6161, 0, "img/missing.png", 0, 0, 2, 2, 0, 0, 0, 0, 1, 1, 0, groups, 0, 0, -1, -1);
+    LogCapture log;
+    DrawJob job = Job(10, 10);
+    job.family = 0x6161;
+    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    const std::vector<std::string> lines = log.MessagesFrom("drawSprite");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "読み込まれていないアセットが要求されました！");
+    EXPECT_EQ(lines[1], "spriteFamily: " + std::to_string(0x6161) + ", spriteName: 0, spInfo->groupCode = [" +
+                            groups.ToString() + "]");
+    EXPECT_TRUE(graphs().loadedGroups.Has(5));
+}
+
 }  // namespace
