@@ -222,6 +222,13 @@ protected:
         }
         return xs;
     }
+    // A sprite of its own image with the given cell and side margins.
+    void Sprite(uint64_t family, uint64_t id, int cellW, int cellH, int left, int right, int image) {
+        ASSERT_EQ(graphs().RegisterSprite(family, id, "img/box.png", 0, 0, cellW, cellH, left, 0, right, 0, 1, 1, 0,
+                                          AssetGroupSet{}, 0, 0, -1, -1),
+                  1);
+        graphs().spriteInfoTable[graphs().FindSprite(family, id)->index].graphHandle = image;
+    }
     void Clear() {
         test_support::FillScreen(Target(), 0, 0, 0, 0);
         graphs().SelectScreen(StrCode("target"));
@@ -242,9 +249,7 @@ TEST_F(PlacementTest, TopLeftFlagPutsTheCellCornerAtThePosition) {
 }
 
 TEST_F(PlacementTest, MirroredSpriteUsesItsRightMargin) {
-    graphs().RegisterSprite(kBox + 1, 0, "img/box.png", 0, 0, 6, 2, 1, 0, 3, 0, 1, 1, 0, AssetGroupSet{}, 0, 0, -1,
-                            -1);
-    graphs().spriteInfoTable[graphs().FindSprite(kBox + 1, 0)->index].graphHandle = boxImage_;
+    Sprite(kBox + 1, 0, 6, 2, 1, 3, boxImage_);
     Clear();
     DrawJob job = Job(50, 50);
     job.family = kBox + 1;
@@ -286,9 +291,7 @@ TEST_F(PlacementTest, OutlineAddsBlackOnePixelAround) {
 
 TEST_F(PlacementTest, TwoCornerCutDrawsTheRemainingWidth) {
     const int wide = test_support::SolidImage(20, 4, 255, 255, 255, 255);
-    graphs().RegisterSprite(kBox + 2, 0, "img/box.png", 0, 0, 20, 4, 0, 0, 0, 0, 1, 1, 0, AssetGroupSet{}, 0, 0, -1,
-                            -1);
-    graphs().spriteInfoTable[graphs().FindSprite(kBox + 2, 0)->index].graphHandle = wide;
+    Sprite(kBox + 2, 0, 20, 4, 0, 0, wide);
     Clear();
     DrawJob job = Job(100, 50);
     job.family = kBox + 2;
@@ -306,12 +309,8 @@ TEST_F(PlacementTest, CurrentLanguageIdFallsBackToUniversal) {
     constexpr uint64_t kFamily = 0x5151;
     const int red = test_support::SolidImage(2, 2, 255, 0, 0, 255);
     const int blue = test_support::SolidImage(2, 2, 0, 0, 255, 255);
-    graphs().RegisterSprite(kFamily, 0x7268e1d413440f37ULL, "img/a.png", 0, 0, 2, 2, 0, 0, 0, 0, 1, 1, 0,
-                            AssetGroupSet{}, 0, 0, -1, -1);
-    graphs().RegisterSprite(kFamily, StrCode("universal"), "img/b.png", 0, 0, 2, 2, 0, 0, 0, 0, 1, 1, 0,
-                            AssetGroupSet{}, 0, 0, -1, -1);
-    graphs().spriteInfoTable[graphs().FindSprite(kFamily, 0x7268e1d413440f37ULL)->index].graphHandle = blue;
-    graphs().spriteInfoTable[graphs().FindSprite(kFamily, StrCode("universal"))->index].graphHandle = red;
+    Sprite(kFamily, 0x7268e1d413440f37ULL, 2, 2, 0, 0, blue);
+    Sprite(kFamily, StrCode("universal"), 2, 2, 0, 0, red);
     Clear();
     DrawJob job = Job(10, 10);
     job.family = kFamily;
