@@ -339,4 +339,41 @@ TEST_F(PlacementTest, UnloadedSpriteLogsAndLoadsItsGroups) {
     EXPECT_TRUE(graphs().loadedGroups.Has(5));
 }
 
+TEST_F(PlacementTest, InvertedColourFallbackWithoutHardwareDrawing) {
+    test_support::FillScreen(Target(), 0, 0, 0, 255);
+    graphs().SelectScreen(StrCode("target"));
+    drawAsIfWithoutHardware = true;
+    DrawJob job = Job(10, 10);
+    job.blendMode = 291;  // add, colour inverted
+    job.color = 0x00ff80;
+    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    const test_support::Pixels px = test_support::ReadBack(Target());
+    EXPECT_NEAR(px.at(10, 10)[0], 255, 1);
+    EXPECT_NEAR(px.at(10, 10)[1], 0, 1);
+    EXPECT_NEAR(px.at(10, 10)[2], 0x7f, 1);
+}
+
+TEST_F(PlacementTest, UnboundShapeDrawsAtOnceAtScaleOne) {
+    Clear();
+    EXPECT_EQ(Primitive::GetInstance().QueueFilledBox(20, 20, 23, 21, 0xffffff), 0);
+    EXPECT_EQ(Row(20, 15, 30), (std::vector<int>{20, 21, 22}));
+}
+
+TEST_F(PlacementTest, CircleSpritePicksThePowerOfTwoImage) {
+    Primitive& p = Primitive::GetInstance();
+    EXPECT_EQ(p.QueueCircleSprite(0, 0, 100), 0);  // not prepared: nothing
+    const int screen = p.PrepareCircleImages();
+    EXPECT_EQ(p.PrepareCircleImages(), screen);
+    p.boundField = &field_;
+    p.QueueCircleSprite(50, 60, 100);
+    p.QueueCircleSprite(50, 60, 600);
+    p.boundField = nullptr;
+    const std::vector<DrawJob>& jobs = field_.priorities[0].spriteJobs;
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].id, static_cast<uint64_t>(p.circleImages[7]));
+    EXPECT_DOUBLE_EQ(jobs[0].scaleX, 0.78125);
+    EXPECT_EQ(jobs[1].id, static_cast<uint64_t>(p.circleImages[9]));
+    EXPECT_DOUBLE_EQ(jobs[1].scaleY, 600.0 / 512.0);
+}
+
 }  // namespace
