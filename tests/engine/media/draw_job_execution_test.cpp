@@ -376,4 +376,24 @@ TEST_F(PlacementTest, CircleSpritePicksThePowerOfTwoImage) {
     EXPECT_DOUBLE_EQ(jobs[1].scaleY, 600.0 / 512.0);
 }
 
+TEST_F(PlacementTest, GlyphAfterAnImagelessFirstByteLandsOneCellRight) {
+    constexpr uint64_t kFont = 0x7171;
+    Sprite(kFont, 'a', 4, 2, 0, 0, boxImage_);
+    Sprite(kFont, 'b', 4, 2, 0, 0, boxImage_);
+    graphs().FindSprite(kFont, 'a')->index = 0;  // a byte without an image
+    Clear();
+    DrawJob job = Job(100, 50);
+    job.family = kFont;
+    job.glyph = job.fixedCell = true;
+    job.glyphSpacing = 1;
+    job.id = 'a';
+    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    job.id = 'b';
+    job.lastGlyph = true;
+    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    EXPECT_EQ(Row(50, 90, 120), (std::vector<int>{105, 106}));
+    EXPECT_EQ(field_.penX, 0.0);  // a last glyph leaves nothing pending
+    EXPECT_EQ(field_.skippedGlyphs, -1);
+}
+
 }  // namespace
