@@ -1,6 +1,7 @@
 #include "engine/core/load_sequence.h"
 
 #include "engine/core/font_control.h"
+#include "engine/core/load_animator.h"
 #include "engine/core/log.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/save_file_handler.h"
@@ -20,11 +21,21 @@ namespace {
 
 StringCode loadingText = 0;
 
+void SetLoadingText(StringCode text) {
+    loadingText = text;
+    LoadAnimator_Init::GetInstance().statusText = text;
+}
+
 // One frame of the loading screen: drawn on the back buffer, flipped, paced.
-void DrawLoadingFrame() {
+// True in the closing frame in which the pictures have slid out.
+bool DrawLoadingFrame(bool closingStep = false) {
     kit::SetDrawScreen(kit::kBackBuffer);
+    LoadAnimator_Init& startup = LoadAnimator_Init::GetInstance();
+    startup.draw(-1, -1);
+    const bool closed = closingStep && startup.StepClosing();
     kit::ScreenFlip();
     TimeKeeper::GetInstance().CHRONO_Frame();
+    return closed;
 }
 
 // The sound folders, registered in this order.
@@ -54,9 +65,18 @@ int LoadSequence() {
     const int start = kit::NowMs();
     const char* source = "LoadSequence";
 
+    LoadAnimator_Init& startup = LoadAnimator_Init::GetInstance();
+    startup.Init();
+    LoadAnimator_Ingame::GetInstance().Setup();
+
     SoundControl& sound = SoundControl::GetInstance();
     GraphControl& graph = GraphControl::GetInstance();
     graph.Initialize();  // the sound loader initialises itself when first used
+    for (FileHandler* handler : {static_cast<FileHandler*>(&sound), static_cast<FileHandler*>(&graph)}) {
+        handler->loadAnimator = &startup;
+    }
+    startup.doneCount = 0;
+    startup.totalCount = 0;
 
     GameStore().LoadFromFile(kGameSaveFileName);
     registerDefaultInputs();
@@ -69,13 +89,13 @@ int LoadSequence() {
     ImportSpriteDictionary();
     for (const char* folder : kSoundFolders) sound.LoadRootDirectory(folder);
 
-    loadingText = kLoadingTextGraphics;
-    loadingText = kLoadingTextSounds;
+    SetLoadingText(kLoadingTextGraphics);
+    SetLoadingText(kLoadingTextSounds);
     if (kit::ProcessMessage() == -1) {
         Log::Fatal(source, "ProcessMessage failure, what the fuck");
         return -1;
     }
-    loadingText = kLoadingTextFontsAndTexts;
+    SetLoadingText(kLoadingTextFontsAndTexts);
     DrawLoadingFrame();
 
     FontControl& fonts = FontControl::GetInstance();
@@ -90,13 +110,21 @@ int LoadSequence() {
     LoadSceneBundle(entries.openingSceneBundle, "asset/text/opening-scenes");
     LoadSceneBundle(entries.endingSceneBundle, "asset/text/ending-scenes");
 
-    loadingText = kLoadingTextFontsAndTexts;
+    SetLoadingText(kLoadingTextFontsAndTexts);
     while (kit::NowMs() - start < kMinimumLoadingMs) {
         if (kit::ProcessMessage() == -1) return -1;
         DrawLoadingFrame();
     }
     if (kit::ProcessMessage() == -1) return -1;
 
-    loadingText = kLoadingTextClosing;
+    for (;;) {
+        SetLoadingText(kLoadingTextClosing);
+        if (DrawLoadingFrame(true)) break;
+        if (kit::ProcessMessage() == -1) return -1;
+    }
+
+    graph.loadAnimator = &LoadAnimator_Ingame::GetInstance();
+    graph.loadAnimator->doneCount = 0;
+    graph.loadAnimator->totalCount = 0;
     return 0;
 }

@@ -9,9 +9,11 @@
 #include "engine/core/log.h"
 #include "engine/core/on_screen_dbg.h"
 #include "engine/core/profiler.h"
+#include "engine/core/save_access_animator.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/settings.h"
 #include "engine/core/time_keeper.h"
+#include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"
@@ -154,6 +156,8 @@ int WinMain(void*, void*, const char* commandLine, int) {
     app.SetupLaunchOptions(commandLine);
     app.LogOutLaunchOptions();
     app.SetTitle(kGameTitle);
+    TestSaveAccessAnimator& saveIndicator = TestSaveAccessAnimator::GetInstance();
+    saveIndicator.scale = app.GetInternalScale();
     AppInfo::GetInstance().SetVersionText(kVersionText);
     GiveKitWindowSettings(app);
     app.UpdateWindowTitle();
@@ -166,6 +170,7 @@ int WinMain(void*, void*, const char* commandLine, int) {
     app.StoreDisplaySettingsToDataHolder(SettingsStore());
     InputControl::GetInstance().ReloadInputDevices();
     kit::SetArchiveMode(true, kArchiveKey);
+    saveIndicator.LoadImages();
     GraphControl& graph = GraphControl::GetInstance();
     graph.CreateScreen("main-screen", 1.0);
     graph.CreateScreen("overlay-screen", 1.0);
@@ -180,7 +185,8 @@ int WinMain(void*, void*, const char* commandLine, int) {
 
     // 21-28: the main draw field and the remaining screens, debug displays,
     // the patterns and the game, pacing, one message pump.
-    DrawField* mainField = nullptr;
+    DrawField* mainField = new DrawField(32);
+    mainField->initialize(DrawFieldSettings{-1, 1000, 4000, "mainfield", 1280.0, 720.0});
     graph.CreateScreen("tempscreen-1", 1.0);
     graph.CreateScreen("tempscreen-2", 1.0);
     graph.CreateScreen("tempscreen-3", 1.0);
@@ -280,11 +286,19 @@ int WinMain(void*, void*, const char* commandLine, int) {
             break;
         }
 
+        Profiler::BeginSection("Drawfield Shoots");
+        Profiler::BeginSection("BG Layer");
+        mainField->shoot(StrCode("background-layer"), 0, 9, 0, 0.0, 0.0, 1.0, 0.0);
+        Profiler::EndSection("BG Layer");
+        mainField->shoot(StrCode("main-screen"), 10, 32, 0, 0.0, 0.0, 1.0, 0.0);
+        Profiler::EndSection("Drawfield Shoots");
+
         Profiler::BeginSection("Screen Draws");
         kit::SetDrawScreen(kit::kBackBuffer);
         app.PresentScreens(0, {StrCode("background-layer"), StrCode("overlay-screen"), StrCode("main-screen")},
                            mainField);
         Profiler::EndSection("Screen Draws");
+        saveIndicator.draw();
         kit::ScreenFlip();
 
         RunHitStop(entries);
@@ -296,5 +310,6 @@ int WinMain(void*, void*, const char* commandLine, int) {
     if (!fatal) Log::Info("Main", "終了します。お疲れ様でした");
     WriteSaveFiles();
     ShutDownKit();
+    delete mainField;
     return exitCode;
 }

@@ -46,7 +46,8 @@ TEST(GameBinaryTest, LoadsRunsTheLoopAndExitsWritingBothFiles) {
     const GameRun run = RunGame(dir, 500, "10:" + loading.string() + ",120:" + loop.string());
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
-    EXPECT_EQ(CountOf(run.log, "を作成します"), 24);
+    // The 24 fonts of the load sequence and the loading screen's own.
+    EXPECT_EQ(CountOf(run.log, "を作成します"), 25);
     EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);
     EXPECT_TRUE(fs::exists(loading));
     EXPECT_TRUE(fs::exists(loop));
