@@ -4,6 +4,7 @@
 #include "engine/core/app_info.h"
 #include "engine/core/cheat_commands.h"
 #include "engine/core/cheat_menu.h"
+#include "engine/core/font_control.h"
 #include "engine/core/frame_steps.h"
 #include "engine/core/load_sequence.h"
 #include "engine/core/log.h"
@@ -193,6 +194,8 @@ int WinMain(void*, void*, const char* commandLine, int) {
     OnScreenDbg& onScreen = OnScreenDbg::GetInstance();
     onScreen.font = StrCode("debug-text");
     onScreen.lineHeight = 12;
+    Profiler::SetTitle("coreLib Profiler");
+    Profiler::SetFontHandle(FontControl::GetInstance().getFontHandle("debug-text"), 12);
     Call(entries.registerAllPatterns);
     InitializeGame(entries);
     ApplyFrameRateSettings();
@@ -201,6 +204,7 @@ int WinMain(void*, void*, const char* commandLine, int) {
     bool fatal = false;
     bool quit = false;
     bool drawCallDisplay = false;
+    int onScreenMessages = 0;
     int scene = kSceneMainMenu;
     bool pumpAlive = kit::ProcessMessage() != -1;
     while (pumpAlive && !quit) {
@@ -298,6 +302,11 @@ int WinMain(void*, void*, const char* commandLine, int) {
         app.PresentScreens(0, {StrCode("background-layer"), StrCode("overlay-screen"), StrCode("main-screen")},
                            mainField);
         Profiler::EndSection("Screen Draws");
+        Profiler::BeginSection("OnScreenDbg Draw");
+        if (onScreenMessages == 1) OnScreenDbg::Draw(32, 32);
+        Profiler::EndSection("OnScreenDbg Draw");
+        if (Profiler::IsEnabled()) Profiler::EndFrame();
+        Profiler::DrawOverlay(app.GetInternalScale());
         saveIndicator.draw();
         kit::ScreenFlip();
 
