@@ -8,6 +8,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/time_keeper.h"
+#include "engine/media/achievement_registry.h"
 #include "engine/media/game_input.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
@@ -122,6 +123,9 @@ int LoadSequence() {
         if (DrawLoadingFrame(true)) break;
         if (kit::ProcessMessage() == -1) return -1;
     }
+
+    registerAchievements();
+    InputControl::GetInstance().ReloadInputDevices();
 
     graph.loadAnimator = &LoadAnimator_Ingame::GetInstance();
     graph.loadAnimator->doneCount = 0;
