@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/core/cheat_menu.h"
 #include "engine/core/on_screen_dbg.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/input_control.h"
@@ -139,13 +138,7 @@ void GameControl::runPacemaker() {
             if (player.flags & kEntityKnockedOut) return;
         }
     } else {
-        // A jump back by more than a second is the song looping.
-        if (prevRawPosition > raw + song.sampleRate) ++loopCount;
-        if (CheatMenu::IsActive(StrCode("add-100loops"))) loopCount += 100;
-        if (CheatMenu::IsActive(StrCode("add-1000loops"))) loopCount += 1000;
-        if (CheatMenu::IsActive(StrCode("add-10000loops"))) loopCount += 10000;
-        prevRawPosition = raw;
-        playbackPosition = raw + (song.length - song.loopPoint) * loopCount;
+        playbackPosition = loopedPosition(raw, song, &prevRawPosition, &loopCount);
 
         windows = judgementWindows(setting("wait-mode"), player.heldItem.code == kCharmItemCode, song.sampleRate,
                                    song.bpm);

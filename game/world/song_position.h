@@ -15,8 +15,15 @@ struct SongTiming {
 // The timing of a registered BGM (the description's defaults for an
 // unknown one).
 SongTiming songTimingOf(StringCode bgmId);
-// Layer 0's BGM: false when the layer plays none; else its timing and the
-// position the sound manager read at its last update.
+// A layer's BGM: false when the layer plays none or one whose track is not
+// loaded; else its timing and the position the sound manager read at its
+// last update.
+bool layerSong(int layer, SongTiming* timing, int64_t* rawPosition);
 bool layer0Song(SongTiming* timing, int64_t* rawPosition);
+// The playback position of a song read at `raw`, loops included: a jump back
+// by more than a second is the song looping, and the debug cheats
+// "add-100loops", "add-1000loops" and "add-10000loops" add loops while on.
+// Updates the previous raw position and the loop count.
+int64_t loopedPosition(int64_t raw, const SongTiming& song, int64_t* prevRawPosition, int64_t* loopCount);
 // Moves layer 0's BGM to a sample (nothing while the sound is suppressed).
 void seekLayer0(int64_t position);

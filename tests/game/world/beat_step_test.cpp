@@ -3,145 +3,23 @@
 // and the real input update.
 #include "game/world/beat_step.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/on_screen_dbg.h"
-#include "engine/core/save_file_handler.h"
 #include "engine/core/settings.h"
-#include "engine/media/game_input.h"
-#include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"
-#include "game/world/common_patterns.h"
 #include "game/world/entity_pools.h"
 #include "game/world/held_item.h"
-#include "kit/input.h"
 #include "kit/sound.h"
 #include "kit/virtual_input.h"
-#include "kit/window.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/beat_step_fixture.h"
 
 namespace {
 
-constexpr StringCode kClick150 = StrCode("click-150");
-constexpr int64_t kBeat = 17640;        // samples per beat at 150 bpm
-constexpr int64_t kSongLength = 282240;  // 16 beats
-constexpr int64_t kLenient = 14112;      // both windows of the lenient mode
-
-// Kit key codes.
-constexpr int kLeft = 203, kRight = 205, kUp = 200, kDown = 208, kZ = 44, kX = 45;
-constexpr int kShift = 42, kPad7 = 71, kPad9 = 73, kPad3 = 81, kPad1 = 79;
-
-class BeatStepTest : public WorldFixture {
-protected:
-    void SetUp() override {
-        WorldFixture::SetUp();
-        ASSERT_STREQ(kit::SoundDeviceName(), "manual");
-        audioOffsetMs = 0;
-        ReleaseKeys();
-        InputControl& input = InputControl::GetInstance();
-        input.ResetForTesting();
-        registerDefaultInputs();
-        for (const char* name : {"ingame-up", "ingame-down", "ingame-left", "ingame-right", "charge", "item"}) {
-            input.GetGameInput(name)->LoadBindings();
-        }
-        // The diagonals and the diagonal button have no default key.
-        const std::pair<const char*, int> extra[] = {
-            {"up-left", kPad7}, {"up-right", kPad9}, {"down-right", kPad3}, {"down-left", kPad1}, {"diagonal1", kShift}};
-        for (const auto& [name, key] : extra) input.GetGameInput(name)->current.keyIds[0] = key;
-
-        LoadClickTrack();
-        SoundControl::GetInstance().PlayBGM(kClick150, 0, 1.0, 0.0);
-
-        registerCommonPatterns();
-        game().scenario = 1;
-        game().stage = 1;
-        Entity& p = player();
-        p.flags = kEntityLive;
-        p.movementKey = StrCode("mp_player");
-        p.hp = p.maxHp = 10000;
-        p.power = 40;
-        game().beatClock.start(kClick150, 0);
-        SetSetting("input-window", 0);
-    }
-
-    void TearDown() override {
-        ReleaseKeys();
-        SoundControl::GetInstance().ResetForTesting();
-        InputControl::GetInstance().ResetForTesting();
-        audioOffsetMs = 0;
-    }
-
-    static void ReleaseKeys() {
-        for (int code = 0; code < kit::kKeyCount; ++code) kit::PushKeyEvent(code, false);
-        kit::ProcessMessage();
-    }
-
-    static void LoadClickTrack() {
-        const std::string base = std::string(CM_ASSET_DIR) + "/sound/music-set4/click-150";
-        std::ifstream file(base + ".txt");
-        std::stringstream text;
-        text << file.rdbuf();
-        const std::string description = text.str();
-        SoundInfo info;
-        ASSERT_EQ(ReadMusicDescriptionFile(info, &description, "click-150"), 0);
-        AssetGroupSet groups;
-        groups.Set(0);
-        SoundControl& sound = SoundControl::GetInstance();
-        sound.registerBGM("click-150", base + ".ogg", info, groups);
-        sound.LoadAssetGroup(0, false);
-        ASSERT_GE(sound.GetEntry(kClick150).handle, 0);
-    }
-
-    static void SetSetting(const char* key, int value) { SettingsStore().GetInt(StrCode(key), 0) = value; }
-
-    Entity& player() { return live().player; }
-    BeatClock& clock() { return game().beatClock; }
-
-    // One frame of the main loop: the song moves on by `samples`, then the
-    // input update, the sound update and the beat step.
-    void Frame(int64_t samples = 100) {
-        ASSERT_TRUE(kit::AdvanceSoundFrames(samples));
-        kit::ProcessMessage();
-        InputControl::GetInstance().UpdateInputs(1.0, "test");
-        SoundControl::GetInstance().Update(1.0);
-        game().runPacemaker();
-    }
-
-    // Keys go down for the next frame and up for the one after.
-    void Tap(const std::vector<int>& keys, int64_t samples = 100) {
-        for (int key : keys) kit::PushKeyEvent(key, true);
-        Frame(samples);
-        for (int key : keys) kit::PushKeyEvent(key, false);
-    }
-
-    // Frames of `step` samples until the song reaches `position`.
-    void PlayTo(int64_t position, int64_t step = 100) {
-        while (game().playbackPosition + step < position) Frame(step);
-        if (position > game().playbackPosition) Frame(position - game().playbackPosition);
-    }
-
-    // The on-screen texts that are not the sound manager's blue position lines.
-    static std::vector<std::string> Messages() {
-        std::vector<std::string> out;
-        for (const auto& m : OnScreenDbg::GetInstance().messages) {
-            if (m.remaining <= 0 || m.colour == 0x0000ff) continue;
-            const std::string text = m.text;
-            const auto dash = text.find(" - ");
-            out.push_back(dash == std::string::npos ? text : text.substr(dash + 3));
-        }
-        return out;
-    }
-    static int CountMessages(const std::string& text) {
-        int n = 0;
-        for (const std::string& m : Messages()) n += m == text;
-        return n;
-    }
-};
+using BeatStepTest = BeatStepFixture;
 
 TEST_F(BeatStepTest, StartReadsTheSongsDescription) {
     BeatClock& c = clock();
