@@ -1,10 +1,36 @@
 #include "game/menus/main_menu.h"
 
+#include "engine/media/graph_control.h"
+#include "engine/media/input_control.h"
+#include "game/world/asset_group_tables.h"
+#include "game/world/game_control.h"
 #include "kit/input.h"
 
 namespace {
 constexpr int kEscapeKey = 1;
 constexpr int kQuitResult = 52149;
+constexpr int kNewRunResult = 1;
+
+// The run the menu starts: scenario 1, stage 1, the first character on
+// NORMAL without a loadout, with its asset groups requested.
+void chooseFirstRun() {
+    GameControl& g = GameControl::GetInstance();
+    g.setScenario(1, false);
+    g.stage = 1;
+    g.setDifficulty(kDifficultyNormal);
+    g.setCharacterType(kCharacterFirst);
+    g.loadoutItem = 0;
+    requireCharacterAssetGroups(kCharacterFirst);
+    requireScenarioAssetGroups(1);
+    GraphControl::GetInstance().requestPending = 1;
+}
 }  // namespace
 
-int main_menu(DrawField*) { return kit::IsKeyDown(kEscapeKey) ? kQuitResult : 0; }
+int main_menu(DrawField*) {
+    if (kit::IsKeyDown(kEscapeKey)) return kQuitResult;
+    if (InputControl::GetInstance().GetDownFrames(StrCode("ok")) == 1) {
+        chooseFirstRun();
+        return kNewRunResult;
+    }
+    return 0;
+}

@@ -11,3 +11,7 @@ double iceChargeValue(const Entity* player);
 // Spreads the frozen bullets' freeze to the bullets around them, on the
 // active world.
 void propagateFreeze();
+// Adds ice points (never below 0) to the ice character, with its level rises.
+void addIcePoints(Entity* player, int points);
+// Sets the ice points so that the ice character stands at `level`.
+void setIceLevel(Entity* player, double level);

@@ -1,5 +1,6 @@
 #include "game/world/game_control.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -177,11 +178,10 @@ void GameControl::moveFieldOriginX(double x, double tolerance, int frames) {
     originMoveFrame = 0;
 }
 
-int GameControl::game(DrawField*) { return 0; }
-
-void GameControl::startStage(int newScenario, int newStage, int) {
-    if (newScenario >= 0) scenario = newScenario;
-    if (newStage >= 0) stage = newStage;
+void GameControl::stepFieldOriginMove() {
+    if (!originMoveActive) return;
+    ++originMoveFrame;
+    const double t = originMoveFrames == 0 ? 0.5 : std::clamp(double(originMoveFrame) / originMoveFrames, 0.0, 1.0);
+    if (!simulating) fieldOriginX = originMoveFromX + (3.0 - 2.0 * t) * t * t * (originMoveToX - originMoveFromX);
+    if (originMoveFrame >= originMoveFrames) originMoveActive = 0;
 }
-
-void GameControl::restoreStageStartPlayer(bool) {}

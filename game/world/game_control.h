@@ -57,15 +57,43 @@ public:
 
     void reset();
     // The in-game scene, once a frame: 1 back to the title, 2 the run reached
-    // its ending, -1 fatal, otherwise 0.
-    // Stand-in: returns 0; still lacks the in-game frame.
+    // its ending, otherwise 0.
     int game(DrawField* field);
-    // Starts a stage of the scenario (-1 keeps the current scenario or stage).
-    // Stand-in: only sets the scenario and stage; still lacks the section start.
-    void startStage(int newScenario, int newStage, int atBoss);
-    // Puts the stage-start snapshot of the player back as the live player.
-    // Stand-in: does nothing yet; still lacks the player and world restore.
-    void restoreStageStartPlayer(bool atBoss);
+    // The field's draw pass: background, grid and status display, then (unless
+    // paused) every live entity through its look. `pausedPath` is not read:
+    // the pass tells the paused field by the paused byte.
+    void draw(DrawField* field, int pausedPath = 0);
+
+    // Run flow. Each does nothing while simulating unless said otherwise.
+    // -1 keeps the current scenario or stage; stage 999 is the staff roll,
+    // scenario 0 the tutorials.
+    void startStage(int newScenario, int newStage, bool atBoss);
+    // A practice section on `bgmId` (0: the song now on layer 0).
+    void startTraining(StringCode bgmId);
+    // Stores the scenario; unless keepTraining, leaves practice (also while
+    // simulating).
+    void setScenario(int newScenario, bool keepTraining);
+    void onStageClear();
+
+    // The player snapshots that restarts return to.
+    void saveStageStartPlayer();
+    void saveBossStartPlayer();
+    // The snapshot becomes the live player. With slide it glides from the cell
+    // it stands on to (0, 0); without, it keeps its cell, previous cell, flags
+    // and pattern states. Drops the boss-start snapshot.
+    void restoreStageStartPlayer(bool slide);
+    // The same from the boss-start snapshot, dropping nothing.
+    void restoreBossStartPlayer(bool slide);
+    bool hasStageStartPlayer() const;
+    bool hasBossStartPlayer() const;
+
+    // The four display levels read by the draw pass: set at once for
+    // frames <= 0, else eased there linearly over the frames.
+    void setDisplayLevels(double level0, double level1, double level2, double level3, int frames);
+    void stepDisplayLevels();
+    // One frame of the field-origin move.
+    void stepFieldOriginMove();
+
     // Resets every pooled entity of the live and the simulation world and
     // empties the rewind ring; players, snapshots and dummies stay.
     void clearWorlds();

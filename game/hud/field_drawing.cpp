@@ -1,0 +1,45 @@
+// The game object's draw pass: the field, then every live entity of the live
+// world through its look.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/profiler.h"
+#include "engine/core/random_generators.h"
+#include "game/world/game_control.h"
+#include "game/world/pattern_registry.h"
+
+namespace {
+
+void drawEntity(Entity& e, DrawField* field, int frame) {
+    if (!e.isLive() || (e.flags & kEntityFrozen)) return;
+    // A bullet that hit blinks until it is freed.
+    const bool consumed = (e.flags & kEntityConsumed) && !(e.flags & kEntityKnockedOut);
+    if (consumed && frame % 4 != 0 && frame % 4 != 1) return;
+    PatternRegistry::GetInstance().callAnimation(&e, field, e.animationKey);
+}
+
+}  // namespace
+
+// Stand-in: the entities and the screen shake only; still lacks the background, grid and status display.
+void GameControl::draw(DrawField* field, int) {
+    const double angle = RNG_dxlib::GetInstance().DoubleRange(0.0, 360.0) * std::numbers::pi / 180.0;
+    const double savedX = fieldOriginX;
+    const double savedY = fieldOriginY;
+    fieldOriginX += static_cast<int>(std::cos(angle) * screenShake);
+    fieldOriginY += static_cast<int>(std::sin(angle) * screenShake);
+    fieldOriginX = savedX;
+    fieldOriginY = savedY;
+
+    if (paused) return;
+    Profiler::BeginSection("Character Sprite Placement");
+    World& world = liveWorld;
+    const int frame = ingameFrame;
+    drawEntity(world.player, field, frame);
+    for (Entity& e : world.projectiles) drawEntity(e, field, frame);
+    for (Entity& e : world.enemies) drawEntity(e, field, frame);
+    for (Entity& e : world.particles) drawEntity(e, field, frame);
+    for (Entity& e : world.items) drawEntity(e, field, frame);
+    Profiler::EndSection("Character Sprite Placement");
+    screenShake = std::max(0.0, screenShake * 0.95 - 0.75);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The in-game pause menu, run every frame while the game is paused.
+// Stand-in: no pages; results come from a script (or "pause" resumes); still lacks the pause, confirmation and restart pages.
+#include <vector>
+
+class DrawField;
+
+// Pause-menu results.
+inline constexpr int kPauseStillOpen = 0;
+inline constexpr int kPauseResume = 1;
+inline constexpr int kPauseQuit = 2;
+inline constexpr int kPauseRestartStage = 3;
+inline constexpr int kPauseRestartBoss = 4;
+inline constexpr int kPauseRetry = 5;
+inline constexpr int kPauseRestartBossRush = 6;
+
+// 0 while a page is open, else the result the pages left.
+int pauseMenu(DrawField* field);
+
+// Test seam: the results of the next calls, one a call, before any key is read.
+void scriptPauseMenuResults(const std::vector<int>& results);
