@@ -4,6 +4,7 @@
 // input update.
 #include "game/world/calibration_scene.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -11,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/compiled_text.h"
+#include "engine/core/font_control.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/settings.h"
+#include "engine/core/text_bundle.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
+#include "engine/media/input_control.h"
 #include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
 #include "kit/virtual_input.h"
@@ -50,6 +55,7 @@ protected:
         EXPECT_EQ(calibrationScene(nullptr, 0), 0);
     }
     void TearDown() override {
+        SystemTextHolder::GetInstance().ClearResources();
         Primitive::GetInstance().boundField = nullptr;
         Primitive::GetInstance().ResetCounts();
         SongFixture::TearDown();
@@ -425,6 +431,73 @@ TEST_F(CalibrationSceneTest, TestPhaseShowsTheOffsetsAndConfirmStoresThem) {
     EXPECT_EQ(sounds[0].delay, 0);
 }
 
+TEST_F(CalibrationSceneTest, EachStateShowsItsSystemTexts) {
+    // The five texts, in Japanese (the last fallback of every language).
+    struct Text {
+        StringCode code;
+        const char* line;
+    };
+    const Text texts[] = {
+        {0xe61ea6a40eebfed9ull, "0xe61ea6a40eebfed9, `Video $1_i$$2_i$$3_i$$4_i$`"},
+        {0xfa3dfd76e1a069fbull, "0xfa3dfd76e1a069fb, `Audio $1_i$$2_i$$3_i$$4_i$`"},
+        {0xe192cb7ce29c4a03ull, "0xe192cb7ce29c4a03, `$1_i$ Cancel`"},
+        {0x652da272e1342c83ull, "0x652da272e1342c83, `Result`"},
+        {0x83da48515497eee0ull, "0x83da48515497eee0, `$1_i$ Save $2_i$ Cancel`"},
+    };
+    SystemTextHolder& holder = SystemTextHolder::GetInstance();
+    holder.fileLanguage = StrCode("japanese");
+    for (const Text& t : texts) holder.data_interpreter("calibration", t.line);
+    holder.fileLanguage = 0;
+    FontControl& fonts = FontControl::GetInstance();
+    ASSERT_EQ(fonts.createFont(StrCode("system-text-bitsmall"), (std::string(CM_ASSET_DIR) + "/font/LTG21.dft").c_str(),
+                               1, -2, 0, 1),
+              0);
+    const std::vector<const char*> directions = {"ingame-left", "ingame-right", "ingame-up", "ingame-down"};
+
+    struct Shown {
+        StringCode code;
+        double x, y;
+        std::vector<const char*> icons;
+    };
+    const Shown video{0xe61ea6a40eebfed9ull, 640, 120, directions};
+    const Shown audio{0xfa3dfd76e1a069fbull, 640, 120, directions};
+    const Shown footer{0xe192cb7ce29c4a03ull, 640, 600, {"pause"}};
+    const Shown heading{0x652da272e1342c83ull, 640, 100, {}};
+    const Shown prompt{0x83da48515497eee0ull, 640, 600, {"ok", "pause"}};
+    const std::vector<Shown> byState[7] = {{}, {video, footer}, {footer}, {audio, footer}, {footer}, {}, {heading, prompt}};
+
+    for (int state = 0; state <= 6; ++state) {
+        progress().state = state;
+        progress().frameCounter = 5;  // clear of every timed action
+        ASSERT_EQ(Frame(), 0);
+        std::vector<const FontControl::CompiledRow*> rows;
+        for (const DrawJob& j : jobs()) {
+            if (j.family == GraphCtrl::family_CompiledRow) rows.push_back(fonts.getFontSlot(static_cast<int>(j.id)));
+        }
+        ASSERT_EQ(rows.size(), byState[state].size()) << state;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Shown& want = byState[state][i];
+            const FontControl::CompiledRow& row = *rows[i];
+            auto* frame = static_cast<tt::textframe*>(holder.GetText(want.code));
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(row.key.serialId, frame->serialId()) << state << " " << i;
+            EXPECT_EQ(row.key.fontCode, StrCode("system-text-bitsmall"));
+            EXPECT_EQ(row.key.edgeFontCode, 0u);
+            EXPECT_EQ(row.x, want.x);
+            EXPECT_EQ(row.y, want.y);
+            EXPECT_EQ(row.anchorX, 0.5);
+            EXPECT_EQ(row.anchorY, 0.5);
+            EXPECT_EQ(row.colour, 0xffffff);
+            EXPECT_EQ(row.blendMode, 17);
+            EXPECT_EQ(row.blendValue, 255);
+            // One inline image per icon argument.
+            EXPECT_EQ(std::count(row.text.begin(), row.text.end(), tt::kInlineMark),
+                      static_cast<long>(want.icons.size()))
+                << state << " " << i;
+        }
+    }
+}
+
 TEST_F(CalibrationSceneTest, TheAudioPhaseQueuesNoShape) {
     progress().state = 3;
     SoundControl::GetInstance().PlayBGM(kCalibrationTrack, 5, 1.0, 0.0);
@@ -434,7 +507,7 @@ TEST_F(CalibrationSceneTest, TheAudioPhaseQueuesNoShape) {
     ASSERT_EQ(field().clock.beat, 2);
     EXPECT_TRUE(Lines().empty());
     EXPECT_TRUE(Dots().empty());
-    ASSERT_EQ(jobs().size(), 1u) << "only the cover";
+    for (const DrawJob& j : jobs()) EXPECT_NE(j.family, GraphCtrl::family_Primitive);
 }
 
 TEST_F(CalibrationSceneTest, BoardAndMarkersFollowTheSong) {
