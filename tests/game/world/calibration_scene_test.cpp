@@ -310,6 +310,30 @@ TEST_F(CalibrationSceneTest, OnlyAcceptedBeatsAfterTheWarmUpAreRecorded) {
     EXPECT_EQ(progress().videoCount, 3);
 }
 
+TEST_F(CalibrationSceneTest, TheSongPositionCountsLoopsAndMissesAtMost500BeatsAStep) {
+    progress().state = 1;
+    SoundControl::GetInstance().PlayBGM(kCalibrationTrack, 5, 0.0, 0.0);
+    const SoundInfo& song = SoundControl::GetInstance().GetEntry(kCalibrationTrack);
+    const int64_t loop = song.length - song.loopPoint;
+    ASSERT_GT(loop, 0);
+    int64_t played = 0;
+    while (played < song.length + 5000) {
+        ASSERT_EQ(Frame(2000), 0);
+        played += 2000;
+        ASSERT_EQ(field().playbackPosition, played);
+    }
+    EXPECT_EQ(field().loopCount, 1);
+
+    // Some 600 beats further on at once.
+    const int32_t before = field().clock.beat;
+    field().loopCount += 600 * kBeat / loop + 1;
+    ASSERT_EQ(Frame(10), 0);
+    EXPECT_EQ(field().clock.beat, before + 500);
+    const int32_t after = field().clock.beat;
+    ASSERT_EQ(Frame(10), 0);
+    EXPECT_GT(field().clock.beat, after);
+}
+
 TEST_F(CalibrationSceneTest, WithoutAUsableSongNothingIsMeasured) {
     struct Case {
         const char* what;
