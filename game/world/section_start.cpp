@@ -1,11 +1,13 @@
 #include "game/world/section_start.h"
 
+#include "engine/core/cheat_menu.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/stage_records.h"
 #include "engine/media/sound_control.h"
 #include "game/world/debug_keys.h"
 #include "game/world/entity_pools.h"
 #include "game/world/game_control.h"
+#include "game/world/replay_recorder.h"
 
 namespace {
 
@@ -70,6 +72,12 @@ void start_new_song() {
     g.playbackPosition = 0;
     g.prevRawPosition = 0;
     g.sectionState = r.sectionState;
+
+    // Debug replay, keyed by the section's first music: record it, play it
+    // back, or both (the fresh recording is then played).
+    ReplayRecorder& recorder = ReplayRecorder::GetInstance();
+    if (CheatMenu::IsActive(StrCode("recordmode"))) recorder.startRecording(r.bgm[0]);
+    if (CheatMenu::IsActive(StrCode("replaymode"))) recorder.startPlayback(r.bgm[0]);
 
     const StringCode override = sectionBgmOverride();
     if (override != 0) {

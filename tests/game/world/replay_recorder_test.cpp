@@ -11,6 +11,7 @@
 
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
+#include "game/world/section_start.h"
 #include "tests/support/beat_step_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -314,6 +315,17 @@ TEST_F(ReplayRecorderTest, AnEarlyScoreNearTheCentreIsNotReplayed) {
         EXPECT_EQ(player().x, 1) << c.earlyScore;
         TearDown();
     }
+}
+
+TEST_F(ReplayRecorderTest, ASectionStartWithBothTogglesOffKeepsTheMode) {
+    recorder().mode = 2;
+    recorder().currentKey = kKey;
+    game().requestSectionStart(0, 0, kClick150, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0);
+    start_new_song();
+    ASSERT_EQ(game().sectionStartPending, 0);
+    EXPECT_EQ(recorder().mode, 2);
+    EXPECT_EQ(recorder().currentKey, kKey);
+    EXPECT_TRUE(recorder().tracks.empty());
 }
 
 TEST_F(ReplayRecorderTest, OverlayNeedsItsToggle) {
