@@ -1,5 +1,47 @@
 #pragma once
-// The debug cheat commands run once a frame by the main loop.
-// Stand-in: does nothing; still lacks every command of the cheat table.
+// The debug cheat commands that act on global state, run once a frame by the
+// main loop right after the frame-begin step: achievement unlocks and the
+// lock-all, the music override, the stage jumps and the two unlock-
+// everything commands. The other entries of the cheat table are read where
+// they take effect.
+//
+// The engine never calls game code by name: the stage jumps and the content
+// unlocks reach the game through CheatCommandHooks, which the game fills
+// (FillCheatCommandHooks in game/world/cheat_command_hooks.h) before WinMain
+// runs, and through the main loop's SceneEntries (game initialisation).
+// Tests replace single hooks to record calls.
+#include <cstdint>
 
+#include "engine/core/string_code.h"
+
+struct CheatCommandHooks {
+    // Leaves training as a scenario change does, then sets the game object's
+    // scenario and stage.
+    void (*setScenarioAndStage)(int scenario, int stage) = nullptr;
+    // Asks for the stage's section start; -1 when the stage does not exist.
+    int (*requestStageStart)(int scenario, int stage, int atBoss) = nullptr;
+    // Unless simulating: the stage-start snapshot becomes a copy of the live
+    // player and the boss-start snapshot is reset.
+    void (*takeStageStartSnapshot)() = nullptr;
+    // Unlocks every registered unlock id in registration order; unless
+    // silent each new unlock queues its notice.
+    void (*unlockAllContent)(bool silent) = nullptr;
+    // The obtained-item record of the item becomes 1.
+    void (*markItemObtained)(StringCode item) = nullptr;
+};
+
+// The hooks the commands call through; a hook left null does nothing.
+CheatCommandHooks& GetCheatCommandHooks();
+
+// The BGM that plays instead of a section's own while not 0: the code of the
+// last music toggle ON in table order, recomputed every frame.
+extern StringCode overrideBgmId;
+
+// Game-store flags of the two tutorials having been played (key 0), set by
+// the unlock-everything commands.
+inline constexpr StringCode kTutorialPlayedCategory = 0xe838298ee8289d16ull;
+inline constexpr StringCode kTutorial2PlayedCategory = 0x227c39b00cf4de15ull;
+
+// Once a frame. Without the cheat table every query is false and only the
+// override BGM id is written (0).
 void runCheatCommands();

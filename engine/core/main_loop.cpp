@@ -4,6 +4,7 @@
 #include "engine/core/app_info.h"
 #include "engine/core/cheat_commands.h"
 #include "engine/core/cheat_menu.h"
+#include "engine/core/cheat_table.h"
 #include "engine/core/font_control.h"
 #include "engine/core/frame_steps.h"
 #include "engine/core/load_sequence.h"
@@ -194,6 +195,7 @@ int WinMain(void*, void*, const char* commandLine, int) {
     OnScreenDbg& onScreen = OnScreenDbg::GetInstance();
     onScreen.font = StrCode("debug-text");
     onScreen.lineHeight = 12;
+    CheckCheatStartupKeys();
     Profiler::SetTitle("coreLib Profiler");
     Profiler::SetFontHandle(FontControl::GetInstance().getFontHandle("debug-text"), 12);
     Call(entries.registerAllPatterns);

@@ -1,5 +1,6 @@
 #include "game/world/section_start.h"
 
+#include "engine/core/cheat_commands.h"
 #include "engine/core/cheat_menu.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/stage_records.h"
@@ -53,8 +54,7 @@ void startWithoutMusic(GameControl& g, SoundControl& sound, const SectionStartRe
 
 }  // namespace
 
-// Stand-in: no override yet; still lacks the music toggles of the debug cheat commands.
-StringCode sectionBgmOverride() { return 0; }
+StringCode sectionBgmOverride() { return overrideBgmId; }
 
 void start_new_song() {
     GameControl& g = GameControl::GetInstance();

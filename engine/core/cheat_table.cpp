@@ -1,0 +1,202 @@
+#include "engine/core/cheat_table.h"
+
+#include <string>
+
+#include "engine/core/cheat_menu.h"
+#include "engine/media/input_control.h"
+#include "kit/input.h"
+#include "kit/time.h"
+#include "kit/window.h"
+
+const CheatStageJump kCheatStageJumps[kCheatStageJumpCount] = {
+    {"jumpto1-1", "scenario #1, stage 1", 1, 1},
+    {"jumpto1-2", "scenario #1, stage 2", 1, 2},
+    {"jumpto1-3", "scenario #1, stage 3", 1, 3},
+    {"jumpto1-4", "scenario #1, stage 4", 1, 4},
+    {"jumpto2-1", "scenario #2, stage 1", 2, 1},
+    {"jumpto2-2", "scenario #2, stage 2", 2, 2},
+    {"jumpto2-3", "scenario #2, stage 3", 2, 3},
+    {"jumpto2-4", "scenario #2, stage 4", 2, 4},
+    {"jumptos1-1", "sidescenario #1, stage 1", 101, 1},
+    {"jumptos1-2", "sidescenario #1, stage 2", 101, 2},
+    {"jumptos1-3", "sidescenario #1, stage 3", 101, 3},
+    {"jumptos1-4", "sidescenario #1, stage 4", 101, 4},
+};
+
+const CheatMusicTrack kCheatMusic[kCheatMusicCount] = {
+    {1, "title", 144},
+    {2, "stage1", 140},
+    {3, "boss1-tovia", 148},
+    {4, "stage2", 145},
+    {5, "boss2-nadele", 150},
+    {6, "stage3", 156},
+    {7, "boss3-holchan", 132},
+    {8, "stage4", 175},
+    {9, "boss4-gaepel", 168},
+    {10, "staffroll", 120},
+    {11, "sc2-stage1", 148},
+    {12, "sc2-boss1-dorena", 155},
+    {13, "sc2-stage2", 153},
+    {14, "sc2-boss2-0-fairies", 155},
+    {15, "sc2-boss2-1-solar", 155},
+    {16, "sc2-boss2-2-lunar", 155},
+    {17, "sc2-boss2-3-stellar", 155},
+    {18, "sc2-stage3", 126},
+    {19, "sc2-boss3-quin", 195},
+    {20, "sc2-stage4", 170},
+    {21, "sc2-boss4-ebril", 165},
+    {22, "titletest", 72},
+};
+
+const char* const kCheatAchievements[kCheatAchievementCount] = {
+    "sc1-clear1",           "sc1-clear2",          "sc1-clear3",         "sc1-attack-combo-8",
+    "sc1-charge-attack",    "sc1-graze-100",       "sc1-power-10-clear", "sc1-power-30",
+    "stage-fullcombo",      "tutorial-complete",   "sc2-clear1",         "sc2-clear2",
+    "sc2-clear3",           "sc2-flower-microskill", "sc2-supercharge-flower", "sc2-power-10-clear",
+    "sc2-flower-inv",       "sc2-wideattack",      "sc2-spearattack",    "sc2-multiattack",
+};
+
+namespace {
+
+enum class Kind { Command, Toggle };
+
+// One row of the menu: key, parent, kind, label, description.
+struct CheatRow {
+    const char* key;
+    const char* parent;
+    Kind kind;
+    const char* label;
+    const char* description;
+};
+
+constexpr Kind C = Kind::Command;
+constexpr Kind T = Kind::Toggle;
+
+// The children of the root up to "override-bgm", each submenu followed by
+// its children (the generated ones are added where the table names them).
+constexpr CheatRow kHeadRows[] = {
+    {"OPstats", "root", C, "instant win stats", "get some overpowered stats."},
+    {"heal", "root", C, "fullheal", "fully heal your character."},
+    {"die", "root", C, "death", "set your character's HP to 0."},
+    {"jumptoboss", "root", C, "go to boss battle", "skip the entire stage and jump to boss battle."},
+    {"rewind_active", "root", T, "rewind time",
+     "Rewind the time.  Must be activated beforehand.\n(BACKSPACE key to activate. intended to be used with No Tempo "
+     "mode)"},
+    {"stagejump", "root", C, "change stage", "change stage and scenario. player character remains the same."},
+    // (the twelve stage jumps)
+    {"ending", "root", C, "invoke ending", "invoke ending sequence."},
+    {"ending1", "ending", C, "scenario #1", "invoke the ending of scenario #1."},
+    {"ending2", "ending", C, "scenario #2", "invoke the ending of scenario #2."},
+    {"ending2-bandage", "ending", C, "scenario #2 (bandage version)",
+     "invoke the ending of scenario #2.\n(this variation is used if you get hit by the chair Ebril throws at you)"},
+    {"unlock-things", "root", C, "unlock bunch of things", "bunch of things are unlocked."},
+    {"unlock-bunch-o-thing-silently", "unlock-things", C, "silently unlock", "skips notification."},
+    {"unlock-bunch-o-thing", "unlock-things", C, "normal", "notifications are shown. it may take a long time!"},
+    {"godmode", "root", T, "no damage", "you don't take damage."},
+    {"override-bgm", "root", C, "Override BGM", "Play different BGM during gameplay."},
+    // (the 22 music toggles)
+};
+
+constexpr CheatRow kAchievementRows[] = {
+    {"acunlock", "root", C, "unlock achievement",
+     "unlock achievement(s) and display the 'achievement unlocked' window."},
+    {"aclock", "root", C, "lock all achievements", "lock achievements."},
+    // (the 20 achievement commands)
+};
+
+constexpr CheatRow kTailRows[] = {
+    {"savetest", "root", C, "SavePlayerState test", "testing..."},
+    {"loadtest", "root", C, "LoadPlayerState test", "testing..."},
+    {"toggle-drawcall-counter", "root", C, "Toggle Counter", "Displays upper-left"},
+    {"toggle-door-lite", "root", C, "Toggle door litemode", "Toggle sc2 stage4 door draw algorithm"},
+    {"toggle-hpbar-mode", "root", C, "Toggle HP bar mode", "Toggle HP bar drawing mode"},
+    {"add-100loops", "root", C, "Add 100 loops", "Adds 100 to mus_loops variable.  it can cause some havoc."},
+    {"add-1000loops", "root", C, "Add 1000 loops", "Adds 1000 to mus_loops variable.  it will cause some havoc."},
+    {"add-10000loops", "root", C, "Add 10000 loops",
+     "Adds 10000 to mus_loops variable.  this is most likely a bad idea."},
+    {"recordmode", "root", T, "Replay test: Record", "testing some replay feature"},
+    {"replaymode", "root", T, "Replay test: Play", "play"},
+    {"replay-debuginfo", "root", T, "Replay test: Show debug info", "debug"},
+    {"replay-cheataccuracy", "root", T, "Replay test: Cheat Accuracy", "scores will be halved while replay playback"},
+};
+
+constexpr int32_t kOpenKey = 39;       // Semicolon
+constexpr int32_t kOpenPadButton = 10005;  // any pad's BACK
+constexpr int32_t kRewindKey = 14;     // Backspace
+
+bool g_built = false;
+
+void Add(const CheatRow& row) {
+    CheatMenu& menu = CheatMenu::GetInstance();
+    if (row.kind == Kind::Toggle)
+        menu.AddToggle(row.key, row.parent, row.label, row.description);
+    else
+        menu.AddEntry(row.key, row.parent, row.label, row.description);
+}
+
+// Adds the rows up to and including `key`.
+const CheatRow* AddThrough(const CheatRow* row, const char* key) {
+    for (;; ++row) {
+        Add(*row);
+        if (std::string(row->key) == key) return row + 1;
+    }
+}
+
+std::string Track(int track) { return (track < 10 ? "0" : "") + std::to_string(track); }
+
+}  // namespace
+
+StringCode CheatMusicKeyCode(const CheatMusicTrack& track) { return StrCode(std::string("orBGM--") + track.bgmId); }
+
+StringCode CheatAchievementKeyCode(const char* achievement) {
+    return StrCode(std::string("acunlock--") + achievement);
+}
+
+void buildCheatTable() {
+    if (g_built) return;
+    g_built = true;
+    CheatMenu& menu = CheatMenu::GetInstance();
+    menu.RegisterOpenInput(kOpenKey);
+    menu.RegisterOpenInput(kOpenPadButton);
+
+    const CheatRow* row = AddThrough(kHeadRows, "stagejump");
+    for (const CheatStageJump& jump : kCheatStageJumps)
+        menu.AddEntry(jump.key, "stagejump", jump.label, "change stage and scenario.");
+    row = AddThrough(row, "override-bgm");
+    for (const CheatMusicTrack& music : kCheatMusic) {
+        const std::string id = music.bgmId;
+        const std::string description =
+            "Tr. " + Track(music.track) + " - " + id + " (BPM: " + std::to_string(music.bpm) + ")";
+        menu.AddToggle(("orBGM--" + id).c_str(), "override-bgm", ("Override BGM - " + id).c_str(),
+                       description.c_str());
+    }
+    for (const CheatRow& r : kAchievementRows) Add(r);
+    for (const char* name : kCheatAchievements) {
+        const std::string n = name;
+        menu.AddEntry(("acunlock--" + n).c_str(), "acunlock", name, ("Unlock achievement: " + n).c_str());
+    }
+    for (const CheatRow& r : kTailRows) Add(r);
+
+    InputControl::GetInstance().RegisterDefault("debug-rewind", kRewindKey);
+}
+
+bool CheatStartupKeysHeld() {
+    for (int key : kCheatStartupHeldKeys)
+        if (!kit::IsKeyDown(key)) return false;
+    for (int key : kCheatStartupUpKeys)
+        if (kit::IsKeyDown(key)) return false;
+    return true;
+}
+
+bool CheckCheatStartupKeys() {
+    if (!CheatStartupKeysHeld()) return false;
+    kit::WaitMs(kCheatStartupGapMs);
+    // The kit's keyboard state follows the window system's events as the
+    // pump delivers them; a closed window shows up again at the next pump.
+    kit::ProcessMessage();
+    if (!CheatStartupKeysHeld()) return false;
+    buildCheatTable();
+    return true;
+}
+
+void ResetCheatTableForTesting() { g_built = false; }
