@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/core/cheat_commands.h"
@@ -15,6 +16,7 @@
 #include "game/world/scene_entry_table.h"
 #include "game/world/section_start.h"
 #include "game/world/unlock_registry.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -55,6 +57,7 @@ protected:
     }
 
 private:
+    TempDir dir_{true};  // game initialisation writes the save files
     SceneEntries savedEntries_;
     CheatCommandHooks savedHooks_;
 };
