@@ -27,4 +27,7 @@ int pauseMenu(DrawField*) {
     return result;
 }
 
-void scriptPauseMenuResults(const std::vector<int>& results) { scripted().assign(results.begin(), results.end()); }
+void scriptPauseMenuResults(const std::vector<int>& results) {
+    scripted().assign(results.begin(), results.end());
+    menuOpen = false;
+}

@@ -17,5 +17,6 @@ inline constexpr int kPauseRestartBossRush = 6;
 // 0 while a page is open, else the result the pages left.
 int pauseMenu(DrawField* field);
 
-// Test seam: the results of the next calls, one a call, before any key is read.
+// Test seam: the results of the next calls, one a call, before any key is
+// read; the menu counts as freshly opened again.
 void scriptPauseMenuResults(const std::vector<int>& results);

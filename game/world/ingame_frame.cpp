@@ -114,9 +114,10 @@ void runDebugKeys(GameControl& g) {
         p.hp = 20000;
         p.damageCut = 995;
     }
-    bool die = CheatMenu::IsActive(StrCode("die"));
-    if (!die && debugKeyFrames("debug-underpowered") != 0) die = debugKeyAction("debug-kill", __LINE__) != 0;
-    if (die) killPlayer(g, p);
+    // The kill key only counts together with "debug-underpowered".
+    const int killFrames = debugKeyFrames("debug-underpowered") != 0 ? debugKeyFrames("debug-kill") : 0;
+    if (killFrames != 0 && debugKeyActs(killFrames)) logDebugKey("game", __LINE__, "debug-kill", killFrames);
+    if (CheatMenu::IsActive(StrCode("die")) || killFrames != 0) killPlayer(g, p);
 }
 
 // The paused frame: the field stays drawn behind the pause menu until the

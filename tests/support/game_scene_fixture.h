@@ -1,18 +1,16 @@
 #pragma once
-// The in-game scene under test: a fresh world (WorldFixture) with the
-// generated songs loaded into the sound manager on the kit's manual device,
-// the default game inputs bound, keys pressed through window-system events,
-// and frames run as the main loop runs them (message pump, input update,
-// sound update, then the scene) while the song advances by a fixed number of
-// samples.
+// The in-game scene under test: a fresh world with songs of the generated
+// asset tree on the kit's manual sound device (SongFixture), and frames run
+// as the main loop runs them: the song moves on, the message pump, the input
+// update and the sound update, then GameControl::game.
 #include <string>
-#include <vector>
 
 #include "engine/media/draw_field.h"
+#include "engine/media/sound_control.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/song_fixture.h"
 
-class GameSceneFixture : public WorldFixture {
+class GameSceneFixture : public SongFixture {
 protected:
     // `assetDir`: the generated asset tree holding the songs.
     explicit GameSceneFixture(std::string assetDir) : assetDir_(std::move(assetDir)) {}
@@ -20,18 +18,17 @@ protected:
     void TearDown() override;
 
     // Registers and loads one generated song ("music-set2", "stage1").
-    void LoadSong(const char* folder, const char* name);
+    void LoadGeneratedSong(const char* folder, const char* name);
     // A debug game input ("debug-*"), registered and bound to a key.
     static void BindDebugKey(const char* name, int key);
 
     // One frame of the main loop around GameControl::game; its result.
     int Frame(int64_t samples = 735);
-    // The key goes down before the next frame (and stays down until Release).
+    // The key goes down (up) before the next frame.
     static void Press(int key);
     static void Release(int key);
-    static void ReleaseKeys();
 
-    static BGMLayer& Layer(int n);
+    static BGMLayer& Layer(int n) { return SoundControl::GetInstance().bgmLayers[n]; }
 
     DrawField field{32};
     LogCapture log;

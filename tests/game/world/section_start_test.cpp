@@ -19,17 +19,17 @@ constexpr StringCode kClick = StrCode("click-150");
 constexpr StringCode kBlank = StrCode("blank-song");  // 120 bpm
 constexpr StringCode kSpawnerMove = StrCode("mp_spawner_sc1_stage1");
 constexpr StringCode kSpawnerLook = StrCode("ap_spawner_sc1_stage1");
-constexpr int kShiftKey = 42;
+
 
 class SectionStartTest : public GameSceneFixture {
 protected:
     SectionStartTest() : GameSceneFixture(CM_ASSET_DIR) {}
     void SetUp() override {
         GameSceneFixture::SetUp();
-        LoadSong("music-set2", "stage1");
-        LoadSong("music-set1", "title");
-        LoadSong("music-set4", "click-150");
-        LoadSong("music-set4", "blank-song");
+        LoadGeneratedSong("music-set2", "stage1");
+        LoadGeneratedSong("music-set1", "title");
+        LoadGeneratedSong("music-set4", "click-150");
+        LoadGeneratedSong("music-set4", "blank-song");
     }
 
     void Request(StringCode bgm0, int firstBeat, int turnLimit, uint8_t skipMusic, StringCode bgm1 = 0,
@@ -170,9 +170,9 @@ TEST_F(SectionStartTest, NothingWhileSimulatingOrWithoutARequest) {
 }
 
 TEST_F(SectionStartTest, DebugMuteStartsTheClockWithoutTouchingTheMusic) {
-    BindDebugKey("debug-mute", kShiftKey);
+    BindDebugKey("debug-mute", kShift);
     SoundControl::GetInstance().PlayBGM(kClick, 0, 1.0, 0.0);
-    Press(kShiftKey);
+    Press(kShift);
     Frame(10);  // held one frame; no request yet, so the frame starts nothing
     Request(kStage1, 1, 344, 0, kTitle);
     start_new_song();
