@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/cheat_menu.h"
 #include "engine/core/compiled_text.h"
 #include "engine/core/font_control.h"
 #include "engine/core/save_file_handler.h"
@@ -23,6 +24,7 @@
 #include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
 #include "kit/virtual_input.h"
+#include "tests/support/cheat_toggle.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/song_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -55,6 +57,7 @@ protected:
         EXPECT_EQ(calibrationScene(nullptr, 0), 0);
     }
     void TearDown() override {
+        CheatMenu::GetInstance().ResetForTesting();
         SystemTextHolder::GetInstance().ClearResources();
         Primitive::GetInstance().boundField = nullptr;
         Primitive::GetInstance().ResetCounts();
@@ -323,6 +326,16 @@ TEST_F(CalibrationSceneTest, TheSongPositionCountsLoopsAndMissesAtMost500BeatsAS
         ASSERT_EQ(field().playbackPosition, played);
     }
     EXPECT_EQ(field().loopCount, 1);
+
+    // The debug cheats add loops on every step while they are on.
+    TurnOnCheatToggle("add-100loops");
+    TurnOnCheatToggle("add-10000loops");
+    ASSERT_EQ(Frame(10), 0);
+    EXPECT_EQ(field().loopCount, 10101);
+    CheatMenu::GetInstance().ResetForTesting();
+    field().loopCount = 1;
+    field().clock.start(kCalibrationTrack, 3);
+    for (int i = 0; i < 5; ++i) Frame(10);
 
     // Some 600 beats further on at once.
     const int32_t before = field().clock.beat;

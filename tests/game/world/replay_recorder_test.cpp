@@ -4,15 +4,20 @@
 #include "game/world/replay_recorder.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/cheat_menu.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
 #include "game/world/section_start.h"
 #include "tests/support/beat_step_fixture.h"
+#include "tests/support/cheat_toggle.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -27,8 +32,10 @@ protected:
     }
     void TearDown() override {
         recorder().ResetForTesting();
+        CheatMenu::GetInstance().ResetForTesting();
         BeatStepFixture::TearDown();
     }
+
 
     static ReplayRecorder& recorder() { return ReplayRecorder::GetInstance(); }
     // The track of the current key, which every caller has recorded.
@@ -328,6 +335,52 @@ TEST_F(ReplayRecorderTest, ASectionStartWithBothTogglesOffKeepsTheMode) {
     EXPECT_TRUE(recorder().tracks.empty());
 }
 
+TEST_F(ReplayRecorderTest, SectionStartsRecordAndPlayBackWhileTheirTogglesAreOn) {
+    struct Case {
+        std::vector<const char*> toggles;
+        int mode;
+    };
+    const Case cases[] = {{{"recordmode"}, 1}, {{"replaymode"}, 0}, {{"recordmode", "replaymode"}, 2}};
+    for (const Case& c : cases) {
+        SetUp();
+        for (const char* t : c.toggles) TurnOnCheatToggle(t);
+        player().x = 2;
+        game().rng.Seed(5);
+        const uint32_t rngW = game().rng.w;
+        game().requestSectionStart(0, 0, kClick150, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0);
+        start_new_song();
+        EXPECT_EQ(recorder().mode, c.mode) << c.toggles.size();
+        EXPECT_EQ(recorder().currentKey, kClick150);
+        if (c.mode != 0) {
+            EXPECT_EQ(track().key, kClick150);
+            EXPECT_EQ(track().player.x, 2);
+            EXPECT_EQ(track().rngW, rngW);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(ReplayRecorderTest, CheatAccuracyHalvesTheReplayedScore) {
+    struct Case {
+        bool cheat;
+        int64_t firesAt;  // in turn 1's window 3528..31752
+    };
+    const Case cases[] = {{false, 3528 + 25401}, {true, 3528 + 19756}};
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.cheat) TurnOnCheatToggle("replay-cheataccuracy");
+        recorder().startRecording(kClick150);
+        Register(1, 0.8, 2, &player());
+        recorder().startPlayback(kClick150);
+        PlayTo(c.firesAt - 1);
+        EXPECT_EQ(clock().beat, 1) << c.cheat;
+        Frame(1);
+        EXPECT_EQ(clock().beat, 2) << c.cheat;
+        EXPECT_EQ(player().x, 1) << c.cheat;
+        TearDown();
+    }
+}
+
 TEST_F(ReplayRecorderTest, OverlayNeedsItsToggle) {
     DrawField field(32);
     recorder().startRecording(kKey);
@@ -337,7 +390,151 @@ TEST_F(ReplayRecorderTest, OverlayNeedsItsToggle) {
         EXPECT_TRUE(list.spriteJobs.empty());
         EXPECT_TRUE(list.fastJobs.empty());
     }
+    TurnOnCheatToggle("replay-debuginfo");
     recorder().drawDebugInfo(nullptr);
+}
+
+// The overlay's glyph rows, by y, with the look of each.
+struct OverlayRow {
+    std::string text;
+    double x;
+    int colour;
+    int alpha;
+};
+std::map<double, OverlayRow> OverlayRows(const DrawField& field) {
+    std::map<double, OverlayRow> rows;
+    for (const DrawJob& j : field.priorities[18].spriteJobs) {
+        if (j.family != 0xba81375a6ac99798ull) continue;
+        EXPECT_EQ(j.glyphSpacing, -2);
+        EXPECT_EQ(j.scaleX, 2);
+        EXPECT_EQ(j.scaleY, 2);
+        EXPECT_EQ(j.blendMode, 17);
+        OverlayRow& row = rows[j.y];
+        row.text += static_cast<char>(j.id);
+        row.x = j.x;
+        row.colour = j.color;
+        row.alpha = j.blendParam;
+    }
+    return rows;
+}
+
+TEST_F(ReplayRecorderTest, OverlayListsTheTurnsAndTheGenerator) {
+    TurnOnCheatToggle("replay-debuginfo");
+    game().rng.x = 0x1234abcd;
+    game().rng.y = 1;
+    game().rng.z = 2;
+    game().rng.w = 3;
+    recorder().startRecording(kKey);
+    Entity& p = player();
+    p.prevX = 0;
+    p.prevY = 0;
+    p.x = 1;
+    p.y = 0;
+    Register(0, -1.25, kReplayEarlyPress, &p);
+    Register(0, 0.5, 2, &p);
+    p.prevX = 1;
+    p.x = 1;
+    p.y = -1;
+    Register(1, -0.75, 4, &p);
+    Register(2, 1.5, 0, &p);  // a missed beat: its score counts as an input
+    Register(4, 0.25, 1, &p);  // turn 3 skipped: no input
+    game().rng.w = 0xffffffff;
+
+    DrawField field(32);
+    recorder().drawDebugInfo(&field);
+    std::map<double, OverlayRow> rows = OverlayRows(field);
+    const struct {
+        double y;
+        const char* text;
+        double x;
+        int colour;
+    } want[] = {
+        {64, "RNG initial state: 1234abcd 00000001 00000002 00000003", 600, 0x00ffff},
+        {84, "RNG current state: 1234abcd 00000001 00000002 ffffffff", 600, 0x00ffff},
+        {100, "TURN   0 :: I:02, S: 0.50 :: [ 0, 0] > [ 1, 0] // BS:-1.25", 800, 0xffcc90},
+        {118, "TURN   1 :: I:04, S:-0.75 :: [ 1, 0] > [ 1,-1]", 800, 0xffff90},
+        {136, "TURN   2 :: I:00, S: 1.50 :: [ 1, 0] > [ 1,-1]", 800, 0xffff90},
+        {154, "TURN   3 :: I:00, S: 0.00 :: [ 1,-1] > [ 1,-1]", 800, 0xcc0000},
+        {172, "TURN   4 :: I:01, S: 0.25 :: [ 1, 0] > [ 1,-1]", 800, 0xffff90},
+    };
+    ASSERT_EQ(rows.size(), std::size(want));
+    for (const auto& w : want) {
+        const OverlayRow& row = rows.at(w.y);
+        EXPECT_EQ(row.text, w.text);
+        EXPECT_EQ(row.x, w.x) << w.text;
+        EXPECT_EQ(row.colour, w.colour) << w.text;
+        EXPECT_EQ(row.alpha, 255) << w.text;
+    }
+    EXPECT_TRUE(field.priorities[18].fastJobs.empty());
+
+    // Recording a long section lists only its last 30 turns.
+    Register(40, 0.1, 1, &p);
+    DrawField longField(32);
+    recorder().drawDebugInfo(&longField);
+    rows = OverlayRows(longField);
+    EXPECT_EQ(rows.size(), 32u);
+    EXPECT_EQ(rows.at(100).text.substr(0, 9), "TURN  11 ");
+}
+
+TEST_F(ReplayRecorderTest, PlaybackOverlayFadesPlayedTurnsAndMarksTheNextOne) {
+    TurnOnCheatToggle("replay-debuginfo");
+    recorder().startRecording(kKey);
+    Entity& p = player();
+    p.prevX = 0;
+    p.prevY = 0;
+    p.x = 1;
+    p.y = 0;
+    Register(0, 0.5, 2, &p);
+    p.prevX = 1;
+    p.x = 1;
+    p.y = 1;
+    Register(1, 0.5, 8, &p);
+    recorder().startPlayback(kKey);
+    game().fieldOriginX = 300;
+    game().fieldOriginY = 200;
+    game().cellSize = 50;
+    turn(0).played = 1;
+
+    DrawField field(32);
+    recorder().drawDebugInfo(&field);
+    std::map<double, OverlayRow> rows = OverlayRows(field);
+    EXPECT_EQ(rows.at(100).alpha, 255 - 10) << "played 1 of 25 frames";
+    EXPECT_EQ(rows.at(118).alpha, 255);
+    EXPECT_EQ(turn(0).played, 2);
+    // The next turn is turn 1: from (1, 0) to (1, 1).
+    std::vector<DrawJob> boxes;
+    for (const DrawJob& j : field.priorities[18].spriteJobs) {
+        if (j.family == GraphCtrl::family_PlainBox) boxes.push_back(j);
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].x, 350);
+    EXPECT_EQ(boxes[0].y, 200);
+    EXPECT_EQ(boxes[0].scaleX, 5);
+    EXPECT_EQ(boxes[0].angle, 45);
+    EXPECT_EQ(boxes[0].color, 0xffff00);
+    EXPECT_EQ(boxes[1].x, 350);
+    EXPECT_EQ(boxes[1].y, 250);
+    EXPECT_EQ(boxes[1].scaleX, 3.5);
+    EXPECT_EQ(boxes[1].color, 0xff6600);
+    for (const DrawJob& b : boxes) {
+        EXPECT_EQ(b.blendMode, 17);
+        EXPECT_EQ(b.blendParam, 200);
+    }
+
+    // A row played out for more than 25 frames is left out; with every turn
+    // played the markers stand at (0, 0).
+    turn(0).played = 26;
+    turn(1).played = 1;
+    DrawField later(32);
+    recorder().drawDebugInfo(&later);
+    rows = OverlayRows(later);
+    EXPECT_EQ(rows.at(100).text.substr(0, 9), "TURN   1 ");
+    EXPECT_EQ(rows.count(118), 0u);
+    for (const DrawJob& j : later.priorities[18].spriteJobs) {
+        if (j.family != GraphCtrl::family_PlainBox) continue;
+        EXPECT_EQ(j.x, 0);
+        EXPECT_EQ(j.y, 0);
+    }
 }
 
 }  // namespace
