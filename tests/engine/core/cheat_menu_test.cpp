@@ -32,6 +32,7 @@ namespace {
 // Kit key codes.
 constexpr int kEsc = 1;
 constexpr int kDigit1 = 2;
+constexpr int kDigit2 = 3;
 constexpr int kDigit3 = 4;
 constexpr int kDigit5 = 6;
 constexpr int kDigit9 = 10;
@@ -322,6 +323,15 @@ TEST_F(CheatMenuTest, SubmenusOpenAndXReturnsToTheEntrysRow) {
         for (size_t i = 0; i < std::min(chosen.size(), c.chosen.size()); ++i) EXPECT_STREQ(chosen[i], c.chosen[i]);
         EXPECT_FALSE(Chosen("sub")) << "a submenu is never chosen";
     }
+}
+
+TEST_F(CheatMenuTest, SubmenuOpensOnTheSamePageClampedToItsOwn) {
+    ThreePages();
+    menu().AddEntry("s0", "c20", "s0", "");  // c20 becomes a submenu of two
+    menu().AddEntry("s1", "c20", "s1", "");
+    Visit(Taps({kRight, kRight, kDigit1, kDigit2}));
+    EXPECT_TRUE(Chosen("s1"));
+    EXPECT_FALSE(Chosen("c1"));
 }
 
 TEST_F(CheatMenuTest, HeldKeysRepeatAtFrameOneThenEverySixthAfterTwenty) {
