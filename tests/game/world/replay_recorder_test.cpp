@@ -52,6 +52,15 @@ protected:
         recorder().RegisterInput(n, position, 0, 1000, bits, who);
     }
 
+    // The player's cell at the start of the turn and now.
+    void Place(int fromX, int fromY, int toX, int toY) {
+        Entity& p = player();
+        p.prevX = fromX;
+        p.prevY = fromY;
+        p.x = toX;
+        p.y = toY;
+    }
+
     // The song and the clock back to the start, as a section start leaves them.
     void RestartSong() {
         SoundControl::GetInstance().StopBGM(0);
@@ -102,10 +111,7 @@ TEST_F(ReplayRecorderTest, RegistersOnlyWhileRecordingAndLogsEachEvent) {
 TEST_F(ReplayRecorderTest, SkippedTurnsCarryTheLastCell) {
     recorder().startRecording(kKey);
     Entity& p = player();
-    p.prevX = 0;
-    p.prevY = 0;
-    p.x = 1;
-    p.y = -1;
+    Place(0, 0, 1, -1);
     Register(1, 0.2, 2, &p);
     Register(4, 0.2, 8, nullptr);
     ASSERT_EQ(track().turns.size(), 5u);
@@ -124,10 +130,7 @@ TEST_F(ReplayRecorderTest, SkippedTurnsCarryTheLastCell) {
 TEST_F(ReplayRecorderTest, ATurnKeepsItsFirstScoresAndItsLastBits) {
     recorder().startRecording(kKey);
     Entity& p = player();
-    p.prevX = 0;
-    p.prevY = 0;
-    p.x = 0;
-    p.y = 0;
+    Place(0, 0, 0, 0);
     Register(0, -1.5, kReplayEarlyPress, &p);
     Register(0, -1.2, kReplayEarlyPress, &p);
     EXPECT_DOUBLE_EQ(turn(0).earlyScore, -1.5);
@@ -135,8 +138,7 @@ TEST_F(ReplayRecorderTest, ATurnKeepsItsFirstScoresAndItsLastBits) {
 
     Register(0, 0.0, 1, &p);  // the exact centre: no score
     EXPECT_DOUBLE_EQ(turn(0).inputScore, 0.0);
-    p.x = -1;
-    p.y = -1;
+    Place(0, 0, -1, -1);
     Register(0, 0.3, 5, &p);
     Register(0, 0.6, 4, &p);
     EXPECT_DOUBLE_EQ(turn(0).inputScore, 0.3);
@@ -426,15 +428,10 @@ TEST_F(ReplayRecorderTest, OverlayListsTheTurnsAndTheGenerator) {
     game().rng.w = 3;
     recorder().startRecording(kKey);
     Entity& p = player();
-    p.prevX = 0;
-    p.prevY = 0;
-    p.x = 1;
-    p.y = 0;
+    Place(0, 0, 1, 0);
     Register(0, -1.25, kReplayEarlyPress, &p);
     Register(0, 0.5, 2, &p);
-    p.prevX = 1;
-    p.x = 1;
-    p.y = -1;
+    Place(1, 0, 1, -1);
     Register(1, -0.75, 4, &p);
     Register(2, 1.5, 0, &p);  // a missed beat: its score counts as an input
     Register(4, 0.25, 1, &p);  // turn 3 skipped: no input
@@ -480,14 +477,9 @@ TEST_F(ReplayRecorderTest, PlaybackOverlayFadesPlayedTurnsAndMarksTheNextOne) {
     TurnOnCheatToggle("replay-debuginfo");
     recorder().startRecording(kKey);
     Entity& p = player();
-    p.prevX = 0;
-    p.prevY = 0;
-    p.x = 1;
-    p.y = 0;
+    Place(0, 0, 1, 0);
     Register(0, 0.5, 2, &p);
-    p.prevX = 1;
-    p.x = 1;
-    p.y = 1;
+    Place(1, 0, 1, 1);
     Register(1, 0.5, 8, &p);
     recorder().startPlayback(kKey);
     game().fieldOriginX = 300;
