@@ -58,7 +58,7 @@ const char* const kCheatAchievements[kCheatAchievementCount] = {
 
 namespace {
 
-enum class Kind { Command, Toggle };
+enum class Kind { Command, Toggle, Submenu };
 
 // One row of the menu: key, parent, kind, label, description.
 struct CheatRow {
@@ -71,6 +71,7 @@ struct CheatRow {
 
 constexpr Kind C = Kind::Command;
 constexpr Kind T = Kind::Toggle;
+constexpr Kind S = Kind::Submenu;  // an entry that gets children
 
 // The children of the root up to "override-bgm", each submenu followed by
 // its children (the generated ones are added where the table names them).
@@ -82,23 +83,23 @@ constexpr CheatRow kHeadRows[] = {
     {"rewind_active", "root", T, "rewind time",
      "Rewind the time.  Must be activated beforehand.\n(BACKSPACE key to activate. intended to be used with No Tempo "
      "mode)"},
-    {"stagejump", "root", C, "change stage", "change stage and scenario. player character remains the same."},
+    {"stagejump", "root", S, "change stage", "change stage and scenario. player character remains the same."},
     // (the twelve stage jumps)
-    {"ending", "root", C, "invoke ending", "invoke ending sequence."},
+    {"ending", "root", S, "invoke ending", "invoke ending sequence."},
     {"ending1", "ending", C, "scenario #1", "invoke the ending of scenario #1."},
     {"ending2", "ending", C, "scenario #2", "invoke the ending of scenario #2."},
     {"ending2-bandage", "ending", C, "scenario #2 (bandage version)",
      "invoke the ending of scenario #2.\n(this variation is used if you get hit by the chair Ebril throws at you)"},
-    {"unlock-things", "root", C, "unlock bunch of things", "bunch of things are unlocked."},
+    {"unlock-things", "root", S, "unlock bunch of things", "bunch of things are unlocked."},
     {"unlock-bunch-o-thing-silently", "unlock-things", C, "silently unlock", "skips notification."},
     {"unlock-bunch-o-thing", "unlock-things", C, "normal", "notifications are shown. it may take a long time!"},
     {"godmode", "root", T, "no damage", "you don't take damage."},
-    {"override-bgm", "root", C, "Override BGM", "Play different BGM during gameplay."},
+    {"override-bgm", "root", S, "Override BGM", "Play different BGM during gameplay."},
     // (the 22 music toggles)
 };
 
 constexpr CheatRow kAchievementRows[] = {
-    {"acunlock", "root", C, "unlock achievement",
+    {"acunlock", "root", S, "unlock achievement",
      "unlock achievement(s) and display the 'achievement unlocked' window."},
     {"aclock", "root", C, "lock all achievements", "lock achievements."},
     // (the 20 achievement commands)
@@ -130,7 +131,7 @@ void Add(const CheatRow& row) {
     CheatMenu& menu = CheatMenu::GetInstance();
     if (row.kind == Kind::Toggle)
         menu.AddToggle(row.key, row.parent, row.label, row.description);
-    else
+    else  // commands and submenus alike: a submenu is an entry with children
         menu.AddEntry(row.key, row.parent, row.label, row.description);
 }
 
