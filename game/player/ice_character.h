@@ -1,6 +1,8 @@
 #pragma once
 // The ice character's charge and the freezing of bullets.
 
+#include <cstdint>
+
 struct Entity;
 
 // Adds `amount` charge points (x 1000) to the ice character; silent skips
@@ -15,3 +17,13 @@ void propagateFreeze();
 void addIcePoints(Entity* player, int points);
 // Sets the ice points so that the ice character stands at `level`.
 void setIceLevel(Entity* player, double level);
+// The fractional ice level (1.0 to 21.0) of an ice-point count.
+double iceLevelOfPoints(int points);
+
+// Keeps a frozen bullet inert every turn (registered under the four frozen
+// keys): guarded, no collision and 0x80000000 set.
+int32_t frozenProjectileTurn(Entity* entity);
+// The ice character's freeze bomb.
+int32_t mp_freeze_detonator(Entity* entity);
+// The ice character's pre-turn hook.
+int32_t mp_player_dorena_pre(Entity* player);

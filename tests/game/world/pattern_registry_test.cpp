@@ -52,7 +52,8 @@ protected:
     static std::map<StringCode, std::string> Snapshot(const PatternRegistry::Map& map) {
         std::map<StringCode, std::string> out;
         for (const auto& [code, row] : map) {
-            out[code] = std::string(row.name) + "|" + row.description + "|" +
+            // Some rows (the bullet-size initializers) carry no description.
+            out[code] = std::string(row.name) + "|" + (row.description ? row.description : "(none)") + "|" +
                         std::to_string(reinterpret_cast<uintptr_t>(row.handler));
         }
         return out;
