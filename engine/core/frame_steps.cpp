@@ -4,16 +4,32 @@
 #include "engine/core/cheat_menu.h"
 #include "engine/core/font_control.h"
 #include "engine/core/time_keeper.h"
+#include "engine/media/graph_control.h"
+#include "engine/media/primitive.h"
+#include "engine/media/sound_control.h"
 #include "engine/media/steamworks_handler.h"
+
+std::array<FileHandler*, 2>& FrameEndLoaders() {
+    static std::array<FileHandler*, 2> loaders = {&GraphControl::GetInstance(), &SoundControl::GetInstance()};
+    return loaders;
+}
 
 int FrameBeginStep() {
     if (SteamworksHandler::GetInstance().enabled) steam::SteamAPI_RunCallbacks();
     FontControl::GetInstance().AgeCompiledRows();
     CheatMenu::GetInstance().CheckMenuKey();
+    Primitive::GetInstance().ResetCounts();
     return 0;
 }
 
 int FrameEndStep() {
+    // Groups asked for during the frame are loaded now, between two frames,
+    // so no frame draws with half of them.
+    for (FileHandler* loader : FrameEndLoaders()) {
+        if (loader == nullptr || !loader->requestPending) continue;
+        if (loader->ProcessPendingRequests(loader->unloadOthers != 0, loader->loadAsync != 0) == -1) return -1;
+    }
+    GraphControl::GetInstance().AgeCircularCaches();
     TimeKeeper::GetInstance().CHRONO_Frame();
     AppClass::GetInstance().AdvanceFrameCounter();
     return 0;

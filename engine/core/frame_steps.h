@@ -1,13 +1,19 @@
 #pragma once
 // The per-frame system steps of the main loop, also run by the asset loaders
 // once per waiting frame.
-// Stand-in: still lacks the primitive counters (frame begin) and the pending
-// asset-group requests and circular-cache ageing (frame end).
+#include <array>
+
+class FileHandler;
 
 // Start of a frame: Steam callbacks, compiled-text cache ageing, the cheat
-// menu's key. Always 0.
+// menu's key, the primitive tables emptied. Always 0.
 int FrameBeginStep();
 
-// End of a frame: pending asset-group requests, frame pacing, the frame
-// counter. 0, or -1 when a pending request failed (the rest is then skipped).
+// End of a frame: the pending asset-group requests of the sprite and then the
+// sound loader, circular-cache ageing, frame pacing, the frame counter. 0, or
+// -1 when a pending request failed (the rest is then skipped for the frame).
 int FrameEndStep();
+
+// The loaders whose pending requests the frame end carries out, in this
+// order: the sprite loader, then the sound loader. Tests may put others in.
+std::array<FileHandler*, 2>& FrameEndLoaders();

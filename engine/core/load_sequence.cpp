@@ -12,6 +12,7 @@
 #include "engine/media/game_input.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
+#include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
 #include "kit/files.h"
 #include "kit/graphics.h"
@@ -52,6 +53,13 @@ void ImportSpriteDictionary() {
     GraphControl::GetInstance().ImportDicData(text.data());
 }
 
+// The game store's mark of a finished first tutorial; read without storing.
+bool TutorialDone() {
+    SaveFileHandler& game = GameStore();
+    const StringCode category = StrCode("tutorial_done");
+    return game.HasInt(category, 0) && game.GetInt(category, 0) != 0;
+}
+
 void LoadSceneBundle(FileHandler* (*bundle)(), const char* path) {
     if (bundle == nullptr) return;
     FileHandler* handler = bundle();
@@ -61,6 +69,27 @@ void LoadSceneBundle(FileHandler* (*bundle)(), const char* path) {
 }  // namespace
 
 StringCode CurrentLoadingText() { return loadingText; }
+
+int LoadStartupSpriteGroups() {
+    GraphControl& graph = GraphControl::GetInstance();
+    if (SettingInt("asset-loading") != 0) {
+        if (graph.LoadAllGroups() == -1) {
+            Log::Fatal("LoadSequence", "GraphControl loading failure (LoadAllAssetGroups func)");
+            return -1;
+        }
+        return 0;
+    }
+    for (int group : kResidentGroups) graph.requestedGroups.Set(group);
+    for (int group : kStartupOneShotGroups) graph.oneShotGroups.Set(group);
+    if (!TutorialDone()) {
+        for (int group : kFirstTutorialGroups) graph.oneShotGroups.Set(group);
+    }
+    if (graph.ProcessPendingRequests(true, true) == -1) {
+        Log::Fatal("LoadSequence", "GraphControl loading failure (LoadRequiredAssetGroupsRightNow func)");
+        return -1;
+    }
+    return 0;
+}
 
 int LoadSequence() {
     const int start = kit::NowMs();
@@ -91,7 +120,12 @@ int LoadSequence() {
     for (const char* folder : kSoundFolders) sound.LoadRootDirectory(folder);
 
     SetLoadingText(kLoadingTextGraphics);
+    if (LoadStartupSpriteGroups() == -1) return -1;
     SetLoadingText(kLoadingTextSounds);
+    if (sound.LoadAllGroups() == -1) {
+        Log::Fatal(source, "SoundControl loading failure");
+        return -1;
+    }
     if (kit::ProcessMessage() == -1) {
         Log::Fatal(source, "ProcessMessage failure, what the fuck");
         return -1;
@@ -99,6 +133,7 @@ int LoadSequence() {
     SetLoadingText(kLoadingTextFontsAndTexts);
     DrawLoadingFrame();
 
+    Primitive::GetInstance().PrepareCircleImages();
     FontControl& fonts = FontControl::GetInstance();
     for (const FontRow& font : kStartupFonts) {
         Log::Info("createFont", "フォント %s を作成します", font.name);

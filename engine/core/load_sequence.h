@@ -10,6 +10,12 @@ inline constexpr StringCode kLoadingTextSounds = 0x03772c7f5357244eull;
 inline constexpr StringCode kLoadingTextFontsAndTexts = 0x03772b4c3f160bcfull;
 inline constexpr StringCode kLoadingTextClosing = 0xb036fa092ac1075cull;
 
+// Sprite groups of the start-up when loading on demand: kept resident, and
+// loaded once with them (the first tutorial's only until it has been played).
+inline constexpr int kResidentGroups[] = {0, 1};
+inline constexpr int kStartupOneShotGroups[] = {10, 11, 2, 3, 4, 5};
+inline constexpr int kFirstTutorialGroups[] = {2, 3, 4, 5, 20, 100, 101};
+
 // The loading screen stays up at least this long (kit milliseconds).
 inline constexpr int kMinimumLoadingMs = 1000;
 
@@ -50,6 +56,13 @@ inline constexpr FontRow kStartupFonts[] = {
 
 // The status text the loading screen shows now.
 StringCode CurrentLoadingText();
+
+// The sprite groups loaded behind the loading screen by the setting
+// "asset-loading": 0 loads on demand, so only the groups the title needs are
+// loaded now (and the first tutorial's while the game save does not mark it
+// played), every later group being requested by its scene; anything else
+// loads every group at once. 0, or -1 (logged Fatal) when the load failed.
+int LoadStartupSpriteGroups();
 
 // 0, or -1 after a failure (a failed load or message pump is logged; a
 // window closed during the minimum display time or the closing is not).

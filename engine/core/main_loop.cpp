@@ -1,5 +1,7 @@
 #include "engine/core/main_loop.h"
 
+#include <cstdio>
+
 #include "engine/core/app_class.h"
 #include "engine/core/app_info.h"
 #include "engine/core/cheat_commands.h"
@@ -15,9 +17,11 @@
 #include "engine/core/save_file_handler.h"
 #include "engine/core/settings.h"
 #include "engine/core/time_keeper.h"
+#include "engine/media/achievement_registry.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
+#include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
 #include "engine/media/steamworks_handler.h"
 #include "kit/files.h"
@@ -41,6 +45,17 @@ StringCode EndingIdForRun(int scenario, int characterType) {
     return 0;
 }
 
+void ApplyAudioOutputMode() {
+    SaveFileHandler& settings = SettingsStore();
+    if (!settings.HasInt(StrCode("audio-mode"), 0)) return;
+    int32_t& mode = settings.GetInt(StrCode("audio-mode"), 0);
+    if (mode >= 1 && mode <= 4) {
+        kit::SetAudioOutputMode(mode);
+    } else if (mode != 0) {
+        mode = 0;
+    }
+}
+
 namespace {
 
 constexpr int kSceneMainMenu = 0;
@@ -49,6 +64,11 @@ constexpr int kSceneEnding = 3;
 constexpr int kQuitThreshold = 9000;
 constexpr int kStaffRollStage = 999;
 constexpr double kFrameStep = 1.0;
+constexpr int kBackgroundTopPriority = 9;
+constexpr int kPromptPriority = 31;
+constexpr int kPrimitiveBasePriority = 10;
+// The glyph font of the debug counters.
+constexpr uint64_t kCounterGlyphs = 0xba81375a6ac99798ull;
 
 // Calls an entry of the table; a missing entry does nothing and gives 0.
 template <typename Fn, typename... Args>
@@ -71,18 +91,6 @@ void InitializeGame(const SceneEntries& entries) {
     Call(entries.gameinit_finalize_and_start);
 }
 
-// The audio output mode from the settings store: the kit is told only when
-// the key is held, and a value it does not know is stored as 0.
-void ApplyAudioOutputMode() {
-    SaveFileHandler& settings = SettingsStore();
-    if (!settings.HasInt(StrCode("audio-mode"), 0)) return;
-    int32_t& mode = settings.GetInt(StrCode("audio-mode"), 0);
-    if (mode >= 1 && mode <= 4) {
-        kit::SetAudioOutputMode(mode);
-    } else if (mode != 0) {
-        mode = 0;
-    }
-}
 
 // The kit's window settings before it starts: window mode, icon, and the
 // screen mode of the applied display settings.
@@ -105,13 +113,6 @@ void ShutDownKit() {
     kit::End();
 }
 
-// Makes the named screen the draw target; -1 when there is none.
-int SelectScreen(StringCode code) {
-    const ScreenInfo* screen = GraphControl::GetInstance().FindScreen(code);
-    if (screen == nullptr) return -1;
-    return kit::SetDrawScreen(screen->graphHandle);
-}
-
 void ClearScreens() {
     kit::SetDrawScreen(kit::kBackBuffer);
     kit::ClearDrawScreen();
@@ -120,7 +121,7 @@ void ClearScreens() {
         StrCode("tempscreen-1"),     StrCode("tempscreen-2"), StrCode("tempscreen-3"),
     };
     for (StringCode code : kCleared) {
-        if (SelectScreen(code) < 0) continue;
+        if (GraphControl::GetInstance().SelectScreen(code) < 0) continue;
         kit::ClearDrawScreen();
     }
     kit::SetDrawScreen(kit::kBackBuffer);
@@ -135,6 +136,80 @@ void RunHitStop(const SceneEntries& entries) {
     TimeKeeper::GetInstance().ShiftBase(ms);
     kit::WaitMs(ms);
     if (!Call(entries.isSimulating)) *hitStop = 0;
+}
+
+// The held-frame count of a debug input; 0 unless a game input of that name
+// is registered, which the default input set never does.
+int DebugHeld(const char* name) {
+    InputControl& input = InputControl::GetInstance();
+    if (input.FindGameInput(StrCode(name)) == nullptr) return 0;
+    return input.GetDownFrames(StrCode(name));
+}
+
+bool DebugPressed(const char* name) { return DebugHeld(name) == 1; }
+
+// The held count at the release, on the frame of the release only.
+int DebugReleased(const char* name) {
+    const GameInput* input = InputControl::GetInstance().FindGameInput(StrCode(name));
+    if (input == nullptr || input->isDown) return 0;
+    return input->lastDownFrames;
+}
+
+void LogDebugKey(int line, const char* name, int held) {
+    Log::Info("WinMain", "Log_DebugKey @ L%d / keydown [`%s`]: %d.", line, name, held);
+}
+
+// The debug switches read at the top of a frame.
+void RunDebugSwitches(int& onScreenMessages) {
+    if (DebugPressed("debug-timekeeper-log")) TimeKeeper::GetInstance().ToggleVerbose();
+    if (DebugPressed("debug-profiler-off")) Profiler::SetEnabled(false);
+    if (DebugPressed("debug-profiler-on")) Profiler::SwitchOn();
+    if (DebugPressed("debug-onscreen-off")) onScreenMessages = 0;
+    if (DebugPressed("debug-onscreen-on")) onScreenMessages = 1;
+}
+
+// The debug slow-down after the flip: the wait is taken out of the pacing
+// schedule like a hit-stop.
+void RunDebugSlowDown() {
+    const int slow = DebugHeld("debug-slow");
+    const int superSlow = DebugHeld("debug-super-slow");
+    if (slow > 0) LogDebugKey(__LINE__, "debug-slow", slow);
+    if (superSlow > 0) LogDebugKey(__LINE__, "debug-super-slow", superSlow);
+    int ms = 0;
+    if (slow > 0 && superSlow > 0) {
+        ms = 1000;
+    } else if (slow > 0) {
+        ms = 60;
+    } else if (superSlow > 0) {
+        ms = 200;
+    }
+    if (ms == 0) return;
+    TimeKeeper::GetInstance().ShiftBase(ms);
+    kit::WaitMs(ms);
+}
+
+// Shapes and helpers of the frame queue on the main field from priority 10.
+void BindPrimitive(DrawField* field) {
+    Primitive& primitive = Primitive::GetInstance();
+    primitive.boundField = field;
+    primitive.priorityIndex = 0;
+    primitive.priorityBuffer[0] = kPrimitiveBasePriority;
+    primitive.scale = AppClass::GetInstance().GetInternalScale();
+}
+
+// Everything drawn above the scene: the button prompts, the achievement
+// pop-up and, when switched on, the draw-call and frame-rate counters.
+void QueueForeground(DrawField* field, bool drawCallDisplay, int drawCalls) {
+    AchievementAnnouncerBase* announcer = AchievementRegistry::GetInstance().announcer;
+    if (announcer != nullptr) announcer->Update(field);
+    if (!drawCallDisplay) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "DRAWCALLS: %d", drawCalls);
+    field->queueString(kCounterGlyphs, -2, text, kPromptPriority, 0, 8.0, 8.0, 1.0, 1.0, 0.0, false, false, 0.0, 0.0,
+                       17, 255, 0xffffff);
+    std::snprintf(text, sizeof text, "FPS: %.2f", kit::GetFps());
+    field->queueString(kCounterGlyphs, -2, text, kPromptPriority, 0, 8.0, 24.0, 1.0, 1.0, 0.0, false, false, 0.0, 0.0,
+                       17, 255, 0xffffff);
 }
 
 }  // namespace
@@ -192,6 +267,10 @@ int WinMain(void*, void*, const char* commandLine, int) {
     graph.CreateScreen("tempscreen-1", 1.0);
     graph.CreateScreen("tempscreen-2", 1.0);
     graph.CreateScreen("tempscreen-3", 1.0);
+    if (graph.FindScreen(StrCode("circular_cache")) == nullptr) {
+        graph.RegisterScreen("circular_cache", StrCode("circular_cache"), CircularCache::kScreenWidth, false, false,
+                             1.0);
+    }
     OnScreenDbg& onScreen = OnScreenDbg::GetInstance();
     onScreen.font = StrCode("debug-text");
     onScreen.lineHeight = 12;
@@ -211,16 +290,29 @@ int WinMain(void*, void*, const char* commandLine, int) {
     bool pumpAlive = kit::ProcessMessage() != -1;
     while (pumpAlive && !quit) {
         const int drawCalls = kit::GetDrawCallCount();
-        (void)drawCalls;
-        (void)drawCallDisplay;
         FrameBeginStep();
         runCheatCommands();
+        RunDebugSwitches(onScreenMessages);
+        Profiler::BeginFrame();
 
         Profiler::BeginSection("InputControl");
+        BindPrimitive(mainField);
         InputControl::GetInstance().UpdateInputs(kFrameStep, "mainloop");
+        if (const int held = DebugHeld("debug-keyboard-test"); held > 60) {
+            LogDebugKey(__LINE__, "debug-keyboard-test", held);
+            InputControl::GetInstance().TestJoyPad(1.0);
+        }
+        if (const int held = DebugReleased("debug-reset"); held > 0) {
+            LogDebugKey(__LINE__, "debug-reset", held);
+            InitializeGame(entries);
+        }
         Profiler::EndSection("InputControl");
         Profiler::BeginSection("SoundControl");
         SoundControl::GetInstance().Update(kFrameStep);
+        if (const int held = DebugHeld("debug-back-to-title"); held > 45) {
+            LogDebugKey(__LINE__, "debug-back-to-title", held);
+            scene = kSceneMainMenu;
+        }
         Profiler::EndSection("SoundControl");
 
         Profiler::BeginSection("Clearing Screens");
@@ -262,7 +354,7 @@ int WinMain(void*, void*, const char* commandLine, int) {
             }
             break;
         case kSceneGame:
-            SelectScreen(StrCode("overlay-screen"));
+            graph.SelectScreen(StrCode("overlay-screen"));
             result = Call(entries.game, mainField);
             if (result == 1) {
                 scene = kSceneMainMenu;
@@ -294,9 +386,12 @@ int WinMain(void*, void*, const char* commandLine, int) {
 
         Profiler::BeginSection("Drawfield Shoots");
         Profiler::BeginSection("BG Layer");
-        mainField->shoot(StrCode("background-layer"), 0, 9, 0, 0.0, 0.0, 1.0, 0.0);
+        mainField->shoot(StrCode("background-layer"), 0, kBackgroundTopPriority, 0, 0.0, 0.0, 1.0, 0.0);
         Profiler::EndSection("BG Layer");
-        mainField->shoot(StrCode("main-screen"), 10, 32, 0, 0.0, 0.0, 1.0, 0.0);
+        Profiler::BeginSection("FG Layer");
+        QueueForeground(mainField, drawCallDisplay, drawCalls);
+        mainField->shoot(StrCode("main-screen"), kBackgroundTopPriority + 1, 32, 0, 0.0, 0.0, 1.0, 0.0);
+        Profiler::EndSection("FG Layer");
         Profiler::EndSection("Drawfield Shoots");
 
         Profiler::BeginSection("Screen Draws");
@@ -312,6 +407,7 @@ int WinMain(void*, void*, const char* commandLine, int) {
         saveIndicator.draw();
         kit::ScreenFlip();
 
+        RunDebugSlowDown();
         RunHitStop(entries);
         FrameEndStep();
         app.SetPauseRequest(false);
@@ -321,6 +417,7 @@ int WinMain(void*, void*, const char* commandLine, int) {
     if (!fatal) Log::Info("Main", "終了します。お疲れ様でした");
     WriteSaveFiles();
     ShutDownKit();
+    Primitive::GetInstance().boundField = nullptr;
     delete mainField;
     return exitCode;
 }

@@ -73,6 +73,11 @@ inline constexpr uint32_t kSteamAppId = 3170230;
 inline constexpr const char* kArchiveKey = "lanternpebble";
 inline constexpr int kWindowIconId = 52149;
 
+// Start-up step: the audio output mode of the settings store ("audio-mode")
+// handed to the kit. Only modes 1 to 4 are given; 0 leaves the kit's choice;
+// any other value is stored back as 0. An absent key is left absent.
+void ApplyAudioOutputMode();
+
 // The entry function: 0 after a normal end, -1 after a failed Steam start,
 // kit start, load sequence or a fatal scene result.
 int WinMain(void* instance, void* previousInstance, const char* commandLine, int showMode);

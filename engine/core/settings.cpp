@@ -2,6 +2,7 @@
 
 #include "engine/core/app_class.h"
 #include "engine/core/save_file_handler.h"
+#include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
 
 int64_t audioOffsetMs = 0;
@@ -44,6 +45,10 @@ void LoadSettings(bool reset) {
 
 void ApplySettings() {
     SaveFileHandler& store = SettingsStore();
+    GraphControl& graph = GraphControl::GetInstance();
+    const bool advanced = SettingInt("advanced-drawing") == 1;
+    graph.workSpriteCount = advanced ? 7 : -1;
+    graph.advancedDrawing = advanced ? 1 : 0;
     AppClass& app = AppClass::GetInstance();
     const StringCode language = store.GetCode(StrCode("language"), 0);
     if (language == kAutomaticLanguage) {

@@ -1,6 +1,7 @@
 #include "game/world/scene_entry_table.h"
 
 #include "engine/core/main_loop.h"
+#include "engine/media/sound_control.h"
 #include "game/menus/main_menu.h"
 #include "game/scenes/ending_scene.h"
 #include "game/scenes/scene_bundles.h"
@@ -33,7 +34,7 @@ void startTrainingRun() {
     control.scenario = control.trainingScenario;
     control.stage = control.trainingStage;
     // The music of layer 0 keeps playing into the section.
-    const StringCode bgm0 = 0;
+    const StringCode bgm0 = SoundControl::GetInstance().bgmLayers[0].key;
     control.requestSectionStart(StrCode("mp_spawner_practiceMode"), StrCode("ap_spawner_practiceMode"), bgm0, 0, -1, 0,
                                 0, 0, 0, 0, 0, 0, 0);
     control.training = 1;

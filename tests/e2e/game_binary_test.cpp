@@ -3,12 +3,17 @@
 // cleanly when the window closes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/save_file_handler.h"
+#include "kit/graphics.h"
+#include "tests/support/kit_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -32,6 +37,47 @@ GameRun RunGame(const TempDir& dir, int maxFrames, const std::string& screenshot
     return run;
 }
 
+struct Spot {
+    const char* name;
+    int x, y;
+};
+struct Rgb {
+    int r = -1, g = -1, b = -1;
+    int Sum() const { return r + g + b; }
+    std::string Text() const { return std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b); }
+};
+
+// A screenshot's pixels at the spots, read back through the kit in a child
+// process: the test process itself forks the main loop's children and must
+// not hold a renderer of its own.
+std::vector<Rgb> PixelsAt(const fs::path& png, const std::vector<Spot>& spots) {
+    const fs::path out = png.string() + ".txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        test_support::EnsureKitWindow();
+        const int image = kit::LoadImage(png.c_str());
+        std::ofstream file(out);
+        if (image != -1) {
+            const test_support::Pixels pixels = test_support::ReadBack(image);
+            file << pixels.w << ' ' << pixels.h << '\n';
+            for (const Spot& s : spots) {
+                const uint8_t* p = pixels.at(s.x, s.y);
+                file << int{p[0]} << ' ' << int{p[1]} << ' ' << int{p[2]} << '\n';
+            }
+        }
+        file.close();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(out);
+    int w = 0, h = 0;
+    std::vector<Rgb> result;
+    if (!(in >> w >> h) || w != 1280 || h != 720) return result;
+    for (Rgb c; in >> c.r >> c.g >> c.b;) result.push_back(c);
+    return result;
+}
+
 int CountOf(const std::string& text, const std::string& part) {
     int n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -43,14 +89,30 @@ TEST(GameBinaryTest, LoadsRunsTheLoopAndExitsWritingBothFiles) {
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
     const fs::path loading = dir.path() / "loading.png";
     const fs::path loop = dir.path() / "loop.png";
-    const GameRun run = RunGame(dir, 500, "10:" + loading.string() + ",120:" + loop.string());
+    // Flip 40: the loading screen has slid in and is not closing yet.
+    const GameRun run = RunGame(dir, 500, "40:" + loading.string() + ",120:" + loop.string());
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     // The 24 fonts of the load sequence and the loading screen's own.
     EXPECT_EQ(CountOf(run.log, "を作成します"), 25);
     EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);
-    EXPECT_TRUE(fs::exists(loading));
-    EXPECT_TRUE(fs::exists(loop));
+    // The loading screen: the warning picture's light frame and dark blue
+    // panel over the darker backdrop; then the loop's black (the menu draws
+    // nothing yet).
+    const std::vector<Spot> spots = {{"panel", 640, 600}, {"frame", 41, 360}, {"backdrop", 10, 10}};
+    const std::vector<Rgb> shot = PixelsAt(loading, spots);
+    ASSERT_EQ(shot.size(), spots.size()) << "a 1280 x 720 picture";
+    const Rgb panel = shot[0], frame = shot[1], backdrop = shot[2];
+    SCOPED_TRACE("panel " + panel.Text() + ", frame " + frame.Text() + ", backdrop " + backdrop.Text());
+    EXPECT_GT(panel.b, panel.r + 20) << "blue panel";
+    EXPECT_GT(frame.r, 120) << "light frame";
+    EXPECT_GT(frame.Sum(), 2 * panel.Sum());
+    EXPECT_GT(backdrop.Sum(), 20) << "not black";
+    EXPECT_LT(backdrop.Sum(), panel.Sum()) << "darker than the panel";
+
+    const std::vector<Rgb> after = PixelsAt(loop, spots);
+    ASSERT_EQ(after.size(), spots.size());
+    for (size_t i = 0; i < spots.size(); ++i) EXPECT_EQ(after[i].Sum(), 0) << spots[i].name << ": " << after[i].Text();
 
     for (const char* name : {kSettingsFileName, kGameSaveFileName}) {
         SCOPED_TRACE(name);

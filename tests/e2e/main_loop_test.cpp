@@ -18,6 +18,7 @@
 #include "engine/core/frame_steps.h"
 #include "engine/core/log.h"
 #include "engine/core/save_file_handler.h"
+#include "engine/media/graph_control.h"
 #include "game/world/scene_entry_table.h"
 #include "kit/time.h"
 #include "steam/steam_test_double.h"
@@ -75,7 +76,33 @@ ChildRun RunChild(const fs::path& dir, int maxFrames, const std::function<int()>
     return run;
 }
 
-int RunWinMain() { return WinMain(nullptr, nullptr, "", 0); }
+int RunWinMain(const char* commandLine = "") { return WinMain(nullptr, nullptr, commandLine, 0); }
+
+// An asset tree for one run in `dir`: the generated tree's folders linked in,
+// except those named in `copied`, which are real copies the test may change.
+void MakeAssetTree(const fs::path& dir, std::initializer_list<const char*> copied) {
+    fs::create_directory(dir / "asset");
+    for (const fs::directory_entry& entry : fs::directory_iterator(CM_ASSET_DIR)) {
+        const std::string name = entry.path().filename().string();
+        const fs::path target = dir / "asset" / name;
+        bool copy = false;
+        for (const char* c : copied) copy = copy || name == c;
+        if (copy) {
+            fs::copy(entry.path(), target, fs::copy_options::recursive);
+        } else {
+            fs::create_directory_symlink(entry.path(), target);
+        }
+    }
+}
+
+// Writes one of the two save files holding the given ints under (code of
+// name, 0), as the game writes them.
+void WriteStoreFile(const fs::path& file, std::initializer_list<std::pair<const char*, int32_t>> ints) {
+    SaveFileHandler store;
+    for (const auto& [name, value] : ints) store.GetInt(StrCode(name), 0) = value;
+    ASSERT_GT(store.Serialize(), 0);
+    ASSERT_TRUE(store.WriteToFile(file.c_str()));
+}
 
 // Scripted results: each call returns the next value, then the last one.
 struct Script {
@@ -160,6 +187,11 @@ TEST_F(MainLoopTest, LoadingLastsASecondAndFramesAreOneSixtiethApart) {
     }
     ASSERT_EQ(stamps.size(), 5u);
     EXPECT_GE(stamps[0], 1000 * 1000) << "the first frame comes after the loading screen's second";
+    // Then the pictures slide out, one step a frame from 21 (virtual time
+    // stands still before the loading screen's first paced frame).
+    const double closingFrames = (stamps[0] - 1000 * 1000) / 16666.0;
+    EXPECT_GE(closingFrames, 20.0);
+    EXPECT_LE(closingFrames, 24.0);
     // Pacing starts its schedule at the first frame's end and lets a frame run
     // up to 10 ms early, so the steady spacing shows from the third frame on.
     for (size_t i = 3; i < stamps.size(); ++i) EXPECT_NEAR(stamps[i] - stamps[i - 1], 16666, 1) << i;
@@ -294,6 +326,50 @@ TEST_F(MainLoopTest, HitStopShiftsThePacingBaseSoTheNextFrameIsNotLate) {
     EXPECT_NEAR(stamps[3] - stamps[2], 16666, 1);
     EXPECT_NEAR(stamps[4] - stamps[3], 16666 + 50000, 1) << "the pause is added to the frame";
     EXPECT_NEAR(stamps[5] - stamps[4], 16666, 1) << "and the next frame keeps the schedule";
+}
+
+// "economy" makes the start-up load on demand even when the settings file
+// says all at once: the launch options are applied before the load sequence.
+TEST_F(MainLoopTest, EconomyLaunchOptionLoadsOnDemand) {
+    WriteStoreFile(dir.path() / kSettingsFileName, {{"asset-loading", 1}, {"image-quality", 0}});
+    const ChildRun run = RunChild(dir.path(), 400, [] {
+        RecordCalls(GetSceneEntries());
+        GetSceneEntries().main_menu = [](DrawField*) {
+            const GraphControl& graph = GraphControl::GetInstance();
+            Record("all " + std::to_string(graph.allLoaded) + " requested " + graph.requestedGroups.ToString());
+            return 9001;
+        };
+        return RunWinMain("-economy");
+    });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.Has("all 0 requested 0/1"));
+    EXPECT_TRUE(run.Has("usingAssetFileType has been set to: UsingGraphicAssetFiles::Compressed"));
+    SaveFileHandler written;
+    ASSERT_TRUE(written.LoadFromFile((dir.path() / kSettingsFileName).c_str()));
+    EXPECT_EQ(written.GetInt(StrCode("asset-loading"), 0), 0);
+    EXPECT_EQ(written.GetInt(StrCode("image-quality"), 0), 1);
+}
+
+// A damaged tree: a missing font file and text folder are reported and the
+// start-up goes on; a missing sprite dictionary is passed over silently.
+TEST_F(MainLoopTest, MissingFontTextFolderAndSpriteDictionaryDoNotStopTheStartUp) {
+    TempDir caseDir;
+    MakeAssetTree(caseDir.path(), {"font", "text", "sprites"});
+    fs::remove(caseDir.path() / "asset/font/LTG36.dft");
+    fs::remove_all(caseDir.path() / "asset/text/misc");
+    fs::remove(caseDir.path() / "asset/sprites/spdict.txt");
+    const ChildRun run = RunChild(caseDir.path(), 400, [] {
+        RecordCalls(GetSceneEntries());
+        menuScript = {{0, 9001}};
+        return RunWinMain();
+    });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.Count("main_menu ->"), 2);
+    EXPECT_EQ(run.Count("フォント asset/font/LTG36.dft が読み込めませんでした。"), 2) << "both fonts of that file";
+    EXPECT_EQ(run.Count("を作成します"), 25) << "every font of the table was still tried";
+    EXPECT_TRUE(run.Has("[2/ERROR: LoadDirectory()]: 読み込み失敗: asset/text/misc は存在しないか"));
+    EXPECT_FALSE(run.Has("spdict"));
+    EXPECT_FALSE(run.Has("LoadSequence() failed."));
 }
 
 }  // namespace
