@@ -6,6 +6,7 @@
 
 #include "engine/core/app_class.h"
 #include "engine/core/save_file_handler.h"
+#include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/save_stores.h"
@@ -79,6 +80,13 @@ TEST_F(SettingsTest, OlderFileGetsMissingValuesAndKeepsItsOwn) {
     EXPECT_EQ(StoredInt(disk, "hpbar-style"), 0);
     EXPECT_EQ(StoredInt(disk, "bgm-volume"), 70);
     EXPECT_EQ(StoredInt(disk, "audio-offset"), -40);
+
+    // Applied, the filled-in volumes give masters 0.70 and 1.00.
+    double* masters = SoundControl::GetInstance().masterVolumes;
+    ApplySettings();
+    EXPECT_DOUBLE_EQ(masters[SoundControl::kBgmMasterVolume], 0.70);
+    EXPECT_DOUBLE_EQ(masters[SoundControl::kSeMasterVolume], 1.00);
+    masters[SoundControl::kBgmMasterVolume] = 1.0;
 }
 
 TEST_F(SettingsTest, ResetDropsEverythingForTheResetValues) {
@@ -147,6 +155,24 @@ TEST_F(SettingsTest, ApplySettingsSetsMasterVolumesFromPercentages) {
     }
     masters[SoundControl::kBgmMasterVolume] = 1.0;
     masters[SoundControl::kSeMasterVolume] = 1.0;
+}
+
+// Advanced drawing switches the effect jobs and the seventh work sprite.
+TEST_F(SettingsTest, ApplySettingsSwitchesAdvancedDrawing) {
+    GraphControl& graph = GraphControl::GetInstance();
+    const int32_t count = graph.workSpriteCount;
+    const int32_t advanced = graph.advancedDrawing;
+    struct Case {
+        int32_t setting, workSprites, advancedDrawing;
+    };
+    for (const Case& c : {Case{1, 7, 1}, Case{0, -1, 0}, Case{2, -1, 0}}) {
+        SettingsStore().GetInt(StrCode("advanced-drawing"), 0) = c.setting;
+        ApplySettings();
+        EXPECT_EQ(graph.workSpriteCount, c.workSprites) << c.setting;
+        EXPECT_EQ(graph.advancedDrawing, c.advancedDrawing) << c.setting;
+    }
+    graph.workSpriteCount = count;
+    graph.advancedDrawing = advanced;
 }
 
 }  // namespace
