@@ -19,7 +19,9 @@
 #include "engine/core/log.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/graph_control.h"
+#include "engine/media/input_control.h"
 #include "game/world/scene_entry_table.h"
+#include "kit/virtual_input.h"
 #include "kit/time.h"
 #include "steam/steam_test_double.h"
 #include "tests/support/temp_dir.h"
@@ -169,6 +171,7 @@ TEST_F(MainLoopTest, QuitFromTheMenuFinishesTheFrameAndWritesBothFiles) {
     EXPECT_TRUE(run.Has("終了します。お疲れ様でした"));
     EXPECT_TRUE(Exists("settings.dat"));
     EXPECT_TRUE(Exists("game_Save.wbq"));
+    EXPECT_FALSE(run.Has("Log_DebugKey")) << "no debug input is registered by default";
     // The start-up ran the game's initialisation once before the first frame.
     EXPECT_LT(run.IndexOf("gameinit_finalize_and_start"), run.IndexOf("main_menu ->"));
 }
@@ -348,6 +351,74 @@ TEST_F(MainLoopTest, EconomyLaunchOptionLoadsOnDemand) {
     ASSERT_TRUE(written.LoadFromFile((dir.path() / kSettingsFileName).c_str()));
     EXPECT_EQ(written.GetInt(StrCode("asset-loading"), 0), 0);
     EXPECT_EQ(written.GetInt(StrCode("image-quality"), 0), 1);
+}
+
+// The debug inputs act once a game input of their name is registered: keys
+// pressed and released from the scripted scenes.
+TEST_F(MainLoopTest, DebugInputsSlowDownResetAndGoBackToTheTitle) {
+    constexpr int kSlowKey = 0x1E, kResetKey = 0x30, kTitleKey = 0x2E;
+    const ChildRun run = RunChild(dir.path(), 5000, [] {
+        SceneEntries& e = GetSceneEntries();
+        RecordCalls(e);
+        static int menuFrame = 0;
+        static bool titleKeyDown = false;
+        e.main_menu = [](DrawField*) {
+            ++menuFrame;
+            InputControl& input = InputControl::GetInstance();
+            switch (menuFrame) {
+            case 1:
+                input.RegisterDefault("debug-slow", kSlowKey);
+                input.RegisterDefault("debug-reset", kResetKey);
+                input.RegisterDefault("debug-back-to-title", kTitleKey);
+                break;
+            case 4: kit::PushKeyEvent(kSlowKey, true); break;
+            case 6: kit::PushKeyEvent(kSlowKey, false); break;
+            case 7: kit::PushKeyEvent(kResetKey, true); break;
+            case 9: kit::PushKeyEvent(kResetKey, false); break;
+            default: break;
+            }
+            const int r = menuFrame == 11 ? 1 : menuFrame > 11 ? 9001 : 0;
+            Record("main_menu -> " + std::to_string(r) + " @" + std::to_string(kit::NowUs()));
+            return r;
+        };
+        e.game = [](DrawField*) {
+            if (!titleKeyDown) kit::PushKeyEvent(kTitleKey, true);
+            titleKeyDown = true;
+            Record("game -> 0");
+            return 0;
+        };
+        return RunWinMain();
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    std::vector<int64_t> stamps;
+    for (const std::string& e : run.events) {
+        const size_t at = e.find(" @");
+        if (e.rfind("main_menu", 0) == 0 && at != std::string::npos) stamps.push_back(std::stoll(e.substr(at + 2)));
+    }
+    ASSERT_EQ(stamps.size(), 12u);
+    // "debug-slow" held in frames 5 and 6 (the schedule is steady by then):
+    // each waits 60 ms after its flip.
+    EXPECT_TRUE(run.Has("[0/INFO: WinMain()]: Log_DebugKey @ L"));
+    EXPECT_TRUE(run.Has("/ keydown [`debug-slow`]: 1."));
+    EXPECT_TRUE(run.Has("/ keydown [`debug-slow`]: 2."));
+    EXPECT_NEAR(stamps[4] - stamps[3], 16666, 1);
+    EXPECT_NEAR(stamps[5] - stamps[4], 16666 + 60000, 1);
+    EXPECT_NEAR(stamps[6] - stamps[5], 16666 + 60000, 1);
+    EXPECT_NEAR(stamps[7] - stamps[6], 16666, 1) << "the slow-down left the schedule on time";
+    // "debug-reset" acts on its release, held for two frames: the game is
+    // initialised again before frame 10's scene.
+    const int reset = run.IndexOf("keydown [`debug-reset`]: 2.");
+    ASSERT_GE(reset, 0);
+    EXPECT_EQ(run.Count("keydown [`debug-reset`]"), 1);
+    EXPECT_EQ(run.events[reset + 1], "gameinit_game");
+    EXPECT_EQ(run.events[reset + 2], "gameinit_player false");
+    EXPECT_EQ(run.events[reset + 3], "gameinit_finalize_and_start");
+    EXPECT_EQ(run.events[reset + 4].rfind("main_menu -> 0", 0), 0u);
+    // "debug-back-to-title" held more than 45 frames in the game: the 46th
+    // held frame runs the menu instead, which then quits.
+    EXPECT_EQ(run.Count("game -> 0"), 46);
+    EXPECT_TRUE(run.Has("keydown [`debug-back-to-title`]: 46."));
+    EXPECT_EQ(run.Count("keydown [`debug-back-to-title`]"), 1);
 }
 
 // A damaged tree: a missing font file and text folder are reported and the
