@@ -44,6 +44,15 @@ struct ChildRun {
         return n;
     }
     bool Has(const std::string& text) const { return Count(text) > 0; }
+    // The kit times (us) the scripted menu noted with " @", in call order.
+    std::vector<int64_t> MenuStamps() const {
+        std::vector<int64_t> stamps;
+        for (const std::string& e : events) {
+            const size_t at = e.find(" @");
+            if (e.rfind("main_menu", 0) == 0 && at != std::string::npos) stamps.push_back(std::stoll(e.substr(at + 2)));
+        }
+        return stamps;
+    }
     // Index of the first event containing `text`; -1 when none does.
     int IndexOf(const std::string& text) const {
         for (size_t i = 0; i < events.size(); ++i) {
@@ -183,11 +192,7 @@ TEST_F(MainLoopTest, LoadingLastsASecondAndFramesAreOneSixtiethApart) {
         return RunWinMain();
     });
     ASSERT_EQ(run.exitCode, 0);
-    std::vector<int64_t> stamps;
-    for (const std::string& e : run.events) {
-        const size_t at = e.find(" @");
-        if (e.rfind("main_menu", 0) == 0 && at != std::string::npos) stamps.push_back(std::stoll(e.substr(at + 2)));
-    }
+    const std::vector<int64_t> stamps = run.MenuStamps();
     ASSERT_EQ(stamps.size(), 5u);
     EXPECT_GE(stamps[0], 1000 * 1000) << "the first frame comes after the loading screen's second";
     // Then the pictures slide out, one step a frame from 21 (virtual time
@@ -315,13 +320,10 @@ TEST_F(MainLoopTest, HitStopShiftsThePacingBaseSoTheNextFrameIsNotLate) {
         return RunWinMain();
     });
     ASSERT_EQ(run.exitCode, 0);
-    std::vector<int64_t> stamps;
+    const std::vector<int64_t> stamps = run.MenuStamps();
     std::vector<int> stops;
     for (const std::string& e : run.events) {
-        const size_t at = e.find(" @");
-        if (e.rfind("main_menu", 0) != 0 || at == std::string::npos) continue;
-        stamps.push_back(std::stoll(e.substr(at + 2)));
-        stops.push_back(std::stoi(e.substr(e.find("hitstop ") + 8)));
+        if (e.rfind("main_menu", 0) == 0) stops.push_back(std::stoi(e.substr(e.find("hitstop ") + 8)));
     }
     ASSERT_EQ(stamps.size(), 7u);
     EXPECT_EQ(stops[3], 50);
@@ -390,11 +392,7 @@ TEST_F(MainLoopTest, DebugInputsSlowDownResetAndGoBackToTheTitle) {
         return RunWinMain();
     });
     ASSERT_EQ(run.exitCode, 0);
-    std::vector<int64_t> stamps;
-    for (const std::string& e : run.events) {
-        const size_t at = e.find(" @");
-        if (e.rfind("main_menu", 0) == 0 && at != std::string::npos) stamps.push_back(std::stoll(e.substr(at + 2)));
-    }
+    const std::vector<int64_t> stamps = run.MenuStamps();
     ASSERT_EQ(stamps.size(), 12u);
     // "debug-slow" held in frames 5 and 6 (the schedule is steady by then):
     // each waits 60 ms after its flip.
