@@ -10,6 +10,7 @@
 #include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
 #include "game/player/ice_character.h"
+#include "game/world/debug_keys.h"
 #include "game/world/entity.h"
 #include "game/world/game_control.h"
 #include "game/world/look_helpers.h"
@@ -288,7 +289,18 @@ int32_t ap_bixie_attack_particle(Entity* e, DrawField* f) { return drawSlash(e, 
 int32_t ap_dorena_attack_particle(Entity* e, DrawField* f) { return drawSlash(e, f, Slash::Dorena); }
 int32_t ap_dorena_dagger_particle(Entity* e, DrawField* f) { return drawSlash(e, f, Slash::Dagger); }
 
-int32_t ap_velna_attack_hit_particle(Entity* e, DrawField* f) { return drawHitSpark(e, f, gHitSparkAlternateStyle); }
+int32_t ap_velna_attack_hit_particle(Entity* e, DrawField* f) {
+    // Developer keys switch the first character's sparks between the styles.
+    if (debugKeyFrames("debug-hitspark-style-on") == 1) {
+        logDebugKey("ap_velna_attack_hit_particle", __LINE__, "debug-hitspark-style-on", 1);
+        setHitSparkAlternateStyle(true);
+    }
+    if (debugKeyFrames("debug-hitspark-style-off") == 1) {
+        logDebugKey("ap_velna_attack_hit_particle", __LINE__, "debug-hitspark-style-off", 1);
+        setHitSparkAlternateStyle(false);
+    }
+    return drawHitSpark(e, f, gHitSparkAlternateStyle);
+}
 int32_t ap_bixie_attack_hit_particle(Entity* e, DrawField* f) { return drawHitSpark(e, f, true); }
 
 int32_t ap_bullet_graze_particle(Entity* e, DrawField* field) {

@@ -62,7 +62,8 @@ int32_t ap_dorena_powerup_describe_particle(Entity* entity, DrawField* field);
 void drawGuardBreak(Entity* entity, DrawField* field, int x, int y, int frame);
 
 // Sets or clears the hit-spark style flag (clear at start): set, the first
-// character's hit sparks take the second character's style.
+// character's hit sparks take the second character's style. The developer
+// keys "debug-hitspark-style-on" and "-off" do the same while sparks show.
 void setHitSparkAlternateStyle(bool on);
 
 // The flower text for (kind, value): its system-text identifier and the

@@ -10,6 +10,7 @@
 #include "engine/core/text_bundle.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
+#include "engine/media/input_control.h"
 #include "engine/media/primitive.h"
 #include "game/world/common_patterns.h"
 #include "game/world/entity_pools.h"
@@ -187,6 +188,31 @@ TEST_F(ParticleLookTest, HitSparkFlickersFliesOutAndFreesItself) {
     muted->animWork[2] = 1;
     EXPECT_TRUE(Frame(muted).empty());
     EXPECT_TRUE(muted->isLive());
+}
+
+TEST_F(ParticleLookTest, FirstCharactersSparksTakeTheOtherStyleWhileTheFlagIsSet) {
+    // Velna style: decay 0.71 .. 0.8; the other style: 0.82 and thickness 1.
+    const auto decay = [&] {
+        Entity* e = Particle("ap_velna_attack_hit_particle");
+        Frame(e);
+        const double d = e->animWorkReal[9];
+        e->flags = 0;
+        return d;
+    };
+    EXPECT_LE(decay(), 0.8);
+    setHitSparkAlternateStyle(true);
+    EXPECT_DOUBLE_EQ(decay(), 0.82);
+    setHitSparkAlternateStyle(false);
+    EXPECT_LE(decay(), 0.8);
+
+    InputControl& input = InputControl::GetInstance();
+    input.GetGameInput("debug-hitspark-style-on")->downFrames = 1;
+    EXPECT_DOUBLE_EQ(decay(), 0.82);
+    input.GetGameInput("debug-hitspark-style-on")->downFrames = 2;
+    input.GetGameInput("debug-hitspark-style-off")->downFrames = 1;
+    EXPECT_LE(decay(), 0.8);
+    input.ResetForTesting();
+    setHitSparkAlternateStyle(false);
 }
 
 TEST_F(ParticleLookTest, GrazeSparkBurstsHomesIntoThePlayerAndFlashes) {
