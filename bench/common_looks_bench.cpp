@@ -11,7 +11,11 @@
 
 namespace {
 
-void ClearField(DrawField& field) {
+// One frame of the pool's looks, then the field emptied as a shoot would.
+template <size_t N>
+void DrawPool(Entity (&pool)[N], DrawField& field) {
+    const PatternRegistry& registry = PatternRegistry::GetInstance();
+    for (Entity& e : pool) registry.callAnimation(&e, &field, e.animationKey);
     for (DrawJobList& list : field.priorities) {
         list.spriteJobs.clear();
         list.fastJobs.clear();
@@ -30,12 +34,8 @@ void BM_BulletLooksFullPool(benchmark::State& state) {
         e->prevX = e->x + 1;
     }
     DrawField field(32);
-    PatternRegistry& registry = PatternRegistry::GetInstance();
     World& world = GameControl::GetInstance().liveWorld;
-    for (auto _ : state) {
-        for (Entity& e : world.projectiles) registry.callAnimation(&e, &field, e.animationKey);
-        ClearField(field);
-    }
+    for (auto _ : state) DrawPool(world.projectiles, field);
     clearObjectPools();
 }
 BENCHMARK(BM_BulletLooksFullPool);
@@ -43,15 +43,14 @@ BENCHMARK(BM_BulletLooksFullPool);
 void BM_SlashParticlesFullPool(benchmark::State& state) {
     registerCommonPatterns();
     DrawField field(32);
-    PatternRegistry& registry = PatternRegistry::GetInstance();
     World& world = GameControl::GetInstance().liveWorld;
     for (auto _ : state) {
         state.PauseTiming();
         clearObjectPools();
-        for (int i = 0; i < kParticlePoolSize; ++i) createParticle(StrCode("ap_velna_attack_particle"))->animWork[0] = i % 3 - 1;
+        for (int i = 0; i < kParticlePoolSize; ++i)
+            createParticle(StrCode("ap_velna_attack_particle"))->animWork[0] = i % 3 - 1;
         state.ResumeTiming();
-        for (Entity& e : world.particles) registry.callAnimation(&e, &field, e.animationKey);
-        ClearField(field);
+        DrawPool(world.particles, field);
     }
     clearObjectPools();
 }
