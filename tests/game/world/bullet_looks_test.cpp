@@ -9,15 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/font_control.h"
-#include "engine/core/text_bundle.h"
 #include "engine/media/draw_field.h"
 #include "game/world/common_patterns.h"
 #include "game/world/entity_pools.h"
 #include "game/world/look_helpers.h"
 #include "game/world/pattern_registry.h"
 #include "tests/support/captured_jobs.h"
-#include "tests/support/kit_window.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/small_texts.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -389,37 +387,20 @@ class ItemLabelTest : public BulletLookTest {
 protected:
     void SetUp() override {
         BulletLookTest::SetUp();
-        test_support::EnsureKitWindow();
-        FontControl::GetInstance().ResetForTesting();
-        dir_.Write("label.dft", "size=16\n");
-        ASSERT_NE(FontControl::GetInstance().createFont(StrCode("system-text-smaller-edge"),
-                                                        (dir_.path() / "label.dft").string().c_str(), 0, 0, 0, 0),
-                  -1);
-        SystemTextHolder& texts = SystemTextHolder::GetInstance();
-        texts.ClearResources();
-        texts.fileLanguage = StrCode("universal");
-        texts.data_interpreter("", "item-label-none,`Something`");
-        texts.data_interpreter("", "item-label-meat,`Meat`");
-        texts.data_interpreter("", "item-label-charm,`Charm`");
-        texts.fileLanguage = 0;
-    }
-    void TearDown() override {
-        SystemTextHolder::GetInstance().ClearResources();
-        FontControl::GetInstance().ResetForTesting();
-        BulletLookTest::TearDown();
+        ASSERT_TRUE(texts_.fontLoaded());
     }
     // The text of the one label row queued, or "" when none is.
     std::string LabelText(double& x, double& y) {
-        const auto rows = CaptureJobs(field_, DrawFamily::CompiledRow);
-        if (rows.size() != 1) return "";
-        EXPECT_EQ(rows[0].priority, 12);
-        const auto& row = FontControl::GetInstance().GetCompiledRow(static_cast<int>(rows[0].id));
-        x = row.x;
-        y = row.y;
-        EXPECT_DOUBLE_EQ(row.anchorX, 0.5);
-        EXPECT_DOUBLE_EQ(row.anchorY, 0.0);
-        EXPECT_EQ(row.colour, 0xffffff);
-        return row.text;
+        int priority = 0;
+        const auto* row = SmallTexts::QueuedRow(field_, &priority);
+        if (!row) return "";
+        EXPECT_EQ(priority, 12);
+        x = row->x;
+        y = row->y;
+        EXPECT_DOUBLE_EQ(row->anchorX, 0.5);
+        EXPECT_DOUBLE_EQ(row->anchorY, 0.0);
+        EXPECT_EQ(row->colour, 0xffffff);
+        return row->text;
     }
     Entity* Item(StringCode id) {
         Entity* e = createItem();
@@ -431,7 +412,7 @@ protected:
         return e;
     }
 
-    TempDir dir_{true};
+    SmallTexts texts_{"item-label-none,`Something`", "item-label-meat,`Meat`", "item-label-charm,`Charm`"};
 };
 
 TEST_F(ItemLabelTest, LabelFollowsItemCodesAboveOneHundred) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/font_control.h"
-#include "engine/core/text_bundle.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
@@ -16,8 +15,7 @@
 #include "game/world/entity_pools.h"
 #include "game/world/pattern_registry.h"
 #include "tests/support/captured_jobs.h"
-#include "tests/support/kit_window.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/small_texts.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -503,41 +501,23 @@ class FloatingTextTest : public ParticleLookTest {
 protected:
     void SetUp() override {
         ParticleLookTest::SetUp();
-        test_support::EnsureKitWindow();
-        FontControl::GetInstance().ResetForTesting();
-        dir_.Write("small.dft", "size=16\n");
-        ASSERT_NE(FontControl::GetInstance().createFont(StrCode("system-text-smaller-edge"),
-                                                        (dir_.path() / "small.dft").string().c_str(), 0, 0, 0, 0),
-                  -1);
-        SystemTextHolder& texts = SystemTextHolder::GetInstance();
-        texts.ClearResources();
-        texts.fileLanguage = StrCode("universal");
-        for (const char* line : {"weak-move-notice,`Weak move!`", "flower-powerup-6-high,`Spear +$1_d$`",
-                                 "flower-powerup-6-3,`Spear level 3`", "flower-powerup-0,`+$1_d$ P`",
-                                 "flower-powerup-3-low,`Switch $1_d$`", "flower-powerup-other,`$1_d$/$2_d$`"})
-            texts.data_interpreter("", line);
-        texts.fileLanguage = 0;
-    }
-    void TearDown() override {
-        SystemTextHolder::GetInstance().ClearResources();
-        FontControl::GetInstance().ResetForTesting();
-        ParticleLookTest::TearDown();
+        ASSERT_TRUE(texts_.fontLoaded());
     }
     // The text and position of the one row queued this frame; "" for none.
     std::string Text(Entity* e, double* y = nullptr) {
         FontControl::GetInstance().AgeCompiledRows();
-        const auto rows = [&] {
-            Frame(e);
-            return CaptureJobs(field_, DrawFamily::CompiledRow);
-        }();
-        if (rows.size() != 1) return "";
-        const auto& row = FontControl::GetInstance().GetCompiledRow(static_cast<int>(rows[0].id));
-        EXPECT_EQ(rows[0].priority, 12);
-        if (y) *y = row.y;
-        return row.text;
+        Frame(e);
+        int priority = 0;
+        const auto* row = SmallTexts::QueuedRow(field_, &priority);
+        if (!row) return "";
+        EXPECT_EQ(priority, 12);
+        if (y) *y = row->y;
+        return row->text;
     }
 
-    TempDir dir_{true};
+    SmallTexts texts_{"weak-move-notice,`Weak move!`", "flower-powerup-6-high,`Spear +$1_d$`",
+                      "flower-powerup-6-3,`Spear level 3`", "flower-powerup-0,`+$1_d$ P`",
+                      "flower-powerup-3-low,`Switch $1_d$`", "flower-powerup-other,`$1_d$/$2_d$`"};
 };
 
 TEST_F(FloatingTextTest, WeakMoveNoticeHopsBlinksAndLeaves) {
