@@ -16,26 +16,14 @@
 #include "game/world/pattern_registry.h"
 #include "tests/support/captured_jobs.h"
 #include "tests/support/small_texts.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/looks_fixture.h"
 
 namespace {
 
 constexpr uint64_t kBody = StrCode("test-body");
 constexpr uint64_t kGlow = 0x10000;
-constexpr double kOriginX = 225.0;
-constexpr double kOriginY = 360.0;
-
-class BulletLookTest : public WorldFixture {
+class BulletLookTest : public LooksFixture {
 protected:
-    void SetUp() override {
-        WorldFixture::SetUp();
-        registerCommonPatterns();
-        game().fieldOriginX = kOriginX;
-        game().fieldOriginY = kOriginY;
-        game().cellSize = 64;
-    }
-    int32_t Draw(Entity* e) { return PatternRegistry::GetInstance().callAnimation(e, &field_, e->animationKey); }
-    std::vector<CapturedJob> Jobs() const { return CaptureJobs(field_); }
     Entity* Bullet(const char* look, int x, int y, int prevX, int prevY) {
         Entity* e = createProjectile();
         e->animationKey = StrCode(look);
@@ -46,10 +34,6 @@ protected:
         e->prevY = prevY;
         return e;
     }
-    static double CellX(int x) { return kOriginX + 64.0 * x; }
-    static double CellY(int y) { return kOriginY + 64.0 * y; }
-
-    DrawField field_{32};
 };
 
 TEST_F(BulletLookTest, StraightBulletGlidesTurnedAlongItsMove) {

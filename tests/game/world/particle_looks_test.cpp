@@ -16,23 +16,13 @@
 #include "game/world/pattern_registry.h"
 #include "tests/support/captured_jobs.h"
 #include "tests/support/small_texts.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/looks_fixture.h"
 
 namespace {
 
 constexpr uint64_t kBox = GraphCtrl::family_PlainBox;
-constexpr double kOriginX = 225.0;
-constexpr double kOriginY = 360.0;
-
-class ParticleLookTest : public WorldFixture {
+class ParticleLookTest : public LooksFixture {
 protected:
-    void SetUp() override {
-        WorldFixture::SetUp();
-        registerCommonPatterns();
-        game().fieldOriginX = kOriginX;
-        game().fieldOriginY = kOriginY;
-        game().cellSize = 64;
-    }
     Entity* Particle(const char* look, int x = 0, int y = 0) {
         Entity* e = createParticle(StrCode(look));
         e->x = e->prevX = x;
@@ -42,8 +32,8 @@ protected:
     // One frame of the particle's look on an emptied field; its jobs.
     std::vector<CapturedJob> Frame(Entity* e) {
         ClearJobs(field_);
-        PatternRegistry::GetInstance().callAnimation(e, &field_, e->animationKey);
-        return CaptureJobs(field_);
+        Draw(e);
+        return Jobs();
     }
     // Frames until the particle frees itself (at most `limit`); the number
     // of frames that queued something.
@@ -53,10 +43,6 @@ protected:
             if (!Frame(e).empty()) ++drawn;
         return drawn;
     }
-    static double CellX(int x) { return kOriginX + 64.0 * x; }
-    static double CellY(int y) { return kOriginY + 64.0 * y; }
-
-    DrawField field_{32};
 };
 
 TEST_F(ParticleLookTest, SlashesDrawTheirBoxesForTheirLifetime) {
