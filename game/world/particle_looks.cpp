@@ -262,6 +262,10 @@ int32_t drawAttention(Entity* e, DrawField* field, bool fadeOut) {
         ai[3] = 255;
     }
     const int c = ++ai[0];
+    if (c > 70) {
+        freeEntity(e);
+        return 0;
+    }
     ScreenPoint p = cellOf(e);
     int frames = 20;
     if (fadeOut) {
@@ -275,7 +279,6 @@ int32_t drawAttention(Entity* e, DrawField* field, bool fadeOut) {
         const int param = static_cast<int>(easeOutOver(c, frames, ai[3], 0.0));
         queueSprite(field, e->kind, e->spriteId, 12, p.x, p.y, scale, param, ai[2]);
     }
-    if (c > 70) freeEntity(e);
     return 0;
 }
 
