@@ -132,6 +132,7 @@ int LoadSequence() {
     }
     SetLoadingText(kLoadingTextFontsAndTexts);
     DrawLoadingFrame();
+    Primitive::GetInstance().PrepareCircleImages();
 
     Primitive::GetInstance().PrepareCircleImages();
     FontControl& fonts = FontControl::GetInstance();

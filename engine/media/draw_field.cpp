@@ -85,10 +85,10 @@ DrawJobList* DrawField::ListOf(int priority, const char* source) {
     return nullptr;
 }
 
-DrawJob DrawField::NewJob(uint64_t family, uint64_t id, double x, double y, double scaleX, double scaleY,
-                          double angle, double originX, double originY, int blendMode, int blendParam,
-                          int color) const {
-    DrawJob job{};
+template <typename Job>
+Job DrawField::NewJob(uint64_t family, uint64_t id, double x, double y, double scaleX, double scaleY, double angle,
+                      double originX, double originY, int blendMode, int blendParam, int color) const {
+    Job job{};
     job.family = family;
     job.id = id;
     job.x = x + offsetX;
@@ -122,22 +122,8 @@ void DrawField::queueSpriteFast(uint64_t family, uint64_t id, int priority, int 
                                 double originY) {
     DrawJobList* list = ListOf(priority, "DrawField::queueSpriteFast");
     if (list == nullptr) return;
-    FastDrawJob job{};
-    job.family = family;
-    job.id = id;
-    job.x = x + offsetX;
-    job.y = y + offsetY;
-    job.scaleX = scaleX;
-    job.scaleY = scaleY;
-    job.angle = angle;
-    job.originX = originX;
-    job.originY = originY;
-    job.blendMode = blendMode;
-    job.blendParam = blendParam;
-    job.color = color;
-    job.mirror = false;
-    job.clipFrame = currentClipFrame;
-    job.spare = 0;
+    const FastDrawJob job = NewJob<FastDrawJob>(family, id, x, y, scaleX, scaleY, angle, originX, originY, blendMode,
+                                                blendParam, color);
     list->fastJobs.push_back(job);
 }
 

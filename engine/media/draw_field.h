@@ -199,9 +199,10 @@ public:
 private:
     // The list of `priority`, or null (logged as `source`) when out of range.
     DrawJobList* ListOf(int priority, const char* source);
-    // A job at (x, y) plus the field offset with the current clip frame;
-    // everything else zero.
-    DrawJob NewJob(uint64_t family, uint64_t id, double x, double y, double scaleX, double scaleY, double angle,
+    // A sprite or fast job at (x, y) plus the field offset with the current
+    // clip frame; everything else zero.
+    template <typename Job = DrawJob>
+    Job NewJob(uint64_t family, uint64_t id, double x, double y, double scaleX, double scaleY, double angle,
                    double originX, double originY, int blendMode, int blendParam, int color) const;
     void DeleteQueued(unsigned firstPriority, unsigned lastPriority);
 };

@@ -11,6 +11,7 @@
 #include "kit/graphics.h"
 
 bool drawAsIfWithoutHardware = false;
+bool recordDraws = false;
 
 std::vector<ExecutedDraw>& RecordedDraws() {
     static std::vector<ExecutedDraw> draws;
@@ -22,8 +23,10 @@ namespace {
 constexpr double kDegToRad = 0.0174532925;
 constexpr uint64_t kCurrentLanguageId = 0x7268e1d413440f37ULL;
 
-void Record(ExecutedDraw::Kind kind, uint64_t family, uint64_t id, double x, double y, double shootScale,
-            double offsetX, double offsetY, bool targetUnscaled) {
+// The record kept while recordDraws is on, else null.
+ExecutedDraw* Record(ExecutedDraw::Kind kind, uint64_t family, uint64_t id, double x, double y, double shootScale,
+                     double offsetX, double offsetY, bool targetUnscaled) {
+    if (!recordDraws) return nullptr;
     ExecutedDraw draw;
     draw.kind = kind;
     draw.family = family;
@@ -36,6 +39,7 @@ void Record(ExecutedDraw::Kind kind, uint64_t family, uint64_t id, double x, dou
     draw.targetUnscaled = targetUnscaled;
     draw.drawTarget = kit::GetDrawScreen();
     RecordedDraws().push_back(draw);
+    return &RecordedDraws().back();
 }
 
 // Factor from field pixels to target pixels.
@@ -224,13 +228,13 @@ void squareEdgePoint(double angle, double* ex, double* ey) {
 int drawCircularGauge(double x, double y, double originX, double originY, int cellWidth, int cellHeight,
                       double scaleX, double scaleY, int image, double percentage, double startAngle,
                       bool targetUnscaled) {
-    Record(ExecutedDraw::Kind::Gauge, 0, 0, x, y, 1.0, 0.0, 0.0, targetUnscaled);
-    ExecutedDraw& draw = RecordedDraws().back();
-    draw.image = image;
-    draw.cellWidth = cellWidth;
-    draw.cellHeight = cellHeight;
-    draw.percentage = percentage;
-    draw.startAngle = startAngle;
+    if (ExecutedDraw* draw = Record(ExecutedDraw::Kind::Gauge, 0, 0, x, y, 1.0, 0.0, 0.0, targetUnscaled)) {
+        draw->image = image;
+        draw->cellWidth = cellWidth;
+        draw->cellHeight = cellHeight;
+        draw->percentage = percentage;
+        draw->startAngle = startAngle;
+    }
 
     const double k = TargetFactor(targetUnscaled, 1.0);
     double sweep = percentage * 3.6;

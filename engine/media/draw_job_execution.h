@@ -27,7 +27,10 @@ struct ExecutedDraw {
 // colour fallback of blend modes 291 and 307).
 extern bool drawAsIfWithoutHardware;
 
-// Jobs handed to the executors so far, in call order (test seam).
+// Test seam: while `recordDraws` is on, the jobs handed to the executors are
+// kept in RecordedDraws() in call order. Off by default, so the game keeps
+// nothing and pays one test per job.
+extern bool recordDraws;
 std::vector<ExecutedDraw>& RecordedDraws();
 
 // Executors. (x, y) in field pixels, (cx, cy) the image point placed there,

@@ -23,6 +23,7 @@ void ResetWorld() {
     app.SetDisplaySettings(s, true);
     FontControl::GetInstance().SetScreenScale(1.0);
     RecordedDraws().clear();
+    recordDraws = true;
     drawAsIfWithoutHardware = false;
     Primitive::GetInstance().ResetForTesting();
     kit::SetDrawScreen(kit::kBackBuffer);

@@ -2,8 +2,8 @@
 // A fresh sprite and screen manager for each test: the kit window open, every
 // image and screen of the previous test released, the manager back in its
 // constructed state, the application at a 1280 x 720 screen of internal scale
-// 1, the recorded draws emptied, the draw state at its defaults and the
-// global generator seeded. The manager is initialised (placeholder sprite 0,
+// 1, the recorded draws emptied and recording on, the draw state at its
+// defaults and the global generator seeded. The manager is initialised (placeholder sprite 0,
 // work sprites, "MainScreen" selected).
 #include <string>
 

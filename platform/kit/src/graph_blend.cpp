@@ -57,8 +57,16 @@ void main() {
     vec4 S = texture(u_src, mix(u_srcRect.xy, u_srcRect.zw, v_t));
     vec4 B = texture(u_blend, mix(u_blendRect.xy, u_blendRect.zw, v_t));
     vec4 C;
-    if (u_type == 1 || u_type == 18) {
+    if (u_type == 1) {
         C = vec4(pick(u_sel.x, S, B), pick(u_sel.y, S, B), pick(u_sel.z, S, B), pick(u_sel.w, S, B));
+    } else if (u_type == 18) {
+        // Picked from straight colours and premultiplied by the picked alpha,
+        // so colour taken from one picture and alpha from another stays a
+        // valid premultiplied texel.
+        vec4 s = vec4(unpremul(S), S.a);
+        vec4 b = vec4(unpremul(B), B.a);
+        C = vec4(pick(u_sel.x, s, b), pick(u_sel.y, s, b), pick(u_sel.z, s, b), pick(u_sel.w, s, b));
+        C.rgb *= C.a;
     } else if (u_type < 17) {
         vec3 f = vec3(fn(u_type, S.r, B.r), fn(u_type, S.g, B.g), fn(u_type, S.b, B.b));
         C = vec4(mix(S.rgb, f, B.a), S.a);

@@ -1,50 +1,27 @@
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/app_class.h"
+#include "engine/core/font_control.h"
 #include "engine/core/string_code.h"
+#include "engine/core/text_draw_param.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/draw_job_execution.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
 #include "kit/graphics.h"
-#include "tests/support/fresh_graph_control.h"
+#include "tests/support/draw_target.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-constexpr uint64_t kBox = GraphCtrl::family_PlainBox;
-
-class DrawJobExecutionTest : public FreshGraphControl {
-protected:
-    void SetUp() override {
-        FreshGraphControl::SetUp();
-        ASSERT_EQ(graphs().RegisterSprite(kBox, 0, "img/box.png", 0, 0, 2, 2, 0, 0, 0, 0, 1, 1, 0, AssetGroupSet{}, 0,
-                                          0, -1, -1),
-                  1);
-        boxImage_ = test_support::SolidImage(2, 2, 255, 255, 255, 255);
-        graphs().spriteInfoTable[graphs().FindSprite(kBox, 0)->index].graphHandle = boxImage_;
-        ASSERT_EQ(graphs().CreateScreen("target", 1.0), 0);
-        DrawFieldSettings settings;
-        settings.priorityCount = 4;
-        settings.name = "exec";
-        settings.width = 1280;
-        settings.height = 720;
-        field_.initialize(settings);
-    }
-    void TearDown() override {
-        kit::DeleteImage(boxImage_);
-        FreshGraphControl::TearDown();
-    }
-
-    int Target() { return graphs().FindScreen(StrCode("target"))->graphHandle; }
-    void Shoot() { field_.shoot(StrCode("target"), 0, 3, 0, 0, 0, 1.0, 0); }
-
-    int boxImage_ = -1;
-    DrawField field_;
-};
+using DrawJobExecutionTest = DrawTargetTest;
 
 // Blend mode, parameter and brightness of a job reach the kit's blend table
 // unchanged: queued, shot into a named screen and read back.
@@ -200,40 +177,7 @@ TEST(HSVToRGBTest, Table) {
     EXPECT_EQ(HSVToRGB(-90, 255, 200), 0xc8c8c8);
 }
 
-class PlacementTest : public DrawJobExecutionTest {
-protected:
-    DrawJob Job(double x, double y) {
-        DrawJob job{};
-        job.family = kBox;
-        job.x = x;
-        job.y = y;
-        job.scaleX = job.scaleY = 1;
-        job.blendMode = 17;
-        job.blendParam = 255;
-        job.color = 0xffffff;
-        return job;
-    }
-    // Columns of row y whose alpha is above 0.
-    std::vector<int> Row(int y, int x0, int x1) {
-        const test_support::Pixels px = test_support::ReadBack(Target());
-        std::vector<int> xs;
-        for (int x = x0; x <= x1; ++x) {
-            if (px.at(x, y)[3] > 0) xs.push_back(x);
-        }
-        return xs;
-    }
-    // A sprite of its own image with the given cell and side margins.
-    void Sprite(uint64_t family, uint64_t id, int cellW, int cellH, int left, int right, int image) {
-        ASSERT_EQ(graphs().RegisterSprite(family, id, "img/box.png", 0, 0, cellW, cellH, left, 0, right, 0, 1, 1, 0,
-                                          AssetGroupSet{}, 0, 0, -1, -1),
-                  1);
-        graphs().spriteInfoTable[graphs().FindSprite(family, id)->index].graphHandle = image;
-    }
-    void Clear() {
-        test_support::FillScreen(Target(), 0, 0, 0, 0);
-        graphs().SelectScreen(StrCode("target"));
-    }
-};
+using PlacementTest = DrawTargetTest;
 
 TEST_F(PlacementTest, TopLeftFlagPutsTheCellCornerAtThePosition) {
     Clear();
@@ -394,6 +338,512 @@ TEST_F(PlacementTest, GlyphAfterAnImagelessFirstByteLandsOneCellRight) {
     EXPECT_EQ(Row(50, 90, 120), (std::vector<int>{105, 106}));
     EXPECT_EQ(field_.penX, 0.0);  // a last glyph leaves nothing pending
     EXPECT_EQ(field_.skippedGlyphs, -1);
+}
+
+// ---- sprite choice: language, mipmap, alternate image ----
+
+// Colours told apart by the first channel above 200: 0 red, 1 green, 2 blue.
+int Dominant(const uint8_t* px) {
+    for (int ch = 0; ch < 3; ++ch) {
+        if (px[ch] > 200) return ch;
+    }
+    return -1;
+}
+
+TEST_F(PlacementTest, CurrentLanguageIdResolvesDownTheChain) {
+    constexpr uint64_t kSelf = 0x7268e1d413440f37ULL;
+    const uint64_t english = StrCode("english");
+    AppClass::GetInstance().SetLanguage(english);
+    // Each id shows an image of its own; the case names which ids exist.
+    const std::vector<std::pair<uint64_t, std::vector<uint8_t>>> looks = {
+        {english, {255, 0, 0}},         {StrCode("universal"), {0, 255, 0}}, {StrCode("japanese"), {0, 0, 255}},
+        {0, {255, 255, 0}},             {kSelf, {0, 255, 255}},
+    };
+    std::vector<int> images;
+    for (const auto& [id, rgb] : looks) images.push_back(test_support::SolidImage(2, 2, rgb[0], rgb[1], rgb[2], 255));
+    for (size_t firstPresent = 0; firstPresent < looks.size(); ++firstPresent) {
+        const uint64_t family = 0x5200 + firstPresent;
+        for (size_t i = firstPresent; i < looks.size(); ++i) Sprite(family, looks[i].first, 2, 2, 0, 0, images[i]);
+        Clear();
+        DrawJob job = Job(10, 10);
+        job.family = family;
+        job.id = kSelf;
+        field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+        const std::vector<uint8_t> want = looks[firstPresent].second;
+        const uint8_t* px = Read().at(10, 10);
+        EXPECT_EQ((std::vector<uint8_t>{px[0], px[1], px[2]}), want) << "first present: " << firstPresent;
+    }
+    for (int image : images) kit::DeleteImage(image);
+    AppClass::GetInstance().SetLanguage(0);
+}
+
+TEST_F(PlacementTest, MipmapVariantSuitsTheEffectiveScale) {
+    constexpr uint64_t kFamily = 0x5300;
+    const int red = test_support::SolidImage(40, 40, 255, 0, 0, 255);
+    const int green = test_support::SolidImage(20, 20, 0, 255, 0, 255);
+    const int blue = test_support::SolidImage(10, 10, 0, 0, 255, 255);
+    Sprite(kFamily, 0, 40, 40, 0, 0, red);
+    for (auto [side, factor, image] : {std::tuple{20, 0.5, green}, std::tuple{10, 0.25, blue}}) {
+        ASSERT_EQ(graphs().RegisterSprite(kFamily, 0, "img/box.png", 0, 0, side, side, 0, 0, 0, 0, 1, 1, 0,
+                                          AssetGroupSet{}, 1, factor, -1, -1),
+                  1);
+        graphs().spriteInfoTable.back().graphHandle = image;
+    }
+    struct Case {
+        double jobScale, shootScale;
+        int colour;  // 0 own (red), 1 half (green), 2 quarter (blue)
+    };
+    const std::vector<Case> cases = {
+        {0.3, 1.0, 1},  // m = 0.3, 0.6, 1.2: the smallest at 0.5 or more
+        {2.0, 1.0, 0},  // m = 2, 4, 8
+        {0.1, 1.0, 2},  // m = 0.1, 0.2, 0.4: none reaches 0.5, the largest
+        {0.6, 0.5, 1},  // the shoot's scale counts too
+    };
+    for (const Case& c : cases) {
+        Clear();
+        field_.queueSprite(kFamily, 0, 1, 100 / c.shootScale, 100 / c.shootScale, c.jobScale, c.jobScale, 0, false,
+                           false, 0, 0, 17, 255, 0xffffff);
+        field_.shoot(StrCode("target"), 0, 3, 0, 0, 0, c.shootScale, 0);
+        // Whatever image is chosen, the drawn size is the own cell's.
+        const int side = static_cast<int>(40 * c.jobScale * c.shootScale + 0.5);
+        const test_support::Pixels px = Read();
+        EXPECT_EQ(Dominant(px.at(100 + side / 2, 100 + side / 2)), c.colour) << c.jobScale << " x " << c.shootScale;
+        int lit = 0;
+        for (int x = 90; x < 200; ++x) lit += px.at(x, 100 + side / 2)[3] > 128 ? 1 : 0;
+        EXPECT_NEAR(lit, side, 1) << c.jobScale << " x " << c.shootScale;
+    }
+    for (int image : {red, green, blue}) kit::DeleteImage(image);
+}
+
+TEST_F(PlacementTest, AlternateImageOrSilhouette) {
+    const int red = test_support::SolidImage(2, 2, 255, 0, 0, 255);
+    const int blue = test_support::SolidImage(2, 2, 0, 0, 255, 255);
+    Sprite(0x5400, 0, 2, 2, 0, 0, red);
+    Sprite(0x5401, 0, 2, 2, 0, 0, red);
+    graphs().spriteInfoTable[graphs().FindSprite(0x5401, 0)->index].alternateHandle = blue;
+    struct Case {
+        const char* what;
+        uint64_t family;
+        int color;
+        std::vector<uint8_t> want;
+    };
+    const std::vector<Case> cases = {
+        {"plain", 0x5401, 0xffffff, {255, 0, 0}},
+        {"alternate image", 0x5401, 0xffffff | kDrawFlagAlternateImage, {0, 0, 255}},
+        {"no alternate: silhouette", 0x5400, 0x00ff00 | kDrawFlagAlternateImage, {0, 255, 0}},
+        {"always silhouette", 0x5401, 0x00ff00 | kDrawFlagAlternateImage | kDrawFlagSilhouette, {0, 255, 0}},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        DrawJob job = Job(10, 10);
+        job.family = c.family;
+        job.color = c.color;
+        field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+        const uint8_t* px = Read().at(10, 10);
+        EXPECT_EQ((std::vector<uint8_t>{px[0], px[1], px[2]}), c.want) << c.what;
+        EXPECT_FALSE(kit::GetIgnoreImageColor()) << c.what;
+    }
+    kit::DeleteImage(red);
+    kit::DeleteImage(blue);
+}
+
+TEST_F(PlacementTest, UnloadedSpriteIsDrawnInTheSameShoot) {
+    TempDir dir;
+    const std::string path = (dir.path() / "red.png").string();
+    const int red = test_support::SolidImage(2, 2, 255, 0, 0, 255);
+    ASSERT_EQ(kit::SaveImagePng(red, path.c_str(), true), 0);
+    kit::DeleteImage(red);
+    AssetGroupSet groups;
+    groups.Set(6);
+    ASSERT_EQ(graphs().RegisterSprite(0x5500, 0, path.c_str(), 0, 0, 2, 2, 0, 0, 0, 0, 1, 1, 0, groups, 0, 0, -1, -1),
+              1);
+    Clear();
+    LogCapture log;
+    field_.queueSprite(0x5500, 0, 1, 30, 30, 1, 1, 0, false, false, 0, 0, 17, 255, 0xffffff);
+    field_.queueSprite(0x5500, 0, 1, 40, 30, 1, 1, 0, false, false, 0, 0, 17, 255, 0xffffff);
+    Shoot();
+    EXPECT_EQ(Dominant(Read().at(30, 30)), 0);
+    EXPECT_EQ(Dominant(Read().at(40, 30)), 0);
+    // Only the first job finds the groups unloaded.
+    EXPECT_EQ(log.MessagesFrom("drawSprite").size(), 2u);
+}
+
+// ---- cut rectangles, tiling and gauges ----
+
+TEST_F(PlacementTest, CutRectangles) {
+    const int wide = test_support::SolidImage(20, 4, 255, 255, 255, 255);
+    Sprite(0x5600, 0, 20, 4, 0, 0, wide);
+    struct Case {
+        const char* what;
+        int flags;
+        double a, b, c, d;
+        std::vector<int> columns;  // lit in row 51 from x 95 to 125 (the job is at 100, 50)
+        std::vector<int> rows;     // lit in column 105 from y 45 to 60
+    };
+    auto span = [](int from, int to) {
+        std::vector<int> v;
+        for (int i = from; i <= to; ++i) v.push_back(i);
+        return v;
+    };
+    const std::vector<Case> cases = {
+        {"pixels from each side, stretched", 0x100, 1, 1, 2, 3, span(102, 116), span(51, 52)},
+        {"percent from the right", 2, 0, 0, 0, 50, span(100, 109), span(50, 53)},
+        {"percent from the left and right", 8 | 2, 0, 0, 50, 0, span(110, 119), {}},
+        {"percent from the left, width in pixels", 8, 0, 0, 50, 0, {}, {}},
+        {"percent from the top and bottom", 1 | 4, 50, 25, 0, 0, {}, span(52, 52)},
+        {"all cut away", 8 | 2, 0, 0, 100, 0, {}, {}},
+        {"explicit rectangle", 0x20, 4, 1, 3, 2, span(104, 106), span(51, 52)},
+        {"negative width from the right edge", 0x20, 0, 0, -5, 4, span(115, 119), {}},
+        {"origin relative to the cut", 0x20 | 0x80, 4, 1, 3, 2, span(100, 102), {}},
+        {"stretched", 0x20 | 0x100, 4, 1, 3, 2, span(104, 106), span(51, 52)},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        DrawJob job = Job(100, 50);
+        job.family = 0x5600;
+        job.partialFlags = c.flags;
+        job.cutA = c.a;
+        job.cutB = c.b;
+        job.cutC = c.c;
+        job.cutD = c.d;
+        field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+        EXPECT_EQ(Row(51, 95, 125), c.columns) << c.what;
+        EXPECT_EQ(Column(105, 45, 60), c.rows) << c.what;
+    }
+    kit::DeleteImage(wide);
+}
+
+TEST_F(PlacementTest, GaugeSpriteCutsInPercentOfTheCell) {
+    const int wide = test_support::SolidImage(20, 4, 255, 255, 255, 255);
+    Sprite(0x5601, 0, 20, 4, 0, 0, wide);
+    Clear();
+    // Whatever id is given, id 0 is drawn; 50 % cut from the right leaves the left half.
+    field_.queueGaugeSprite(0x5601, 77, 1, 100, 50, 0, 0, 0, 50, 1, 1, 0, false, false, 0, 0, 1, 255, 0xffffff, 0);
+    Shoot();
+    EXPECT_EQ(Row(51, 95, 125), (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109}));
+    kit::DeleteImage(wide);
+}
+
+TEST_F(PlacementTest, TilingRepeatsAcrossTheDrawArea) {
+    struct Case {
+        const char* what;
+        bool across, down, acrossByFrame;
+        double period, frameWidth;
+        double x, y;
+        std::vector<int> columns;  // lit in row 5, x 0..40
+        std::vector<int> rows;     // lit in column 3, y 0..40
+    };
+    const std::vector<Case> cases = {
+        {"untiled", false, false, false, 10, -1, 3, 5, {3, 4}, {5, 6}},
+        {"across", true, false, false, 10, -1, 3, 5, {3, 4, 13, 14, 23, 24, 33, 34}, {5, 6}},
+        {"across from a negative position", true, false, false, 10, -1, -27, 5, {3, 4, 13, 14, 23, 24, 33, 34},
+         {5, 6}},
+        {"down", false, true, false, 10, -1, 3, 5, {3, 4}, {5, 6, 15, 16, 25, 26, 35, 36}},
+        {"across by the frame's width", false, false, true, 0, 16, 3, 5, {3, 4, 19, 20, 35, 36}, {5, 6}},
+        {"period 0: untiled", true, false, false, 0, -1, 3, 5, {3, 4}, {5, 6}},
+        {"negative period: untiled", true, false, false, -10, -1, 3, 5, {3, 4}, {5, 6}},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        field_.clipFrames[0].width = c.frameWidth;
+        DrawJob job = Job(c.x, c.y);
+        job.repeatAcross = c.across;
+        job.repeatDown = c.down;
+        job.repeatAcrossByFrame = c.acrossByFrame;
+        job.repeatPeriodX = job.repeatPeriodY = c.period;
+        field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+        EXPECT_EQ(Row(5, 0, 40), c.columns) << c.what;
+        EXPECT_EQ(Column(3, 0, 40), c.rows) << c.what;
+    }
+    field_.resetClipRect(0);
+}
+
+TEST_F(PlacementTest, CircularGaugeSweepsFromTheStartAngle) {
+    const int white = test_support::SolidImage(40, 40, 255, 255, 255, 255);
+    Sprite(0x5700, 0, 40, 40, 0, 0, white);
+    // Probes around the centre (100, 100) at 18, 162, 198 and 342 degrees
+    // (clockwise on screen from the right).
+    const std::pair<int, int> probes[] = {{115, 105}, {85, 105}, {85, 95}, {115, 95}};
+    struct Case {
+        double percentage, start;
+        std::vector<bool> lit;
+    };
+    const std::vector<Case> cases = {
+        {25, 0, {true, false, false, false}},   {50, 0, {true, true, false, false}},
+        {-25, 0, {false, false, false, true}},  {25, 180, {false, false, true, false}},
+        {25, 450, {false, true, false, false}}, {100, 0, {true, true, true, true}},
+        {150, 0, {true, true, true, true}},     {0, 0, {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        field_.place_circular(0x5700, 0, 1, 0, 0, 17, 255, 0xffffff, 100, 100, c.percentage, c.start, 1, 1, 0, 0.5,
+                              0.5);
+        Shoot();
+        const test_support::Pixels px = Read();
+        std::vector<bool> lit;
+        for (auto [x, y] : probes) lit.push_back(px.at(x, y)[3] > 128);
+        EXPECT_EQ(lit, c.lit) << c.percentage << "% from " << c.start;
+    }
+    // The sweep runs to the square's corners: a full gauge covers the cell.
+    Clear();
+    field_.place_circular(0x5700, 0, 1, 0, 0, 17, 255, 0xffffff, 100, 100, 100, 0, 1, 1, 0, 0.5, 0.5);
+    Shoot();
+    EXPECT_EQ(Row(81, 70, 130).size(), 40u);
+    kit::DeleteImage(white);
+}
+
+TEST(SquareEdgePointTest, RayLeavesTheUnitSquare) {
+    struct Case {
+        double angle, x, y;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0, 1, 0}, {45, 1, 1}, {90, 0, 1}, {135, -1, 1}, {180, -1, 0}, {270, 0, -1}, {-90, 0, -1}, {405, 1, 1}}) {
+        double x = 0, y = 0;
+        squareEdgePoint(c.angle, &x, &y);
+        EXPECT_NEAR(x, c.x, 1e-6) << c.angle;
+        EXPECT_NEAR(y, c.y, 1e-6) << c.angle;
+    }
+}
+
+// ---- filters, graph blends and the screen-space blend ----
+
+TEST_F(PlacementTest, FilterKindsReachTheKitFilters) {
+    const int red = test_support::SolidImage(32, 32, 255, 0, 0, 255);
+    Sprite(0x5800, 0, 32, 32, 0, 0, red);
+    struct Case {
+        const char* what;
+        bool filtered;
+        int kind;
+        std::vector<int> params;
+        std::vector<int> want;  // rgb at the cell's middle
+    };
+    const std::vector<Case> cases = {
+        {"unfiltered", false, 8, {}, {255, 0, 0}},
+        {"invert", true, 8, {}, {0, 255, 255}},
+        {"monochrome", true, 1, {0, 0}, {76, 76, 76}},
+        {"hue set to 120", true, 6, {120, 0, 0}, {0, 255, 0}},
+        {"hue shifted by 240", true, 7, {240, 0, 0}, {0, 0, 255}},
+        {"brightness clip fill", true, 5, {1, 10, 0x0000ff, 255}, {0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        Clear();
+        DrawJob job = Job(100, 100);
+        job.family = 0x5800;
+        job.filtered = c.filtered;
+        job.filterKind = c.kind;
+        for (size_t i = 0; i < c.params.size(); ++i) job.filterParams[i] = c.params[i];
+        field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+        EXPECT_EQ(kit::GetDrawScreen(), Target()) << c.what;
+        const uint8_t* px = Read().at(116, 116);
+        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(px[ch], c.want[ch], 2) << c.what << " channel " << ch;
+    }
+    kit::DeleteImage(red);
+}
+
+TEST_F(PlacementTest, FilterOnACellAboveTheLargestWorkSpriteIsSkipped) {
+    const int red = test_support::SolidImage(1100, 4, 255, 0, 0, 255);
+    Sprite(0x5801, 0, 1100, 4, 0, 0, red);
+    graphs().workSpriteCount = 7;  // says 7 where 6 exist
+    Clear();
+    DrawJob job = Job(0, 10);
+    job.family = 0x5801;
+    job.filtered = true;
+    job.filterKind = 8;
+    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    const uint8_t* px = Read().at(500, 11);
+    EXPECT_EQ((std::vector<uint8_t>{px[0], px[1], px[2], px[3]}), (std::vector<uint8_t>{255, 0, 0, 255}));
+    kit::DeleteImage(red);
+}
+
+TEST_F(PlacementTest, GraphBlendOfAnEffectJobAgainstTheTarget) {
+    const int red = test_support::SolidImage(8, 8, 255, 0, 0, 255);
+    Sprite(0x5900, 0, 8, 8, 0, 0, red);
+    DrawFieldSettings settings;
+    settings.priorityCount = 32;
+    DrawField effects;
+    effects.initialize(settings);
+    struct Case {
+        const char* what;
+        int type, ratio;
+        std::vector<int> inside, outside;  // rgba
+    };
+    const std::vector<Case> cases = {
+        {"multiply", 2, 255, {128, 0, 0, 255}, {128, 128, 128, 255}},
+        {"multiply at half", 2, 128, {128, 64, 64, 255}, {128, 128, 128, 255}},
+        // Type 18: channel selection with the ratio as the red channel's
+        // pick (4 = the sprite's red), the others the target's red.
+        {"channel selection", 18, 4, {255, 128, 128, 128}, {0, 128, 128, 128}},
+    };
+    for (const Case& c : cases) {
+        Clear(128, 128, 128, 255);
+        effects.queueEffectJob(0x5900, 0, 3, c.type, 0, c.ratio, 0, 0, 0, 0, 0, 100, 100, 1, 1, 0, 0, 0);
+        ASSERT_EQ(effects.priorities[DrawField::kEffectPriority].spriteJobs.size(), 1u);
+        effects.shoot(StrCode("target"), 0, 31, 0, 0, 0, 1.0, 0);
+        const test_support::Pixels px = Read();
+        for (int ch = 0; ch < 4; ++ch) {
+            EXPECT_NEAR(px.at(104, 104)[ch], c.inside[ch], 1) << c.what << " inside, channel " << ch;
+            EXPECT_NEAR(px.at(90, 90)[ch], c.outside[ch], 1) << c.what << " outside, channel " << ch;
+        }
+    }
+    kit::DeleteImage(red);
+}
+
+TEST_F(PlacementTest, ScreenSpaceBlendComposesThroughTheWorkScreens) {
+    struct Case {
+        int param;
+        int inside;  // rgb: exclusion of 0x40 and white mixed with the target by param / 255
+    };
+    for (const Case& c : std::vector<Case>{{255, 191}, {128, 128}, {0, 64}}) {
+        Clear(64, 64, 64, 255);
+        field_.queueSprite(kBox, 0, 1, 100, 100, 4, 4, 0, false, false, 0, 0, 33, c.param, 0xffffff);
+        Shoot();
+        const test_support::Pixels px = Read();
+        for (int ch = 0; ch < 3; ++ch) {
+            EXPECT_NEAR(px.at(104, 104)[ch], c.inside, 1) << c.param << " channel " << ch;
+            EXPECT_EQ(px.at(90, 90)[ch], 64) << c.param << " channel " << ch;
+        }
+        EXPECT_EQ(px.at(104, 104)[3], 255);
+    }
+    // The draw target, blend and brightness are left as they were.
+    Clear(64, 64, 64, 255);
+    kit::SetDrawBlendMode(3, 33);
+    kit::SetDrawBright(9, 8, 7);
+    DrawJob job = Job(100, 100);
+    job.blendMode = 33;
+    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    int mode = 0, param = 0, r = 0, g = 0, b = 0;
+    kit::GetDrawBlendMode(&mode, &param);
+    kit::GetDrawBright(&r, &g, &b);
+    EXPECT_EQ((std::vector<int>{kit::GetDrawScreen(), mode, param, r, g, b}),
+              (std::vector<int>{Target(), 3, 33, 9, 8, 7}));
+}
+
+TEST_F(PlacementTest, BlendsThroughWorkScreensNeedATripleOfTheTargetSize) {
+    // A 640-wide screen has no work screens: neither kind draws anything.
+    ASSERT_EQ(graphs().RegisterScreen("bare", StrCode("bare"), 640, false, false, 1.0), 0);
+    const int bare = graphs().FindScreen(StrCode("bare"))->graphHandle;
+    ASSERT_EQ(graphs().GetWorkScreens(640, 360, false), nullptr);
+    DrawFieldSettings settings;
+    settings.priorityCount = 32;
+    DrawField effects;
+    effects.initialize(settings);
+    test_support::FillScreen(bare, 64, 64, 64, 255);
+    effects.queueSprite(kBox, 0, 1, 10, 10, 4, 4, 0, false, false, 0, 0, 33, 255, 0xffffff);
+    effects.queueEffectJob(kBox, 0, 0, 2, 0, 255, 0, 0, 0, 0, 0, 30, 10, 4, 4, 0, 0, 0);
+    effects.shoot(StrCode("bare"), 0, 31, 0, 0, 0, 1.0, 0);
+    const test_support::Pixels px = test_support::ReadBack(bare);
+    EXPECT_EQ(px.at(12, 12)[0], 64);
+    EXPECT_EQ(px.at(32, 12)[0], 64);
+}
+
+// ---- text executors ----
+
+// The box of pixels whose red passes 128.
+struct LitBox {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    explicit LitBox(const test_support::Pixels& px) {
+        for (int y = 0; y < px.h; ++y)
+            for (int x = 0; x < px.w; ++x)
+                if (px.at(x, y)[0] > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+    }
+    std::vector<int> Edges() const { return {left, top, right, bottom}; }
+};
+
+class TextExecutorTest : public DrawTargetTest {
+protected:
+    static constexpr StringCode kFont = StrCode("plain");
+    void SetUp() override {
+        DrawTargetTest::SetUp();
+        fonts_.ResetForTesting();
+        dir_.Write("plain.dft", "size=24\n");
+        ASSERT_EQ(fonts_.createFont(kFont, (dir_.path() / "plain.dft").string().c_str(), 0, 0, 0, 0), 0);
+    }
+    void TearDown() override {
+        fonts_.ResetForTesting();
+        DrawTargetTest::TearDown();
+    }
+    // A job of black brightness first, so the text job must set its own.
+    void QueueBlackBox() { field_.queueSprite(kBox, 0, 0, 600, 600, 1, 1, 0, false, false, 0, 0, 17, 255, 0); }
+
+    FontControl& fonts_ = FontControl::GetInstance();
+    TempDir dir_;
+};
+
+TEST_F(TextExecutorTest, TextJobIsDrawnMovedByTheFieldOffset) {
+    Clear();
+    ASSERT_EQ(fonts_.drawText(kFont, 50, 30, 0xff0000, 0, "■"), 0);  // at once: the reference
+    const LitBox reference(Read());
+    ASSERT_GE(reference.right, reference.left);
+    const int midX = (reference.left + reference.right) / 2, midY = (reference.top + reference.bottom) / 2;
+
+    struct Case {
+        int blendParam;
+        int alpha;  // in the middle of the glyph
+    };
+    for (const Case& c : std::vector<Case>{{255, 255}, {128, 128}}) {
+        Clear();
+        fonts_.beginQueuedText();
+        const int slot = fonts_.drawText(kFont, 20, 10, 0xff0000, 0, "■");
+        fonts_.endQueuedText();
+        ASSERT_GE(slot, 0);
+        QueueBlackBox();
+        field_.setOffset(30, 20);
+        field_.queueTextJob(slot, 1, 0, c.blendParam);
+        field_.setOffset(0, 0);
+        Shoot();
+        const test_support::Pixels px = Read();
+        if (c.blendParam == 255) {
+            EXPECT_EQ(LitBox(px).Edges(), reference.Edges());
+        }
+        // The job's blend parameter at full brightness.
+        EXPECT_NEAR(px.at(midX, midY)[3], c.alpha, 1) << c.blendParam;
+        EXPECT_NEAR(px.at(midX, midY)[0], c.alpha, 1) << c.blendParam;
+        EXPECT_EQ(fonts_.GetTextJob(slot).fontHandle, -1);  // the slot is free again
+    }
+}
+
+TEST_F(TextExecutorTest, CompiledRowAndCompiledJobAreDrawnWhereTheirExecutorsPutThem) {
+    TextDrawParam param;
+    param.Init(kFont, 20, 20).SetText("■").SetColor(0xff0000, 0);
+    const int row = fonts_.compileString(param, &field_, 1);
+    ASSERT_GE(row, 0);
+
+    struct Case {
+        const char* what;
+        bool compiledJob;
+    };
+    for (const Case& c : std::vector<Case>{{"row", false}, {"job", true}}) {
+        // References drawn at once: the row moved by (30, 20); the row at
+        // (230, 60) with scale 2 and anchors (0.5, 0).
+        Clear();
+        if (c.compiledJob) {
+            ASSERT_EQ(fonts_.drawCompiledJob(row, 230, 60, 2.0, 0.5, 0.0), 0);
+        } else {
+            ASSERT_EQ(fonts_.drawCompiledRow(30, 20, row), 0);
+        }
+        const LitBox reference(Read());
+        ASSERT_GE(reference.right, reference.left) << c.what;
+
+        Clear();
+        QueueBlackBox();
+        field_.setOffset(30, 20);
+        if (c.compiledJob) {
+            field_.queueCompiledJob(row, 1, 17, 255, 200, 40, 2.0, 0.5, 0.0);
+        } else {
+            field_.queueCompiledRow(row, 1, 17, 255);
+        }
+        field_.setOffset(0, 0);
+        Shoot();
+        const test_support::Pixels px = Read();
+        EXPECT_EQ(LitBox(px).Edges(), reference.Edges()) << c.what;
+        const int midX = (reference.left + reference.right) / 2, midY = (reference.top + reference.bottom) / 2;
+        EXPECT_GT(px.at(midX, midY)[0], 250) << c.what;
+    }
 }
 
 }  // namespace

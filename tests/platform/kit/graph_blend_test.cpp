@@ -90,21 +90,43 @@ INSTANTIATE_TEST_SUITE_P(ReachedTypes, GraphBlends,
                                            GraphBlendCase{"exclusion_partial", 30, 77, Exclusion}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Channel `sel` of a texel pair as type 18 reads it: 0..3 the bottom
+// picture's straight r, g, b, a, 4..7 the top one's.
+double Straight(int sel, const Px& S, const Px& B) {
+    const Px& p = sel < 4 ? S : B;
+    const int c = sel % 4;
+    if (c == 3) return p[3] / 255.0;
+    return p[3] > 0 ? std::min(1.0, p[c] / static_cast<double>(p[3])) : 0.0;
+}
+
 TEST_F(GraphBlends, ChannelSelectTakesEachChannelFromWhereItIsTold) {
-    // Colour from the bottom picture, alpha from the top one; then a swizzle.
-    for (int type : {1, 18}) {
-        ASSERT_EQ(kit::GraphBlendBlt(src, blend, dest, 255, type, 0, 1, 2, 7), 0);
-        auto got = ReadBack(dest);
-        for (int i = 0; i < 6; ++i) {
-            for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(got.at(i, 0)[ch], kSrc[i][ch]) << type << " texel " << i;
-            EXPECT_EQ(got.at(i, 0)[3], kBlend[i][3]) << type << " texel " << i;
-        }
-    }
-    ASSERT_EQ(kit::GraphBlendBlt(src, blend, dest, 255, 18, 6, 4, 3, 1), 0);
+    // Type 1: the stored values as they are. Colour from the bottom
+    // picture, alpha from the top one; then a swizzle.
+    ASSERT_EQ(kit::GraphBlendBlt(src, blend, dest, 255, 1, 0, 1, 2, 7), 0);
     auto got = ReadBack(dest);
+    for (int i = 0; i < 6; ++i) {
+        for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(got.at(i, 0)[ch], kSrc[i][ch]) << "texel " << i;
+        EXPECT_EQ(got.at(i, 0)[3], kBlend[i][3]) << "texel " << i;
+    }
+    ASSERT_EQ(kit::GraphBlendBlt(src, blend, dest, 255, 1, 6, 4, 3, 1), 0);
+    got = ReadBack(dest);
     for (int i = 0; i < 6; ++i) {
         Px want = {kBlend[i][2], kBlend[i][0], kSrc[i][3], kSrc[i][1]};
         for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(got.at(i, 0)[ch], want[ch]) << "texel " << i;
+    }
+    // Type 18: straight colours picked, premultiplied by the picked alpha.
+    // Where the top picture is empty, the colour of the bottom one vanishes.
+    for (const std::array<int, 4>& sel : {std::array<int, 4>{0, 1, 2, 7}, std::array<int, 4>{6, 4, 3, 1}}) {
+        ASSERT_EQ(kit::GraphBlendBlt(src, blend, dest, 255, 18, sel[0], sel[1], sel[2], sel[3]), 0);
+        got = ReadBack(dest);
+        for (int i = 0; i < 6; ++i) {
+            const double a = Straight(sel[3], kSrc[i], kBlend[i]);
+            for (int ch = 0; ch < 3; ++ch) {
+                EXPECT_NEAR(got.at(i, 0)[ch], 255 * Straight(sel[ch], kSrc[i], kBlend[i]) * a, 1.0)
+                    << "texel " << i << " ch " << ch;
+            }
+            EXPECT_NEAR(got.at(i, 0)[3], 255 * a, 1.0) << "texel " << i;
+        }
     }
     // A ratio mixes the selection with the bottom picture.
     ASSERT_EQ(kit::GraphBlendBlt(src, blend, dest, 128, 18, 4, 5, 6, 7), 0);

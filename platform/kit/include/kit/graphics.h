@@ -169,7 +169,10 @@ int DrawTexturedTriangles(const TexturedVertex* vertices, int count, int handle,
 //   function, colour = (1 - ab) S + (1 - as) B + as ab f(s, b) (S, B
 //   premultiplied), alpha = as + ab - as ab;
 //   1 and 18 channel select: each output channel r, g, b, a is picked by
-//   params p1..p4 from 0..3 = src r, g, b, a and 4..7 = blend r, g, b, a.
+//   params p1..p4 from 0..3 = src r, g, b, a and 4..7 = blend r, g, b, a;
+//   1 picks the stored values as they are, 18 picks straight colours and
+//   premultiplies the result by the picked alpha (colour of one picture
+//   with the alpha of another stays a valid premultiplied picture).
 // Functions: overlay s < 0.5 ? 2sb : 1 - 2(1-s)(1-b); soft light
 // (1 - 2b) s^2 + 2bs; hard light as overlay with s and b swapped;
 // exclusion s + b - 2sb; dodge min(1, s / (1 - b)); burn 1 - min(1,
