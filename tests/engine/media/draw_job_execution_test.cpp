@@ -736,6 +736,43 @@ TEST_F(PlacementTest, BlendsThroughWorkScreensNeedATripleOfTheTargetSize) {
     EXPECT_EQ(px.at(32, 12)[0], 64);
 }
 
+TEST_F(PlacementTest, BlendNineDrawsOnlyTexelsAboveTheAlphaReference) {
+    // Two columns of alpha 10, two of alpha 255, all white (premultiplied).
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 2; ++y) {
+        for (uint8_t a : {10, 10, 255, 255}) rgba.insert(rgba.end(), {a, a, a, a});
+    }
+    const int image = kit::MakeImageFromRgba(4, 2, rgba.data(), true);
+    Sprite(0x5a00, 0, 4, 2, 0, 0, image);
+    Clear(0, 0, 0, 255);
+    DrawJob job = Job(10, 10);
+    job.family = 0x5a00;
+    job.blendMode = 9;
+    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    // The test is off again afterwards: the faint texels draw in mode 17.
+    job = Job(20, 10);
+    job.family = 0x5a00;
+    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    const test_support::Pixels px = Read();
+    EXPECT_EQ(px.at(10, 10)[0], 0);
+    EXPECT_EQ(px.at(12, 10)[0], 255);
+    EXPECT_NEAR(px.at(20, 10)[0], 10, 1);
+    kit::DeleteImage(image);
+}
+
+TEST_F(PlacementTest, FastJobOfAnEntryWithoutARecordIsSkipped) {
+    // Only a mipmap variant: the entry itself has no record.
+    ASSERT_EQ(graphs().RegisterSprite(0x5b00, 0, "img/box.png", 0, 0, 2, 2, 0, 0, 0, 0, 1, 1, 0, AssetGroupSet{}, 1,
+                                      0.5, -1, -1),
+              1);
+    graphs().spriteInfoTable.back().graphHandle = boxImage_;
+    ASSERT_EQ(graphs().FindSprite(0x5b00, 0)->index, -1);
+    Clear();
+    field_.queueSpriteFast(0x5b00, 0, 1, 17, 255, 0xffffff, 10, 10, 1, 1, 0, 0, 0);
+    Shoot();
+    EXPECT_EQ(Read().at(10, 10)[3], 0);
+}
+
 // ---- text executors ----
 
 // The box of pixels whose red passes 128.
