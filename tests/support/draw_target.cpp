@@ -35,23 +35,22 @@ void DrawTargetTest::Clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     graphs().SelectScreen(StrCode("target"));
 }
 
-std::vector<int> DrawTargetTest::Row(int y, int x0, int x1) {
-    const test_support::Pixels px = Read();
-    std::vector<int> xs;
-    for (int x = x0; x <= x1; ++x) {
-        if (px.at(x, y)[3] > 0) xs.push_back(x);
+namespace {
+
+// Positions from..to along a row (or column) at `at` whose alpha is above 0.
+std::vector<int> Lit(const test_support::Pixels& px, bool alongRow, int at, int from, int to) {
+    std::vector<int> out;
+    for (int i = from; i <= to; ++i) {
+        if ((alongRow ? px.at(i, at) : px.at(at, i))[3] > 0) out.push_back(i);
     }
-    return xs;
+    return out;
 }
 
-std::vector<int> DrawTargetTest::Column(int x, int y0, int y1) {
-    const test_support::Pixels px = Read();
-    std::vector<int> ys;
-    for (int y = y0; y <= y1; ++y) {
-        if (px.at(x, y)[3] > 0) ys.push_back(y);
-    }
-    return ys;
-}
+}  // namespace
+
+std::vector<int> DrawTargetTest::Row(int y, int x0, int x1) { return Lit(Read(), true, y, x0, x1); }
+
+std::vector<int> DrawTargetTest::Column(int x, int y0, int y1) { return Lit(Read(), false, x, y0, y1); }
 
 void DrawTargetTest::Sprite(uint64_t family, uint64_t id, int cellW, int cellH, int left, int right, int image) {
     ASSERT_EQ(graphs().RegisterSprite(family, id, "img/box.png", 0, 0, cellW, cellH, left, 0, right, 0, 1, 1, 0,
