@@ -18,6 +18,7 @@
 #include "engine/core/frame_steps.h"
 #include "engine/core/log.h"
 #include "engine/core/save_file_handler.h"
+#include "engine/media/achievement_registry.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
 #include "game/world/scene_entry_table.h"
@@ -168,15 +169,30 @@ protected:
     TempDir dir;
 };
 
+constexpr StringCode kAchievementCode = StrCode("CLEAR_SCENARIO1");
+
 TEST_F(MainLoopTest, QuitFromTheMenuFinishesTheFrameAndWritesBothFiles) {
     const ChildRun run = RunChild(dir.path(), 400, [] {
         SceneEntries& e = GetSceneEntries();
         RecordCalls(e);
         menuScript = {{0, 0, 9001}};
+        // An achievement pop-up announced in the first frame ages once a
+        // frame after the scene.
+        e.main_menu = [](DrawField*) {
+            const AchievementAnnouncerBase* announcer = AchievementRegistry::GetInstance().announcer;
+            if (announcer->popups.empty()) {
+                AchievementRegistry::GetInstance().announcer->Announce(kAchievementCode);
+            }
+            Record("pop-up age " + std::to_string(announcer->popups.front().age));
+            const int r = menuScript();
+            Record("main_menu -> " + std::to_string(r));
+            return r;
+        };
         return RunWinMain();
     });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.Count("main_menu ->"), 3);
+    for (int age : {0, 1, 2}) EXPECT_TRUE(run.Has("pop-up age " + std::to_string(age))) << age;
     EXPECT_TRUE(run.Has("終了します。お疲れ様でした"));
     EXPECT_TRUE(Exists("settings.dat"));
     EXPECT_TRUE(Exists("game_Save.wbq"));
