@@ -306,6 +306,23 @@ TEST_F(MainLoopTest, FailedSteamStartEndsBeforeTheWindowWithOnlyTheSettings) {
     EXPECT_FALSE(run.Has("main_menu"));
 }
 
+// The kit cannot start: the settings file stays as the start-up wrote it
+// (the version-0 image of a fresh start) and no game save is written.
+TEST_F(MainLoopTest, FailedKitStartLeavesTheSettingsFileAsLoaded) {
+    const ChildRun run = RunChild(dir.path(), 400, [] {
+        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+        RecordCalls(GetSceneEntries());
+        return RunWinMain();
+    });
+    EXPECT_EQ(run.exitCode, -1);
+    const std::string settings = dir.Read(kSettingsFileName);
+    ASSERT_FALSE(settings.empty());
+    EXPECT_EQ(settings[0], 0) << "not rewritten at shutdown";
+    EXPECT_FALSE(Exists("game_Save.wbq"));
+    EXPECT_FALSE(run.Has("main_menu"));
+    EXPECT_FALSE(run.Has("終了します"));
+}
+
 TEST_F(MainLoopTest, WindowClosedWhileLoadingFailsTheLoadSequence) {
     const ChildRun run = RunChild(dir.path(), 5, [] {
         RecordCalls(GetSceneEntries());
@@ -319,20 +336,28 @@ TEST_F(MainLoopTest, WindowClosedWhileLoadingFailsTheLoadSequence) {
 }
 
 TEST_F(MainLoopTest, HitStopShiftsThePacingBaseSoTheNextFrameIsNotLate) {
-    const ChildRun run = RunChild(dir.path(), 400, [] {
+    const ChildRun run = RunChild(dir.path(), 1000, [] {
         SceneEntries& e = GetSceneEntries();
         RecordCalls(e);
-        menuScript = {{0, 0, 0, 0, 0, 0, 9001}};
+        menuScript = {{0, 0, 0, 0, 0, 0, 0, 0, 9001}};
         static int32_t hitStop = 0;
+        static bool simulating = false;
         static int frame = 0;
         e.main_menu = [](DrawField*) {
             const int r = menuScript();
-            if (++frame == 4) hitStop = 50;
+            ++frame;
+            if (frame == 4) hitStop = 50;
+            if (frame == 6) {
+                hitStop = 30;  // while simulating it is waited for and kept
+                simulating = true;
+            }
+            if (frame == 7) simulating = false;
             Record("main_menu -> " + std::to_string(r) + " @" + std::to_string(kit::NowUs()) + " hitstop " +
                    std::to_string(hitStop));
             return r;
         };
         e.hitStopMs = [] { return &hitStop; };
+        e.isSimulating = [] { return simulating; };
         return RunWinMain();
     });
     ASSERT_EQ(run.exitCode, 0);
@@ -341,12 +366,15 @@ TEST_F(MainLoopTest, HitStopShiftsThePacingBaseSoTheNextFrameIsNotLate) {
     for (const std::string& e : run.events) {
         if (e.rfind("main_menu", 0) == 0) stops.push_back(std::stoi(e.substr(e.find("hitstop ") + 8)));
     }
-    ASSERT_EQ(stamps.size(), 7u);
-    EXPECT_EQ(stops[3], 50);
-    EXPECT_EQ(stops[4], 0) << "spent when not simulating";
-    EXPECT_NEAR(stamps[3] - stamps[2], 16666, 1);
-    EXPECT_NEAR(stamps[4] - stamps[3], 16666 + 50000, 1) << "the pause is added to the frame";
-    EXPECT_NEAR(stamps[5] - stamps[4], 16666, 1) << "and the next frame keeps the schedule";
+    ASSERT_EQ(stamps.size(), 9u);
+    EXPECT_EQ(stops, (std::vector<int>{0, 0, 0, 50, 0, 30, 30, 0, 0})) << "spent unless simulating";
+    // Frame spacing: the pause is added to its frame and the next frame keeps
+    // the schedule.
+    const int64_t frameUs = 16666;
+    const std::vector<int64_t> spacing = {frameUs + 50000, frameUs, frameUs + 30000, frameUs + 30000, frameUs};
+    for (size_t i = 0; i < spacing.size(); ++i) {
+        EXPECT_NEAR(stamps[i + 4] - stamps[i + 3], spacing[i], 1) << "after frame " << i + 4;
+    }
 }
 
 // "economy" makes the start-up load on demand even when the settings file
@@ -452,6 +480,11 @@ TEST_F(MainLoopTest, MissingFontTextFolderAndSpriteDictionaryDoNotStopTheStartUp
     EXPECT_EQ(run.Count("main_menu ->"), 2);
     EXPECT_EQ(run.Count("フォント asset/font/LTG36.dft が読み込めませんでした。"), 2) << "both fonts of that file";
     EXPECT_EQ(run.Count("を作成します"), 25) << "every font of the table was still tried";
+    // Each font's line comes before its creation.
+    const int opening = run.IndexOf("フォント opening を作成します");
+    const int failed = run.IndexOf("LTG36.dft が読み込めませんでした");
+    EXPECT_LT(opening, failed);
+    EXPECT_LT(failed, run.IndexOf("フォント opening-edge を作成します"));
     EXPECT_TRUE(run.Has("[2/ERROR: LoadDirectory()]: 読み込み失敗: asset/text/misc は存在しないか"));
     EXPECT_FALSE(run.Has("spdict"));
     EXPECT_FALSE(run.Has("LoadSequence() failed."));
