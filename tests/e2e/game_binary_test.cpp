@@ -25,9 +25,11 @@ struct GameRun {
     std::string log;
 };
 
-GameRun RunGame(const TempDir& dir, int maxFrames, const std::string& screenshots) {
+GameRun RunGame(const TempDir& dir, int maxFrames, const std::string& screenshots,
+              const std::string& inputScript = "") {
+    const std::string input = inputScript.empty() ? "" : " KIT_INPUT_SCRIPT='" + inputScript + "'";
     const std::string command = "cd '" + dir.path().string() +
-                                "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual KIT_MAX_FRAMES=" +
+                                "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual" + input + " KIT_MAX_FRAMES=" +
                                 std::to_string(maxFrames) + " KIT_SCREENSHOT='" + screenshots + "' '" +
                                 CM_GAME_BINARY + "' -enable-logs > stdout.txt 2>&1";
     const int status = std::system(command.c_str());
@@ -122,6 +124,59 @@ TEST(GameBinaryTest, LoadsRunsTheLoopAndExitsWritingBothFiles) {
         SaveFileHandler store;
         EXPECT_TRUE(store.LoadFromFile((dir.path() / name).c_str()));
     }
+}
+
+// The colour at a point of a screenshot, as 0xRRGGBB; -1 when it cannot be
+// read. A child process opens the kit to read the picture, so that this
+// process never holds a window while other tests fork their children.
+int PixelAt(const fs::path& png, int x, int y) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        test_support::EnsureKitWindow();
+        int colour = -1;
+        const int image = kit::LoadImage(png.c_str());
+        if (image != -1) {
+            const test_support::Pixels px = test_support::ReadBack(image);
+            const uint8_t* p = px.at(x, y);
+            colour = p[0] << 16 | p[1] << 8 | p[2];
+        }
+        const ssize_t written = write(fds[1], &colour, sizeof colour);
+        _exit(written == sizeof colour ? 0 : 1);
+    }
+    close(fds[1]);
+    int colour = -1;
+    if (read(fds[0], &colour, sizeof colour) != sizeof colour) colour = -1;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return colour;
+}
+
+TEST(GameBinaryTest, TheMenuStartsStageOneAndARightPressInABeatMovesThePlayer) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    // "ok" (Z) goes down during loading, so the menu's first frame sees it
+    // pressed and starts scenario 1 stage 1; "stage1" plays at 140 bpm, and
+    // the lenient windows of its beats overlap, so a Right press long after
+    // the start lies in some beat's window. Input frames count every message
+    // pump (the loading screen and the frame pacing pump several a picture);
+    // the screenshots count pictures: 380 comes before the press takes
+    // effect and 455 after it.
+    const fs::path script = dir.Write("input.txt", "100 44 down\n600 44 up\n900 205 down\n903 205 up\n");
+    const fs::path before = dir.path() / "before.png";
+    const fs::path after = dir.path() / "after.png";
+    const GameRun run = RunGame(dir, 1000, "380:" + before.string() + ",455:" + after.string(), script.string());
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    constexpr int kYellow = 0xFFFF00;
+    // Cell (0, 0) lies at (225, 360) of the screen; cells are 64 pixels.
+    EXPECT_EQ(PixelAt(before, 225, 360), kYellow);
+    EXPECT_NE(PixelAt(before, 289, 360), kYellow);
+    EXPECT_EQ(PixelAt(after, 289, 360), kYellow);
+    EXPECT_NE(PixelAt(after, 225, 360), kYellow);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/app_class.h"
+#include "engine/core/cheat_menu.h"
+#include "engine/core/cheat_table.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
@@ -388,6 +390,79 @@ TEST_F(InGameFrameTest, LiveSpawnersThatAreNotFrozenDrawThemselves) {
     scriptPauseMenuResults({0});
     Frame();
     EXPECT_EQ(spawnerDraws, 1) << "not while paused";
+}
+
+class InGameCheatTest : public InGameFrameTest {
+protected:
+    void SetUp() override {
+        InGameFrameTest::SetUp();
+        CheatMenu::GetInstance().ResetForTesting();
+        ResetCheatTableForTesting();
+        buildCheatTable();
+    }
+    void TearDown() override {
+        CheatMenu::GetInstance().ResetForTesting();
+        ResetCheatTableForTesting();
+        InGameFrameTest::TearDown();
+    }
+    static void Choose(const char* key) {
+        CheatMenu& menu = CheatMenu::GetInstance();
+        menu.entries.find(StrCode(key)).value().state = true;
+        menu.delivered = true;
+        menu.anyToggleOn = true;
+    }
+};
+
+TEST_F(InGameCheatTest, HealOpStatsAndDie) {
+    StartStage1();
+    player().hp = 3000;
+    player().flags |= kEntityDying | kEntityKnockedOut;
+    Choose("heal");
+    Frame();
+    EXPECT_EQ(player().hp, 10000);
+    EXPECT_EQ(player().flags & (kEntityDying | kEntityKnockedOut), 0u);
+
+    Choose("OPstats");
+    Frame();
+    EXPECT_EQ(player().attackLevel, 99999);
+    EXPECT_EQ(player().hp, 20000);
+    EXPECT_EQ(player().maxHp, 20000);
+    EXPECT_EQ(player().damageCut, 995);
+
+    Choose("die");
+    Frame();
+    EXPECT_EQ(player().hp, 0);
+    EXPECT_TRUE(player().isDying());
+    EXPECT_EQ(player().hitTimer, 9999);
+    EXPECT_EQ(Layer(0).fadeTo, 0.0);
+    EXPECT_EQ(game().displayLevelTo[0], 0.0);
+}
+
+TEST_F(InGameCheatTest, RewindStepsBackThroughTheRing) {
+    Choose("rewind_active");
+    for (int i = 0; i < kRewindWorldCount; ++i) game().rewindWorlds[i].player.power = 100 + i;
+    game().rewindIndex = 1;
+    game().rewindCount = 2;
+    Press(14);  // "debug-rewind": Backspace
+    Frame();
+    EXPECT_EQ(player().power, 101) << "the live world became the ring's world at the index";
+    EXPECT_EQ(game().rewindIndex, 0);
+    EXPECT_EQ(game().rewindCount, 1);
+    Frame();
+    EXPECT_EQ(game().rewindCount, 1) << "only when just pressed";
+    Release(14);
+    Frame();
+    Press(14);
+    Frame();
+    EXPECT_EQ(player().power, 100);
+    EXPECT_EQ(game().rewindIndex, 3) << "0 steps back to 3";
+    EXPECT_EQ(game().rewindCount, 0);
+    Release(14);
+    Frame();
+    player().power = 7;
+    Press(14);
+    Frame();
+    EXPECT_EQ(player().power, 7) << "an empty ring rewinds nothing";
 }
 
 }  // namespace
