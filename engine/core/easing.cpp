@@ -152,3 +152,8 @@ void BoundedInt::StepToward(int target) {
         --value;
     }
 }
+
+double ApproachByRate(double current, double target, double rate, double epsilon) {
+    if (std::fabs(current - target) <= epsilon) return target;
+    return current + (target - current) * Clamp01(rate);
+}

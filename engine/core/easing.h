@@ -18,6 +18,9 @@ double EaseDampedWave(double x, double a, double b, double from, double amplitud
 // Per-channel blend of two 0xRRGGBB colours, t clamped to 0..1, truncated.
 int LerpColor(int c0, int c1, double x, double a, double b);
 double AbsDouble(double x);
+// One step of `current` towards `target` by the fraction `rate` (clamped to
+// 0..1); the target itself once within `epsilon` of it.
+double ApproachByRate(double current, double target, double rate, double epsilon);
 
 // One evaluation of a keyframe timeline, built on the caller's stack:
 // Begin, then AddKey/AddHold in increasing time, setting `mode` for the

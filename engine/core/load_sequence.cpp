@@ -9,6 +9,7 @@
 #include "engine/core/text_bundle.h"
 #include "engine/core/time_keeper.h"
 #include "engine/media/achievement_registry.h"
+#include "engine/media/button_prompt.h"
 #include "engine/media/game_input.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
@@ -162,6 +163,7 @@ int LoadSequence() {
 
     registerAchievements();
     InputControl::GetInstance().ReloadInputDevices();
+    ButtonPromptList::GetInstance().Setup();
 
     graph.loadAnimator = &LoadAnimator_Ingame::GetInstance();
     graph.loadAnimator->doneCount = 0;

@@ -8,14 +8,12 @@
 
 #include "engine/core/log.h"
 #include "engine/core/save_file_handler.h"
+#include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
 #include "kit/graphics.h"
 #include "steam/steam_api.h"
 
 namespace {
-
-// Kit graphs drawn as sprites: the sprite id is the graph handle.
-constexpr uint64_t kGraphHandleFamily = 0x001ae52dd334e5afULL;
 
 void PutLE(std::string& out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -92,7 +90,7 @@ void InputControl::GetGameInputIcon(StringCode code, uint64_t& family, uint64_t&
                                    steam::kMaxOrigins);
         for (int i = 0; i < count; ++i) {
             if (origins[i] >= 0 && origins[i] < kGlyphOrigins) {
-                family = kGraphHandleFamily;
+                family = GraphCtrl::family_GraphHandle;
                 spriteId = static_cast<uint64_t>(static_cast<int64_t>(glyphScreens[origins[i]]));
                 return;
             }

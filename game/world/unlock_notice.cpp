@@ -8,10 +8,12 @@
 #include "engine/core/save_file_handler.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
+#include "engine/core/text_helpers.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
+#include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
 #include "game/world/unlock_registry.h"
 
@@ -33,6 +35,12 @@ constexpr int kRestTime = 100;
 constexpr int kLeaveTime = 1000;
 constexpr int kGoneAfter = 1030;
 constexpr StringCode kPromptLabel = 0x1d764ed6b7fc8caaull;
+// The sun-burst: rays and a disc around the icon's centre.
+constexpr int kBurstRays = 32;
+constexpr double kBurstSpin = 0.25;  // degrees per frame
+constexpr double kBurstX = 200.0;
+constexpr double kBurstY = 625.0;
+constexpr int kBurstColour = 0xff8877;
 
 // v0 until t0, `in` to v1 at t1, held until `holdEnd`, `out` to v2 at t2.
 double Curve(double q, double t0, double v0, int in, double t1, double v1, double holdEnd, int out, double t2,
@@ -76,9 +84,27 @@ void DrawNotice(DrawField& field, StringCode id, const UnlockNoticePose& p, int 
     QueueBox(field, 645.0, 630.0, w, 50.0, 0.0, 0.5, 0.5, 150, 0);
     QueueBox(field, 640.0, 625.0, w, 50.0, 0.0, 0.5, 0.5, 150, kWhite);
     QueueBox(field, 635.0, 620.0, w, 50.0, 0.0, 0.5, 0.5, 150, kWhite);
+
+    // The sun-burst behind the icon turns slowly with the frame count.
+    Primitive& shapes = Primitive::GetInstance();
+    shapes.PushPriority(kPriority);
+    const double u = p.burstSize;
+    for (int k = 0; k < kBurstRays; ++k) {
+        const double turn = k * (360.0 / kBurstRays) + frames * kBurstSpin;
+        double corners[3][2] = {{40.0 * u, 0.0}, {20.0 * u, -10.0 * u}, {20.0 * u, 10.0 * u}};
+        for (auto& corner : corners) {
+            RotateVector(corner[0], corner[1], turn, corner[0], corner[1]);
+            corner[0] += kBurstX;
+            corner[1] += kBurstY;
+        }
+        shapes.QueueTriangleAA(corners[0][0], corners[0][1], corners[1][0], corners[1][1], corners[2][0],
+                               corners[2][1], kBurstColour, true, 1.0);
+    }
+    shapes.QueueCircleAA(kBurstX, kBurstY, 32.0 * u, static_cast<int>(32.0 * u), kBurstColour, true, 1.0);
     const double wobble = 10.0 * std::sin(4.0 * frames * std::numbers::pi / 180.0);
-    field.queueSprite(UnlockIconFamily, id, kPriority, 200.0, 625.0, 2.0 * p.iconSize, 2.0 * p.iconSize, wobble,
+    field.queueSprite(UnlockIconFamily, id, kPriority, kBurstX, kBurstY, 2.0 * p.iconSize, 2.0 * p.iconSize, wobble,
                       false, false, 0.5, 0.5, kBlendAlpha, 255, kWhite);
+    shapes.PopPriority();
 
     auto* message = static_cast<tt::textframe*>(SystemTextHolder::GetInstance().GetText(PrependStrCode("ULMSG--", id)));
     if (!message) return;

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "engine/media/achievement_announcer.h"
+#include "engine/media/button_prompt.h"
+#include "engine/media/graph_control.h"
 #include "game/world/unlock_registry.h"
 #include "tests/tools/manifest_fault.h"
 
@@ -213,6 +216,26 @@ TEST(SpriteSheets, EveryUnlockHasItsPictureAndIcon) {
             EXPECT_TRUE(found) << CodeName(family) << " " << CodeName(id);
         }
     }
+}
+
+TEST(SpriteSheets, EveryAchievementHasItsIconsAndThePopupItsLock) {
+    Manifest m;
+    std::vector<SpriteSheet> sheets;
+    std::string error;
+    ASSERT_TRUE(ReadManifest(CM_MANIFEST_DIR "/sprites.txt", m, error) && ParseSpriteManifest(m, sheets, error)) << error;
+    auto has = [&](StringCode family, StringCode id) {
+        for (const SpriteSheet& sheet : sheets)
+            for (const SpriteEntry& e : sheet.sprites)
+                if (e.family == family && e.id == id) return true;
+        return false;
+    };
+    for (const AchievementEntry& a : kAchievementTable) {
+        for (const char* prefix : {"achievement-icons-small.", "achievement-icons-small.locked."})
+            EXPECT_TRUE(has(PrependStrCode(prefix, StrCode(a.name)), GraphCtrl::id_CurrentLanguage)) << prefix << a.name;
+    }
+    EXPECT_TRUE(has(GameAchievementAnnouncer::kLockFamily, GameAchievementAnnouncer::kLockId));
+    EXPECT_TRUE(has(ButtonPromptList::kStripBodyFamily, 0));
+    EXPECT_TRUE(has(ButtonPromptList::kStripCapFamily, 0));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/media/achievement_announcer.h"
 #include "game/world/unlock_registry.h"
 #include "tests/tools/manifest_fault.h"
 
@@ -89,6 +90,26 @@ TEST(Texts, EveryUnlockHasItsNoticeAndListTexts) {
             EXPECT_TRUE(found) << prefix << " " << CodeName(id);
         }
     }
+}
+
+TEST(Texts, ThePopupAndPromptTextsAreThere) {
+    Manifest m;
+    std::vector<TextFile> files;
+    std::string error;
+    ASSERT_TRUE(ReadManifest(CM_MANIFEST_DIR "/texts.txt", m, error) && ParseTextManifest(m, files, error)) << error;
+    const TextFile* system = nullptr;
+    for (const TextFile& f : files)
+        if (f.path == "text/misc/system") system = &f;
+    ASSERT_NE(system, nullptr);
+    auto has = [&](StringCode code) {
+        for (const TextEntry& e : system->entries)
+            if (ParseCode(e.id) == code) return true;
+        return false;
+    };
+    for (const AchievementEntry& a : kAchievementTable)
+        EXPECT_TRUE(has(PrependStrCode("ACHIEVEMENT_NAME_", StrCode(a.name)))) << a.name;
+    EXPECT_TRUE(has(GameAchievementAnnouncer::kBannerText));
+    EXPECT_TRUE(has(0x1d764ed6b7fc8caaull)) << "the unlock notice's prompt label";
 }
 
 }  // namespace

@@ -7,11 +7,19 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/core/app_class.h"
+#include "engine/core/font_control.h"
 #include "engine/core/save_file_handler.h"
+#include "engine/core/text_bundle.h"
+#include "engine/media/game_input.h"
+#include "kit/graphics.h"
+#include "tests/support/generated_assets.h"
+#include "tests/support/kit_window.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
+#include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
 #include "game/world/unlock_registry.h"
 #include "tests/support/save_stores.h"
@@ -30,8 +38,11 @@ protected:
         InputControl::GetInstance().ResetForTesting();
         ButtonPromptList::GetInstance().prompts.clear();
         unlockNoticePresenter() = UnlockNoticePresenter{};
+        Primitive::GetInstance().ResetForTesting();
+        Primitive::GetInstance().boundField = &field_;
     }
     void TearDown() override {
+        Primitive::GetInstance().ResetForTesting();
         SoundControl::GetInstance().ResetForTesting();
         InputControl::GetInstance().ResetForTesting();
         ButtonPromptList::GetInstance().prompts.clear();
@@ -40,11 +51,20 @@ protected:
 
     UnlockNoticePresenter& presenter() { return unlockNoticePresenter(); }
     const BGMLayer& layer0() { return SoundControl::GetInstance().bgmLayers[0]; }
-    std::vector<DrawJob>& jobs() { return field_.priorities[20].spriteJobs; }
+    // The sprites queued at the notice's priority, and its shapes.
+    std::vector<DrawJob> jobs() const { return JobsAt20(false); }
+    std::vector<DrawJob> shapes() const { return JobsAt20(true); }
+    std::vector<DrawJob> JobsAt20(bool shapes) const {
+        std::vector<DrawJob> out;
+        for (const DrawJob& j : field_.priorities[20].spriteJobs)
+            if ((j.family == DrawFamily::Primitive) == shapes) out.push_back(j);
+        return out;
+    }
 
     // One frame; `press` names a game input pressed this frame.
     bool Frame(const char* press = nullptr) {
         for (DrawJobList& list : field_.priorities) list.spriteJobs.clear();
+        Primitive::GetInstance().ResetCounts();
         ButtonPromptList::GetInstance().prompts.clear();
         SoundControl::GetInstance().requestQueue.clear();
         SoundControl::GetInstance().requestCounts.clear();
@@ -55,7 +75,7 @@ protected:
     // The cover is the first job of every frame that queues one.
     bool CoverAt(int dim) {
         if (jobs().empty()) return false;
-        const DrawJob& c = jobs().front();
+        const DrawJob c = jobs().front();
         return c.family == GraphCtrl::family_PlainBox && c.x == 0 && c.y == 0 && c.originX == 0 && c.originY == 0 &&
                c.scaleX == 640 && c.scaleY == 360 && c.color == 0 && c.blendMode == 17 && c.blendParam == dim;
     }
@@ -263,6 +283,146 @@ TEST_F(UnlockNoticeTest, WithoutAFieldNothingIsQueuedButTimeRuns) {
     for (int i = 0; i < 15; ++i) EXPECT_TRUE(showUnlockNotice(nullptr));
     EXPECT_EQ(presenter().time, 5);
 }
+
+TEST_F(UnlockNoticeTest, SunBurstOfThirtyTwoRaysAndADiscTurningWithTheFrames) {
+    queueUnlockNotice(UnlockScenario2);
+    while (presenter().time < 29) Frame();
+    for (const int t : {29, 30, 31, 40}) {
+        SCOPED_TRACE(t);
+        while (presenter().time < t) Frame();
+        ASSERT_EQ(presenter().time, t);
+        const double u = unlockNoticePose(t).burstSize;
+        const std::vector<DrawJob> queued = shapes();
+        ASSERT_EQ(queued.size(), 33u);
+        // The shapes lie between the banner and the icon: the icon is the
+        // sprite queued after them.
+        EXPECT_EQ(field_.priorities[20].spriteJobs[6 + 33].family, UnlockIconFamily);
+        const Primitive& prim = Primitive::GetInstance();
+        for (int k = 0; k < 32; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_GE(queued[k].id, 10000u);
+            const PrimitiveEntryAA& ray = prim.aaTable[queued[k].id - 10000];
+            EXPECT_EQ(ray.color, 0xff8877);
+            EXPECT_EQ(ray.fill, 1);
+            EXPECT_EQ(ray.thickness, 1.0);
+            const double a = (k * 11.25 + t * 0.25) * 0.0174532925;
+            const double local[3][2] = {{40 * u, 0}, {20 * u, -10 * u}, {20 * u, 10 * u}};
+            const double got[3][2] = {{ray.x1, ray.y1}, {ray.x2, ray.y2}, {ray.x3, ray.y3}};
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(got[c][0], 200 + local[c][0] * std::cos(a) - local[c][1] * std::sin(a), 1e-9);
+                EXPECT_NEAR(got[c][1], 625 + local[c][0] * std::sin(a) + local[c][1] * std::cos(a), 1e-9);
+            }
+        }
+        const PrimitiveEntryAA& disc = prim.aaTable[queued[32].id - 10000];
+        EXPECT_EQ(disc.centreX, 200.0);
+        EXPECT_EQ(disc.centreY, 625.0);
+        EXPECT_DOUBLE_EQ(disc.radius, 32 * u);
+        EXPECT_EQ(disc.segments, static_cast<int>(32 * u));
+        EXPECT_EQ(disc.color, 0xff8877);
+        EXPECT_EQ(disc.fill, 1);
+    }
+    EXPECT_EQ(Primitive::GetInstance().priorityIndex, 0) << "the pushed priority is popped";
+}
+
+TEST_F(UnlockNoticeTest, ThePromptsShowInTheStrip) {
+    InputControl::GetInstance().ResetForTesting();
+    registerDefaultInputs();
+    for (const char* name : {"ok", "cancel"}) InputControl::GetInstance().GetGameInput(name)->LoadBindings();
+    InputControl::GetInstance().promptStyle = InputControl::kPromptKeyboard;
+    queueUnlockNotice(UnlockScenario2);
+    while (presenter().time < 61) Frame();
+    for (DrawJobList& list : field_.priorities) list.spriteJobs.clear();
+    ButtonPrompt::DrawAll(&field_, 31, 1280.0, 700.0);
+    std::vector<uint64_t> icons;
+    int labels = 0;
+    for (const DrawJob& j : field_.priorities[31].spriteJobs) {
+        if (j.family == DrawFamily::CompiledRow) ++labels;
+        else if (j.family != GraphCtrl::family_GraphHandle) icons.push_back(j.id);
+    }
+    EXPECT_EQ(icons, (std::vector<uint64_t>{44, 45}));  // the keys of "ok" and "cancel"
+    EXPECT_LE(labels, 1);  // no label font here: one empty label at most
+}
+
+#ifdef CM_ASSET_DIR
+// The whole notice on the placeholder assets: its message in the talk-text
+// fonts, then a shot of the frame onto a screen.
+TEST_F(UnlockNoticeTest, TheMessageInTheTalkFontsOnThePlaceholderAssets) {
+    test_support::EnsureKitWindow();
+    AppClass& app = AppClass::GetInstance();
+    const int savedWidth = app.GetScreenWidth(), savedHeight = app.GetScreenHeight();
+    app.SetScreenSize(1280, 720);
+    FontControl::GetInstance().ResetForTesting();
+    GraphControl::GetInstance().ResetForTesting();
+    GraphControl::GetInstance().Initialize();
+    {
+        test_support::GeneratedAssets assets(std::filesystem::path(CM_ASSET_DIR).parent_path());
+        ASSERT_TRUE(assets.loaded());
+        InputControl::GetInstance().ResetForTesting();
+        registerDefaultInputs();
+        for (const char* name : {"ok", "cancel"}) InputControl::GetInstance().GetGameInput(name)->LoadBindings();
+        InputControl::GetInstance().promptStyle = InputControl::kPromptKeyboard;
+        ButtonPromptList& prompts = ButtonPromptList::GetInstance();
+        const ButtonPromptList saved = prompts;
+        prompts.Setup();
+
+        unlockContent(UnlockPracticeMode, false);
+        while (presenter().time < 70) Frame();
+        const std::vector<DrawJob>& at21 = field_.priorities[21].spriteJobs;
+        ASSERT_EQ(at21.size(), 1u);
+        ASSERT_EQ(at21[0].family, DrawFamily::CompiledRow);
+        const FontControl::CompiledRow& row = FontControl::GetInstance().GetCompiledRow(static_cast<int>(at21[0].id));
+        const auto* message = static_cast<tt::textframe*>(
+            SystemTextHolder::GetInstance().GetText(PrependStrCode("ULMSG--", UnlockPracticeMode)));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(row.text, message->source());
+        EXPECT_FALSE(row.text.empty());
+        EXPECT_EQ(row.fontCode, StrCode("talk-text"));
+        EXPECT_EQ(row.edgeFontCode, StrCode("talk-text-edge"));
+        EXPECT_EQ(row.key.characterSpacing, 1);
+        EXPECT_EQ(row.lineSpacing, 0);
+        EXPECT_EQ(row.x, 280.0);
+        EXPECT_EQ(row.y, 625.0);  // d = 0 once settled
+        EXPECT_EQ(row.anchorX, 0.0);
+        EXPECT_EQ(row.anchorY, 0.5);
+        EXPECT_EQ(row.scaleX, 0.9);
+        EXPECT_EQ(row.scaleY, 0.9);
+        EXPECT_EQ(row.colour, 0x440000);
+        EXPECT_EQ(row.edgeColour, 0xffffff);
+        EXPECT_EQ(row.blendMode, 17);
+        EXPECT_EQ(row.blendValue, 255);
+
+        // The frame as the player sees it, prompts included.
+        ButtonPrompt::DrawAll(&field_, 31, 1280.0, 700.0);
+        double okIconX = -1;
+        for (const DrawJob& j : field_.priorities[31].spriteJobs)
+            if (j.id == 44 && okIconX < 0) okIconX = j.x;
+        ASSERT_GT(okIconX, 1000);
+        const int screen = kit::MakeScreen(1280, 720, true);
+        test_support::FillScreen(screen, 60, 110, 60, 255);
+        kit::SetDrawScreen(screen);
+        field_.shoot(0, 0, 32, 0, 0, 0, 1, 0);
+        const test_support::Pixels px = test_support::ReadBack(screen);
+        test_support::SaveShot(screen, "unlock_notice");
+        kit::SetDrawScreen(kit::kBackBuffer);
+        kit::DeleteImage(screen);
+        if (prompts.stripScreen > 0) kit::DeleteImage(prompts.stripScreen);
+        prompts = saved;
+
+        const uint8_t* burstRay = px.at(200 + 29, 625);  // on the disc, beside the icon
+        EXPECT_GT(burstRay[0], 200);
+        EXPECT_LT(burstRay[2], 160);
+        const uint8_t* covered = px.at(1000, 100);  // the cover (blend 100 of 255) darkens the backdrop
+        EXPECT_NEAR(covered[1], 110 * (255 - 100) / 255, 3);
+        EXPECT_GT(px.at(static_cast<int>(okIconX) + 5, 694)[0], 150) << "the light key icon of \"ok\"";
+        const uint8_t* panel = px.at(640, 305 - 115);  // the white panel's top margin
+        EXPECT_GT(panel[0], 200);
+        EXPECT_GT(panel[1], 200);
+    }
+    Primitive::GetInstance().ResetForTesting();
+    GraphControl::GetInstance().ResetForTesting();
+    app.SetScreenSize(savedWidth, savedHeight);
+}
+#endif
 
 TEST(UnlockNoticePose, CurvesAtTheirKeys) {
     const struct {

@@ -1,0 +1,7 @@
+#include "game/menus/lerp_towards.h"
+
+#include "engine/core/easing.h"
+
+double lerpTowards(double current, double target, double rate, double epsilon) {
+    return ApproachByRate(current, target, rate, epsilon);
+}

@@ -1,0 +1,45 @@
+#include "tests/support/generated_assets.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/font_control.h"
+#include "engine/core/load_sequence.h"
+#include "engine/core/text_bundle.h"
+#include "engine/media/graph_control.h"
+#include "kit/files.h"
+#include "kit/graphics.h"
+
+namespace test_support {
+
+GeneratedAssets::GeneratedAssets(const std::filesystem::path& treeParent) {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(treeParent);
+    std::string dictionary;
+    if (!kit::ReadWholeFile("asset/sprites/spdict.txt", &dictionary)) return;
+    GraphControl& graphs = GraphControl::GetInstance();
+    graphs.ImportDicData(dictionary.data());
+    AssetGroupSet all;
+    all.SetAll();
+    if (graphs.LoadAssetGroups(all, false) != 0) return;
+    FontControl& fonts = FontControl::GetInstance();
+    for (const FontRow& font : kStartupFonts) {
+        if (fonts.createFont(StrCode(font.name), font.file, font.edgeSize, font.spacing, 0, 0) != 0) return;
+    }
+    loaded_ = SystemTextHolder::GetInstance().LoadRootDirectory("asset/text/misc") == 0;
+}
+
+GeneratedAssets::~GeneratedAssets() {
+    SystemTextHolder::GetInstance().ClearResources();
+    FontControl::GetInstance().ResetForTesting();
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+}
+
+void SaveShot(int handle, const std::string& name) {
+    const char* folder = std::getenv("CM_TEST_SHOTS");
+    if (folder == nullptr || *folder == '\0') return;
+    kit::SaveImagePng(handle, (std::filesystem::path(folder) / (name + ".png")).c_str(), true);
+}
+
+}  // namespace test_support
