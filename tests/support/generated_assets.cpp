@@ -6,6 +6,7 @@
 #include "engine/core/font_control.h"
 #include "engine/core/load_sequence.h"
 #include "engine/core/text_bundle.h"
+#include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "kit/files.h"
 #include "kit/graphics.h"
@@ -40,6 +41,18 @@ void SaveShot(int handle, const std::string& name) {
     const char* folder = std::getenv("CM_TEST_SHOTS");
     if (folder == nullptr || *folder == '\0') return;
     kit::SaveImagePng(handle, (std::filesystem::path(folder) / (name + ".png")).c_str(), true);
+}
+
+Pixels ShootOnBackdrop(DrawField& field, uint8_t r, uint8_t g, uint8_t b, const std::string& name) {
+    const int screen = kit::MakeScreen(1280, 720, true);
+    FillScreen(screen, r, g, b, 255);
+    kit::SetDrawScreen(screen);
+    field.shoot(0, 0, 32, 0, 0, 0, 1, 0);
+    Pixels px = ReadBack(screen);
+    SaveShot(screen, name);
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::DeleteImage(screen);
+    return px;
 }
 
 }  // namespace test_support

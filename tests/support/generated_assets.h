@@ -7,8 +7,13 @@
 // SaveShot keeps a picture of a test's drawing for a person to look at: it
 // writes NAME.png into the folder named by CM_TEST_SHOTS, and nothing when
 // that variable is unset.
+#include <cstdint>
 #include <filesystem>
 #include <string>
+
+#include "tests/support/kit_window.h"
+
+class DrawField;
 
 namespace test_support {
 
@@ -27,5 +32,9 @@ private:
 };
 
 void SaveShot(int handle, const std::string& name);
+
+// The field's priorities 0..32 shot onto a fresh 1280 x 720 screen filled
+// with (r, g, b), read back (and kept by SaveShot as `name`).
+Pixels ShootOnBackdrop(DrawField& field, uint8_t r, uint8_t g, uint8_t b, const std::string& name);
 
 }  // namespace test_support

@@ -73,14 +73,23 @@ TEST(Texts, LiteralCodeNamesAreExactlySixteenHexDigits) {
     EXPECT_EQ(CodeName(0xbf1feb8a740a4cefull), "0xbf1feb8a740a4cef");
 }
 
-TEST(Texts, EveryUnlockHasItsNoticeAndListTexts) {
+// The game's system-text file of the manifest (kept in `files`); null when
+// the manifest does not read.
+const TextFile* SystemTexts(std::vector<TextFile>& files) {
     Manifest m;
-    std::vector<TextFile> files;
     std::string error;
-    ASSERT_TRUE(ReadManifest(CM_MANIFEST_DIR "/texts.txt", m, error) && ParseTextManifest(m, files, error)) << error;
-    const TextFile* system = nullptr;
+    if (!ReadManifest(CM_MANIFEST_DIR "/texts.txt", m, error) || !ParseTextManifest(m, files, error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
     for (const TextFile& f : files)
-        if (f.path == "text/misc/system") system = &f;
+        if (f.path == "text/misc/system") return &f;
+    return nullptr;
+}
+
+TEST(Texts, EveryUnlockHasItsNoticeAndListTexts) {
+    std::vector<TextFile> files;
+    const TextFile* system = SystemTexts(files);
     ASSERT_NE(system, nullptr);
     for (uint64_t id : UnlockRegistry::GetInstance().order) {
         for (const char* prefix : {"ULMSG--", "ULNAME--", "ULCOND--", "ULPREREQ--"}) {
@@ -93,13 +102,8 @@ TEST(Texts, EveryUnlockHasItsNoticeAndListTexts) {
 }
 
 TEST(Texts, ThePopupAndPromptTextsAreThere) {
-    Manifest m;
     std::vector<TextFile> files;
-    std::string error;
-    ASSERT_TRUE(ReadManifest(CM_MANIFEST_DIR "/texts.txt", m, error) && ParseTextManifest(m, files, error)) << error;
-    const TextFile* system = nullptr;
-    for (const TextFile& f : files)
-        if (f.path == "text/misc/system") system = &f;
+    const TextFile* system = SystemTexts(files);
     ASSERT_NE(system, nullptr);
     auto has = [&](StringCode code) {
         for (const TextEntry& e : system->entries)

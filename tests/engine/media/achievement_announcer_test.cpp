@@ -215,15 +215,7 @@ TEST_F(GameAnnouncerTest, ThePopupOnThePlaceholderAssets) {
     ASSERT_TRUE(assets.loaded());
     announcer().Announce(kClear1);
     RunTo(60);
-    const int screen = kit::MakeScreen(1280, 720, true);
-    kit::SetDrawScreen(screen);
-    kit::ClearDrawScreen();
-    test_support::FillScreen(screen, 90, 140, 200, 255);
-    field_.shoot(0, 0, 32, 0, 0, 0, 1, 0);
-    const test_support::Pixels px = test_support::ReadBack(screen);
-    test_support::SaveShot(screen, "achievement_popup");
-    kit::SetDrawScreen(kit::kBackBuffer);
-    kit::DeleteImage(screen);
+    const test_support::Pixels px = test_support::ShootOnBackdrop(field_, 90, 140, 200, "achievement_popup");
 
     EXPECT_LT(px.at(960, 648)[2], 150) << "the backing box darkens the sky blue";
     EXPECT_EQ(px.at(300, 300)[2], 200) << "the rest is untouched";

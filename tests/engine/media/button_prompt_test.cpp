@@ -267,20 +267,13 @@ TEST_F(ButtonPromptDrawTest, TheStripOnThePlaceholderAssets) {
     EXPECT_EQ(strip.at(25, 0)[3], 0) << "a transparent row above";
     EXPECT_EQ(strip.at(600, 20)[3], 0xc0) << "the body";
 
-    const int screen = kit::MakeScreen(1280, 720, true);
     for (int frame = 0; frame < 12; ++frame) {
         ButtonPrompt::Request(0x1d764ed6b7fc8caaull, StrCode("ok"));
         ButtonPrompt::Request(0x1d764ed6b7fc8caaull, StrCode("cancel"));
         for (DrawJobList& l : field_.priorities) l.spriteJobs.clear();
         ButtonPrompt::DrawAll(&field_, kPriority, kRight, kY);
     }
-    test_support::FillScreen(screen, 60, 110, 160, 255);
-    kit::SetDrawScreen(screen);
-    field_.shoot(0, 0, 32, 0, 0, 0, 1, 0);
-    const test_support::Pixels px = test_support::ReadBack(screen);
-    test_support::SaveShot(screen, "button_prompts");
-    kit::SetDrawScreen(kit::kBackBuffer);
-    kit::DeleteImage(screen);
+    const test_support::Pixels px = test_support::ShootOnBackdrop(field_, 60, 110, 160, "button_prompts");
     kit::DeleteImage(list().stripScreen);
 
     const double left = kRight - list().slide - 10;

@@ -397,14 +397,7 @@ TEST_F(UnlockNoticeTest, TheMessageInTheTalkFontsOnThePlaceholderAssets) {
         for (const DrawJob& j : field_.priorities[31].spriteJobs)
             if (j.id == 44 && okIconX < 0) okIconX = j.x;
         ASSERT_GT(okIconX, 1000);
-        const int screen = kit::MakeScreen(1280, 720, true);
-        test_support::FillScreen(screen, 60, 110, 60, 255);
-        kit::SetDrawScreen(screen);
-        field_.shoot(0, 0, 32, 0, 0, 0, 1, 0);
-        const test_support::Pixels px = test_support::ReadBack(screen);
-        test_support::SaveShot(screen, "unlock_notice");
-        kit::SetDrawScreen(kit::kBackBuffer);
-        kit::DeleteImage(screen);
+        const test_support::Pixels px = test_support::ShootOnBackdrop(field_, 60, 110, 60, "unlock_notice");
         if (prompts.stripScreen > 0) kit::DeleteImage(prompts.stripScreen);
         prompts = saved;
 
