@@ -250,6 +250,22 @@ TEST_F(ButtonPromptDrawTest, WithoutAFieldNothingIsDrawnButTheListIsEmptied) {
     for (const DrawJobList& l : field_.priorities) EXPECT_TRUE(l.spriteJobs.empty());
 }
 
+TEST_F(ButtonPromptDrawTest, SetupTakesTheFontsAndBuildsTheStripOnlyFromBothSprites) {
+    list() = ButtonPromptList{};
+    list().slide = 40.0;
+    list().Setup();  // no dictionary here: no strip sprites
+    EXPECT_EQ(list().stripScreen, 0);
+    EXPECT_EQ(list().font, StrCode("system-text-small"));
+    EXPECT_EQ(list().edgeFont, StrCode("system-text-small-edge"));
+    EXPECT_EQ(list().labelOffsetY, 2);
+    EXPECT_EQ(list().slide, 0.0);
+    EXPECT_EQ(list().texts, &SystemTextHolder::GetInstance());
+
+    list().stripScreen = 5;  // built already: kept
+    list().Setup();
+    EXPECT_EQ(list().stripScreen, 5);
+}
+
 #ifdef CM_BUILD_DIR
 // The strip on the placeholder assets: built from its two sprites at
 // start-up, it slides in under the icons and the label.
