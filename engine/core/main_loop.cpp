@@ -18,6 +18,7 @@
 #include "engine/core/settings.h"
 #include "engine/core/time_keeper.h"
 #include "engine/media/achievement_registry.h"
+#include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
@@ -90,7 +91,6 @@ void InitializeGame(const SceneEntries& entries) {
     Call(entries.gameinit_player, false);
     Call(entries.gameinit_finalize_and_start);
 }
-
 
 // The kit's window settings before it starts: window mode, icon, and the
 // screen mode of the applied display settings.
@@ -200,6 +200,12 @@ void BindPrimitive(DrawField* field) {
 // Everything drawn above the scene: the button prompts, the achievement
 // pop-up and, when switched on, the draw-call and frame-rate counters.
 void QueueForeground(DrawField* field, bool drawCallDisplay, int drawCalls) {
+    // With the guide hidden the requests are still discarded every frame.
+    if (SettingInt("button-guide-disabled") != 1) {
+        ButtonPrompt::DrawAll(field, kPromptPriority, 1280.0, 700.0);
+    } else {
+        ButtonPrompt::DrawAll(nullptr, 0, 0.0, 0.0);
+    }
     AchievementAnnouncerBase* announcer = AchievementRegistry::GetInstance().announcer;
     if (announcer != nullptr) announcer->Update(field);
     if (!drawCallDisplay) return;

@@ -19,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/achievement_registry.h"
+#include "engine/media/button_prompt.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
 #include "game/world/scene_entry_table.h"
@@ -171,19 +172,30 @@ protected:
 
 constexpr StringCode kAchievementCode = StrCode("CLEAR_SCENARIO1");
 
+// Notes the prompts left from the last frame and the strip's width, then
+// asks for one prompt.
+void RecordPrompts() {
+    ButtonPromptList& list = ButtonPromptList::GetInstance();
+    Record("prompts " + std::to_string(list.prompts.size()) + " slide " + std::to_string(static_cast<int>(list.slide)) +
+           (list.stripScreen != 0 ? " strip built" : ""));
+    ButtonPrompt::Request(StrCode("ok"), StrCode("ok"));
+}
+
 TEST_F(MainLoopTest, QuitFromTheMenuFinishesTheFrameAndWritesBothFiles) {
     const ChildRun run = RunChild(dir.path(), 400, [] {
         SceneEntries& e = GetSceneEntries();
         RecordCalls(e);
         menuScript = {{0, 0, 9001}};
         // An achievement pop-up announced in the first frame ages once a
-        // frame after the scene.
+        // frame after the scene; the button prompts asked for in a frame are
+        // drawn (the strip slides in) and gone by the next.
         e.main_menu = [](DrawField*) {
             const AchievementAnnouncerBase* announcer = AchievementRegistry::GetInstance().announcer;
             if (announcer->popups.empty()) {
                 AchievementRegistry::GetInstance().announcer->Announce(kAchievementCode);
             }
             Record("pop-up age " + std::to_string(announcer->popups.front().age));
+            RecordPrompts();
             const int r = menuScript();
             Record("main_menu -> " + std::to_string(r));
             return r;
@@ -193,6 +205,9 @@ TEST_F(MainLoopTest, QuitFromTheMenuFinishesTheFrameAndWritesBothFiles) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.Count("main_menu ->"), 3);
     for (int age : {0, 1, 2}) EXPECT_TRUE(run.Has("pop-up age " + std::to_string(age))) << age;
+    EXPECT_EQ(run.Count("prompts 0 slide 0"), 1) << "nothing drawn before the first frame";
+    EXPECT_EQ(run.Count("prompts 0 slide "), 3) << "the list is emptied every frame";
+    EXPECT_EQ(run.Count(" strip built"), 3) << "by the load sequence";
     EXPECT_TRUE(run.Has("終了します。お疲れ様でした"));
     EXPECT_TRUE(Exists("settings.dat"));
     EXPECT_TRUE(Exists("game_Save.wbq"));
@@ -380,18 +395,23 @@ TEST_F(MainLoopTest, HitStopShiftsThePacingBaseSoTheNextFrameIsNotLate) {
 // "economy" makes the start-up load on demand even when the settings file
 // says all at once: the launch options are applied before the load sequence.
 TEST_F(MainLoopTest, EconomyLaunchOptionLoadsOnDemand) {
-    WriteStoreFile(dir.path() / kSettingsFileName, {{"asset-loading", 1}, {"image-quality", 0}});
+    // The run also hides the button guide: prompts are discarded undrawn.
+    WriteStoreFile(dir.path() / kSettingsFileName,
+                   {{"asset-loading", 1}, {"image-quality", 0}, {"button-guide-disabled", 1}});
     const ChildRun run = RunChild(dir.path(), 400, [] {
         RecordCalls(GetSceneEntries());
         GetSceneEntries().main_menu = [](DrawField*) {
             const GraphControl& graph = GraphControl::GetInstance();
             Record("all " + std::to_string(graph.allLoaded) + " requested " + graph.requestedGroups.ToString());
-            return 9001;
+            RecordPrompts();
+            static int frame = 0;
+            return ++frame < 3 ? 0 : 9001;
         };
         return RunWinMain("-economy");
     });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.Has("all 0 requested 0/1"));
+    EXPECT_EQ(run.Count("prompts 0 slide 0"), 3) << "emptied every frame, the strip never shown";
     EXPECT_TRUE(run.Has("usingAssetFileType has been set to: UsingGraphicAssetFiles::Compressed"));
     SaveFileHandler written;
     ASSERT_TRUE(written.LoadFromFile((dir.path() / kSettingsFileName).c_str()));
