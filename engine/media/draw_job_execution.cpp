@@ -98,15 +98,16 @@ WorkScreens* WorkScreensOfTarget(GraphControl& graphs) {
 }
 
 // The entry standing for the current language in `family`.
-SpriteEntry* LanguageVariant(tsl::robin_map<uint64_t, std::unique_ptr<SpriteEntry>>& family,
-                             std::unique_ptr<SpriteEntry>& self) {
+// The family need not hold the current-language id itself: a family with only
+// a "universal" sprite still draws it. Null when nothing stands for it.
+SpriteEntry* LanguageVariant(tsl::robin_map<uint64_t, std::unique_ptr<SpriteEntry>>& family) {
     const uint64_t choices[] = {AppClass::GetInstance().GetLanguage(), StrCode("universal"), StrCode("japanese"),
-                                0};
+                                0, kCurrentLanguageId};
     for (uint64_t id : choices) {
         auto it = family.find(id);
         if (it != family.end() && it->second) return it->second.get();
     }
-    return self.get();
+    return nullptr;
 }
 
 // Applies filter `kind` from `source` into `dest`; false for an unknown kind.
@@ -417,10 +418,14 @@ int DrawField::drawSprite(const DrawJob& job, double shootScale, double ignoredR
     } else {
         auto fam = graphs.spriteFamilies.find(family);
         if (fam == graphs.spriteFamilies.end()) return 0;
-        auto it = fam.value().find(job.id);
-        if (it == fam.value().end() || !it.value()) return 0;
-        SpriteEntry* entry = it.value().get();
-        if (job.id == kCurrentLanguageId) entry = LanguageVariant(fam.value(), it.value());
+        SpriteEntry* entry = nullptr;
+        if (job.id == kCurrentLanguageId) {
+            entry = LanguageVariant(fam.value());
+        } else {
+            auto it = fam.value().find(job.id);
+            if (it != fam.value().end()) entry = it.value().get();
+        }
+        if (entry == nullptr) return 0;
         int32_t index = entry->index;
         double factor = 1.0;
         if (entry->hasVariants) {

@@ -250,19 +250,22 @@ TEST_F(PlacementTest, TwoCornerCutDrawsTheRemainingWidth) {
 }
 
 TEST_F(PlacementTest, CurrentLanguageIdFallsBackToUniversal) {
-    constexpr uint64_t kFamily = 0x5151;
     const int red = test_support::SolidImage(2, 2, 255, 0, 0, 255);
     const int blue = test_support::SolidImage(2, 2, 0, 0, 255, 255);
-    Sprite(kFamily, 0x7268e1d413440f37ULL, 2, 2, 0, 0, blue);
-    Sprite(kFamily, StrCode("universal"), 2, 2, 0, 0, red);
-    Clear();
-    DrawJob job = Job(10, 10);
-    job.family = kFamily;
-    job.id = 0x7268e1d413440f37ULL;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
-    const test_support::Pixels px = test_support::ReadBack(Target());
-    EXPECT_EQ(px.at(10, 10)[0], 255);
-    EXPECT_EQ(px.at(10, 10)[2], 0);
+    // With and without an entry under the current-language id itself.
+    for (const bool withSelf : {true, false}) {
+        const uint64_t family = withSelf ? 0x5151 : 0x5152;
+        if (withSelf) Sprite(family, 0x7268e1d413440f37ULL, 2, 2, 0, 0, blue);
+        Sprite(family, StrCode("universal"), 2, 2, 0, 0, red);
+        Clear();
+        DrawJob job = Job(10, 10);
+        job.family = family;
+        job.id = 0x7268e1d413440f37ULL;
+        field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+        const test_support::Pixels px = test_support::ReadBack(Target());
+        EXPECT_EQ(px.at(10, 10)[0], 255) << "with self: " << withSelf;
+        EXPECT_EQ(px.at(10, 10)[2], 0) << "with self: " << withSelf;
+    }
     kit::DeleteImage(red);
     kit::DeleteImage(blue);
 }
