@@ -8,6 +8,7 @@
 #include "engine/core/random_generators.h"
 #include "game/world/game_control.h"
 #include "game/world/pattern_registry.h"
+#include "game/world/replay_recorder.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ void drawEntity(Entity& e, DrawField* field, int frame) {
 
 }  // namespace
 
-// Stand-in: the entities and the screen shake only; still lacks the background, grid and status display.
+// Stand-in: the entities, the screen shake and the replay overlay only; still lacks the background, grid and
+// status display.
 void GameControl::draw(DrawField* field, int) {
     const double angle = RNG_dxlib::GetInstance().DoubleRange(0.0, 360.0) * std::numbers::pi / 180.0;
     const double savedX = fieldOriginX;
@@ -41,5 +43,6 @@ void GameControl::draw(DrawField* field, int) {
     for (Entity& e : world.particles) drawEntity(e, field, frame);
     for (Entity& e : world.items) drawEntity(e, field, frame);
     Profiler::EndSection("Character Sprite Placement");
+    ReplayRecorder::GetInstance().drawDebugInfo(field);
     screenShake = std::max(0.0, screenShake * 0.95 - 0.75);
 }

@@ -473,6 +473,20 @@ TEST_F(ReplayRecorderTest, OverlayListsTheTurnsAndTheGenerator) {
     EXPECT_EQ(rows.at(100).text.substr(0, 9), "TURN  11 ");
 }
 
+TEST_F(ReplayRecorderTest, TheFieldDrawingAddsTheOverlayEachFrame) {
+    recorder().startRecording(kKey);
+    DrawField off(32);
+    game().draw(&off, 0);
+    EXPECT_TRUE(OverlayRows(off).empty());
+
+    TurnOnCheatToggle("replay-debuginfo");
+    DrawField on(32);
+    game().draw(&on, 0);
+    const std::map<double, OverlayRow> rows = OverlayRows(on);
+    ASSERT_TRUE(rows.count(64));
+    EXPECT_EQ(rows.at(64).text.rfind("RNG initial state: ", 0), 0u);
+}
+
 TEST_F(ReplayRecorderTest, PlaybackOverlayFadesPlayedTurnsAndMarksTheNextOne) {
     TurnOnCheatToggle("replay-debuginfo");
     recorder().startRecording(kKey);
