@@ -24,8 +24,8 @@ void SetBit(uint64_t& flags, int bit, bool on) {
         flags &= ~(uint64_t{1} << bit);
 }
 
-// Applies the markers of an entry's name to its flags and groups. Later
-// rules win: [x], [!x], #x#, #!x#.
+}  // namespace
+
 void ApplyNameMarkers(const std::string& name, const char* const* flagNames, uint64_t& ownFlags,
                       uint64_t& inheritedFlags, AssetGroupSet& ownGroups, AssetGroupSet& inheritedGroups,
                       bool logGroups) {
@@ -64,7 +64,6 @@ void ApplyNameMarkers(const std::string& name, const char* const* flagNames, uin
     }
 }
 
-// Control bytes and anything from 0x7F up, over the first 260 bytes.
 bool HasNonAsciiByte(const std::string& name) {
     for (size_t i = 0; i < name.size() && i < 260; ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
@@ -72,8 +71,6 @@ bool HasNonAsciiByte(const std::string& name) {
     }
     return false;
 }
-
-}  // namespace
 
 int coreLib_DummyLoadAnimator::draw(int, int) {
     kit::SetDrawScreen(kit::kBackBuffer);

@@ -37,6 +37,17 @@ struct WalkState {
     AssetGroupSet ownGroups;
 };
 
+// Applies the markers of an entry's name to its flags and groups (flag i is
+// the i-th of the null-terminated `flagNames`, at most 64). Later rules win:
+// [x], [!x], #x#, #!x#; group markers only add. With `logGroups` every group
+// marker found is logged.
+void ApplyNameMarkers(const std::string& name, const char* const* flagNames, uint64_t& ownFlags,
+                      uint64_t& inheritedFlags, AssetGroupSet& ownGroups, AssetGroupSet& inheritedGroups,
+                      bool logGroups);
+// A control byte or a byte from 0x7F up within the first 260 bytes: the walk
+// passes such a file over.
+bool HasNonAsciiByte(const std::string& name);
+
 class FileHandler {
 public:
     static constexpr int kMaxFlags = 64;

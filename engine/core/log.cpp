@@ -26,13 +26,15 @@ Log::~Log() {
 }
 
 void Log::Write(int level, const char* source, const char* format, va_list args) {
-    if (!enabled_ && !capture_) return;
+    const bool keep = !enabled_ && level > 0 && earlyProblems_.size() < kMaxEarlyProblems;
+    if (!enabled_ && !capture_ && !keep) return;
     // Fixed buffers: a runaway message is cut, never overruns.
     char message[kMaxMessage + 1];
     std::vsnprintf(message, sizeof message, format, args);
     char line[kMaxLine + 1];
     std::snprintf(line, sizeof line, kLineFormats[level & 3], source ? source : "", message);
     if (enabled_ && file_) std::fputs(line, file_);
+    if (keep) earlyProblems_.emplace_back(line);
     if (capture_) capture_(line);
 }
 
@@ -62,6 +64,8 @@ bool Log::SetLogOutput(const char* path) {
     if (!log.file_) return false;
     std::setvbuf(log.file_, nullptr, _IONBF, 0);
     Info("SetLogOutput", "ログファイルのパスを %s に指定しました。", log.path_);
+    for (const std::string& line : log.earlyProblems_) std::fputs(line.c_str(), log.file_);
+    log.earlyProblems_.clear();
     return true;
 }
 
@@ -73,6 +77,7 @@ void Log::ResetForTesting() {
     log.file_ = nullptr;
     log.enabled_ = false;
     log.path_[0] = '\0';
+    log.earlyProblems_.clear();
 }
 
 namespace {

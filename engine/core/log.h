@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 class Log {
 public:
@@ -19,6 +20,9 @@ public:
     // Enables the log and opens `path` for appending, unbuffered, so each line
     // reaches the disk at once. True when the file opened; an unopenable file
     // leaves the log enabled without a file, so nothing is written.
+    // Warnings and worse reported before the log was enabled (a damaged
+    // settings file is read before the launch options open the log) are kept,
+    // up to kMaxEarlyProblems lines, and written once the file is open.
     static bool SetLogOutput(const char* path);
 
     bool IsEnabled() const { return enabled_; }
@@ -35,6 +39,7 @@ public:
     // Longest message and longest line, in characters; longer ones are cut.
     static constexpr int kMaxMessage = 4999;
     static constexpr int kMaxLine = 9999;
+    static constexpr size_t kMaxEarlyProblems = 64;
 
 private:
     Log() = default;
@@ -48,6 +53,7 @@ private:
     char path_[65535] = {};
     std::FILE* file_ = nullptr;
     LineCapture capture_;
+    std::vector<std::string> earlyProblems_;
 };
 
 // Routes the kit's own messages into the log, under the kit's source names.

@@ -47,6 +47,11 @@ int TBDataBundle::ProcessFile(const char* folderPath, const char* rootPath, cons
     if (size <= 0) return -1;
     std::string contents;
     if (!kit::ReadWholeFile(path, &contents)) return -1;
+    return InterpretFile(folderPath, rootPath, fileName, contents);
+}
+
+int TBDataBundle::InterpretFile(const char* folderPath, const char* rootPath, const char* fileName,
+                                std::string contents) {
     contents.resize(std::char_traits<char>::length(contents.c_str()));  // the text ends at a zero byte
 
     std::string base, language, extension, extra;

@@ -53,6 +53,10 @@ public:
     int ProcessFile(const char* folderPath, const char* rootPath, const char* fileName, uint64_t flags,
                     AssetGroupSet groups) override;
     void Initialize() override;
+    // The part of ProcessFile after the read: the resource key and language
+    // from the path and name, then the interpreter over the contents (up to
+    // their first zero byte). 0; a badly named file is skipped with a Warning.
+    int InterpretFile(const char* folderPath, const char* rootPath, const char* fileName, std::string contents);
     // The file's contents, for the interpreter of the kind of bundle.
     virtual void interpret(std::string key, const std::string& contents) = 0;
     // One text of a file.

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/practice_checkpoint.h"
 #include "engine/core/save_file_handler.h"
+#include "engine/core/string_code.h"
 #include "kit/graphics.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/temp_dir.h"
@@ -177,6 +179,46 @@ TEST(GameBinaryTest, TheMenuStartsStageOneAndARightPressInABeatMovesThePlayer) {
     EXPECT_NE(PixelAt(before, 289, 360), kYellow);
     EXPECT_EQ(PixelAt(after, 289, 360), kYellow);
     EXPECT_NE(PixelAt(after, 225, 360), kYellow);
+}
+
+std::string ImageOf(SaveFileHandler& store) {
+    store.Serialize();
+    return std::string(reinterpret_cast<const char*>(store.GetImage()), store.GetImageSize());
+}
+
+// Damaged save files never stop the game (the whole table of faults is in the
+// settings tests): it starts on the defaults, the log file reports both faults
+// (the settings one from before the log was opened too), and the damaged bytes
+// are kept under NAME.bak.
+TEST(GameBinaryTest, DamagedSaveFilesAreKeptAsideAndTheGameRunsOnDefaults) {
+    SaveFileHandler settings;
+    settings.GetInt(StrCode("bgm-volume"), 0) = 7;
+    SaveFileHandler game;
+    PracticeCheckpoint checkpoint;
+    checkpoint.hp = 4500;
+    game.SetString(practiceCheckpointCategory(0), StrCode("boss1"), encodePracticeCheckpoint(checkpoint));
+    const std::string badSettings = ImageOf(settings).substr(0, 70);  // truncated
+    std::string badGame = ImageOf(game);
+    badGame[0] = 2;  // wrong version
+
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    dir.Write(kSettingsFileName, badSettings);
+    dir.Write(kGameSaveFileName, badGame);
+    const GameRun run = RunGame(dir, 300, "");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);
+    EXPECT_EQ(CountOf(run.log, "壊れたセーブデータです: レコード数が大きすぎます"), 1);
+    EXPECT_EQ(CountOf(run.log, "バージョン数値 : 2 -- このファイルはセーブデータでない可能性があります。"), 1);
+    for (const auto& [name, bad] : {std::pair{kSettingsFileName, badSettings}, {kGameSaveFileName, badGame}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(dir.Read(std::string(name) + ".bak"), bad);
+        EXPECT_EQ(CountOf(run.log, std::string("読み込めなかった ") + name + " を " + name + ".bak として保存しました"), 1);
+    }
+    SaveFileHandler written;
+    ASSERT_TRUE(written.LoadFromFile((dir.path() / kSettingsFileName).c_str()));
+    EXPECT_EQ(written.GetInt(StrCode("bgm-volume"), 0), 60);
 }
 
 }  // namespace

@@ -133,7 +133,8 @@ void SteamAPI_RunCallbacks() {
             if (id != item.id) continue;
             // A handler may have unregistered another one meanwhile.
             const auto& now = Registrations();
-            const bool still = std::any_of(now.begin(), now.end(), [&](const auto& r) { return r.first == callback; });
+            const bool still =
+                std::any_of(now.begin(), now.end(), [cb = callback](const auto& r) { return r.first == cb; });
             if (!still) continue;
             std::vector<uint8_t> copy = item.data;
             callback->Run(copy.data());

@@ -30,6 +30,27 @@ TEST_F(LogTest, SilentUntilEnabled) {
     EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
 
+// A damaged settings file is reported before the launch options open the
+// log: its lines must not be lost.
+TEST_F(LogTest, ProblemsReportedBeforeTheFileOpensAreWrittenWhenItOpens) {
+    Log::Info("Early", "not kept");
+    Log::Warning("Early", "warning %d", 1);
+    Log::Error("Early", "error");
+    Log::Fatal("Early", "fatal");
+    for (size_t i = 3; i < Log::kMaxEarlyProblems + 5; ++i) Log::Error("Early", "more %zu", i);
+    ASSERT_TRUE(Log::SetLogOutput("logfile.txt"));
+    Log::Info("Late", "after");
+    std::string expected = "[0/INFO: SetLogOutput()]: ログファイルのパスを logfile.txt に指定しました。\n"
+                           "[1/WARNING: Early()]: warning 1\n[2/ERROR: Early()]: error\n[3/FATAL: Early()]: fatal\n";
+    for (size_t i = 3; i < Log::kMaxEarlyProblems; ++i) expected += "[2/ERROR: Early()]: more " + std::to_string(i) + "\n";
+    expected += "[0/INFO: Late()]: after\n";
+    EXPECT_EQ(dir_.Read("logfile.txt"), expected);
+
+    // Written once: a second file gets none of them.
+    ASSERT_TRUE(Log::SetLogOutput("second.txt"));
+    EXPECT_EQ(dir_.Read("second.txt"), "[0/INFO: SetLogOutput()]: ログファイルのパスを second.txt に指定しました。\n");
+}
+
 TEST_F(LogTest, EachLevelAppendsOneLineAndKeepsEarlierRuns) {
     dir_.Write("logfile.txt", "earlier run\n");
     ASSERT_TRUE(Log::SetLogOutput("logfile.txt"));

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -292,6 +297,68 @@ TEST_F(SaveFilesTest, SettingsRewrittenAsVersionZeroGoThroughTheSameWriter) {
     ASSERT_TRUE(SettingsStore().WriteToFile("settings.dat"));
     EXPECT_EQ(dir_.Read("settings.dat.bak"), "");
     EXPECT_EQ(dir_.Read("settings.dat"), Header(0, 24, 1, 0, 0, 0, 0) + IntRecord(5, 0, 1) + Tail(0));
+}
+
+// Lowers the limit on the size of files this process writes, as a full disk
+// would stop the write; restored on destruction.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousSignal_)(int) = nullptr;
+};
+
+// A save that cannot be written leaves the previous file byte for byte and
+// logs why; the next save that can be written succeeds.
+TEST_F(SaveFilesTest, AFolderThatRefusesTheWriteKeepsThePreviousFile) {
+    const std::string previous = Golden(true);
+    const struct {
+        const char* name;
+        bool needsNonRoot;  // permission bits do not stop the super-user
+        bool (*blockedWrite)();
+    } cases[] = {
+        {"read-only folder", true,
+         [] {
+             ::chmod(".", 0555);
+             const bool written = GameStore().WriteToFile("game_Save.wbq");
+             ::chmod(".", 0755);
+             return written;
+         }},
+        {"full disk", false,
+         [] {
+             FileSizeLimit full(1000);
+             return GameStore().WriteToFile("game_Save.wbq");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && ::geteuid() == 0) continue;
+        dir_.Write("game_Save.wbq", previous);
+        GameStore().ResetForTesting();
+        for (int i = 0; i < 100; ++i) GameStore().GetInt(1, i) = i;
+        ASSERT_GT(GameStore().Serialize(), 1000);
+        LogCapture log;
+        const bool written = c.blockedWrite();
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(log.Contains("[2/ERROR: SaveFileHandler::"));
+        EXPECT_EQ(dir_.Read("game_Save.wbq"), previous);
+        EXPECT_FALSE(fs::exists("game_Save.wbq.tmp"));
+
+        EXPECT_TRUE(GameStore().WriteToFile("game_Save.wbq"));
+        EXPECT_EQ(dir_.Read("game_Save.wbq"), SerializeToString(GameStore()));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/core/app_class.h"
@@ -108,6 +109,77 @@ TEST_F(SettingsTest, UnreadableFileCountsAsAFreshStartAndIsKeptAside) {
     SaveFileHandler disk;
     ReadBack(disk);
     EXPECT_EQ(StoredInt(disk, "se-volume"), 70);
+}
+
+std::string ImageOf(SaveFileHandler& store) {
+    store.Serialize();
+    return std::string(reinterpret_cast<const char*>(store.GetImage()), store.GetImageSize());
+}
+
+// Damaged save files at start-up: nothing of them is loaded, the game runs on
+// the defaults, each file's fault is logged, and the damaged bytes are kept
+// under NAME.bak before the first write over the file.
+TEST_F(SettingsTest, DamagedSaveFilesAreKeptAsideAndTheDefaultsUsed) {
+    SaveFileHandler settings;
+    settings.GetInt(StrCode("bgm-volume"), 0) = 7;
+    settings.GetInt(StrCode("se-volume"), 0) = 9;
+    SaveFileHandler game;
+    game.GetInt(1, 2) = 12;
+    game.SetString(3, 4, std::string("checkpoint\0bytes", 16));
+    const std::string goodSettings = ImageOf(settings);
+    const std::string goodGame = ImageOf(game);
+
+    const struct {
+        const char* name;
+        std::string (*damage)(std::string image);
+        const char* logLine;
+    } cases[] = {
+        {"empty", [](std::string) { return std::string(); }, "壊れたセーブデータです: 空のファイル"},
+        {"truncated inside the records", [](std::string image) { return image.substr(0, 64 + 30); },
+         "壊れたセーブデータです"},
+        {"bit flipped in a record count",
+         [](std::string image) {
+             image[10] = static_cast<char>(image[10] ^ 0x10);
+             return image;
+         },
+         "壊れたセーブデータです: レコード数が大きすぎます"},
+        {"wrong version",
+         [](std::string image) {
+             image[0] = 2;
+             return image;
+         },
+         "バージョン数値 : 2 -- このファイルはセーブデータでない可能性があります。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsStore().ResetForTesting();
+        GameStore().ResetForTesting();
+        const std::string badSettings = c.damage(goodSettings);
+        const std::string badGame = c.damage(goodGame);
+        dir.Write(kSettingsFileName, badSettings);
+        dir.Write(kGameSaveFileName, badGame);
+        std::filesystem::remove(std::string(kSettingsFileName) + ".bak");
+        std::filesystem::remove(std::string(kGameSaveFileName) + ".bak");
+
+        LogCapture log;
+        LoadSettings(false);  // writes the settings back at once
+        EXPECT_FALSE(GameStore().LoadFromFile(kGameSaveFileName));
+        EXPECT_EQ(log.Count(c.logLine), 2);
+        EXPECT_EQ(dir.Read(kGameSaveFileName), badGame) << "not written yet, so not kept aside yet";
+        ASSERT_TRUE(WriteSaveFiles());
+
+        for (const auto& [name, bad] : {std::pair{kSettingsFileName, badSettings}, {kGameSaveFileName, badGame}}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(dir.Read(std::string(name) + ".bak"), bad);
+            EXPECT_TRUE(log.Contains(std::string("読み込めなかった ") + name + " を " + name + ".bak として保存しました"));
+            SaveFileHandler written;
+            EXPECT_TRUE(written.LoadFromFile(name));
+        }
+        EXPECT_EQ(StoredInt(SettingsStore(), "bgm-volume"), 60);
+        EXPECT_EQ(StoredInt(SettingsStore(), "se-volume"), 70);
+        EXPECT_FALSE(GameStore().HasInt(1, 2));
+        EXPECT_FALSE(GameStore().HasString(3, 4));
+    }
 }
 
 TEST_F(SettingsTest, ApplySettingsHandsOverLanguageAndEngineValues) {

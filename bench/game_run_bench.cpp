@@ -1,0 +1,128 @@
+// The game binary's own start-up and its memory, each run in a child process
+// on the real load sequence and main loop, headless under virtual time:
+//
+// - BM_StartupToFirstMenuFrame: wall time from the entry function to the
+//   first frame of the main menu. Virtual time makes the loading screen's
+//   one-second minimum cost no wall time, so the figure is the start-up's own
+//   work; ratio_to_minimum sets it against that one second.
+// - BM_PeakMemoryOfAStageRun: peak resident memory of a run that starts a
+//   stage from the menu and plays it for 30 seconds of game time, against
+//   the peak of a run that quits at the first menu frame (ratio_to_startup).
+//
+// Run headless from anywhere: ./build/bench/game_run_bench
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/main_loop.h"
+#include "game/world/game_control.h"
+#include "game/world/scene_entry_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kQuitResult = 52149;
+constexpr int kStageFrames = 30 * 60;
+
+Clock::time_point g_start;
+int g_pipe = -1;
+
+// Quits at the first menu frame, reporting the time since the entry.
+int QuitAtFirstMenuFrame(DrawField*) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - g_start).count();
+    [[maybe_unused]] const ssize_t n = write(g_pipe, &seconds, sizeof seconds);
+    return kQuitResult;
+}
+
+// Starts scenario 1, stage 1 from the menu; the run then plays until the
+// frame limit closes the window.
+int StartTheFirstStage(DrawField*) {
+    GameControl::GetInstance().scenario = 1;
+    GameControl::GetInstance().stage = 1;
+    return 2;
+}
+
+struct ChildResult {
+    bool ok = false;
+    double seconds = 0.0;     // as the child reported it
+    long peakKilobytes = 0;   // the child's peak resident set
+};
+
+ChildResult RunChild(int (*menu)(DrawField*), int maxFrames) {
+    const fs::path dir = fs::temp_directory_path() / ("cm_game_run_bench_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_directory_symlink(CM_ASSET_DIR, dir / "asset");
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        g_pipe = fds[1];
+        fs::current_path(dir);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("KIT_TIME", "virtual", 1);
+        setenv("KIT_MAX_FRAMES", std::to_string(maxFrames).c_str(), 1);
+        FillSceneEntries(GetSceneEntries());
+        GetSceneEntries().main_menu = menu;
+        g_start = Clock::now();
+        const int code = WinMain(nullptr, nullptr, "", 0);
+        _exit(code == 0 ? 0 : 1);
+    }
+    close(fds[1]);
+    ChildResult result;
+    if (read(fds[0], &result.seconds, sizeof result.seconds) != sizeof result.seconds) result.seconds = 0.0;
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.peakKilobytes = usage.ru_maxrss;
+    fs::remove_all(dir);
+    return result;
+}
+
+void BM_StartupToFirstMenuFrame(benchmark::State& state) {
+    double total = 0.0;
+    for (auto _ : state) {
+        const ChildResult run = RunChild(QuitAtFirstMenuFrame, 100000);
+        if (!run.ok || run.seconds <= 0.0) {
+            state.SkipWithError("the game did not reach its menu");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        total += run.seconds;
+    }
+    const double startup = total / static_cast<double>(state.iterations());
+    state.counters["startup_ms"] = startup * 1e3;
+    state.counters["ratio_to_minimum"] = startup / 1.0;
+}
+BENCHMARK(BM_StartupToFirstMenuFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_PeakMemoryOfAStageRun(benchmark::State& state) {
+    long stagePeak = 0, startupPeak = 0;
+    for (auto _ : state) {
+        const ChildResult startup = RunChild(QuitAtFirstMenuFrame, 100000);
+        const ChildResult stage = RunChild(StartTheFirstStage, 90 + kStageFrames);
+        if (!startup.ok || !stage.ok) {
+            state.SkipWithError("a run failed");
+            return;
+        }
+        stagePeak = std::max(stagePeak, stage.peakKilobytes);
+        startupPeak = std::max(startupPeak, startup.peakKilobytes);
+    }
+    state.counters["stage_peak_MiB"] = stagePeak / 1024.0;
+    state.counters["startup_peak_MiB"] = startupPeak / 1024.0;
+    state.counters["ratio_to_startup"] = static_cast<double>(stagePeak) / static_cast<double>(startupPeak);
+}
+BENCHMARK(BM_PeakMemoryOfAStageRun)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,102 @@
+// One in-game frame's CPU cost with every pool full, against the 16.7 ms
+// budget of a frame at 60 Hz: the turn of the live world with its graze
+// preview (a beat falls on this frame: the worst case), every live entity
+// queuing its sprite into the main draw field through its animation pattern,
+// and the field shot into "main-screen" (the kit's draw calls issued). The
+// flip, where the renderer finishes the picture, is left out. Goal: under a
+// quarter of the budget.
+//
+// Run headless from anywhere: SDL_VIDEODRIVER=offscreen ./build/bench/ingame_frame_bench
+// (counters: frame_us, ratio_to_budget, jobs).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "bench/full_pools.h"
+#include "engine/core/app_class.h"
+#include "engine/media/draw_field.h"
+#include "engine/media/graph_control.h"
+#include "game/world/game_control.h"
+#include "game/world/pattern_registry.h"
+#include "kit/files.h"
+#include "kit/window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrameBudget = 1.0 / 60.0;
+
+// The kit window, the generated sprite sheets loaded and the game's screens,
+// as start-up leaves them.
+DrawField* OpenGame() {
+    static DrawField* field = []() -> DrawField* {
+        std::filesystem::current_path(std::filesystem::path(CM_ASSET_DIR).parent_path());
+        AppClass::GetInstance().SetScreenSize(1280, 720);
+        kit::SetGraphMode(1280, 720, 32, 60);
+        if (kit::Init() != 0) return nullptr;
+        std::atexit([] { kit::End(); });
+        GraphControl& graph = GraphControl::GetInstance();
+        graph.Initialize();
+        std::string dictionary;
+        if (!kit::ReadWholeFile("asset/sprites/spdict.txt", &dictionary)) return nullptr;
+        graph.ImportDicData(dictionary.data());
+        AssetGroupSet all;
+        all.SetAll();
+        graph.LoadAssetGroups(all, false);
+        for (const char* name : {"main-screen", "overlay-screen", "background-layer"}) graph.CreateScreen(name, 1.0);
+        auto* main = new DrawField(32);
+        main->initialize(DrawFieldSettings{-1, 1000, 4000, "mainfield", 1280.0, 720.0});
+        return main;
+    }();
+    return field;
+}
+
+int QueueEveryEntity(DrawField* field) {
+    GameControl& game = GameControl::GetInstance();
+    const PatternRegistry& patterns = PatternRegistry::GetInstance();
+    int live = 0;
+    game.liveWorld.forEachEntity([&](Entity& e) {
+        if (!(e.flags & kEntityLive)) return;
+        patterns.callAnimation(&e, field, e.animationKey);
+        ++live;
+    });
+    return live;
+}
+
+void BM_InGameFrameWithFullPools(benchmark::State& state) {
+    DrawField* field = OpenGame();
+    if (!field) {
+        state.SkipWithError("no kit window or no generated assets (build the assets target first)");
+        return;
+    }
+    FillAllPools();
+    GameControl& game = GameControl::GetInstance();
+    const auto full = std::make_unique<World>(game.liveWorld);
+
+    double total = 0.0;
+    int32_t beat = 0;
+    int jobs = 0;
+    for (auto _ : state) {
+        game.liveWorld = *full;
+        const auto start = Clock::now();
+        game.resolveTurn(++beat, 0, false);
+        jobs = QueueEveryEntity(field);
+        field->shoot(StrCode("main-screen"), 10, 32, 0, 0.0, 0.0, 1.0, 0.0);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        kit::ScreenFlip();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    const double frame = total / static_cast<double>(state.iterations());
+    state.counters["frame_us"] = frame * 1e6;
+    state.counters["ratio_to_budget"] = frame / kFrameBudget;
+    state.counters["jobs"] = jobs;
+}
+BENCHMARK(BM_InGameFrameWithFullPools)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The second and third parts of the test run: the whole suite built with
+# clang under AddressSanitizer and UndefinedBehaviorSanitizer in build-san/,
+# then every fuzz target of fuzz/ run for a bounded time from its corpus.
+# Any sanitizer report, leak, crash, hang or failed test fails the script.
+#
+#   FUZZ_SECONDS   seconds per fuzz target (default 15)
+#   FUZZ_ONLY=1    skip the sanitized test suite, only build and fuzz
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=build-san
+seconds=${FUZZ_SECONDS:-15}
+jobs=$(nproc)
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Leaks inside the system's graphics, font and sound libraries are theirs.
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan_suppressions.txt:print_suppressions=0"
+
+# No debug info beyond line tables and light optimisation: the slowest part
+# of this run is compiling it.
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
+  -DCMAKE_C_FLAGS="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
+  -DCM_BUILD_FUZZ=ON >/dev/null
+cmake --build "$build"
+
+if [ "${FUZZ_ONLY:-0}" != 1 ]; then
+  (cd "$build" && ctest --output-on-failure -j "$jobs")
+fi
+
+# Each target starts from its checked-in corpus (read only) and writes what
+# it finds into a scratch folder; a finding is kept under build-san/findings.
+findings="$build/findings"
+mkdir -p "$findings"
+failed=()
+for target in "$build"/fuzz/*_fuzz; do
+  name=$(basename "$target" _fuzz)
+  scratch=$(mktemp -d)
+  log="$findings/$name.log"
+  if "$target" "$scratch" "fuzz/corpus/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="$findings/$name-" -print_final_stats=1 >"$log" 2>&1; then
+    echo "fuzz $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs, no finding"
+  else
+    echo "fuzz $name: FINDING (see $log)"
+    tail -n 40 "$log"
+    failed+=("$name")
+  fi
+  rm -rf "$scratch"
+done
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzz targets with findings: ${failed[*]}" >&2
+  exit 1
+fi
