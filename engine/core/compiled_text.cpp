@@ -55,18 +55,26 @@ int TypeSize(int typeNumber) {
     return 0;
 }
 
+// Digits of a width or a precision: at most three, so a printed value stays
+// within the 2,048-byte buffer instead of making printf build (and allocate)
+// up to two thousand million characters.
+constexpr size_t kMaxFormatDigits = 3;
+
 // A format part that printf may safely see: flags, width, precision and the
-// type letter, nothing else ([-+ #0]*\d*(\.\d+)?L). Anything more could make
-// printf read arguments that were never passed.
+// type letter, nothing else ([-+ #0]*\d{0,3}(\.\d{1,3})?L). Anything more could
+// make printf read arguments that were never passed.
 bool IsSafeFormat(const std::string& part) {
     size_t i = 0;
     const size_t end = part.size() - 1;  // the type letter
-    while (i < end && std::strchr("-+ #0", part[i])) ++i;
-    while (i < end && std::isdigit(static_cast<unsigned char>(part[i]))) ++i;
-    if (i < end && part[i] == '.') {
-        const size_t digits = ++i;
+    const auto digitsFrom = [&](size_t from) {
         while (i < end && std::isdigit(static_cast<unsigned char>(part[i]))) ++i;
-        if (i == digits) return false;
+        return i - from;
+    };
+    while (i < end && std::strchr("-+ #0", part[i])) ++i;
+    if (digitsFrom(i) > kMaxFormatDigits) return false;
+    if (i < end && part[i] == '.') {
+        const size_t digits = digitsFrom(++i);
+        if (digits == 0 || digits > kMaxFormatDigits) return false;
     }
     return i == end;
 }

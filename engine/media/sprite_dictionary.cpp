@@ -121,6 +121,15 @@ void GraphControl::ImportSpriteRow(int line, int version, const std::vector<std:
     const int32_t top = LeadingInt32(fields[c.top]);
     const int32_t bottom = LeadingInt32(fields[c.bottom]);
     const int32_t alternateId = c.alternate >= 0 ? LeadingInt32(fields[c.alternate]) : -1;
+    // The cell is the image part with its margins; a row whose cell does not
+    // fit the record's 32-bit sizes is no sprite the sheets can hold.
+    const int64_t cellWidth = int64_t{width} + left + right;
+    const int64_t cellHeight = int64_t{height} + top + bottom;
+    if (cellWidth != static_cast<int32_t>(cellWidth) || cellHeight != static_cast<int32_t>(cellHeight)) {
+        Log::Warning(kSource, "Line %d -- スプライトの大きさが範囲外です (%lld x %lld)。この行を無視します...", line,
+                     static_cast<long long>(cellWidth), static_cast<long long>(cellHeight));
+        return;
+    }
 
     double scaleX = 0.0, scaleY = 0.0;
     const std::string& scale = fields[c.scale];
@@ -149,8 +158,8 @@ void GraphControl::ImportSpriteRow(int line, int version, const std::vector<std:
             path += ".png";
         }
     }
-    RegisterSprite(family, id, path.c_str(), x, y, width + left + right, height + top + bottom, left, top, right,
-                   bottom, scaleX, scaleY, flags, groups, mipmapFactor > 0.0 ? 1 : 0, mipmapFactor, serial,
+    RegisterSprite(family, id, path.c_str(), x, y, static_cast<int32_t>(cellWidth), static_cast<int32_t>(cellHeight),
+                   left, top, right, bottom, scaleX, scaleY, flags, groups, mipmapFactor > 0.0 ? 1 : 0, mipmapFactor, serial,
                    alternateId);
 }
 

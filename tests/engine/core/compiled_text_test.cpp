@@ -45,6 +45,10 @@ TEST(CompiledText, TokensAreFilledFromTypedArgumentsInParameterOrder) {
         // Only flags, width, precision and the letter reach printf.
         {"$1_s%d$ $2_*d$ $3_ld$ $4_.f$", {}, "$1_s%d$ $2_*d$ $3_ld$ $4_.f$", 0, 3, "...."},
         {"$1_q$", {}, "$1_q$", 0, 0, "."},
+        // Widths and precisions of more than three digits would have printf
+        // build (and allocate) that many characters: left as text.
+        {"$1_1000d$ $2_.1000f$ $3_.999999999f$", {}, "$1_1000d$ $2_.1000f$ $3_.999999999f$", 0, 2, "..."},
+        {"$1_.3f$|$2_3d$", {2.5, 4}, "2.500|  4", 12, 1, "di"},
         {"$64_d$", {8}, "8", 4, 63, nullptr},
         {"$65_d$", {}, "$65_d$", 0, 0, "."},
     };

@@ -168,6 +168,15 @@ TEST_F(SpriteDictionaryTest, MalformedLines) {
         // Version 5 rows are ignored without a message.
         {"h h h h 5\n" + Row4("100", "1", "img/a.png"), {"Line 1 -- バージョン指定: 5 (5)"}, 0},
         {"h h h h 1\n\t1,\xE3\x80\x80" "5,1,img/a.png,0,0,8,8,0,0,0,0,1,0,No,No\r\n", {}, 1},
+        // A cell (image part and margins) beyond 32 bits is no sprite; one
+        // that just fits is.
+        {"h h h h 1\n"
+         "0,1,1,img/a.png,0,0,2147483647,8,16,0,0,0,1,0,No,No\n"
+         "0,1,2,img/a.png,0,0,8,-2147483648,0,0,-1,0,1,0,No,No\n"
+         "0,1,3,img/a.png,0,0,2147483631,8,16,0,0,0,1,0,No,No\n",
+         {"Line 2 -- スプライトの大きさが範囲外です (2147483663 x 8)。この行を無視します...",
+          "Line 3 -- スプライトの大きさが範囲外です (8 x -2147483649)。この行を無視します..."},
+         1},
     };
     for (const Case& c : cases) {
         Fresh();
