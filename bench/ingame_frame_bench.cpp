@@ -1,13 +1,14 @@
 // One in-game frame's CPU cost with every pool full, against the 16.7 ms
 // budget of a frame at 60 Hz: the turn of the live world with its graze
-// preview (a beat falls on this frame: the worst case), every live entity
-// queuing its sprite into the main draw field through its animation pattern,
-// and the field shot into "main-screen" (the kit's draw calls issued). The
+// preview (a beat falls on this frame: the worst case), the game's in-game
+// scene (its beat step and its draw pass, every live entity queuing its
+// sprite into the main draw field through its look), and the field shot into
+// "background-layer" and "main-screen" (the kit's draw calls issued). The
 // flip, where the renderer finishes the picture, is left out. Goal: under a
 // quarter of the budget.
 //
 // Run headless from anywhere: SDL_VIDEODRIVER=offscreen ./build/bench/ingame_frame_bench
-// (counters: frame_us, ratio_to_budget, jobs).
+// (counters: frame_us, ratio_to_budget, live_entities).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -22,7 +23,6 @@
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "game/world/game_control.h"
-#include "game/world/pattern_registry.h"
 #include "kit/files.h"
 #include "kit/window.h"
 
@@ -56,15 +56,9 @@ DrawField* OpenGame() {
     return field;
 }
 
-int QueueEveryEntity(DrawField* field) {
-    GameControl& game = GameControl::GetInstance();
-    const PatternRegistry& patterns = PatternRegistry::GetInstance();
+int LiveEntities() {
     int live = 0;
-    game.liveWorld.forEachEntity([&](Entity& e) {
-        if (!(e.flags & kEntityLive)) return;
-        patterns.callAnimation(&e, field, e.animationKey);
-        ++live;
-    });
+    GameControl::GetInstance().liveWorld.forEachEntity([&](Entity& e) { live += (e.flags & kEntityLive) != 0; });
     return live;
 }
 
@@ -80,12 +74,12 @@ void BM_InGameFrameWithFullPools(benchmark::State& state) {
 
     double total = 0.0;
     int32_t beat = 0;
-    int jobs = 0;
     for (auto _ : state) {
         game.liveWorld = *full;
         const auto start = Clock::now();
         game.resolveTurn(++beat, 0, false);
-        jobs = QueueEveryEntity(field);
+        game.game(field);
+        field->shoot(StrCode("background-layer"), 0, 9, 0, 0.0, 0.0, 1.0, 0.0);
         field->shoot(StrCode("main-screen"), 10, 32, 0, 0.0, 0.0, 1.0, 0.0);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         kit::ScreenFlip();
@@ -95,7 +89,7 @@ void BM_InGameFrameWithFullPools(benchmark::State& state) {
     const double frame = total / static_cast<double>(state.iterations());
     state.counters["frame_us"] = frame * 1e6;
     state.counters["ratio_to_budget"] = frame / kFrameBudget;
-    state.counters["jobs"] = jobs;
+    state.counters["live_entities"] = LiveEntities();
 }
 BENCHMARK(BM_InGameFrameWithFullPools)->UseManualTime()->Unit(benchmark::kMillisecond);
 
