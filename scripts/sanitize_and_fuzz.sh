@@ -25,8 +25,11 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DCM_BUILD_FUZZ=ON >/dev/null
 cmake --build "$build"
 
+# The suite runs without the leak check: the GL driver is unloaded at exit and
+# leaves allocations behind that no frame can attribute. The fuzz targets
+# below, which open no window, keep it.
 if [ "${FUZZ_ONLY:-0}" != 1 ]; then
-  (cd "$build" && ctest --output-on-failure -j "$jobs")
+  (cd "$build" && ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" ctest --output-on-failure -j "$jobs")
 fi
 
 # Each target starts from its checked-in corpus (read only) and writes what

@@ -453,7 +453,8 @@ TEST_F(AppClassWindowTest, PresentScreensWithoutClearAndWithTheDefaultScreen) {
     test_support::FillScreen(fallback->graphHandle, 0, 0, 0, 0);
     kit::SetDrawBright(0, 0, 0);  // the caller's brightness does not tint the present
     app_.PresentScreens(0x336699, {0});
-    const uint8_t* q = test_support::ReadBack(kit::kBackBuffer).at(640, 360);
+    const test_support::Pixels back = test_support::ReadBack(kit::kBackBuffer);
+    const uint8_t* q = back.at(640, 360);
     EXPECT_EQ((std::vector<int>{q[0], q[1], q[2]}), (std::vector<int>{0x33, 0x66, 0x99}));
     kit::SetDrawBright(255, 255, 255);
 }

@@ -373,7 +373,8 @@ TEST_F(PlacementTest, CurrentLanguageIdResolvesDownTheChain) {
         job.id = kSelf;
         field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
         const std::vector<uint8_t> want = looks[firstPresent].second;
-        const uint8_t* px = Read().at(10, 10);
+        const test_support::Pixels shot = Read();
+        const uint8_t* px = shot.at(10, 10);
         EXPECT_EQ((std::vector<uint8_t>{px[0], px[1], px[2]}), want) << "first present: " << firstPresent;
     }
     for (int image : images) kit::DeleteImage(image);
@@ -442,7 +443,8 @@ TEST_F(PlacementTest, AlternateImageOrSilhouette) {
         job.family = c.family;
         job.color = c.color;
         field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
-        const uint8_t* px = Read().at(10, 10);
+        const test_support::Pixels shot = Read();
+        const uint8_t* px = shot.at(10, 10);
         EXPECT_EQ((std::vector<uint8_t>{px[0], px[1], px[2]}), c.want) << c.what;
         EXPECT_FALSE(kit::GetIgnoreImageColor()) << c.what;
     }
@@ -637,7 +639,8 @@ TEST_F(PlacementTest, FilterKindsReachTheKitFilters) {
         for (size_t i = 0; i < c.params.size(); ++i) job.filterParams[i] = c.params[i];
         field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
         EXPECT_EQ(kit::GetDrawScreen(), Target()) << c.what;
-        const uint8_t* px = Read().at(116, 116);
+        const test_support::Pixels shot = Read();
+        const uint8_t* px = shot.at(116, 116);
         for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(px[ch], c.want[ch], 2) << c.what << " channel " << ch;
     }
     kit::DeleteImage(red);
@@ -653,7 +656,8 @@ TEST_F(PlacementTest, FilterOnACellAboveTheLargestWorkSpriteIsSkipped) {
     job.filtered = true;
     job.filterKind = 8;
     field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
-    const uint8_t* px = Read().at(500, 11);
+    const test_support::Pixels shot = Read();
+    const uint8_t* px = shot.at(500, 11);
     EXPECT_EQ((std::vector<uint8_t>{px[0], px[1], px[2], px[3]}), (std::vector<uint8_t>{255, 0, 0, 255}));
     kit::DeleteImage(red);
 }

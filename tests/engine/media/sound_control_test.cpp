@@ -631,7 +631,6 @@ TEST_F(SoundControlTest, UnknownAndUnloadedEffectsAreShownInRed) {
 
 TEST_F(SoundControlTest, RequestCountsAndDelays) {
     LoadStandardSet();
-    const SfxInfo& hit = sound().sfxInfo[kHit];
     for (int i = 0; i < 10; ++i) sound().PlaySE(kHit, 0.5, 1.0, -1, 0);
     sound().PlaySE(StrCode("other"), 0.5, 1.0, -1, 0);
     EXPECT_EQ(sound().requestQueue.size(), 10u);
@@ -648,7 +647,9 @@ TEST_F(SoundControlTest, RequestCountsAndDelays) {
     sound().PlaySE(kTune, 1.0, 1.0, -1, 6);
     ASSERT_EQ(sound().delayedQueue.size(), 2u);
     EXPECT_TRUE(sound().requestQueue.empty());
-    auto plays = [&] { return Plays(hit.handles[0]) + Plays(hit.handles[1]) + Plays(hit.handles[2]); };
+    // The reset above rebuilt the table: look the record up again.
+    const SfxInfo& reloaded = sound().sfxInfo[kHit];
+    auto plays = [&] { return Plays(reloaded.handles[0]) + Plays(reloaded.handles[1]) + Plays(reloaded.handles[2]); };
     const std::vector<int64_t> expected = {0, 0, 1, 1, 1, 1};
     for (size_t update = 0; update < expected.size(); ++update) {
         sound().Update(1.0);
