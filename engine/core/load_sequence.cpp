@@ -134,8 +134,6 @@ int LoadSequence() {
     SetLoadingText(kLoadingTextFontsAndTexts);
     DrawLoadingFrame();
     Primitive::GetInstance().PrepareCircleImages();
-
-    Primitive::GetInstance().PrepareCircleImages();
     FontControl& fonts = FontControl::GetInstance();
     for (const FontRow& font : kStartupFonts) {
         Log::Info("createFont", "フォント %s を作成します", font.name);
