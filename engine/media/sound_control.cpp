@@ -63,6 +63,22 @@ double PitchMarkRate(const std::string& name) {
     return 0.0;
 }
 
+// A music description names its sound by sharing its base name. When the
+// sound itself is gone, the folder walk is the one place that can still name
+// the missing file: the song is never registered, so playing it later does
+// nothing and says nothing.
+void WarnOfDescriptionWithoutSound(const std::string& folder, const std::string& file,
+                                   const std::string& extension) {
+    if (extension != "txt") return;
+    const std::string base = folder + "/" + file.substr(0, file.rfind('.'));
+    for (const char* soundExtension : {".ogg", ".wav"}) {
+        bool isFolder = false;
+        if (kit::FindEntry(base + soundExtension, &isFolder) && !isFolder) return;
+    }
+    Log::Warning("SoundControl::ProcessFile",
+                 "song file missing: %s.ogg is described by %s but is not there; it plays nothing",
+                 base.c_str(), file.c_str());
+}
 
 }  // namespace
 
@@ -147,6 +163,7 @@ int SoundControl::ProcessFile(const char* folderPath, const char* rootPath, cons
     const bool isBgm = extension == "ogg";
     if (!isBgm && extension != "wav") {
         Log::Warning(kSource, "%s は読み込み可能なファイルではありません。", file.c_str());
+        WarnOfDescriptionWithoutSound(folder, file, extension);
         return 0;
     }
 

@@ -181,6 +181,63 @@ TEST(GameBinaryTest, TheMenuStartsStageOneAndARightPressInABeatMovesThePlayer) {
     EXPECT_NE(PixelAt(after, 225, 360), kYellow);
 }
 
+// One asset of each kind missing from the tree: the sheet of the playable
+// characters, stage 1's song (its description left behind), the font file of
+// the small texts and the English system texts. Each is reported once in the
+// log, and the game still loads, starts stage 1 from the menu and takes a
+// turn: without its song the clock waits for the player's key.
+TEST(GameBinaryTest, MissingAssetsOfEachKindAreReportedAndStageOneStillPlays) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    for (const char* gone : {"asset/sprites/characters.png", "asset/sound/music-set2/stage1.ogg",
+                             "asset/font/LTG16.dft", "asset/text/misc/system.english.txt"}) {
+        ASSERT_TRUE(fs::remove(dir.path() / gone)) << gone;
+    }
+    // As in the stage-one run above: Z in the menu, Right long after the start.
+    const fs::path script = dir.Write("input.txt", "100 44 down\n600 44 up\n900 205 down\n903 205 up\n");
+    const fs::path before = dir.path() / "before.png";
+    const fs::path after = dir.path() / "after.png";
+    const GameRun run =
+        RunGame(dir, 1000, "380:" + before.string() + ",455:" + after.string(), script.string());
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);
+    // The picture: the kit cannot find it, and its sprites get no images.
+    EXPECT_EQ(
+        CountOf(run.log, "[2/ERROR: kit::LoadImage()]: image file not found: asset/sprites/characters.png\n"),
+        1);
+    EXPECT_EQ(CountOf(run.log, "Derivation Failure - sourceFile isn't loaded. [ " +
+                                   std::to_string(StrCode("asset/sprites/characters.png")) +
+                                   " ], filename: `asset/sprites/characters.png`."),
+              1);
+    // The song: named by the walk that finds its description alone.
+    EXPECT_EQ(CountOf(run.log,
+                      "[1/WARNING: SoundControl::ProcessFile()]: song file missing: "
+                      "asset/sound/music-set2/stage1.ogg is described by stage1.txt but is not there; "
+                      "it plays nothing\n"),
+              1);
+    EXPECT_EQ(CountOf(run.log, "おんがく stage1 を登録しました"), 0);
+    // The font: both fonts made from that file are dropped; the others load.
+    EXPECT_EQ(
+        CountOf(run.log, "[2/ERROR: createFont()]: フォント asset/font/LTG16.dft が読み込めませんでした。"),
+        2);
+    EXPECT_EQ(CountOf(run.log, "が読み込めませんでした"), 2);
+    // The texts: the folder's other file is read and the walk ends normally,
+    // so the English texts fall back to the Japanese ones.
+    EXPECT_EQ(CountOf(run.log, "Textfile asset/text/misc/"), 1);
+    EXPECT_EQ(CountOf(run.log, "Textfile asset/text/misc/system.japanese.txt: "), 1);
+    EXPECT_EQ(CountOf(run.log, "フォルダ asset/text/misc の探査を終わります。"), 1);
+    EXPECT_EQ(CountOf(run.log, "読込処理を中断"), 0);
+    EXPECT_EQ(CountOf(run.log, "LoadSequence() failed."), 0);
+
+    // Stage 1 runs: the player stands at cell (0, 0), then the Right press
+    // moves it one cell.
+    constexpr int kYellow = 0xFFFF00;
+    EXPECT_EQ(PixelAt(before, 225, 360), kYellow);
+    EXPECT_EQ(PixelAt(after, 289, 360), kYellow);
+    EXPECT_NE(PixelAt(after, 225, 360), kYellow);
+}
+
 std::string ImageOf(SaveFileHandler& store) {
     store.Serialize();
     return std::string(reinterpret_cast<const char*>(store.GetImage()), store.GetImageSize());

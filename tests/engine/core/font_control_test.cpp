@@ -197,10 +197,15 @@ TEST_F(FontControlTest, RecreateFontsSwapsTheFileWhenTheMagnificationCrosses) {
 }
 
 TEST_F(FontControlTest, AFontThatCannotLoadIsDropped) {
-    EXPECT_EQ(Create(kPlain, "broken.dft"), -1);
-    EXPECT_TRUE(log_.Contains("[2/ERROR: createFont()]: フォント " + Path("broken.dft") + " が読み込めませんでした。"));
-    EXPECT_EQ(fonts_.GetFontInfo(kPlain), nullptr);
-    EXPECT_EQ(fonts_.getFontHandle("plain"), -1);
+    // A descriptor whose face file is missing, and a missing descriptor.
+    for (const char* file : {"absent.dft", "broken.dft"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(Create(kPlain, file), -1);
+        EXPECT_TRUE(
+            log_.Contains("[2/ERROR: createFont()]: フォント " + Path(file) + " が読み込めませんでした。"));
+        EXPECT_EQ(fonts_.GetFontInfo(kPlain), nullptr);
+        EXPECT_EQ(fonts_.getFontHandle("plain"), -1);
+    }
 
     fonts_.beginQueuedText();
     EXPECT_EQ(fonts_.drawText(kPlain, 0, 0, 0xFFFFFF, 0, "x"), FontControl::kNotQueued);

@@ -15,6 +15,7 @@
 #include "engine/media/primitive.h"
 #include "kit/graphics.h"
 #include "tests/support/draw_target.h"
+#include "tests/support/kit_log_capture.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -471,6 +472,59 @@ TEST_F(PlacementTest, UnloadedSpriteIsDrawnInTheSameShoot) {
     EXPECT_EQ(Dominant(Read().at(40, 30)), 0);
     // Only the first job finds the groups unloaded.
     EXPECT_EQ(log.MessagesFrom("drawSprite").size(), 2u);
+}
+
+// A sprite whose picture file is missing: the load reports the file (the kit
+// and the derivation), the sprite draws nothing while the jobs around it
+// draw, and later frames neither load again nor log again, whether its group
+// was loaded before the first draw or by it.
+TEST_F(PlacementTest, SpriteOfAMissingPictureDrawsNothingAndIsReportedOnce) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        uint64_t family;
+        int group;
+        bool loadedFirst;
+    };
+    for (const Case& c : {Case{"group loaded before the draw", 0x5501, 6, true},
+                          Case{"group loaded by the draw", 0x5502, 7, false}}) {
+        SCOPED_TRACE(c.what);
+        const std::string path = (dir.path() / (std::to_string(c.group) + ".png")).string();  // never written
+        AssetGroupSet groups;
+        groups.Set(c.group);
+        ASSERT_EQ(graphs().RegisterSprite(c.family, 0, path.c_str(), 0, 0, 4, 4, 0, 0, 0, 0, 1, 1, 0, groups,
+                                          0, 0, -1, -1),
+                  1);
+        const std::string derivation = "Derivation Failure - sourceFile isn't loaded. [ " +
+                                       std::to_string(StrCode(path.c_str())) + " ], filename: `" + path +
+                                       "`.";
+        LogCapture log;
+        KitLogCapture kitLog;
+        if (c.loadedFirst) graphs().LoadAssetGroups(groups, false);
+        for (int frame = 0; frame < 2; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            Clear();
+            field_.queueSprite(c.family, 0, 1, 30, 30, 4, 4, 0, false, false, 0, 0, 17, 255, 0xffffff);
+            field_.queueSprite(kBox, 0, 1, 60, 30, 2, 2, 0, false, false, 0, 0, 17, 255, 0xffffff);
+            Shoot();
+            EXPECT_EQ(Row(31, 20, 50), std::vector<int>{}) << "nothing where the missing picture would be";
+            EXPECT_EQ(Row(31, 55, 70), (std::vector<int>{60, 61, 62, 63})) << "the next job still draws";
+            if (frame == 0) {
+                EXPECT_EQ(log.MessagesFrom("drawSprite").size(), c.loadedFirst ? 0u : 2u);
+                EXPECT_EQ(log.Count(derivation), 1);
+                ASSERT_EQ(kitLog.lines().size(), 1u);
+                EXPECT_EQ(kitLog.lines()[0].rfind("kit::LoadImage: image ", 0), 0u) << kitLog.lines()[0];
+                EXPECT_TRUE(kitLog.Contains(path));
+                log.Clear();
+                kitLog.Clear();
+            } else {
+                EXPECT_EQ(log.lines(), std::vector<std::string>{});
+                EXPECT_EQ(kitLog.lines(), std::vector<std::string>{});
+            }
+        }
+        EXPECT_TRUE(graphs().loadedGroups.Has(c.group));
+        EXPECT_EQ(graphs().spriteInfoTable[graphs().FindSprite(c.family, 0)->index].graphHandle, -1);
+    }
 }
 
 // ---- cut rectangles, tiling and gauges ----

@@ -11,6 +11,7 @@
 
 #include "engine/core/on_screen_dbg.h"
 #include "kit/sound.h"
+#include "tests/support/kit_log_capture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/asset_gen/audio_files.h"
@@ -207,6 +208,57 @@ TEST_F(SoundControlTest, DescriptionsAndDuplicateNames) {
     sound().ProcessFile(PathOf("d").c_str(), Root().c_str(), "blip.wav", 0, Groups({0}));
     EXPECT_TRUE(log_.Contains("[1/WARNING: registerSFX()]: 既に効果音が登録されています: blip。"));
     EXPECT_EQ(sound().sfxFiles.size(), 2u);
+}
+
+// A song whose sound file is missing plays nothing and stops nothing else: a
+// description left without its Ogg is reported by the walk (the only place
+// that can name the file), and a file gone by the time its group loads is
+// reported by the kit. The layer stays empty, so the game sees no song.
+TEST_F(SoundControlTest, MissingSoundFilesAreReportedAndPlayNothing) {
+    WriteOgg("song.ogg", kSongFrames);
+    WriteDescription("song.txt", kSongFrames, kSongLoop);
+    WriteDescription("lost.txt", kSongFrames, 0);  // its song was never there
+    WriteOgg("gone.ogg", kSongFrames);
+    WriteDescription("gone.txt", kSongFrames, 0);
+    WriteWav("hit.wav", 2000, 22050);
+    ASSERT_EQ(sound().LoadRootDirectory(Root().c_str()), 3);
+    EXPECT_EQ(log_.Count("song file missing"), 1);
+    EXPECT_TRUE(
+        log_.Contains("[1/WARNING: SoundControl::ProcessFile()]: song file missing: " + PathOf("lost") +
+                      ".ogg is described by lost.txt but is not there; it plays nothing\n"));
+    EXPECT_EQ(sound().bgmInfo.count(StrCode("lost")), 0u);
+
+    std::filesystem::remove(PathOf("gone.ogg"));
+    std::filesystem::remove(PathOf("hit.wav"));
+    KitLogCapture kitLog;
+    ASSERT_EQ(sound().LoadAssetGroup(0, false), 0);
+    EXPECT_TRUE(kitLog.Contains("LoadSound: cannot open Ogg Vorbis file " + PathOf("gone.ogg")));
+    EXPECT_TRUE(kitLog.Contains("LoadSound: cannot open WAV file " + PathOf("hit.wav")));
+    EXPECT_EQ(SongHandle(StrCode("gone")), -1);
+    for (int h : sound().sfxInfo[kHit].handles)
+        EXPECT_EQ(h, -1);
+    ASSERT_NE(SongHandle(kSong), -1) << "the other files still load";
+
+    for (const char* name : {"lost", "gone"}) {
+        SCOPED_TRACE(name);
+        sound().StopBGM(0);
+        sound().PlayBGM(StrCode(name), 0, 1.0, 0.0);
+        ASSERT_TRUE(kit::AdvanceSoundFrames(300));
+        sound().Update(1.0);
+        EXPECT_EQ(sound().bgmLayers[0].key, 0u);
+        EXPECT_FALSE(sound().bgmLayers[0].playing);
+        EXPECT_EQ(sound().GetCurrentMusicalKey(0), -1);
+    }
+    // The missing effect is shown as a refused play, as any unloaded one.
+    sound().PlaySE(kHit, 1.0, 1.0, -1, 0);
+    sound().Update(1.0);
+    const auto shown = RedMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "音声再生エラー。サウンドコード: " + std::to_string(kHit) +
+                                 " (handle -1) をなぜか再生できませんでした");
+    // The song that is there still plays.
+    sound().PlayBGM(kSong, 0, 1.0, 0.0);
+    EXPECT_EQ(kit::IsSoundPlaying(SongHandle(kSong)), 1);
 }
 
 // ---- loading by group -----------------------------------------------------

@@ -111,6 +111,20 @@ TEST_F(BeatStepTest, WithoutAClockTurnsWaitForKeys) {
     };
     const Case cases[] = {
         {"no BGM", [](GameControl&) { SoundControl::GetInstance().StopBGM(0); }},
+        {"a song whose file is gone: its description gives beats, but nothing plays",
+         [](GameControl& g) {
+             SoundControl& sound = SoundControl::GetInstance();
+             SoundInfo described = sound.GetEntry(kClick150);
+             described.handle = -1;
+             AssetGroupSet groups;
+             groups.Set(1);
+             sound.registerBGM("gone", std::string(CM_ASSET_DIR) + "/sound/music-set4/gone.ogg", described,
+                               groups);
+             sound.LoadAssetGroup(1, false);
+             sound.StopBGM(0);
+             sound.PlayBGM(StrCode("gone"), 0, 1.0, 0.0);
+             g.beatClock.start(StrCode("gone"), 0);
+         }},
         {"no tempo", [](GameControl& g) { g.noTempo = 1; }},
         {"a description without a tempo",
          [](GameControl& g) {
