@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <bit>
@@ -320,18 +322,42 @@ private:
     void (*previousSignal_)(int) = nullptr;
 };
 
+// Makes permission bits bind this thread even when it runs as the
+// super-user (as CI does): the capability to override them is taken out of
+// the effective set and put back on destruction. `active()` is false where
+// the capability could not be dropped.
+class PermissionBitsBind {
+public:
+    PermissionBitsBind() {
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        active_ = syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~PermissionBitsBind() {
+        if (active_) syscall(SYS_capset, &header_, saved_);
+    }
+    bool active() const { return active_ || ::geteuid() != 0; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
+
 // A save that cannot be written leaves the previous file byte for byte and
 // logs why; the next save that can be written succeeds.
 TEST_F(SaveFilesTest, AFolderThatRefusesTheWriteKeepsThePreviousFile) {
     const std::string previous = Golden(true);
     const struct {
         const char* name;
-        bool needsNonRoot;  // permission bits do not stop the super-user
+        bool needsPermissionBits;
         bool (*blockedWrite)();
     } cases[] = {
         {"read-only folder", true,
          [] {
              ::chmod(".", 0555);
+             PermissionBitsBind bind;
              const bool written = GameStore().WriteToFile("game_Save.wbq");
              ::chmod(".", 0755);
              return written;
@@ -344,7 +370,10 @@ TEST_F(SaveFilesTest, AFolderThatRefusesTheWriteKeepsThePreviousFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needsNonRoot && ::geteuid() == 0) continue;
+        if (c.needsPermissionBits && !PermissionBitsBind().active()) {
+            ADD_FAILURE() << "permission bits cannot be made to bind here";
+            continue;
+        }
         dir_.Write("game_Save.wbq", previous);
         GameStore().ResetForTesting();
         for (int i = 0; i < 100; ++i) GameStore().GetInt(1, i) = i;
