@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The second and third parts of the test run: the whole suite built with
 # clang under AddressSanitizer and UndefinedBehaviorSanitizer in build-san/,
-# then every fuzz target of fuzz/ run for a bounded time from its corpus.
-# Any sanitizer report, leak, crash, hang or failed test fails the script.
+# then every fuzz target of fuzz/ run for a bounded time from its corpus, and
+# last a canary target with a bounds check removed, which must be caught.
+# Any sanitizer report, leak, crash, hang or failed test fails the script, and
+# so does a canary that survives its time.
 #
 #   FUZZ_SECONDS   seconds per fuzz target (default 15)
 #   FUZZ_ONLY=1    skip the sanitized test suite, only build and fuzz
@@ -55,3 +57,34 @@ if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzz targets with findings: ${failed[*]}" >&2
   exit 1
 fi
+
+# The canary: the save-image target built over a copy of the save-file reader
+# with one bounds check compiled out (CM_FUZZ_CANARY). Run from the same
+# corpus with the same bound and options as the targets above, it must be
+# caught by the sanitizer within that bound, or the clean runs above would
+# prove nothing. Its findings go to their own folder, never to findings/ or
+# to the corpus.
+canary_name=save_image
+canary_dir="$build/canary"
+rm -rf "$canary_dir"
+mkdir -p "$canary_dir"
+scratch=$(mktemp -d)
+log="$canary_dir/$canary_name.log"
+start=$(date +%s%N)
+canary_status=0
+# (The outer redirection only quiets the shell's "Aborted" notice.)
+{ "$build/fuzz/${canary_name}_fuzz_canary" "$scratch" "fuzz/corpus/$canary_name" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -artifact_prefix="$canary_dir/$canary_name-" -print_final_stats=1 >"$log" 2>&1; } 2>/dev/null ||
+  canary_status=$?
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+rm -rf "$scratch"
+if [ "$canary_status" -eq 0 ] || ! compgen -G "$canary_dir/$canary_name-crash-*" >/dev/null ||
+   ! grep -q 'ERROR: AddressSanitizer' "$log"; then
+  echo "fuzz canary $canary_name: NOT CAUGHT within $seconds s (exit $canary_status, see $log):" \
+       "the fuzz run would miss a reader that lost a bounds check" >&2
+  tail -n 40 "$log" >&2
+  exit 1
+fi
+runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+echo "fuzz canary $canary_name: caught in ${runs:-?} runs / $((elapsed_ms / 1000)).$(printf '%03d' $((elapsed_ms % 1000))) s" \
+     "($(grep -m1 -o 'SUMMARY: AddressSanitizer: [a-z-]*' "$log" | cut -d' ' -f3))"

@@ -117,10 +117,16 @@ bool CheckImage(const uint8_t* image, size_t length, int version) {
     const Counts c = ReadCounts(image, version);
     const uint64_t fixed = uint64_t{c.ints} + c.doubles + c.codes + c.words;
     uint64_t end = SaveFileHandler::kHeaderSize + fixed * static_cast<uint64_t>(step);
+    // CM_FUZZ_CANARY is defined only for the fuzz target save_image_fuzz_canary,
+    // which compiles this file again without this one check: every fuzzing
+    // run shows that the save-image fuzzer catches its loss (an out-of-bounds
+    // read in the merge) within its time. Every other build keeps the check.
+#ifndef CM_FUZZ_CANARY
     if (end > length) {
         Log::Error(kLoadSource, "壊れたセーブデータです: レコード数が大きすぎます (%zu バイト)", length);
         return false;
     }
+#endif
     for (uint32_t i = 0; i < c.strings; ++i) {
         if (end + SaveFileHandler::kStringRecordHead > length) {
             Log::Error(kLoadSource, "壊れたセーブデータです: 文字列レコード %u がファイル末尾を越えます", i);
