@@ -18,6 +18,13 @@ void GameSceneFixture::LoadGeneratedSong(const char* folder, const char* name) {
     LoadSong(assetDir_ + "/sound/" + folder + "/" + name, name);
 }
 
+void GameSceneFixture::LoadSectionSongs() {
+    LoadGeneratedSong("music-set2", "stage1");
+    LoadGeneratedSong("music-set1", "title");
+    LoadGeneratedSong("music-set4", "click-150");
+    LoadGeneratedSong("music-set4", "blank-song");
+}
+
 void GameSceneFixture::BindDebugKey(const char* name, int key) {
     InputControl::GetInstance().RegisterDefault(name, key)->current.keyIds[0] = key;
 }

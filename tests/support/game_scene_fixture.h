@@ -19,6 +19,9 @@ protected:
 
     // Registers and loads one generated song ("music-set2", "stage1").
     void LoadGeneratedSong(const char* folder, const char* name);
+    // The songs section starts ask for: "stage1", "title", "click-150" and
+    // "blank-song".
+    void LoadSectionSongs();
     // A debug game input ("debug-*"), registered and bound to a key.
     static void BindDebugKey(const char* name, int key);
 

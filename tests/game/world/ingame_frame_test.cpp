@@ -30,10 +30,7 @@ protected:
     InGameFrameTest() : GameSceneFixture(CM_ASSET_DIR) {}
     void SetUp() override {
         GameSceneFixture::SetUp();
-        LoadGeneratedSong("music-set2", "stage1");
-        LoadGeneratedSong("music-set1", "title");
-        LoadGeneratedSong("music-set4", "click-150");
-        LoadGeneratedSong("music-set4", "blank-song");
+        LoadSectionSongs();
         game().scenario = 1;
         game().stage = 1;
         player().flags = kEntityLive;

@@ -26,10 +26,7 @@ protected:
     SectionStartTest() : GameSceneFixture(CM_ASSET_DIR) {}
     void SetUp() override {
         GameSceneFixture::SetUp();
-        LoadGeneratedSong("music-set2", "stage1");
-        LoadGeneratedSong("music-set1", "title");
-        LoadGeneratedSong("music-set4", "click-150");
-        LoadGeneratedSong("music-set4", "blank-song");
+        LoadSectionSongs();
     }
 
     void Request(StringCode bgm0, int firstBeat, int turnLimit, uint8_t skipMusic, StringCode bgm1 = 0,
