@@ -141,6 +141,10 @@ struct Entity {
     int levelCost(int level) const;
     int nextLevelCost() const;
     int chargeReadyPose() const;
+    // The held-item runner: runs the held item's "mpItem_" pattern (the item
+    // input of the turn) and acts on its result: used, refused, or used at
+    // the price of a beat-miss penalty. Defined with the player's items.
+    void useHeldItem();
 
     // Edge grid access by cell coordinates; null outside the grids.
     int32_t* verticalEdge(int leftColumn, int row);

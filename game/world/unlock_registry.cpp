@@ -1,6 +1,7 @@
 #include "game/world/unlock_registry.h"
 
 #include "engine/core/save_file_handler.h"
+#include "game/world/held_item.h"
 
 UnlockRegistry& UnlockRegistry::GetInstance() {
     static UnlockRegistry instance;
@@ -65,7 +66,7 @@ constexpr GatedItem kGatedItems[] = {
 constexpr int kSpecialItemCount = 3;
 
 constexpr StringCode kAlwaysAvailable[] = {
-    0, StrCode("0"), StrCode("bomb"), StrCode("meat"), StrCode("flowerNormal"), StrCode("flowerNewbie"), kItemCharm,
+    0, StrCode("0"), StrCode("bomb"), StrCode("meat"), StrCode("flowerNormal"), StrCode("flowerNewbie"), kCharmItemCode,
 };
 
 }  // namespace

@@ -42,9 +42,9 @@ inline constexpr StringCode UnlockItemFlowerWhite = 0x9328619a54c99409ull;
 inline constexpr StringCode UnlockPracticeMode = 0x99826a799f1fbc3full;
 inline constexpr StringCode UnlockEndingSeen = 0x6280300f69fc2336ull;
 
-// Item codes of the unlock-gated items without a plain name.
+// Item code of the unlock-gated drop ban, which has no plain name (the other
+// such item, the beginner's charm, is kCharmItemCode of held_item.h).
 inline constexpr StringCode kItemSc1Reward = 0x037773758db4a81eull;
-inline constexpr StringCode kItemCharm = 0x00000652452b7ad7ull;
 
 class UnlockRegistry {
 public:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/save_file_handler.h"
+#include "game/world/held_item.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/temp_dir.h"
 
@@ -125,7 +126,7 @@ TEST(UnlockRegistry, ItemAvailability) {
         {StrCode("meat"), 0, true, true, true, true},
         {StrCode("flowerNormal"), 0, true, true, true, true},
         {StrCode("flowerNewbie"), 0, true, true, true, true},
-        {kItemCharm, 0, true, true, true, true},
+        {kCharmItemCode, 0, true, true, true, true},
         {StrCode("orsoline"), UnlockItemOrsoline, false, true, false, true},
         {StrCode("thepact"), UnlockItemThepact, false, true, false, true},
         {kItemSc1Reward, UnlockItemSc1Reward, false, true, false, true},
