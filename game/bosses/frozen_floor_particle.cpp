@@ -37,7 +37,7 @@ int32_t ap_frozen_floor_particle(Entity* e, DrawField* field) {
     const ScreenPoint cell = cellScreenPosition(e->x, e->y);
     const double t = static_cast<double>(frame) / kLifeFrames;
     const int alpha = std::clamp(static_cast<int>(255.0 * (1.0 - easeInUnit(t))), 0, 255);
-    field->queueSprite(kFrostFamily, 0, kFloorPriority, cell.x + ar[0], cell.y + ar[1], 1.0, 1.0, radians(ar[2]), false,
-                       false, 0.5, 0.5, kBlendAlpha, alpha, kWhite);
+    field->queueSprite(kFrostFamily, 0, kFloorPriority, cell.x + ar[0], cell.y + ar[1], 1.0, 1.0,
+                       radians(ar[2]), false, false, 0.5, 0.5, kBlendAlpha, alpha, kWhite);
     return 0;
 }

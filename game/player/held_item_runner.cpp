@@ -24,8 +24,8 @@ constexpr ResultRow kResultTable[] = {
     {kItemResultUsed, HeldItemOutcome::Used},
     {kItemResultRefusedFree, HeldItemOutcome::RefusedFree},
     {kItemResultFlowerUsed, HeldItemOutcome::Used},
-    {kItemResultRefusedOther, HeldItemOutcome::Refused},
-    {kItemResultRefusedLast, HeldItemOutcome::Refused},
+    {kItemResultRefusedReserved4, HeldItemOutcome::Refused},
+    {kItemResultRefusedReserved5, HeldItemOutcome::Refused},
     {kItemResultIceUsed, HeldItemOutcome::Used},
     {kItemResultUsedWithPenalty, HeldItemOutcome::UsedWithPenalty},
 };

@@ -10,8 +10,8 @@ enum HeldItemResult : int32_t {
     kItemResultUsed = 1,
     kItemResultRefusedFree = 2,       // refused without a penalty
     kItemResultFlowerUsed = 3,        // the largest result of the flower effects
-    kItemResultRefusedOther = 4,      // refused; no handler is known to answer it
-    kItemResultRefusedLast = 5,       // refused; no handler is known to answer it
+    kItemResultRefusedReserved4 = 4,  // refused; kept for handlers, none answers it yet
+    kItemResultRefusedReserved5 = 5,  // refused; kept for handlers, none answers it yet
     kItemResultIceUsed = 6,
     kItemResultUsedWithPenalty = 7,   // an ice item used with too little charge
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/string_code.h"
 #include "engine/media/sound_control.h"
@@ -93,7 +94,9 @@ double chargeCurve(double points) {
     for (size_t i = 1; i < std::size(kChargeCurve); ++i) {
         const CurvePoint& lo = kChargeCurve[i - 1];
         const CurvePoint& hi = kChargeCurve[i];
-        if (points <= hi.points) return lo.value + (hi.value - lo.value) * (points - lo.points) / (hi.points - lo.points);
+        if (points <= hi.points) {
+            return lo.value + (hi.value - lo.value) * (points - lo.points) / (hi.points - lo.points);
+        }
     }
     return kChargeCurve[std::size(kChargeCurve) - 1].value;
 }
@@ -218,9 +221,8 @@ double iceLevelOfPoints(int points) {
     k = std::max(k, 1);
     if (k >= kIceLevelCount) return static_cast<double>(kIceLevelCount);
     const double span = static_cast<double>(t[k]) - t[k - 1];
-    const double fraction =
-        span < kThresholdEpsilon ? 0.5 : std::clamp((static_cast<double>(points) - t[k - 1]) / span, 0.0, 1.0);
-    return k + fraction;
+    if (span < kThresholdEpsilon) return k + 0.5;
+    return k + std::clamp((static_cast<double>(points) - t[k - 1]) / span, 0.0, 1.0);
 }
 
 void setIceLevel(Entity* player, double level) {

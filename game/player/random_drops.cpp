@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "engine/core/log.h"
 #include "game/player/item_codes.h"
@@ -52,19 +53,20 @@ struct CarrierRow {
     bool fixed;                                  // the two slots are given as they stand
 };
 
-// Row 0 also serves every carrier kind that is not in the table.
+// Row 0 also serves every carrier kind that is not in the table. The
+// comments name the carriers: scenario and stage, "tutorial" or the mid-boss.
 constexpr CarrierRow kCarriers[] = {
-    {0, StrCode("meat"), StrCode("bomb"), {}, true},                         // the tutorial's carrier
-    {101, kFoodSlot, kRandomSlot, {}, false},                                // scenario 1 stage 1
-    {201, kRandomSlot, kRandomSlot, {}, false},                              // scenario 1 stage 2
-    {202, kFoodSlot, kRandomSlot, {kItemHealSmall}, false},                  // scenario 1 stage 2
-    {301, kRandomSlot, kRandomSlot, {}, false},                              // scenario 1 stage 3
-    {302, kFoodSlot, kRandomSlot, {kItemHealSmall}, false},                  // scenario 1 stage 3
-    {303, kRandomSlot, kRandomSlot, {}, false},                              // scenario 1 stage 3
-    {401, StrCode("bomb"), kRandomSlot, {}, false},                          // scenario 1 stage 4, first mid-boss
-    {402, StrCode("1up"), kRandomSlot, {StrCode("magnet")}, false},          // scenario 1 stage 4, second mid-boss
-    {403, kFoodSlot, kRandomSlot, {kItemHealSmall, kItemPowerUp10, StrCode("magnet")}, false},  // scenario 1 stage 4
-    {2301, kItemHealFull, kItemMaxHpUp, {}, true},                           // scenario 2 stage 3, mid-boss
+    {0, StrCode("meat"), StrCode("bomb"), {}, true},                 // tutorial
+    {101, kFoodSlot, kRandomSlot, {}, false},                        // 1-1
+    {201, kRandomSlot, kRandomSlot, {}, false},                      // 1-2
+    {202, kFoodSlot, kRandomSlot, {kItemHealSmall}, false},          // 1-2
+    {301, kRandomSlot, kRandomSlot, {}, false},                      // 1-3
+    {302, kFoodSlot, kRandomSlot, {kItemHealSmall}, false},          // 1-3
+    {303, kRandomSlot, kRandomSlot, {}, false},                      // 1-3
+    {401, StrCode("bomb"), kRandomSlot, {}, false},                  // 1-4 first mid-boss
+    {402, StrCode("1up"), kRandomSlot, {StrCode("magnet")}, false},  // 1-4 second mid-boss
+    {403, kFoodSlot, kRandomSlot, {kItemHealSmall, kItemPowerUp10, StrCode("magnet")}, false},  // 1-4
+    {2301, kItemHealFull, kItemMaxHpUp, {}, true},                   // 2-3 mid-boss
 };
 
 // The drop ban: while it is held carriers drop nothing.
@@ -202,7 +204,8 @@ StringCode choicePickupKey(int32_t choiceKind) {
 
 }  // namespace
 
-StringCode pickDropItem(StringCode heldCode, StringCode avoidA, StringCode avoidB, const StringCode* exclusions) {
+StringCode pickDropItem(StringCode heldCode, StringCode avoidA, StringCode avoidB,
+                        const StringCode* exclusions) {
     const int32_t total = dropListTotal();
     if (total <= 0) return 0;
     for (int draw = 0; draw < kDropMaxDraws; ++draw) {
@@ -268,7 +271,8 @@ Entity* dropPickup(Entity* owner, int32_t waitTurns, int32_t kind) {
     return item;
 }
 
-Entity* dropItem(Entity* owner, uint8_t facing, StringCode itemCode, int32_t choiceKind, int32_t x, int32_t y) {
+Entity* dropItem(Entity* owner, uint8_t facing, StringCode itemCode, int32_t choiceKind, int32_t x,
+                 int32_t y) {
     if (owner == nullptr) return lostItem("dropItem");
     const GameControl& g = game();
     Entity* item = createItem();

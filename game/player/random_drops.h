@@ -52,7 +52,8 @@ inline constexpr int kDropMaxDraws = 1000;
 Entity* dropPickup(Entity* owner, int32_t waitTurns, int32_t kind);
 // An item pickup of `itemCode` at (x, y) (kDropOwnerCell: the owner's column
 // or row; the row kept inside the field), drifting one column every 2 turns.
-Entity* dropItem(Entity* owner, uint8_t facing, StringCode itemCode, int32_t choiceKind, int32_t x, int32_t y);
+Entity* dropItem(Entity* owner, uint8_t facing, StringCode itemCode, int32_t choiceKind, int32_t x,
+                 int32_t y);
 // The carrier's two items, one above and one below it, offered as a choice;
 // nothing while the player holds the drop ban or the game simulates.
 void dropCarrierItems(Entity* carrier, int32_t carrierKind, uint8_t facing);
@@ -61,4 +62,5 @@ void buildDropCandidates(StringCode& first, StringCode& second, int32_t carrierK
 // An item of the weighted drop list that is not the held code, not one of
 // the two codes to avoid, unlocked and not in `exclusions` (up to
 // kDropExclusionSlots codes ended by 0, or null); 0 when none turns up.
-StringCode pickDropItem(StringCode heldCode, StringCode avoidA, StringCode avoidB, const StringCode* exclusions);
+StringCode pickDropItem(StringCode heldCode, StringCode avoidA, StringCode avoidB,
+                        const StringCode* exclusions);

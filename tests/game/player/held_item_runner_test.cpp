@@ -146,11 +146,14 @@ TEST_F(HeldItemRunnerTest, NoPenaltyAfterTheTurnLimitOrWhileSimulating) {
     game().simWorld.player = player();
     game().simWorld.player.useHeldItem();
     EXPECT_EQ(player().power, kPower);
-    EXPECT_EQ(game().simWorld.player.moveWork[kRefusedMark], 1) << "the simulated player is marked like the live one";
+    EXPECT_EQ(game().simWorld.player.moveWork[kRefusedMark], 1)
+        << "the simulated player is marked like the live one";
 }
 
 TEST(HeldItemOutcomeTest, EveryCodeOutsideTheTableDoesNothing) {
-    for (int32_t result : {-100, -2, 8, 9, 1000}) EXPECT_EQ(heldItemOutcome(result), HeldItemOutcome::None) << result;
+    for (int32_t result : {-100, -2, 8, 9, 1000}) {
+        EXPECT_EQ(heldItemOutcome(result), HeldItemOutcome::None) << result;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/player/player_patterns.h"
+#include "game/world/common_patterns.h"
 #include "game/world/entity.h"
 #include "game/world/entity_pools.h"
 #include "game/world/pattern_registry.h"
@@ -55,8 +56,8 @@ TEST_F(IceCharacterTest, LevelOfPoints) {
         double level;
     };
     const Case cases[] = {
-        {0, 1.0},          {899, 1.0 + 899.0 / 900.0}, {900, 2.0},     {1350, 2.5},   {4600, 5.0 + 900.0 / 950.0},
-        {21150, 21.0},     {1'000'000, 21.0},          {-5, 1.0},      {-1'000'000, 1.0},
+        {0, 1.0},      {899, 1.0 + 899.0 / 900.0}, {900, 2.0},  {1350, 2.5}, {4600, 5.0 + 900.0 / 950.0},
+        {21150, 21.0}, {1'000'000, 21.0},          {-5, 1.0},   {-1'000'000, 1.0},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(iceLevelOfPoints(c.points), c.level) << c.points;
     const double top = iceLevelOfPoints(21149);
@@ -476,6 +477,21 @@ TEST_F(IcePreTurnTest, DaggerIsSettledEvenAfterTheLastBossPhase) {
     EXPECT_EQ(gReleaseCalls, 1);
     EXPECT_EQ(player().moveWork[kPendingDagger], 0);
     EXPECT_EQ(player().chargeCounter, 0);
+}
+
+TEST_F(IcePreTurnTest, AResolvedTurnRunsTheHookOnTheLivePlayer) {
+    registerCommonPatterns();
+    game().difficulty = kDifficultyLunatic;  // no charge for taking hits
+    Entity& p = player();
+    p.difficulty = kDifficultyHard;
+    p.movementKey = StrCode("mp_player");
+    p.preTurnKey = StrCode("mp_player_dorena_pre");
+    p.inputBits = kInputItem;
+    gItemResult = 1;
+    game().resolveTurn(1, 0, false);
+    EXPECT_EQ(gItemCalls, 1) << "the graze preview's turn has no item input";
+    EXPECT_EQ(p.moveWork[kUsedMark], 2);
+    EXPECT_EQ(p.chargeCounter, 750);
 }
 
 }  // namespace

@@ -88,9 +88,9 @@ TEST_F(RandomDropsTest, WeightedWalkPicksTheFirstRowWhereTheDrawIsUsedUp) {
         StringCode item;
     };
     const Case cases[] = {
-        {0, kBomb},           {100, kBomb},         {101, kMagnet},     {200, kMagnet},      {201, kMallet},
-        {700, kOrsoline},     {701, kThepact},      {730, kThepact},    {731, kItemPowerUp10}, {760, kItemHealSmall},
-        {770, kItemMaxHpUp},  {771, k1up},          {776, kPudding},    {778, kPudding},     {779, kMeat},
+        {0, kBomb},          {100, kBomb},   {101, kMagnet},  {200, kMagnet},        {201, kMallet},
+        {700, kOrsoline},    {701, kThepact}, {730, kThepact}, {731, kItemPowerUp10}, {760, kItemHealSmall},
+        {770, kItemMaxHpUp}, {771, k1up},     {776, kPudding}, {778, kPudding},       {779, kMeat},
         {780 + 101, kMagnet},  // the draw is taken modulo the total weight
     };
     for (const Case& c : cases) {
