@@ -4,9 +4,9 @@
 #include "engine/core/cheat_table.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/save_file_handler.h"
-#include "engine/core/stage_records.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/steamworks_handler.h"
+#include "game/world/progress/stage_records.h"
 #include "steam/steam_api.h"
 
 StringCode overrideBgmId = 0;

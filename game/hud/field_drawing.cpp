@@ -6,9 +6,9 @@
 
 #include "engine/core/profiler.h"
 #include "engine/core/random_generators.h"
-#include "game/world/game_control.h"
-#include "game/world/pattern_registry.h"
-#include "game/world/replay_recorder.h"
+#include "game/world/debug/replay_recorder.h"
+#include "game/world/entities/game_control.h"
+#include "game/world/looks/pattern_registry.h"
 
 namespace {
 

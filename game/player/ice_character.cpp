@@ -1,6 +1,6 @@
 #include "game/player/ice_character.h"
 
-#include "game/world/entity.h"
+#include "game/world/entities/entity.h"
 
 // Stand-ins: no charge or ice points are kept and nothing freezes yet; they still lack the ice character.
 void addIceCharge(Entity*, bool, double) {}
