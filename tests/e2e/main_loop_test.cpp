@@ -22,6 +22,7 @@
 #include "engine/media/button_prompt.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
+#include "game/scenes/ending_choice.h"
 #include "game/world/run/scene_entry_table.h"
 #include "kit/time.h"
 #include "kit/virtual_input.h"

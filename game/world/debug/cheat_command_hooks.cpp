@@ -3,6 +3,7 @@
 #include "engine/core/cheat_commands.h"
 #include "engine/core/save_file_handler.h"
 #include "game/stages/stage_table.h"
+#include "game/world/debug/cheat_scenarios.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/progress/unlock_registry.h"
 
@@ -17,6 +18,10 @@ void cheatUnlockAllContent(bool silent) {
 }
 
 void FillCheatCommandHooks(CheatCommandHooks& hooks) {
+    hooks.addScenarioEntries = &addCheatScenarioEntries;
+    hooks.runStageJumps = &runCheatStageJumps;
+    hooks.runEndingCommands = &runCheatEndings;
+    hooks.countEverythingPlayed = &countEverythingPlayed;
     hooks.setScenarioAndStage = &cheatSetScenarioAndStage;
     hooks.requestStageStart = &requestStageStart;
     hooks.takeStageStartSnapshot = [] { GameControl::GetInstance().saveStageStartPlayer(); };

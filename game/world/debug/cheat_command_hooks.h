@@ -1,6 +1,7 @@
 #pragma once
-// Wires the game into the engine's debug cheat commands: the stage jumps'
-// game-object steps and the content unlocks.
+// Wires the game into the engine's debug cheat commands: the game's menu
+// rows, the stage jumps and their game-object steps, the endings, the content
+// unlocks and the play counts.
 struct CheatCommandHooks;
 
 // Fills every hook with the game's real function.

@@ -3,6 +3,7 @@
 #include "engine/core/main_loop.h"
 #include "engine/media/sound_control.h"
 #include "game/menus/main_menu.h"
+#include "game/scenes/ending_choice.h"
 #include "game/scenes/ending_scene.h"
 #include "game/scenes/scene_bundles.h"
 #include "game/world/entities/game_control.h"
@@ -70,6 +71,7 @@ void FillSceneEntries(SceneEntries& entries) {
     entries.startStaffRollTransition = &startStaffRollTransition;
     entries.runScenario = [] { return static_cast<int>(GameControl::GetInstance().scenario); };
     entries.runCharacterType = [] { return static_cast<int>(GameControl::GetInstance().characterType); };
+    entries.endingForRun = &EndingIdForRun;
     entries.hitStopMs = [] { return &GameControl::GetInstance().hitStopMs; };
     entries.isSimulating = [] { return GameControl::GetInstance().simulating != 0; };
     entries.cutsceneBundle = []() -> FileHandler* { return &CutsceneData::Bundle::GetInstance(); };

@@ -1,5 +1,6 @@
-// The cheat table's entries, their order and inputs, and the start-up key
-// combination read from the kit's keyboard through input scripts.
+// The cheat table's entries with the game's rows, their order and inputs,
+// and the start-up key combination read from the kit's keyboard through
+// input scripts.
 #include "engine/core/cheat_table.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cheat_commands.h"
 #include "engine/core/cheat_menu.h"
 #include "engine/media/input_control.h"
+#include "game/world/debug/cheat_command_hooks.h"
+#include "game/world/debug/cheat_scenarios.h"
 #include "kit/input.h"
 #include "kit/time.h"
 #include "kit/virtual_input.h"
@@ -23,6 +27,8 @@ class CheatTableTest : public InputFixture {
 protected:
     void SetUp() override {
         InputFixture::SetUp();
+        savedHooks_ = GetCheatCommandHooks();
+        FillCheatCommandHooks(GetCheatCommandHooks());
         menu().ResetForTesting();
         ResetCheatTableForTesting();
         kit::detail::SetInputScript({});
@@ -31,6 +37,7 @@ protected:
         kit::detail::SetInputScript({});
         menu().ResetForTesting();
         ResetCheatTableForTesting();
+        GetCheatCommandHooks() = savedHooks_;
         InputFixture::TearDown();
     }
     static CheatMenu& menu() { return CheatMenu::GetInstance(); }
@@ -40,6 +47,7 @@ protected:
         static const CheatEntry none;
         return e ? *e : none;
     }
+    CheatCommandHooks savedHooks_;
     // The keys of an entry's children, in order.
     static std::vector<std::string> ChildKeys(const std::string& key, const std::vector<std::string>& known) {
         std::vector<std::string> out;

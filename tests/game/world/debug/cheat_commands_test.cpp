@@ -14,6 +14,8 @@
 #include "engine/media/achievement_registry.h"
 #include "engine/media/input_control.h"
 #include "engine/media/steamworks_handler.h"
+#include "game/world/debug/cheat_command_hooks.h"
+#include "game/world/debug/cheat_scenarios.h"
 #include "game/world/progress/stage_records.h"
 #include "steam/steam_api.h"
 #include "steam/steam_test_double.h"
@@ -42,6 +44,7 @@ protected:
         e.gameinit_game = [] { Record("gameinit_game"); };
         e.gameinit_finalize_and_start = [] { Record("gameinit_finalize_and_start"); };
         CheatCommandHooks& h = GetCheatCommandHooks();
+        FillCheatCommandHooks(h);  // the game's rows and steps; the calls below are recorded instead
         h.setScenarioAndStage = [](int scenario, int stage) {
             Record("setScenarioAndStage " + std::to_string(scenario) + " " + std::to_string(stage));
         };
