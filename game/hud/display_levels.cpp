@@ -1,5 +1,5 @@
-// The four display levels the draw pass reads (field opacity, a second level,
-// the screen fade, the background level) and their linear transitions.
+#include "game/hud/display_levels.h"
+
 #include <algorithm>
 
 #include "game/world/entities/game_control.h"

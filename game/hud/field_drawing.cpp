@@ -1,5 +1,5 @@
-// The game object's draw pass: the field, then every live entity of the live
-// world through its look.
+#include "game/hud/field_drawing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>

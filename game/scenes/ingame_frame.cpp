@@ -1,6 +1,5 @@
-// The in-game scene, run by the main loop once a frame: the debug keys, the
-// pause menu and its results, the pending section start, the beat step, the
-// field-origin move and the field's drawing.
+#include "game/scenes/ingame_frame.h"
+
 #include "engine/core/app_class.h"
 #include "engine/core/cheat_menu.h"
 #include "engine/core/profiler.h"

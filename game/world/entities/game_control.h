@@ -5,6 +5,14 @@
 // beat clock, the player snapshots, the world generator and the pending
 // section start. About 17 MB: it has static storage and never lives on the
 // stack.
+//
+// Its operations are defined in the folder of their concern: the record's
+// life (construction, reset, clearing the worlds, the character) here, the
+// player snapshots in player_snapshots.cpp beside it; the beat step and the
+// turn in game/world/rhythm; the run flow and the section start in
+// game/world/run; the in-game scene in game/scenes/ingame_frame.cpp; the
+// draw pass, display levels, field-origin move and boss display in
+// game/hud.
 #include <cstdint>
 
 #include "engine/core/random_generators.h"

@@ -1,7 +1,5 @@
-// The stage-start and boss-start snapshots of the player: whole copies of its
-// record that restarts put back. A snapshot is present while its live flag is
-// set; the boss-start one is dropped whenever a stage-start one is taken or
-// restored.
+#include "game/world/entities/player_snapshots.h"
+
 #include <cstring>
 
 #include "game/world/entities/game_control.h"

@@ -114,3 +114,26 @@ void start_new_song() {
     startClock(g, r.bgm[0], r.firstBeat, r.noTempo, r.turnLimit);
     createSectionSpawner(r);
 }
+
+void GameControl::requestSectionStart(StringCode spawnerMovementKey, StringCode spawnerAnimationKey, StringCode bgm0,
+                                      int firstBeat, int limit, uint8_t skipMusic, int /*ignored*/,
+                                      StringCode bgm1, StringCode bgm2, StringCode bgm3, StringCode bgm4,
+                                      StringCode bgm5, uint8_t requestNoTempo) {
+    if (simulating) return;
+    SectionStartRequest& r = sectionStartRequest;
+    r.bgm[0] = bgm0;
+    r.bgm[1] = bgm1;
+    r.bgm[2] = bgm2;
+    r.bgm[3] = bgm3;
+    r.bgm[4] = bgm4;
+    r.bgm[5] = bgm5;
+    r.audibleLayer = 0;
+    r.firstBeat = firstBeat;
+    r.turnLimit = limit;
+    r.spawnerMovementKey = spawnerMovementKey;
+    r.spawnerAnimationKey = spawnerAnimationKey;
+    r.skipMusic = skipMusic;
+    r.noTempo = requestNoTempo;
+    r.sectionState = 0;
+    sectionStartPending = 1;
+}

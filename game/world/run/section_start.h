@@ -3,6 +3,8 @@
 // practice and tutorials store (GameControl::requestSectionStart) waits until
 // the start of the next unpaused frame, where start_new_song sets up the
 // music, the beat clock, the turn limit and the section's script spawner.
+// Both halves live here: GameControl::requestSectionStart is defined with
+// start_new_song.
 #include "engine/core/string_code.h"
 
 // Carries out the pending section start; nothing while simulating or without
