@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/media/draw_field.h"
-#include "game/world/common_patterns.h"
-#include "game/world/entity_pools.h"
-#include "game/world/game_control.h"
-#include "game/world/pattern_registry.h"
+#include "game/world/entities/entity_pools.h"
+#include "game/world/entities/game_control.h"
+#include "game/world/looks/common_patterns.h"
+#include "game/world/looks/pattern_registry.h"
 
 namespace {
 

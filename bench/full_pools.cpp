@@ -1,10 +1,10 @@
 #include "bench/full_pools.h"
 
 #include "engine/media/draw_field.h"
-#include "game/world/all_patterns.h"
-#include "game/world/entity_pools.h"
-#include "game/world/game_control.h"
-#include "game/world/pattern_registry.h"
+#include "game/world/entities/entity_pools.h"
+#include "game/world/entities/game_control.h"
+#include "game/world/looks/all_patterns.h"
+#include "game/world/looks/pattern_registry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // enemies, 720 projectiles, 160 items and 1,024 particles spread over the
 // field around the player, moved by patterns that keep them on the field
 // (bullets step one cell a turn and wrap), so every turn costs alike.
-#include "game/world/world.h"
+#include "game/world/entities/world.h"
 
 // Resets the game object, registers the patterns and fills the live world.
 // The player stands at (0, 0) and cannot die.

@@ -21,8 +21,8 @@
 #include <string>
 
 #include "engine/core/main_loop.h"
-#include "game/world/game_control.h"
-#include "game/world/scene_entry_table.h"
+#include "game/world/entities/game_control.h"
+#include "game/world/run/scene_entry_table.h"
 
 namespace {
 

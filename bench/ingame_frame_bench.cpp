@@ -22,7 +22,7 @@
 #include "engine/core/app_class.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
-#include "game/world/game_control.h"
+#include "game/world/entities/game_control.h"
 #include "kit/files.h"
 #include "kit/window.h"
 

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "bench/full_pools.h"
-#include "game/world/game_control.h"
+#include "game/world/entities/game_control.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // creation scan, and the byte copy of the live world into the simulation.
 #include <benchmark/benchmark.h>
 
-#include "game/world/all_patterns.h"
-#include "game/world/entity_pools.h"
-#include "game/world/game_control.h"
-#include "game/world/pattern_registry.h"
+#include "game/world/entities/entity_pools.h"
+#include "game/world/entities/game_control.h"
+#include "game/world/looks/all_patterns.h"
+#include "game/world/looks/pattern_registry.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "engine/core/command_line.h"
 #include "engine/core/log.h"
 #include "engine/core/main_loop.h"
-#include "game/world/cheat_command_hooks.h"
-#include "game/world/scene_entry_table.h"
+#include "game/world/debug/cheat_command_hooks.h"
+#include "game/world/run/scene_entry_table.h"
 
 int main(int argc, char** argv) {
     ConnectKitLog();

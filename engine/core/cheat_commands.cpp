@@ -2,9 +2,7 @@
 
 #include "engine/core/cheat_menu.h"
 #include "engine/core/cheat_table.h"
-#include "engine/core/main_loop.h"
 #include "engine/core/save_file_handler.h"
-#include "engine/core/stage_records.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/steamworks_handler.h"
 #include "steam/steam_api.h"
@@ -23,8 +21,6 @@ constexpr StringCode kObtainedItems[] = {
     StrCode("pudding"), StrCode("mallet"), StrCode("magnet"), StrCode("belt"),
     StrCode("glove"),   StrCode("parasol"), StrCode("1up"),
 };
-constexpr int kCountedScenarios[] = {1, 2};
-constexpr int kCountedStages = 4;
 
 template <typename Fn, typename... Args>
 void Call(Fn fn, Args... args) {
@@ -55,36 +51,16 @@ void LockAchievements() {
     registry.Save();
 }
 
-void JumpToStage(const CheatStageJump& jump) {
-    const SceneEntries& entries = GetSceneEntries();
-    const CheatCommandHooks& hooks = GetCheatCommandHooks();
-    Call(entries.gameinit_game);
-    Call(entries.gameinit_finalize_and_start);
-    Call(hooks.setScenarioAndStage, jump.mode, jump.stage);
-    // A pair missing from the stage table requests nothing; the game has
-    // been re-initialised all the same.
-    if (hooks.requestStageStart != nullptr) hooks.requestStageStart(jump.mode, jump.stage, 0);
-    Call(hooks.takeStageStartSnapshot);
-}
-
 void UnlockEverything(bool silent) {
     const CheatCommandHooks& hooks = GetCheatCommandHooks();
     Call(hooks.unlockAllContent, silent);
     for (StringCode item : kObtainedItems) Call(hooks.markItemObtained, item);
 }
 
-void CountEverythingPlayed() {
-    for (int scenario : kCountedScenarios) {
-        for (int stage = 1; stage <= kCountedStages; ++stage) countStageReach(scenario, stage);
-        countScenarioClear(scenario, -1);
-    }
-    GameStore().GetInt(kTutorialPlayedCategory, 0) = 1;
-    GameStore().GetInt(kTutorial2PlayedCategory, 0) = 1;
-}
-
 }  // namespace
 
 void runCheatCommands() {
+    const CheatCommandHooks& hooks = GetCheatCommandHooks();
     UnlockAchievements();
 
     overrideBgmId = 0;
@@ -94,13 +70,11 @@ void runCheatCommands() {
 
     if (CheatMenu::IsActive(StrCode("aclock"))) LockAchievements();
 
-    for (const CheatStageJump& jump : kCheatStageJumps) {
-        if (CheatMenu::IsActive(StrCode(jump.key))) JumpToStage(jump);
-    }
+    Call(hooks.runStageJumps);
 
     const bool normal = CheatMenu::IsActive(StrCode("unlock-bunch-o-thing"));
     if (normal) UnlockEverything(false);
     const bool silent = CheatMenu::IsActive(StrCode("unlock-bunch-o-thing-silently"));
     if (silent) UnlockEverything(true);
-    if (normal || silent) CountEverythingPlayed();
+    if (normal || silent) Call(hooks.countEverythingPlayed);
 }

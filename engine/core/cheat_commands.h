@@ -1,20 +1,34 @@
 #pragma once
 // The debug cheat commands that act on global state, run once a frame by the
 // main loop right after the frame-begin step: achievement unlocks and the
-// lock-all, the music override, the stage jumps and the two unlock-
+// lock-all, the music override, the game's stage jumps and the two unlock-
 // everything commands. The other entries of the cheat table are read where
 // they take effect.
 //
-// The engine never calls game code by name: the stage jumps and the content
-// unlocks reach the game through CheatCommandHooks, which the game fills
-// (FillCheatCommandHooks in game/world/cheat_command_hooks.h) before WinMain
-// runs, and through the main loop's SceneEntries (game initialisation).
-// Tests replace single hooks to record calls.
+// The engine never calls game code by name: the game's menu rows, the stage
+// jumps, the endings and the content unlocks reach the game through
+// CheatCommandHooks, which the game fills (FillCheatCommandHooks in
+// game/world/debug/cheat_command_hooks.h) before WinMain runs. Tests replace
+// single hooks to record calls.
 #include <cstdint>
 
 #include "engine/core/string_code.h"
 
+class DrawField;
+
 struct CheatCommandHooks {
+    // Adds the game's children of a scenario submenu of the cheat table
+    // ("stagejump" or "ending"), right after the submenu's own row.
+    void (*addScenarioEntries)(const char* submenu) = nullptr;
+    // Carries out every stage jump chosen this frame, in table order.
+    void (*runStageJumps)() = nullptr;
+    // Starts the ending scene of every ending command chosen this frame, in
+    // table order; true when one was.
+    bool (*runEndingCommands)(DrawField* field) = nullptr;
+    // After an unlock-everything command: counts every stage and scenario as
+    // played.
+    void (*countEverythingPlayed)() = nullptr;
+
     // Leaves training as a scenario change does, then sets the game object's
     // scenario and stage.
     void (*setScenarioAndStage)(int scenario, int stage) = nullptr;
@@ -36,11 +50,6 @@ CheatCommandHooks& GetCheatCommandHooks();
 // The BGM that plays instead of a section's own while not 0: the code of the
 // last music toggle ON in table order, recomputed every frame.
 extern StringCode overrideBgmId;
-
-// Game-store flags of the two tutorials having been played (key 0), set by
-// the unlock-everything commands.
-inline constexpr StringCode kTutorialPlayedCategory = 0xe838298ee8289d16ull;
-inline constexpr StringCode kTutorial2PlayedCategory = 0x227c39b00cf4de15ull;
 
 // Once a frame. Without the cheat table every query is false and only the
 // override BGM id is written (0).

@@ -2,26 +2,12 @@
 
 #include <string>
 
+#include "engine/core/cheat_commands.h"
 #include "engine/core/cheat_menu.h"
 #include "engine/media/input_control.h"
 #include "kit/input.h"
 #include "kit/time.h"
 #include "kit/window.h"
-
-const CheatStageJump kCheatStageJumps[kCheatStageJumpCount] = {
-    {"jumpto1-1", "scenario #1, stage 1", 1, 1},
-    {"jumpto1-2", "scenario #1, stage 2", 1, 2},
-    {"jumpto1-3", "scenario #1, stage 3", 1, 3},
-    {"jumpto1-4", "scenario #1, stage 4", 1, 4},
-    {"jumpto2-1", "scenario #2, stage 1", 2, 1},
-    {"jumpto2-2", "scenario #2, stage 2", 2, 2},
-    {"jumpto2-3", "scenario #2, stage 3", 2, 3},
-    {"jumpto2-4", "scenario #2, stage 4", 2, 4},
-    {"jumptos1-1", "sidescenario #1, stage 1", 101, 1},
-    {"jumptos1-2", "sidescenario #1, stage 2", 101, 2},
-    {"jumptos1-3", "sidescenario #1, stage 3", 101, 3},
-    {"jumptos1-4", "sidescenario #1, stage 4", 101, 4},
-};
 
 const CheatMusicTrack kCheatMusic[kCheatMusicCount] = {
     {1, "title", 144},
@@ -74,7 +60,8 @@ constexpr Kind T = Kind::Toggle;
 constexpr Kind S = Kind::Submenu;  // an entry that gets children
 
 // The children of the root up to "override-bgm", each submenu followed by
-// its children (the generated ones are added where the table names them).
+// its children (the generated ones and the game's are added where the table
+// names them).
 constexpr CheatRow kHeadRows[] = {
     {"OPstats", "root", C, "instant win stats", "get some overpowered stats."},
     {"heal", "root", C, "fullheal", "fully heal your character."},
@@ -84,12 +71,9 @@ constexpr CheatRow kHeadRows[] = {
      "Rewind the time.  Must be activated beforehand.\n(BACKSPACE key to activate. intended to be used with No Tempo "
      "mode)"},
     {"stagejump", "root", S, "change stage", "change stage and scenario. player character remains the same."},
-    // (the twelve stage jumps)
+    // (the game's stage jumps)
     {"ending", "root", S, "invoke ending", "invoke ending sequence."},
-    {"ending1", "ending", C, "scenario #1", "invoke the ending of scenario #1."},
-    {"ending2", "ending", C, "scenario #2", "invoke the ending of scenario #2."},
-    {"ending2-bandage", "ending", C, "scenario #2 (bandage version)",
-     "invoke the ending of scenario #2.\n(this variation is used if you get hit by the chair Ebril throws at you)"},
+    // (the game's endings)
     {"unlock-things", "root", S, "unlock bunch of things", "bunch of things are unlocked."},
     {"unlock-bunch-o-thing-silently", "unlock-things", C, "silently unlock", "skips notification."},
     {"unlock-bunch-o-thing", "unlock-things", C, "normal", "notifications are shown. it may take a long time!"},
@@ -160,9 +144,11 @@ void buildCheatTable() {
     menu.RegisterOpenInput(kOpenKey);
     menu.RegisterOpenInput(kOpenPadButton);
 
+    const CheatCommandHooks& hooks = GetCheatCommandHooks();
     const CheatRow* row = AddThrough(kHeadRows, "stagejump");
-    for (const CheatStageJump& jump : kCheatStageJumps)
-        menu.AddEntry(jump.key, "stagejump", jump.label, "change stage and scenario.");
+    if (hooks.addScenarioEntries != nullptr) hooks.addScenarioEntries("stagejump");
+    row = AddThrough(row, "ending");
+    if (hooks.addScenarioEntries != nullptr) hooks.addScenarioEntries("ending");
     row = AddThrough(row, "override-bgm");
     for (const CheatMusicTrack& music : kCheatMusic) {
         const std::string id = music.bgmId;

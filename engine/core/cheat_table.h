@@ -9,16 +9,6 @@
 
 #include "engine/core/string_code.h"
 
-// One stage jump: "jumptoM-S" / "jumptosM-S" under "stagejump".
-struct CheatStageJump {
-    const char* key;
-    const char* label;
-    int32_t mode;  // scenario 1, 2, or 101 for the side scenario
-    int32_t stage;
-};
-inline constexpr int kCheatStageJumpCount = 12;
-extern const CheatStageJump kCheatStageJumps[kCheatStageJumpCount];
-
 // One music toggle: "orBGM--" + BGM id under "override-bgm".
 struct CheatMusicTrack {
     int32_t track;
@@ -43,8 +33,9 @@ inline constexpr int kCheatStartupUpKeys[] = {56, 54};        // LAlt, RShift
 inline constexpr int kCheatStartupGapMs = 1500;
 
 // Builds the table once: the open inputs (keyboard 39, pad 10005), every
-// entry in menu order and the "debug-rewind" input (keyboard 14). Later
-// calls do nothing.
+// entry in menu order and the "debug-rewind" input (keyboard 14). The
+// children of the "stagejump" and "ending" submenus are the game's
+// (CheatCommandHooks::addScenarioEntries). Later calls do nothing.
 void buildCheatTable();
 
 // Whether the kit's keyboard holds the start-up combination now.

@@ -36,16 +36,6 @@ SceneEntries& GetSceneEntries() {
     return entries;
 }
 
-StringCode EndingIdForRun(int scenario, int characterType) {
-    if (scenario == 1 && characterType == 0) return kEndingScenario1;
-    if (scenario == 2 && characterType == 1) {
-        const bool alternative = GameStore().GetInt(kAlternativeEndingCategory, kAlternativeEndingKey) == 1;
-        return alternative ? kEndingScenario2Alternative : kEndingScenario2;
-    }
-    if (scenario == 101 && characterType == 2) return kEndingScenario101;
-    return 0;
-}
-
 void ApplyAudioOutputMode() {
     SaveFileHandler& settings = SettingsStore();
     if (!settings.HasInt(StrCode("audio-mode"), 0)) return;
@@ -325,18 +315,7 @@ int WinMain(void*, void*, const char* commandLine, int) {
         ClearScreens();
         Profiler::EndSection("Clearing Screens");
 
-        if (CheatMenu::IsActive(StrCode("ending1"))) {
-            Call(entries.playEndingScene, mainField, kEndingScenario1);
-            scene = kSceneEnding;
-        }
-        if (CheatMenu::IsActive(StrCode("ending2"))) {
-            Call(entries.playEndingScene, mainField, kEndingScenario2);
-            scene = kSceneEnding;
-        }
-        if (CheatMenu::IsActive(StrCode("ending2-bandage"))) {
-            Call(entries.playEndingScene, mainField, kEndingScenario2Alternative);
-            scene = kSceneEnding;
-        }
+        if (Call(GetCheatCommandHooks().runEndingCommands, mainField)) scene = kSceneEnding;
         if (CheatMenu::IsActive(StrCode("toggle-drawcall-counter"))) drawCallDisplay = !drawCallDisplay;
 
         int result = 0;
@@ -365,7 +344,8 @@ int WinMain(void*, void*, const char* commandLine, int) {
             if (result == 1) {
                 scene = kSceneMainMenu;
             } else if (result == 2) {
-                const StringCode ending = EndingIdForRun(Call(entries.runScenario), Call(entries.runCharacterType));
+                const StringCode ending =
+                    Call(entries.endingForRun, Call(entries.runScenario), Call(entries.runCharacterType));
                 if (ending != 0) Call(entries.playEndingScene, mainField, ending);
                 scene = kSceneEnding;
             }

@@ -6,7 +6,7 @@
 //
 // The engine never calls game code by name: the loop reaches the scenes and
 // the game's steps through the SceneEntries table, which the game fills
-// (FillSceneEntries in game/world/scene_entry_table.h) before WinMain runs.
+// (FillSceneEntries in game/world/run/scene_entry_table.h) before WinMain runs.
 // Tests replace single entries to script results and record calls.
 #include <cstdint>
 
@@ -39,6 +39,8 @@ struct SceneEntries {
     // The finished run, as the ending choice reads it.
     int (*runScenario)() = nullptr;
     int (*runCharacterType)() = nullptr;
+    // The ending of a run that reached its end: 0 when none fits the run.
+    StringCode (*endingForRun)(int scenario, int characterType) = nullptr;
     // The game object's hit-stop time (ms) and whether it is simulating.
     int32_t* (*hitStopMs)() = nullptr;
     bool (*isSimulating)() = nullptr;
@@ -52,19 +54,6 @@ struct SceneEntries {
 // The table the loop calls through; an entry left null does nothing (and
 // its result counts as 0).
 SceneEntries& GetSceneEntries();
-
-// Ending scripts.
-inline constexpr StringCode kEndingScenario1 = 0x725cce0849181977ull;
-inline constexpr StringCode kEndingScenario2 = 0x725cfd59bc7c6314ull;
-inline constexpr StringCode kEndingScenario2Alternative = 0xbf030d674bfebbd6ull;
-inline constexpr StringCode kEndingScenario101 = 0xbdfe82c380ee3424ull;
-// The game store's flag of the alternative scenario-2 ending (set by the last
-// boss fight of scenario 2): exactly 1 selects it.
-inline constexpr StringCode kAlternativeEndingCategory = 0x7e2b90a829691d40ull;
-inline constexpr StringCode kAlternativeEndingKey = 0xf69a05f6ee024519ull;
-
-// The ending of a run that reached its end: 0 when no rule matches.
-StringCode EndingIdForRun(int scenario, int characterType);
 
 inline constexpr const char* kGameTitle = "Cobalt Marchers";
 inline constexpr const char* kVersionText = "1.0.0 (linux)";

@@ -1,6 +1,5 @@
-// Button icons: the sprite that shows an input id or a game input, icon
-// modifiers per controller model and the Steam Input glyph screens,
-// operations of the input manager.
+#include "engine/media/button_icons.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
-// Loading and releasing the dictionary's image files by asset group, and
-// cutting every sprite's own image out of its file.
+#include "engine/media/graphics_loading.h"
+
 #include <unordered_set>
 
 #include "engine/core/log.h"

@@ -1,6 +1,5 @@
-// The debug input test screen of the input manager: every game input with
-// its bindings, the mouse, the keys that are down and every pad or Steam
-// Input controller, live, until Esc is held for a second.
+#include "engine/media/joypad_test_screen.h"
+
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>

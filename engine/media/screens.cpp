@@ -1,5 +1,5 @@
-// Named screens, the screen stack, selection of the draw target and the work
-// screens of GraphControl.
+#include "engine/media/screens.h"
+
 #include <utility>
 
 #include "engine/core/app_class.h"

@@ -1,11 +1,5 @@
-// The sprite dictionary reader of GraphControl.
-//
-// The dictionary is a text of lines. '#' in the first byte makes a comment.
-// The first other line is a header of five space-separated fields, the fifth
-// the version (1 to 4). Then every line is either a list row
-//   @,KEY,ID,ID,...
-// naming the part sprites of a cut sprite, or a sprite row of comma-separated
-// columns whose count and order depend on the version.
+#include "engine/media/sprite_dictionary.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>

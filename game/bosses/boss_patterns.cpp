@@ -1,7 +1,7 @@
 #include "game/bosses/boss_patterns.h"
 
 #include "game/bosses/frozen_floor_particle.h"
-#include "game/world/pattern_registry.h"
+#include "game/world/looks/pattern_registry.h"
 
 // Stand-ins: register nothing yet; they still lack the boss fights.
 void registerSc1Boss1Patterns() {}

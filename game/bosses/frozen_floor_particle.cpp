@@ -5,8 +5,8 @@
 #include "engine/core/random_generators.h"
 #include "engine/core/string_code.h"
 #include "engine/media/draw_field.h"
-#include "game/world/entity.h"
-#include "game/world/look_helpers.h"
+#include "game/world/entities/entity.h"
+#include "game/world/looks/look_helpers.h"
 
 namespace {
 

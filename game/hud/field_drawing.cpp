@@ -1,14 +1,14 @@
-// The game object's draw pass: the field, then every live entity of the live
-// world through its look.
+#include "game/hud/field_drawing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "engine/core/profiler.h"
 #include "engine/core/random_generators.h"
-#include "game/world/game_control.h"
-#include "game/world/pattern_registry.h"
-#include "game/world/replay_recorder.h"
+#include "game/world/debug/replay_recorder.h"
+#include "game/world/entities/game_control.h"
+#include "game/world/looks/pattern_registry.h"
 
 namespace {
 

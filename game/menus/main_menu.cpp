@@ -2,8 +2,8 @@
 
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
-#include "game/world/asset_group_tables.h"
-#include "game/world/game_control.h"
+#include "game/world/entities/game_control.h"
+#include "game/world/run/asset_group_tables.h"
 #include "kit/input.h"
 
 namespace {

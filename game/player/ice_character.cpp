@@ -7,10 +7,10 @@
 
 #include "engine/core/string_code.h"
 #include "engine/media/sound_control.h"
-#include "game/world/entity.h"
-#include "game/world/entity_pools.h"
-#include "game/world/game_control.h"
-#include "game/world/pattern_registry.h"
+#include "game/world/entities/entity.h"
+#include "game/world/entities/entity_pools.h"
+#include "game/world/entities/game_control.h"
+#include "game/world/looks/pattern_registry.h"
 
 namespace {
 

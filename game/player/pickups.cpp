@@ -1,6 +1,6 @@
 #include "game/player/pickups.h"
 
-#include "game/world/entity.h"
+#include "game/world/entities/entity.h"
 
 // Stand-ins: a heart heals 1 HP and [P] adds one point; still lacks the ice character's charge, held belts, graze
 // points, the contract object and unique items.

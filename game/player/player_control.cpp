@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/world/entity.h"
-#include "game/world/game_control.h"
+#include "game/world/entities/entity.h"
+#include "game/world/entities/game_control.h"
 
 // Stand-in: the move only; still lacks attacks, charge, item use and the characters' own rules.
 int32_t mp_player(Entity* player) {

@@ -4,8 +4,8 @@
 
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
-#include "game/world/entity.h"
-#include "game/world/game_control.h"
+#include "game/world/entities/entity.h"
+#include "game/world/entities/game_control.h"
 
 namespace {
 constexpr int kPlayerPriority = 20;

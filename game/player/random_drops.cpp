@@ -6,11 +6,11 @@
 
 #include "engine/core/log.h"
 #include "game/player/item_codes.h"
-#include "game/world/entity.h"
-#include "game/world/entity_pools.h"
-#include "game/world/game_control.h"
-#include "game/world/held_item.h"
-#include "game/world/unlock_registry.h"
+#include "game/world/entities/entity.h"
+#include "game/world/entities/entity_pools.h"
+#include "game/world/entities/game_control.h"
+#include "game/world/entities/held_item.h"
+#include "game/world/progress/unlock_registry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/string_code.h"
-#include "game/world/game_control.h"
+#include "game/world/entities/game_control.h"
 
 namespace {
 

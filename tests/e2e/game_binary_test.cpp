@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/practice_checkpoint.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/string_code.h"
+#include "game/training/practice_checkpoint.h"
 #include "kit/graphics.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/temp_dir.h"

@@ -22,9 +22,10 @@
 #include "engine/media/button_prompt.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
-#include "game/world/scene_entry_table.h"
-#include "kit/virtual_input.h"
+#include "game/scenes/ending_choice.h"
+#include "game/world/run/scene_entry_table.h"
 #include "kit/time.h"
+#include "kit/virtual_input.h"
 #include "steam/steam_test_double.h"
 #include "tests/support/temp_dir.h"
 

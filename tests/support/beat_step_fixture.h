@@ -7,10 +7,10 @@
 
 #include "engine/core/on_screen_dbg.h"
 #include "engine/media/sound_control.h"
-#include "game/world/common_patterns.h"
-#include "game/world/game_control.h"
-#include "tests/support/song_fixture.h"
+#include "game/world/entities/game_control.h"
+#include "game/world/looks/common_patterns.h"
 #include "kit/virtual_input.h"
+#include "tests/support/song_fixture.h"
 
 class BeatStepFixture : public SongFixture {
 protected:

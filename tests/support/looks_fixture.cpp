@@ -1,7 +1,7 @@
 #include "tests/support/looks_fixture.h"
 
-#include "game/world/common_patterns.h"
-#include "game/world/pattern_registry.h"
+#include "game/world/looks/common_patterns.h"
+#include "game/world/looks/pattern_registry.h"
 
 void LooksFixture::SetUp() {
     WorldFixture::SetUp();

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/media/sound_control.h"
-#include "game/world/game_control.h"
+#include "game/world/entities/game_control.h"
 
 class WorldFixture : public ::testing::Test {
 protected:

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
 #include "engine/media/achievement_announcer.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/graph_control.h"
-#include "game/world/unlock_registry.h"
+#include "game/world/progress/unlock_registry.h"
+#include "tests/support/temp_dir.h"
 #include "tests/tools/manifest_fault.h"
 
 #define STB_IMAGE_IMPLEMENTATION

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/media/achievement_announcer.h"
-#include "game/world/unlock_registry.h"
+#include "game/world/progress/unlock_registry.h"
 #include "tests/tools/manifest_fault.h"
 
 namespace asset_gen {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/bosses/boss_patterns.h"
-#include "game/world/entity_pools.h"
+#include "game/world/entities/entity_pools.h"
 #include "tests/support/looks_fixture.h"
 
 namespace {

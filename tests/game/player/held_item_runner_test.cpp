@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/world/entity.h"
-#include "game/world/pattern_registry.h"
+#include "game/world/entities/entity.h"
+#include "game/world/looks/pattern_registry.h"
 #include "tests/support/world_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "game/player/player_patterns.h"
-#include "game/world/common_patterns.h"
-#include "game/world/entity.h"
-#include "game/world/entity_pools.h"
-#include "game/world/pattern_registry.h"
+#include "game/world/looks/common_patterns.h"
+#include "game/world/entities/entity.h"
+#include "game/world/entities/entity_pools.h"
+#include "game/world/looks/pattern_registry.h"
 #include "tests/support/world_fixture.h"
 
 namespace {

@@ -1,0 +1,39 @@
+#include "game/hud/boss_display.h"
+
+#include <cstdio>
+
+void GameControl::setBossDisplay(const char* name, const StringCode codes[kBossMarkerCount]) {
+    if (simulating) return;
+    // Bounded: the name always fits and is always terminated.
+    std::snprintf(bossName, sizeof bossName, "%s", name != nullptr ? name : "Unknown");
+    for (int i = 0; i < kBossMarkerCount; ++i) {
+        const StringCode code = codes != nullptr ? codes[i] : 0;
+        bossMarkers[i].code = code;
+        bossMarkers[i].state = code != 0 ? 1 : 0;
+        bossMarkers[i].animOffset = code != 0 ? -7 * i : 0;
+    }
+}
+
+void GameControl::addBossMarker(StringCode code) {
+    if (simulating) return;
+    for (BossMarker& marker : bossMarkers) {
+        if (marker.code == 0 || marker.state == 2) {
+            marker.code = code;
+            marker.state = 1;
+            marker.animOffset = 0;
+            return;
+        }
+    }
+}
+
+void GameControl::spendBossMarker() {
+    if (simulating) return;
+    for (int i = kBossMarkerCount - 1; i >= 0; --i) {
+        BossMarker& marker = bossMarkers[i];
+        if (marker.code != 0 && marker.state != 2) {
+            marker.state = 2;
+            marker.animOffset = 0;
+            return;
+        }
+    }
+}

@@ -1,0 +1,30 @@
+#include "game/world/debug/cheat_command_hooks.h"
+
+#include "engine/core/cheat_commands.h"
+#include "engine/core/save_file_handler.h"
+#include "game/stages/stage_table.h"
+#include "game/world/debug/cheat_scenarios.h"
+#include "game/world/entities/game_control.h"
+#include "game/world/progress/unlock_registry.h"
+
+void cheatSetScenarioAndStage(int scenario, int stage) {
+    GameControl& control = GameControl::GetInstance();
+    control.setScenario(scenario, false);
+    control.stage = stage;
+}
+
+void cheatUnlockAllContent(bool silent) {
+    for (uint64_t id : UnlockRegistry::GetInstance().order) unlockContent(id, silent);
+}
+
+void FillCheatCommandHooks(CheatCommandHooks& hooks) {
+    hooks.addScenarioEntries = &addCheatScenarioEntries;
+    hooks.runStageJumps = &runCheatStageJumps;
+    hooks.runEndingCommands = &runCheatEndings;
+    hooks.countEverythingPlayed = &countEverythingPlayed;
+    hooks.setScenarioAndStage = &cheatSetScenarioAndStage;
+    hooks.requestStageStart = &requestStageStart;
+    hooks.takeStageStartSnapshot = [] { GameControl::GetInstance().saveStageStartPlayer(); };
+    hooks.unlockAllContent = &cheatUnlockAllContent;
+    hooks.markItemObtained = [](StringCode item) { GameStore().GetInt(ObtainedItemCategory, item) = 1; };
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Wires the game into the engine's debug cheat commands: the game's menu
+// rows, the stage jumps and their game-object steps, the endings, the content
+// unlocks and the play counts.
+struct CheatCommandHooks;
+
+// Fills every hook with the game's real function.
+void FillCheatCommandHooks(CheatCommandHooks& hooks);
+
+// A stage jump's step on the game object: training left as a scenario change
+// leaves it, then scenario and stage set.
+void cheatSetScenarioAndStage(int scenario, int stage);
+// unlockContent of every registered unlock id, in registration order.
+void cheatUnlockAllContent(bool silent);

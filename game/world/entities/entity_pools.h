@@ -1,0 +1,36 @@
+#pragma once
+// Creation, lookup, search and clearing of the entity pools. Every operation
+// works on the active world: the simulation world while the game object
+// simulates, else the live world.
+#include "game/world/entities/entity.h"
+
+// Pool operations, all on the active world. A full pool logs, and returns the
+// pool's overflow dummy, which callers may fill freely.
+Entity* createEnemy();
+Entity* createProjectile();
+Entity* createItem();
+Entity* createParticle(StringCode animationKey);
+Entity* createSpawner(StringCode movementKey, StringCode animationKey);
+
+// The live entity of the pool that carries `handle`, else null.
+Entity* getEnemyPtr(EntityHandle handle);
+Entity* getProjectilePtr(EntityHandle handle);
+Entity* getParticlePtr(EntityHandle handle);
+Entity* getSpawnerPtr(EntityHandle handle);
+
+// The first live entity (after `after` when given) whose key equals `key`;
+// key 0 matches every live entity.
+Entity* findEnemyByMovement(StringCode key, const Entity* after = nullptr);
+Entity* findProjectileByMovement(StringCode key, const Entity* after = nullptr);
+Entity* findParticleByMovement(StringCode key, const Entity* after = nullptr);
+Entity* findSpawnerByMovement(StringCode key, const Entity* after = nullptr);
+Entity* findParticleByAnimation(StringCode key, const Entity* after = nullptr);
+Entity* findItemByMovement(StringCode key);
+Entity* findSpawnerByAnimation(StringCode key);
+int countEnemiesByMovement(StringCode key);
+
+// Resets the projectile, enemy, particle and item pools of the active world.
+void clearObjectPools();
+
+// Hits whatever stands on (x, y); returns the number of entities hit.
+int damageAtCell(int x, int y, int amount, bool targetPlayer);

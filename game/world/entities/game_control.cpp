@@ -1,0 +1,99 @@
+#include "game/world/entities/game_control.h"
+
+#include <new>
+
+#include "engine/core/random_generators.h"
+
+namespace {
+
+// Height of the internal screen the field is drawn on.
+constexpr double kInternalScreenHeight = 720.0;
+
+void resetPool(Entity* pool, int size) {
+    for (int i = 0; i < size; ++i) pool[i].reset(0);
+}
+
+void resetObjectPools(World& world) {
+    resetPool(world.enemies, kEnemyPoolSize);
+    resetPool(world.projectiles, kProjectilePoolSize);
+    resetPool(world.items, kItemPoolSize);
+    resetPool(world.particles, kParticlePoolSize);
+    resetPool(world.spawners, kSpawnerPoolSize);
+}
+
+}  // namespace
+
+GameControl& GameControl::GetInstance() {
+    static GameControl instance;
+    return instance;
+}
+
+void GameControl::RebuildForTesting() {
+    GameControl& game = GetInstance();
+    game.~GameControl();
+    new (&game) GameControl();
+}
+
+GameControl::GameControl() {
+    // Worlds, snapshots and every other field are built by their own
+    // initialisers; the run-dependent state comes from reset.
+    reset();
+}
+
+void GameControl::reset() {
+    RNG_dxlib& global = RNG_dxlib::GetInstance();
+    const uint32_t d1 = global.Below(0x7FFFFFFF);
+    const uint32_t d2 = global.Below(0x7FFFFFFF);
+    const uint32_t d3 = global.Below(0x7FFFFFFF);
+    const uint32_t d4 = global.Below(0x7FFFFFFF);
+    rng.x = d4;
+    rng.y = d3;
+    rng.z = d2;
+    rng.w = d1;
+
+    const double levels[4] = {1.0, 1.0, 0.0, 0.0};
+    for (int i = 0; i < 4; ++i) {
+        displayLevel[i] = levels[i];
+        displayLevelFrom[i] = 0.0;
+        displayLevelTo[i] = 0.0;
+    }
+    displayLevelFrame = 0;
+    displayLevelFrames = 0;
+
+    serialCounter = 0;
+    currentTurn = -1;
+    playbackPosition = 0;
+    prevRawPosition = 0;
+    loopCount = 0;
+    pendingInputBits = 0;
+    pendingInputFrames = 0;
+    framesSinceTurn = 0;
+    cellSize = 64;
+    turnLimit = 2147483647;
+    fieldOriginX = kDefaultFieldOriginX;
+    fieldOriginY = kInternalScreenHeight / 2;
+    fieldExtentLeft = 2;
+    fieldExtentRight = 2;
+    fieldExtentUp = 2;
+    fieldExtentDown = 2;
+    noTempo = 0;
+    clearWorlds();
+    paused = 0;
+    missedThisTurn = 0;
+    flowerCountShown = 0;
+    flowerClearCount = 0;
+    const StringCode noMarkers[kBossMarkerCount] = {};
+    setBossDisplay(nullptr, noMarkers);
+}
+
+void GameControl::clearWorlds() {
+    resetObjectPools(liveWorld);
+    resetObjectPools(simWorld);
+    rewindCount = 0;
+    rewindIndex = -1;
+}
+
+void GameControl::setCharacterType(int type) {
+    characterType = static_cast<CharacterType>(type);
+    liveWorld.player.characterKind = (type == kCharacterFlower || type == kCharacterIce) ? type : 0;
+}

@@ -1,0 +1,61 @@
+#include "game/world/looks/look_helpers.h"
+
+#include <algorithm>
+#include <numbers>
+
+#include "engine/core/font_control.h"
+#include "engine/core/text_bundle.h"
+#include "engine/core/text_draw_param.h"
+#include "engine/media/draw_field.h"
+#include "game/world/entities/game_control.h"
+
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+double easeOutUnit(double u) {
+    const double c = clamp01(u);
+    return c * (2.0 - c);
+}
+
+double easeInUnit(double u) {
+    const double c = clamp01(u);
+    return c * c;
+}
+
+ScreenPoint cellScreenPosition(int x, int y) {
+    const GameControl& game = GameControl::GetInstance();
+    return {game.fieldOriginX + static_cast<double>(game.cellSize) * x,
+            game.fieldOriginY + static_cast<double>(game.cellSize) * y};
+}
+
+ScreenPoint glidePosition(const Entity& entity) {
+    const ScreenPoint from = cellScreenPosition(entity.prevX, entity.prevY);
+    const ScreenPoint to = cellScreenPosition(entity.x, entity.y);
+    const double k = easeOutUnit(GameControl::GetInstance().framesSinceTurn / 5.0);
+    return {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
+}
+
+ScreenPoint playerScreenPosition() {
+    const Entity& player = GameControl::GetInstance().activeWorld().player;
+    return cellScreenPosition(player.x, player.y);
+}
+
+double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+void queueBox(DrawField* field, int priority, double x, double y, double sx, double sy, double angle,
+              double originX, double originY, int blendParam, int colour) {
+    field->queueSpriteFast(GraphCtrl::family_PlainBox, 0, priority, 17, blendParam, colour, x, y, sx, sy, angle,
+                           originX, originY);
+}
+
+void drawSmallSystemText(DrawField* field, int priority, StringCode textId, double x, double y, int colour,
+                         int blendValue, std::initializer_list<tt::FormatArg> args) {
+    auto* text = static_cast<tt::textframe*>(SystemTextHolder::GetInstance().GetText(textId));
+    if (text == nullptr) return;
+    TextDrawParam param;
+    param.Init(StrCode("system-text-smaller-edge"), x, y);
+    param.SetCompiledText(text);
+    param.SetAnchor(0.5, 0.0);
+    param.SetColor(colour, 0);
+    param.SetBlend(17, blendValue);
+    FontControl::GetInstance().drawString(param, field, priority, args);
+}

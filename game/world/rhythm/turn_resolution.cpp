@@ -1,0 +1,597 @@
+#include "game/world/rhythm/turn_resolution.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "engine/core/cheat_menu.h"
+#include "engine/core/profiler.h"
+#include "engine/core/random_generators.h"
+#include "engine/media/achievement_registry.h"
+#include "engine/media/sound_control.h"
+#include "game/player/ice_character.h"
+#include "game/world/entities/entity_pools.h"
+#include "game/world/entities/game_control.h"
+#include "game/world/entities/held_item.h"
+#include "game/world/looks/damage_number.h"
+#include "game/world/looks/pattern_registry.h"
+
+namespace {
+
+// What one turn gathers between its steps. The preview keeps its two
+// predictions here as well.
+struct TurnLocals {
+    int64_t pendingDamage;     // thousandths lost to enemies and scripts this turn
+    int32_t largestProjectile; // whole HP of the strongest bullet that hit
+    int32_t grazeCount;
+    bool wouldHit;
+    bool wouldGraze;
+};
+
+TurnLocals turnLocals{};
+
+constexpr uint64_t kGroupBits = kEntityFirstGroup | kEntityLastGroup;
+// Movement groups by the value of the two group bits; both bits set is no group.
+constexpr uint64_t kGroupOrder[3] = {kEntityFirstGroup, 0, kEntityLastGroup};
+
+constexpr uint64_t kNoTestFlags = kEntityConsumed | kEntityNoCollision;
+
+// HP thresholds in thousandths.
+constexpr int kWarningHp = 3000;
+constexpr int kLastStandHp = 100;
+
+// Small-item stacks are counted on this block of cells.
+constexpr int kStackColumnMin = -15;
+constexpr int kStackColumnMax = 24;
+constexpr int kStackRowMin = -4;
+constexpr int kStackRowMax = 4;
+
+GameControl& game() { return GameControl::GetInstance(); }
+
+bool holds(const Entity& e, StringCode item) { return e.heldItem.code == item; }
+
+bool isLive(const Entity& e) { return e.isLive(); }
+
+// fn(e) for every live entity of a pool, in slot order; liveness is checked
+// when the slot is reached, so entities created on the way are visited.
+template <class Fn>
+void forLive(Entity* pool, int size, Fn&& fn) {
+    for (int i = 0; i < size; ++i) {
+        if (isLive(pool[i])) fn(pool[i]);
+    }
+}
+
+// fn(e) for every live entity of the first, then the middle, then the last
+// movement group.
+template <class Fn>
+void forGroups(Entity* pool, int size, Fn&& fn) {
+    for (uint64_t group : kGroupOrder) {
+        for (int i = 0; i < size; ++i) {
+            if (isLive(pool[i]) && (pool[i].flags & kGroupBits) == group) fn(pool[i]);
+        }
+    }
+}
+
+// One entity's move of the turn: a frozen one stays; one without HP dies
+// unless it may not; then its movement pattern runs.
+void moveEntity(Entity& e) {
+    if (e.flags & kEntityFrozen) return;
+    if (e.hp < 1 && !(e.flags & kEntityNoDeath)) killEntity(&e, true);
+    e.pose = PatternRegistry::GetInstance().callMovement(&e, e.movementKey);
+}
+
+void beginProjectileTurn(Entity& e) {
+    // A bullet that hit last turn is freed rather than started.
+    if (e.flags & kEntityConsumed) {
+        e.flags = 0;
+        return;
+    }
+    e.beginTurn();
+}
+
+void beginTurns(World& w) {
+    w.player.beginTurn();
+    forLive(w.particles, kParticlePoolSize, [](Entity& e) { e.beginTurn(); });
+    forGroups(w.enemies, kEnemyPoolSize, [](Entity& e) { e.beginTurn(); });
+    forLive(w.projectiles, kProjectilePoolSize, beginProjectileTurn);
+    forLive(w.spawners, kSpawnerPoolSize, [](Entity& e) { e.beginTurn(); });
+    forLive(w.items, kItemPoolSize, [](Entity& e) { e.beginTurn(); });
+}
+
+void beginNewEntities(World& w) {
+    auto fresh = [](Entity& e) {
+        if (!(e.flags & kEntityNew)) return;
+        e.beginTurn();
+        e.flags &= ~uint64_t{kEntityNew};
+    };
+    forLive(w.particles, kParticlePoolSize, fresh);
+    forGroups(w.enemies, kEnemyPoolSize, fresh);
+    forLive(w.projectiles, kProjectilePoolSize, [](Entity& e) {
+        if (!(e.flags & kEntityNew)) return;
+        beginProjectileTurn(e);
+        e.flags &= ~uint64_t{kEntityNew};
+    });
+    forLive(w.spawners, kSpawnerPoolSize, fresh);
+    forLive(w.items, kItemPoolSize, fresh);
+}
+
+void movePlayer(World& w) {
+    // The player moves also when it lies dead: its patterns handle that.
+    moveEntity(w.player);
+    w.player.traceMovement();
+}
+
+void moveScriptsAndParticles(World& w) {
+    forLive(w.spawners, kSpawnerPoolSize, moveEntity);
+    forLive(w.particles, kParticlePoolSize, moveEntity);
+}
+
+void moveEnemies(World& w) {
+    GameControl& g = game();
+    auto moveOne = [&g](Entity& e) {
+        moveEntity(e);
+        e.flags |= kEntityEnemyMoved;
+        if ((e.flags & kEntityKilled) && !g.simulating) g.screenShake = std::max(g.screenShake, 11.0);
+    };
+    forLive(w.enemies, kEnemyPoolSize, [](Entity& e) { e.flags &= ~uint64_t{kEntityEnemyMoved}; });
+    forGroups(w.enemies, kEnemyPoolSize, [&](Entity& e) {
+        if (!(e.flags & kEntityEnemyMoved)) moveOne(e);
+    });
+    // Catch-up: enemies created during the group moves, and those in no group.
+    forLive(w.enemies, kEnemyPoolSize, [&](Entity& e) {
+        if (e.flags & kEntityEnemyMoved) return;
+        e.beginTurn();
+        moveOne(e);
+    });
+}
+
+void moveProjectiles(World& w) {
+    forGroups(w.projectiles, kProjectilePoolSize, [](Entity& e) {
+        if (e.flags & (kEntityFrozen | kEntityLateProjectile)) return;
+        moveEntity(e);
+        e.traceMovement();
+    });
+    // Late bullets move after all others, from the previous cell their
+    // creator set.
+    forLive(w.projectiles, kProjectilePoolSize, [](Entity& e) {
+        if (!(e.flags & kEntityLateProjectile)) return;
+        e.flags &= ~uint64_t{kEntityLateProjectile};
+        const int px = e.prevX;
+        const int py = e.prevY;
+        e.beginTurn();
+        e.prevX = px;
+        e.prevY = py;
+        moveEntity(e);
+        e.traceMovement();
+    });
+}
+
+void propagateFreezeThrice() {
+    for (int i = 0; i < 3; ++i) propagateFreeze();
+}
+
+void playSE(const char* key, double volume = 1.0, double rate = 1.0) {
+    SoundControl::GetInstance().PlaySE(StrCode(key), volume, rate, -1, 0);
+}
+
+void raiseShake(double atLeast) {
+    GameControl& g = game();
+    if (!g.simulating) g.screenShake = std::max(g.screenShake, atLeast);
+}
+
+// Sounds and shake of the player's hit, by the damage dealt (thousandths).
+void hitFeedback(int dealt) {
+    if (dealt >= 2500) {
+        playSE("hit-thud", 1.0, 0.75);
+        playSE("hit-thud", 0.75, 1.25);
+        playSE("hit-snap");
+        playSE("hit-crash");
+        playSE("hit-boom", 0.7, 1.25);
+        raiseShake(24);
+    } else if (dealt >= 1500) {
+        playSE("hit-thud", 1.0, 0.75);
+        playSE("hit-snap");
+        playSE("hit-crash");
+        raiseShake(16);
+    } else if (dealt >= 300) {
+        playSE("hit-thud", 1.0, 0.75);
+        playSE("hit-snap");
+        playSE("hit-light");
+        raiseShake(7);
+    } else if (dealt >= 1) {
+        playSE("hit-snap");
+        playSE("hit-light");
+        raiseShake(7);
+    } else {
+        const double rate = RNG_dxlib::GetInstance().DoubleRange(2.5, 2.8);
+        SoundControl::GetInstance().PlaySE(StrCode("guard-clink"), 0.8, rate, 1, 0);
+        raiseShake(5);
+    }
+}
+
+// The ice character's charge for taking a hit: less the more it holds
+// already, nothing on the two hardest difficulties.
+void addHitChargeBonus(Entity& player) {
+    double c;
+    switch (game().difficulty) {
+        case kDifficultyEasy: c = 15; break;
+        case kDifficultyNormal: c = 10; break;
+        case kDifficultyHard: c = 6; break;
+        default: return;
+    }
+    addIceCharge(&player, false, c - c * std::clamp(iceChargeValue(&player) / 30.0, 0.0, 1.0));
+}
+
+// The player's damage of the turn, applied once. Returns the damage dealt
+// (thousandths).
+int applyTurnDamage(World& w, bool missAssist) {
+    GameControl& g = game();
+    Entity& p = w.player;
+    int dealt = 0;
+    if (p.flags & kEntityDirectDamage) {
+        // Damage went straight to HP during the turn; only show it.
+        if (p.hp < p.prevHp && (damageNumberSetting() & kDamageNumberAll)) {
+            createDamageNumber(p.x, p.y, p.prevHp - p.hp, kDamageNumberKindPlayer);
+        }
+    } else {
+        // Thousandths in 64 bits: a bullet's whole-HP damage x 1000 may not fit.
+        const int64_t fromBullets = int64_t{turnLocals.largestProjectile} * 1000;
+        const int damage =
+            static_cast<int>(std::clamp<int64_t>(std::max(turnLocals.pendingDamage, fromBullets), 0, INT_MAX));
+        const int before = p.hp;
+        bool struck = false;
+        if (damage > 0) {
+            dealt = p.takeDamage(damage, false);
+            if (!(p.flags & kEntityQuietHit) && !g.simulating) g.hitThisTurn = 1;
+            struck = true;
+        } else if (missAssist && p.hp > kWarningHp) {
+            // The assist hit of a missed beat: a fixed fifth of a heart.
+            const int cut = p.damageCut;
+            const int timer = p.hitTimer;
+            p.damageCut = 800;
+            dealt = p.takeDamage(1, true);
+            p.damageCut = cut;
+            p.hitTimer = timer;
+            struck = true;
+        }
+        if (struck) {
+            if (!p.noSurvival && before > kWarningHp && p.hp <= kWarningHp) {
+                // A blow from above three hearts never kills outright.
+                if (p.hp == 0) p.hp = kLastStandHp;
+                playSE("hp-warning");
+            }
+            if (p.hp == 0) {
+                if (holds(p, StrCode("1up"))) {
+                    p.heldItem.clear();
+                    p.addPower(0, 2, false);
+                    if (p.maxHp - 2000 > 0) p.maxHp -= 2000;
+                    p.heal(9999, true);
+                    p.itemTimer = 8;
+                } else {
+                    if (!g.simulating) g.diedThisTurn = 1;
+                    killEntity(&p, true);
+                    p.hitTimer = 9999;
+                }
+            }
+            if (!(p.flags & kEntityQuietHit)) hitFeedback(dealt);
+            g.beatMissPenalty(dealt == 0);
+            addHitChargeBonus(p);
+        }
+    }
+    p.flags &= ~uint64_t{kEntityDirectDamage};
+    double grazeCharge = std::min(6.0, turnLocals.grazeCount * 2.5);
+    if (dealt > 0) grazeCharge /= 2;
+    addIceCharge(&p, false, grazeCharge);
+    return dealt;
+}
+
+bool isMagnetPickup(StringCode key) {
+    return key == StrCode("pu_poweritem") || key == StrCode("pu_grazeitem") || key == StrCode("pu_heartitem") ||
+           key == StrCode("pu_pact_feeder");
+}
+
+bool within(int ax, int ay, int bx, int by, int cells) {
+    return std::abs(ax - bx) <= cells && std::abs(ay - by) <= cells;
+}
+
+bool pickedUp(const Entity& p, const Entity& item, bool tookDamage) {
+    const bool magnetKey = isMagnetPickup(item.pickupKey);
+    if (turnLocals.grazeCount >= 1 && !tookDamage && magnetKey) {
+        // Grazing draws the basic pickups in from one cell around.
+        if (within(item.x, item.y, p.x, p.y, 1) || within(item.x, item.y, p.prevX, p.prevY, 1) ||
+            within(item.prevX, item.prevY, p.x, p.y, 1) || within(item.prevX, item.prevY, p.prevX, p.prevY, 1)) {
+            return true;
+        }
+    } else if ((holds(p, StrCode("magnet")) || game().characterType == kCharacterFlower) && magnetKey) {
+        if (std::abs(item.x - p.x) + std::abs(item.y - p.y) <= 1) return true;
+    }
+    return (item.x == p.x && item.y == p.y) || crossedSameEdge(&p, &item);
+}
+
+void moveItems(World& w, bool tookDamage) {
+    Entity& p = w.player;
+    forLive(w.items, kItemPoolSize, [&](Entity& item) {
+        if (item.flags & kEntityFrozen) return;
+        moveEntity(item);
+        item.traceMovement();
+        if (!pickedUp(p, item, tookDamage)) return;
+        SoundControl::GetInstance().PlaySE(StrCode("item-pickup"), 1.0, 1.0, 2, 0);
+        if (!(item.flags & kEntityFrozen)) PatternRegistry::GetInstance().callItemPattern(&p, &item, item.pickupKey);
+        item.flags = 0;
+    });
+}
+
+void countSmallItemStacks(World& w) {
+    constexpr int kColumns = kStackColumnMax - kStackColumnMin + 1;
+    constexpr int kRows = kStackRowMax - kStackRowMin + 1;
+    int counts[kColumns][kRows] = {};
+    forLive(w.items, kItemPoolSize, [&](Entity& item) {
+        if (item.animationKey != StrCode("ap_smallitem")) return;
+        if (item.x < kStackColumnMin || item.x > kStackColumnMax || item.y < kStackRowMin || item.y > kStackRowMax) {
+            return;
+        }
+        int& count = counts[item.x - kStackColumnMin][item.y - kStackRowMin];
+        item.animWork[0] = count++;
+    });
+}
+
+void endTurns(World& w) {
+    w.player.endTurn();
+    forLive(w.particles, kParticlePoolSize, [](Entity& e) { e.endTurn(); });
+    forGroups(w.enemies, kEnemyPoolSize, [](Entity& e) { e.endTurn(); });
+    forLive(w.projectiles, kProjectilePoolSize, [](Entity& e) { e.endTurn(); });
+    forLive(w.spawners, kSpawnerPoolSize, [](Entity& e) { e.endTurn(); });
+    forLive(w.items, kItemPoolSize, [](Entity& e) { e.endTurn(); });
+}
+
+template <size_t N>
+bool anyLive(const Entity (&pool)[N]) {
+    return std::any_of(pool, pool + N, [](const Entity& e) { return e.isLive(); });
+}
+
+void sectionBookkeeping(GameControl& g, int32_t beat) {
+    World& w = g.liveWorld;
+    Entity& p = w.player;
+    if (beat > g.turnLimit || g.sectionState > 4) {
+        // The section's end waits for an empty field.
+        if (!anyLive(w.enemies) && !anyLive(w.items)) ++g.sectionState;
+        return;
+    }
+    if (!g.missedThisTurn) ++g.chain;
+    if ((holds(p, kCharmItemCode) || holds(p, StrCode("flowerNewbie"))) && g.chain > 0 && g.chain % 50 == 0) {
+        playSE("heal", 1.0, 1.1);
+        playSE("heal-chime", 1.0, 1.1);
+        p.heal(1, true);
+    }
+    if (p.heldItem.cooldown > 0 && --p.heldItem.cooldown == 0) {
+        playSE("heal", 1.0, 1.85);
+        if (holds(p, StrCode("orsoline0"))) p.heldItem.code = StrCode("orsoline");
+        Entity* ready = createParticle(StrCode("ap_itemready_particle"));
+        ready->x = p.x;
+        ready->y = p.y;
+        ready->prevX = p.x;
+        ready->prevY = p.y;
+        ready->kind = StrCode("item-icons");
+        ready->spriteId = p.heldItem.code;
+    }
+}
+
+void turnAchievements(GameControl& g) {
+    if (g.scenario == 0 || g.training || g.simulating) return;
+    const Entity& p = g.liveWorld.player;
+    AchievementRegistry& achievements = AchievementRegistry::GetInstance();
+    if (p.grazePoints >= 1000) achievements.Unlock(StrCode("sc1-graze-100"), 0);
+    if (g.sectionState == 1 && g.chain >= int64_t{g.turnLimit} - 1) achievements.Unlock(StrCode("stage-fullcombo"), 0);
+}
+
+void countTurnStatistics(GameControl& g) {
+    if (g.simulating) return;
+    const Entity& p = g.liveWorld.player;
+    if (!p.isDying() || (p.flags & kEntityKilled)) {
+        ++g.sectionTurns;
+        ++g.runTurns;
+        if (g.hitThisTurn) {
+            ++g.sectionHitTurns;
+            ++g.runHits;
+        }
+        if (g.missedThisTurnStat && g.missCountingOn) {
+            ++g.sectionMissedBeats;
+            ++g.runMisses;
+        }
+        if (g.diedThisTurn) {
+            ++g.runDeaths;
+            ++g.stageDefeats;
+        }
+        // The first turns of a section do not count as missed.
+        if (g.sectionTurns > 4) g.missCountingOn = 1;
+    }
+    g.hitThisTurn = 0;
+    g.missedThisTurnStat = 0;
+    g.diedThisTurn = 0;
+}
+
+// Replays the next turn on the simulation world with every side effect
+// suppressed, and leaves the graze hint on the live player.
+void runGrazePreview(GameControl& g) {
+    Profiler::BeginSection("graze simulation");
+    Profiler::BeginSection("grazesim - copy data");
+    g.simWorld = g.liveWorld;
+    // The preview assumes a step to the right.
+    g.simWorld.player.inputBits = kInputRight;
+    Profiler::EndSection("grazesim - copy data");
+
+    Profiler::BeginSection("grazesim - again");
+    SoundControl& sound = SoundControl::GetInstance();
+    sound.simulationMute = true;
+    g.simulating = 1;
+    turnLocals.wouldHit = false;
+    turnLocals.wouldGraze = false;
+
+    World& w = g.simWorld;
+    beginTurns(w);
+    g.framesSinceTurn = 0;
+    propagateFreeze();
+    movePlayer(w);
+    moveScriptsAndParticles(w);
+    moveEnemies(w);
+    if (w.player.hp < w.player.prevHp) {
+        turnLocals.wouldHit = true;
+    } else {
+        moveProjectiles(w);
+        propagateFreezeThrice();
+        for (uint64_t group : kGroupOrder) {
+            bool hit = false;
+            for (Entity& e : w.projectiles) {
+                if (!e.isLive() || (e.flags & kGroupBits) != group) continue;
+                if (predictProjectileAgainstPlayer(&e)) {
+                    hit = true;
+                    break;
+                }
+            }
+            if (hit) break;
+        }
+    }
+
+    g.simulating = 0;
+    sound.simulationMute = false;
+    g.liveWorld.player.animWork[10] = (turnLocals.wouldGraze && !turnLocals.wouldHit) ? 1 : 0;
+    Profiler::EndSection("grazesim - again");
+    Profiler::EndSection("graze simulation");
+}
+
+}  // namespace
+
+bool crossedSameEdge(const Entity* a, const Entity* b) {
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 9; ++j) {
+            if (a->crossV[i][j] != 0 && a->crossV[i][j] + b->crossV[i][j] == 0) return true;
+        }
+    }
+    for (int i = 0; i < 9; ++i) {
+        for (int j = 0; j < 8; ++j) {
+            if (a->crossH[i][j] != 0 && a->crossH[i][j] == -b->crossH[i][j]) return true;
+        }
+    }
+    return false;
+}
+
+void testProjectileAgainstPlayer(Entity* projectile) {
+    GameControl& g = game();
+    Entity& p = g.activeWorld().player;
+    const bool guarded = (p.flags & kEntityGuarded) != 0;
+    if ((guarded && (p.flags & kEntitySkipProjectiles)) || (projectile->flags & kNoTestFlags)) return;
+
+    if (projectile->x == p.x && projectile->y == p.y && !guarded) {
+        if (!(projectile->flags & kEntityNotConsumed)) projectile->flags |= kEntityConsumed;
+        if (p.shieldTimer > 0) {
+            if (!g.simulating) AchievementRegistry::GetInstance().Unlock(StrCode("sc2-flower-inv"), 0);
+            return;
+        }
+        if (p.hitTimer > 0 || p.itemTimer > 0) return;
+        turnLocals.largestProjectile = std::max(turnLocals.largestProjectile, projectile->attackLevel);
+        return;
+    }
+
+    if ((projectile->flags & kEntityGrazed) || !crossedSameEdge(&p, projectile)) return;
+    ++turnLocals.grazeCount;
+    int64_t points = int64_t{p.grazePoints} + p.grazeBonus + 50;
+    if (g.characterType == kCharacterIce) points = std::min<int64_t>(points, 1100);
+    p.grazePoints = static_cast<int32_t>(std::clamp<int64_t>(points, INT_MIN, INT_MAX));
+    projectile->flags |= kEntityGrazed;
+    playSE("graze-ping");
+    for (int i = 0; i < 5; ++i) {
+        Entity* particle = createParticle(StrCode("ap_bullet_graze_particle"));
+        particle->x = projectile->x;
+        particle->y = projectile->y;
+        particle->prevX = projectile->x;
+        particle->prevY = projectile->y;
+    }
+}
+
+bool predictProjectileAgainstPlayer(Entity* projectile) {
+    Entity& p = game().activeWorld().player;
+    if (projectile->flags & kNoTestFlags) return false;
+    if (projectile->x == p.x && projectile->y == p.y) {
+        if (!(projectile->flags & kEntityNotConsumed)) projectile->flags |= kEntityConsumed;
+        if (p.hitTimer > 0 || p.itemTimer > 0 || p.shieldTimer > 0) return false;
+        turnLocals.wouldHit = true;
+        return true;
+    }
+    if (!(projectile->flags & kEntityGrazed) && crossedSameEdge(&p, projectile)) turnLocals.wouldGraze = true;
+    return false;
+}
+
+void cancelAllProjectiles() {
+    World& w = game().activeWorld();
+    forLive(w.projectiles, kProjectilePoolSize, [](Entity& e) { e.flags |= kEntityConsumed; });
+}
+
+void GameControl::beatMissPenalty(bool silent) {
+    if (simulating || currentTurn >= turnLimit || sectionState > 4) return;
+    Entity& p = liveWorld.player;
+    if (!missedThisTurn) {
+        missedThisTurn = 1;
+        chain = 0;
+    }
+    if (!silent && !penaltyAppliedThisTurn) {
+        penaltyAppliedThisTurn = 1;
+        if (!holds(p, StrCode("magnet"))) {
+            const int taken = p.power >= 35 ? 3 : p.power >= 25 ? 2 : p.power >= 15 ? 1 : 0;
+            p.power -= taken;
+        }
+        p.grazePoints /= 2;
+    }
+    missedThisTurnStat = 1;
+}
+
+void GameControl::resolveTurn(int32_t beat, int32_t /*grade: kept in the player's input grade*/, bool missAssist) {
+    if (CheatMenu::IsActive(StrCode("rewind_active"))) {
+        if (rewindCount == 0) {
+            for (World& slot : rewindWorlds) slot = liveWorld;
+            rewindIndex = 1;
+            rewindCount = 1;
+        } else {
+            ++rewindIndex;
+            if (rewindIndex >= kRewindWorldCount || rewindIndex < 0) rewindIndex = 0;
+            rewindCount = std::min(rewindCount + 1, kRewindWorldCount);
+        }
+        rewindWorlds[rewindIndex] = liveWorld;
+    }
+
+    currentTurn = beat;
+    turnLocals = TurnLocals{};
+    World& w = liveWorld;
+
+    beginTurns(w);
+    framesSinceTurn = 0;
+    propagateFreeze();
+    movePlayer(w);
+    beginNewEntities(w);
+    moveScriptsAndParticles(w);
+    moveEnemies(w);
+
+    // Damage dealt to the player by enemies and scripts is pooled with the
+    // bullets' and taken once.
+    Entity& p = w.player;
+    if (!(p.flags & kEntityDirectDamage) && p.hp < p.prevHp) {
+        turnLocals.pendingDamage = int64_t{p.prevHp} - p.hp;
+        p.hp = p.prevHp;
+    }
+
+    moveProjectiles(w);
+    propagateFreezeThrice();
+    forGroups(w.projectiles, kProjectilePoolSize, [](Entity& e) {
+        if (!(e.flags & (kEntityFrozen | kEntityLateProjectile))) testProjectileAgainstPlayer(&e);
+    });
+
+    const int dealt = applyTurnDamage(w, missAssist);
+    moveItems(w, dealt > 0);
+    countSmallItemStacks(w);
+    endTurns(w);
+    sectionBookkeeping(*this, beat);
+    turnAchievements(*this);
+    missedThisTurn = 0;
+    penaltyAppliedThisTurn = 0;
+    countTurnStatistics(*this);
+    runGrazePreview(*this);
+}

@@ -1,0 +1,465 @@
+// The in-game scene frame by frame: the pause and its six results, the
+// pending section start, the debug keys, the field-origin move and the
+// scene's results, with the generated songs on real BGM layers.
+#include <gtest/gtest.h>
+
+#include "engine/core/app_class.h"
+#include "engine/core/cheat_menu.h"
+#include "engine/core/cheat_table.h"
+#include "engine/core/save_file_handler.h"
+#include "engine/media/graph_control.h"
+#include "engine/media/input_control.h"
+#include "game/menus/pause_menu.h"
+#include "game/world/entities/entity_pools.h"
+#include "game/world/looks/pattern_registry.h"
+#include "game/world/run/game_flow.h"
+#include "game/world/run/section_start.h"
+#include "tests/support/game_scene_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr StringCode kStage1 = StrCode("stage1");
+constexpr StringCode kTitle = StrCode("title");
+constexpr StringCode kClick = StrCode("click-150");
+constexpr StringCode kPracticeMove = StrCode("mp_spawner_practiceMode");
+constexpr StringCode kPracticeLook = StrCode("ap_spawner_practiceMode");
+
+class InGameFrameTest : public GameSceneFixture {
+protected:
+    InGameFrameTest() : GameSceneFixture(CM_ASSET_DIR) {}
+    void SetUp() override {
+        GameSceneFixture::SetUp();
+        LoadSectionSongs();
+        game().scenario = 1;
+        game().stage = 1;
+        player().flags = kEntityLive;
+        player().hp = player().maxHp = 10000;
+        player().attackLevel = 8;
+    }
+    void TearDown() override {
+        AppClass::GetInstance().SetPauseRequest(false);
+        GameSceneFixture::TearDown();
+    }
+
+    Entity& player() { return live().player; }
+
+    // Scenario 1 stage 1 running on "stage1" with its turn limit.
+    void StartStage1() {
+        game().requestSectionStart(0, 0, kStage1, 1, 344, 0, 0, kClick, 0, 0, 0, 0, 0);
+        Frame();
+    }
+
+    // Pauses with the "pause" key and lets the menu give `result` next.
+    int PauseWith(int result) {
+        Press(kEscape);
+        EXPECT_EQ(Frame(), 0);
+        Release(kEscape);
+        EXPECT_EQ(game().paused, 1);
+        scriptPauseMenuResults({result});
+        return Frame();
+    }
+};
+
+TEST_F(InGameFrameTest, APendingStartRunsAtTheStartOfTheNextUnpausedFrameBeforeTheBeatStep) {
+    game().paused = 1;
+    game().requestSectionStart(0, 0, kStage1, 1, 344, 0, 0, 0, 0, 0, 0, 0, 0);
+    scriptPauseMenuResults({0});
+    Frame();
+    EXPECT_EQ(game().sectionStartPending, 1) << "paused frames leave it waiting";
+    EXPECT_EQ(Layer(0).key, 0u);
+
+    game().paused = 0;
+    game().loopCount = 7;
+    Frame(5000);
+    EXPECT_EQ(game().sectionStartPending, 0);
+    EXPECT_EQ(Layer(0).key, kStage1);
+    EXPECT_EQ(game().beatClock.bpm, 140.0);
+    // The beat step of the same frame already read the new song: no stale
+    // loops, and a position taken from the song that has just begun.
+    EXPECT_EQ(game().loopCount, 0);
+    EXPECT_EQ(game().prevRawPosition, Layer(0).position);
+    EXPECT_EQ(game().ingameFrame, 1);
+}
+
+TEST_F(InGameFrameTest, TurnsFollowTheSongAndUnpressedBeatsResolveAsMisses) {
+    StartStage1();
+    // stage1: 140 bpm with a first beat of one beat: beat n at (n + 1) x 18900.
+    const int64_t beat = 18900;
+    const int64_t late = static_cast<int64_t>(beat * 0.8);
+    while (game().playbackPosition + 735 <= beat + late) Frame(735);
+    EXPECT_EQ(game().beatClock.beat, 0) << "beat 0 is still open at its late edge";
+    Frame(735);
+    EXPECT_EQ(game().beatClock.beat, 1);
+    EXPECT_EQ(game().currentTurn, 0);
+    EXPECT_EQ(game().beatClock.judgementAt(0), kGradeMissed);
+}
+
+TEST_F(InGameFrameTest, PauseStopsTheSongTheBeatStepAndTheFrameCounter) {
+    StartStage1();
+    for (int i = 0; i < 10; ++i) Frame();
+    const int frame = game().ingameFrame;
+    const int64_t position = game().playbackPosition;
+
+    Press(kEscape);
+    Frame();
+    Release(kEscape);
+    EXPECT_EQ(game().paused, 1);
+    EXPECT_EQ(SoundsOf(StrCode("pause-open")).size(), 1u);
+    for (int layer = 0; layer < 2; ++layer) EXPECT_TRUE(Layer(layer).paused) << layer;
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(Frame(735), 0);
+    EXPECT_EQ(game().ingameFrame, frame);
+    EXPECT_EQ(game().playbackPosition, position);
+    EXPECT_EQ(game().beatClock.beat, 0) << "no missed beats pile up while paused";
+}
+
+TEST_F(InGameFrameTest, PauseDoesNothingWhileKnockedOut) {
+    StartStage1();
+    player().flags |= kEntityKnockedOut;
+    Press(kEscape);
+    Frame();
+    EXPECT_EQ(game().paused, 0);
+    EXPECT_TRUE(SoundsOf(StrCode("pause-open")).empty());
+    EXPECT_FALSE(Layer(0).paused);
+}
+
+TEST_F(InGameFrameTest, TheSteamOverlaysRequestPausesToo) {
+    StartStage1();
+    AppClass::GetInstance().SetPauseRequest(true);
+    Frame();
+    EXPECT_EQ(game().paused, 1);
+    EXPECT_TRUE(Layer(0).paused);
+}
+
+TEST_F(InGameFrameTest, ResumeQuitAndAnUnknownResult) {
+    StartStage1();
+    EXPECT_EQ(PauseWith(kPauseResume), 0);
+    EXPECT_EQ(game().paused, 0);
+    EXPECT_FALSE(Layer(0).paused);
+    EXPECT_TRUE(Layer(0).playing);
+
+    EXPECT_EQ(PauseWith(7), 0);
+    EXPECT_EQ(game().paused, 1) << "any other result keeps the game paused";
+    scriptPauseMenuResults({kPauseResume});
+    Frame();
+
+    game().backToTitle = 1;
+    GraphControl::GetInstance().requestPending = 0;
+    EXPECT_EQ(PauseWith(kPauseQuit), 1);
+    EXPECT_EQ(game().paused, 0);
+    EXPECT_EQ(game().backToTitle, 0);
+    EXPECT_EQ(GraphControl::GetInstance().requestPending, 1) << "the title's groups are requested";
+}
+
+TEST_F(InGameFrameTest, RestartThisStageFromTheSnapshotOrFromStageOne) {
+    TempDir dir(true);  // game initialisation writes both save files
+    game().stage = 3;
+    player().x = 2;
+    player().y = -1;
+    player().power = 17;
+    game().saveStageStartPlayer();
+    player().power = 3;
+    EXPECT_EQ(PauseWith(kPauseRestartStage), 0);
+    EXPECT_EQ(game().paused, 0);
+    EXPECT_EQ(player().power, 17) << "the snapshot came back";
+    EXPECT_EQ(player().prevX, 2) << "sliding from where it stood";
+    EXPECT_EQ(player().x, 0);
+    EXPECT_EQ(game().sectionStartRequest.bgm[0], StrCode("stage3"));
+    EXPECT_EQ(game().stage, 3);
+
+    game().stageStartPlayer.reset(0);
+    player().power = 9;
+    scriptPauseMenuResults({kPauseRestartStage});
+    game().paused = 1;
+    Frame();
+    EXPECT_EQ(player().power, 0) << "a new player";
+    EXPECT_EQ(game().stage, 1);
+    EXPECT_EQ(game().sectionStartRequest.bgm[0], kStage1);
+}
+
+TEST_F(InGameFrameTest, RestartBossFightNeedsItsSnapshot) {
+    TempDir dir(true);
+    StartStage1();
+    EXPECT_EQ(PauseWith(kPauseRestartBoss), 0);
+    EXPECT_EQ(SoundsOf(StrCode("buzzer")).size(), 1u);
+    EXPECT_EQ(game().paused, 0);
+    EXPECT_FALSE(Layer(0).paused) << "resumed";
+
+    player().power = 21;
+    game().saveBossStartPlayer();
+    player().power = 1;
+    EXPECT_EQ(PauseWith(kPauseRestartBoss), 0);
+    EXPECT_EQ(player().power, 21);
+    EXPECT_EQ(game().sectionStartPending, 1);
+    EXPECT_EQ(game().sectionStartRequest.skipMusic, 1) << "the stage restarts at its boss";
+    EXPECT_TRUE(game().hasBossStartPlayer()) << "the boss snapshot stays for the next retry";
+}
+
+TEST_F(InGameFrameTest, RetryAsksThePracticeScriptToRestartItsSection) {
+    StartStage1();
+    Entity* script = createSpawner(kPracticeMove, kPracticeLook);
+    game().training = 1;
+    EXPECT_EQ(PauseWith(kPauseRetry), 0);
+    EXPECT_EQ(script->moveWork[15], 2);
+    EXPECT_FALSE(Layer(0).paused);
+
+    script->moveWork[15] = 0;
+    game().training = 0;
+    EXPECT_EQ(PauseWith(kPauseRetry), 0);
+    EXPECT_EQ(script->moveWork[15], 0) << "only in training";
+}
+
+TEST_F(InGameFrameTest, RestartBossRushStartsPracticeOnTheTitleMusic) {
+    TempDir dir(true);
+    game().trainingScenario = 2;
+    game().trainingStage = 99;
+    StartStage1();
+    player().power = 30;
+    game().saveStageStartPlayer();
+    player().power = 2;
+    player().x = 1;
+    createEnemy();
+    EXPECT_EQ(PauseWith(kPauseRestartBossRush), 0);
+    EXPECT_EQ(player().power, 30) << "the practice run's snapshot came back";
+    EXPECT_EQ(player().x, 0);
+    EXPECT_EQ(game().paused, 0);
+    EXPECT_EQ(Layer(0).key, kTitle);
+    EXPECT_EQ(Layer(0).volume, 1.0);
+    EXPECT_EQ(game().scenario, 2);
+    EXPECT_EQ(game().stage, 99);
+    EXPECT_EQ(game().training, 1);
+    const SectionStartRequest& r = game().sectionStartRequest;
+    EXPECT_EQ(game().sectionStartPending, 1);
+    EXPECT_EQ(r.spawnerMovementKey, kPracticeMove);
+    EXPECT_EQ(r.spawnerAnimationKey, kPracticeLook);
+    EXPECT_EQ(r.bgm[0], kTitle);
+    EXPECT_EQ(r.firstBeat, 0);
+    EXPECT_EQ(r.turnLimit, -1);
+    EXPECT_EQ(findEnemyByMovement(0), nullptr) << "the worlds are cleared";
+}
+
+TEST_F(InGameFrameTest, DebugKeysActOnTheFirstFrameThenEverySecondFrameFrom60) {
+    BindDebugKey("debug-overpowered", kPad9);
+    Press(kPad9);
+    std::vector<int> acted;
+    for (int held = 1; held <= 66; ++held) {
+        const int before = player().attackLevel;
+        player().hp = 1;
+        Frame();
+        if (player().attackLevel != before) {
+            acted.push_back(held);
+            EXPECT_EQ(player().hp, player().maxHp);
+        }
+    }
+    EXPECT_EQ(acted, (std::vector<int>{1, 60, 62, 64, 66}));
+    const std::vector<std::string> lines = log.MessagesFrom("game");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_NE(lines[0].find("keydown [`debug-overpowered`]: 1."), std::string::npos) << lines[0];
+    EXPECT_NE(lines[4].find("keydown [`debug-overpowered`]: 66."), std::string::npos) << lines[4];
+}
+
+TEST_F(InGameFrameTest, DebugKeyEffectsByCharacter) {
+    struct Case {
+        const char* key;
+        int characterType;
+        int attackBefore;
+        int attackAfter;
+        int hpAfter;  // -1: unchanged
+    };
+    const Case cases[] = {
+        {"debug-overpowered", 0, 8, 9, 10000},
+        {"debug-underpowered", 0, 8, 7, 1},
+        {"debug-underpowered", 2, 8, 8, 1},
+        {"debug-superpowered", 0, 8, 100008, -1},
+        {"debug-pow1", 0, 8, 1, -1},
+        {"debug-pow1", 2, 12, 5, -1},
+        {"debug-defaultpowered", 0, 150, 8, -1},
+        {"debug-defaultpowered", 0, 8, 9, -1},
+        {"debug-defaultpowered", 2, 8, 8, -1},
+        {"debug-level-down", 1, 8, 7, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " / character " + std::to_string(c.characterType));
+        ReleaseKeys();
+        InputControl::GetInstance().RegisterDefault(c.key, kPad7)->current.keyIds[0] = kPad7;
+        game().setCharacterType(c.characterType);
+        player().attackLevel = c.attackBefore;
+        player().hp = 5000;
+        Frame();
+        Press(kPad7);
+        Frame();
+        EXPECT_EQ(player().attackLevel, c.attackAfter);
+        EXPECT_EQ(player().hp, c.hpAfter < 0 ? 5000 : c.hpAfter);
+        InputControl::GetInstance().GetGameInput(c.key)->current.keyIds[0] = -1;
+    }
+}
+
+TEST_F(InGameFrameTest, FlowerCharacterOverpoweredGrowsItsFlowerCounter) {
+    BindDebugKey("debug-overpowered", kPad9);
+    game().setCharacterType(kCharacterFlower);
+    Press(kPad9);
+    Frame();
+    EXPECT_EQ(player().chargeCounter, 1);
+    EXPECT_EQ(player().attackLevel, 8);
+}
+
+TEST_F(InGameFrameTest, DebugKillWithUnderpoweredKillsThePlayerAndFadesTheMusic) {
+    StartStage1();
+    BindDebugKey("debug-kill", kPad1);
+    BindDebugKey("debug-underpowered", kPad3);
+    Press(kPad1);
+    Frame();
+    EXPECT_FALSE(player().isDying()) << "the kill key alone does nothing";
+    Press(kPad3);
+    Frame();
+    EXPECT_EQ(player().hp, 0);
+    EXPECT_TRUE(player().isDying());
+    EXPECT_EQ(player().hitTimer, 9999);
+    EXPECT_TRUE(Layer(0).fading);
+    EXPECT_EQ(Layer(0).fadeTo, 0.0);
+    EXPECT_EQ(Layer(0).fadeDuration, 45.0);
+    EXPECT_EQ(SoundsOf(StrCode("enemy-down-1")).size(), 1u);
+    EXPECT_EQ(game().displayLevelTo[0], 0.0);
+    EXPECT_EQ(game().displayLevelFrames, 60);
+}
+
+TEST_F(InGameFrameTest, FieldOriginMoveFollowsItsCurve) {
+    game().moveFieldOriginX(325.0, 1.0, 10);
+    const double expected[] = {225.0 + 100 * 0.028, 225.0 + 100 * 0.104, 225.0 + 100 * 0.216};
+    for (double x : expected) {
+        Frame();
+        EXPECT_NEAR(game().fieldOriginX, x, 1e-9);
+    }
+    for (int i = 3; i < 10; ++i) Frame();
+    EXPECT_DOUBLE_EQ(game().fieldOriginX, 325.0);
+    EXPECT_EQ(game().originMoveActive, 0) << "the move stops at its duration";
+}
+
+TEST_F(InGameFrameTest, DisplayLevelsFollowTheirTransition) {
+    game().setDisplayLevels(0.0, 0.5, 1.0, 0.2, 4);
+    Frame();
+    EXPECT_DOUBLE_EQ(game().displayLevel[0], 1.0 - 0.25);
+    EXPECT_DOUBLE_EQ(game().displayLevel[1], 1.0 - 0.5 * 0.25);
+    EXPECT_DOUBLE_EQ(game().displayLevel[2], 0.25);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_DOUBLE_EQ(game().displayLevel[0], 0.0);
+    EXPECT_DOUBLE_EQ(game().displayLevel[3], 0.2);
+
+    game().setDisplayLevels(0.3, 0.3, 0.3, 0.3, 0);
+    EXPECT_DOUBLE_EQ(game().displayLevel[2], 0.3);
+    game().simulating = 1;
+    game().setDisplayLevels(1.0, 1.0, 1.0, 1.0, 0);
+    game().moveFieldOriginX(500.0, 1.0, 0);
+    game().simulating = 0;
+    EXPECT_DOUBLE_EQ(game().displayLevel[2], 0.3);
+    EXPECT_DOUBLE_EQ(game().fieldOriginX, 225.0);
+}
+
+TEST_F(InGameFrameTest, BackToTitleAndEndingEndTheScene) {
+    game().backToTitle = 1;
+    game().training = 1;
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(game().backToTitle, 0);
+    EXPECT_TRUE(log.Contains("Going back from practice mode"));
+    game().ending = 1;
+    EXPECT_EQ(Frame(), 2);
+    EXPECT_EQ(game().ending, 0);
+    EXPECT_EQ(Frame(), 0);
+}
+
+// A spawner's look that counts its draws.
+int spawnerDraws = 0;
+int32_t countingLook(Entity*, DrawField*) {
+    ++spawnerDraws;
+    return 0;
+}
+
+TEST_F(InGameFrameTest, LiveSpawnersThatAreNotFrozenDrawThemselves) {
+    const PatternEntry looks[] = {PatternEntry::Animation("ap_test_counting", "", countingLook), PatternEntry::End()};
+    PatternRegistry::GetInstance().addAnimationPatterns(looks);
+    spawnerDraws = 0;
+    createSpawner(StrCode("mp_none"), StrCode("ap_test_counting"));
+    Entity* frozen = createSpawner(StrCode("mp_none"), StrCode("ap_test_counting"));
+    frozen->flags |= kEntityFrozen;
+    Frame();
+    EXPECT_EQ(spawnerDraws, 1);
+    game().paused = 1;
+    scriptPauseMenuResults({0});
+    Frame();
+    EXPECT_EQ(spawnerDraws, 1) << "not while paused";
+}
+
+class InGameCheatTest : public InGameFrameTest {
+protected:
+    void SetUp() override {
+        InGameFrameTest::SetUp();
+        CheatMenu::GetInstance().ResetForTesting();
+        ResetCheatTableForTesting();
+        buildCheatTable();
+    }
+    void TearDown() override {
+        CheatMenu::GetInstance().ResetForTesting();
+        ResetCheatTableForTesting();
+        InGameFrameTest::TearDown();
+    }
+    static void Choose(const char* key) {
+        CheatMenu& menu = CheatMenu::GetInstance();
+        menu.entries.find(StrCode(key)).value().state = true;
+        menu.delivered = true;
+        menu.anyToggleOn = true;
+    }
+};
+
+TEST_F(InGameCheatTest, HealOpStatsAndDie) {
+    StartStage1();
+    player().hp = 3000;
+    player().flags |= kEntityDying | kEntityKnockedOut;
+    Choose("heal");
+    Frame();
+    EXPECT_EQ(player().hp, 10000);
+    EXPECT_EQ(player().flags & (kEntityDying | kEntityKnockedOut), 0u);
+
+    Choose("OPstats");
+    Frame();
+    EXPECT_EQ(player().attackLevel, 99999);
+    EXPECT_EQ(player().hp, 20000);
+    EXPECT_EQ(player().maxHp, 20000);
+    EXPECT_EQ(player().damageCut, 995);
+
+    Choose("die");
+    Frame();
+    EXPECT_EQ(player().hp, 0);
+    EXPECT_TRUE(player().isDying());
+    EXPECT_EQ(player().hitTimer, 9999);
+    EXPECT_EQ(Layer(0).fadeTo, 0.0);
+    EXPECT_EQ(game().displayLevelTo[0], 0.0);
+}
+
+TEST_F(InGameCheatTest, RewindStepsBackThroughTheRing) {
+    Choose("rewind_active");
+    for (int i = 0; i < kRewindWorldCount; ++i) game().rewindWorlds[i].player.power = 100 + i;
+    game().rewindIndex = 1;
+    game().rewindCount = 2;
+    Press(14);  // "debug-rewind": Backspace
+    Frame();
+    EXPECT_EQ(player().power, 101) << "the live world became the ring's world at the index";
+    EXPECT_EQ(game().rewindIndex, 0);
+    EXPECT_EQ(game().rewindCount, 1);
+    Frame();
+    EXPECT_EQ(game().rewindCount, 1) << "only when just pressed";
+    Release(14);
+    Frame();
+    Press(14);
+    Frame();
+    EXPECT_EQ(player().power, 100);
+    EXPECT_EQ(game().rewindIndex, 3) << "0 steps back to 3";
+    EXPECT_EQ(game().rewindCount, 0);
+    Release(14);
+    Frame();
+    player().power = 7;
+    Press(14);
+    Frame();
+    EXPECT_EQ(player().power, 7) << "an empty ring rewinds nothing";
+}
+
+}  // namespace

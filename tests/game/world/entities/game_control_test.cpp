@@ -1,0 +1,251 @@
+#include "game/world/entities/game_control.h"
+
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+#include <gtest/gtest.h>
+
+#include "game/world/entities/entity_pools.h"
+#include "tests/support/world_fixture.h"
+
+namespace {
+
+static_assert(std::is_trivially_copyable_v<World>);
+static_assert(sizeof(World) == 1983 * sizeof(Entity));
+
+class GameControlTest : public WorldFixture {
+protected:
+    void ShowAll() {
+        StringCode codes[kBossMarkerCount];
+        for (int i = 0; i < kBossMarkerCount; ++i) codes[i] = 100 + i;
+        game().setBossDisplay("Boss", codes);
+    }
+};
+
+TEST_F(GameControlTest, ResetValues) {
+    GameControl& g = game();
+    g.fieldOriginX = 3;
+    g.fieldExtentUp = 3;
+    g.currentTurn = 40;
+    g.turnLimit = 12;
+    g.serialCounter = 99;
+    g.cellSize = 1;
+    g.playbackPosition = 5;
+    g.framesSinceTurn = 5;
+    g.paused = 1;
+    g.missedThisTurn = 1;
+    g.flowerCountShown = 1;
+    g.flowerClearCount = 4;
+    g.noTempo = 1;
+    g.displayLevel[2] = 0.5;
+    g.displayLevelFrames = 60;
+    g.rewindCount = 3;
+    g.rewindIndex = 2;
+    createEnemy();
+    g.reset();
+
+    EXPECT_EQ(g.fieldOriginX, 225.0);
+    EXPECT_EQ(g.fieldOriginY, 360.0);
+    EXPECT_EQ(g.fieldExtentLeft, 2);
+    EXPECT_EQ(g.fieldExtentRight, 2);
+    EXPECT_EQ(g.fieldExtentUp, 2);
+    EXPECT_EQ(g.fieldExtentDown, 2);
+    EXPECT_EQ(g.currentTurn, -1);
+    EXPECT_EQ(g.turnLimit, 2147483647);
+    EXPECT_EQ(g.serialCounter, 0);
+    EXPECT_EQ(g.cellSize, 64);
+    EXPECT_EQ(g.playbackPosition, 0);
+    EXPECT_EQ(g.framesSinceTurn, 0);
+    EXPECT_EQ(g.paused, 0);
+    EXPECT_EQ(g.missedThisTurn, 0);
+    EXPECT_EQ(g.flowerCountShown, 0);
+    EXPECT_EQ(g.flowerClearCount, 0);
+    EXPECT_EQ(g.noTempo, 0);
+    EXPECT_EQ(g.displayLevel[0], 1.0);
+    EXPECT_EQ(g.displayLevel[1], 1.0);
+    EXPECT_EQ(g.displayLevel[2], 0.0);
+    EXPECT_EQ(g.displayLevel[3], 0.0);
+    EXPECT_EQ(g.displayLevelFrames, 0);
+    EXPECT_EQ(g.rewindCount, 0);
+    EXPECT_EQ(g.rewindIndex, -1);
+    EXPECT_FALSE(g.liveWorld.enemies[0].isLive());
+    EXPECT_STREQ(g.bossName, "Unknown");
+    for (const BossMarker& m : g.bossMarkers) EXPECT_EQ(m.state, 0);
+}
+
+TEST_F(GameControlTest, ResetSeedsTheWorldGeneratorFromTheGlobalOne) {
+    RNG_dxlib& global = RNG_dxlib::GetInstance();
+    global.Seed(777);
+    const uint32_t d1 = global.Below(0x7FFFFFFF);
+    const uint32_t d2 = global.Below(0x7FFFFFFF);
+    const uint32_t d3 = global.Below(0x7FFFFFFF);
+    const uint32_t d4 = global.Below(0x7FFFFFFF);
+    global.Seed(777);
+    game().reset();
+    EXPECT_EQ(game().rng.x, d4);
+    EXPECT_EQ(game().rng.y, d3);
+    EXPECT_EQ(game().rng.z, d2);
+    EXPECT_EQ(game().rng.w, d1);
+}
+
+TEST_F(GameControlTest, ConstructionClearsTheRunState) {
+    GameControl& g = game();
+    g.simulating = 1;
+    g.training = 1;
+    g.trainingStage = 3;
+    g.sectionStartPending = 1;
+    g.stageStartPlayer.flags = kEntityLive;
+    g.liveWorld.player.hp = 1;
+    GameControl::RebuildForTesting();
+    EXPECT_EQ(&GameControl::GetInstance(), &g);
+    EXPECT_EQ(g.simulating, 0);
+    EXPECT_EQ(g.training, 0);
+    EXPECT_EQ(g.trainingStage, 0);
+    EXPECT_EQ(g.sectionStartPending, 0);
+    EXPECT_FALSE(g.stageStartPlayer.isLive());
+    EXPECT_EQ(g.stageStartPlayer.handle, 0u);
+    EXPECT_EQ(g.liveWorld.player.hp, 1000);
+    EXPECT_EQ(g.currentTurn, -1);
+}
+
+TEST_F(GameControlTest, ClearWorldsKeepsPlayersSnapshotsAndDummies) {
+    GameControl& g = game();
+    g.liveWorld.player.flags = kEntityLive;
+    g.bossStartPlayer.flags = kEntityLive;
+    g.liveWorld.enemyDummy.hp = 5;
+    createSpawner(StrCode("mp_s"), 0);
+    createEnemy();
+    g.simulating = 1;
+    createProjectile();
+    g.simulating = 0;
+    g.rewindCount = 4;
+    g.rewindIndex = 1;
+    g.clearWorlds();
+    EXPECT_FALSE(g.liveWorld.spawners[0].isLive());
+    EXPECT_FALSE(g.liveWorld.enemies[0].isLive());
+    EXPECT_FALSE(g.simWorld.projectiles[0].isLive());
+    EXPECT_TRUE(g.liveWorld.player.isLive());
+    EXPECT_TRUE(g.bossStartPlayer.isLive());
+    EXPECT_EQ(g.liveWorld.enemyDummy.hp, 5);
+    EXPECT_EQ(g.rewindCount, 0);
+    EXPECT_EQ(g.rewindIndex, -1);
+}
+
+TEST_F(GameControlTest, SetBossDisplay) {
+    StringCode codes[kBossMarkerCount] = {};
+    codes[0] = 11;
+    codes[3] = 12;
+    game().setBossDisplay("Marionette", codes);
+    EXPECT_STREQ(game().bossName, "Marionette");
+    EXPECT_EQ(game().bossMarkers[0].state, 1);
+    EXPECT_EQ(game().bossMarkers[0].animOffset, 0);
+    EXPECT_EQ(game().bossMarkers[3].code, 12u);
+    EXPECT_EQ(game().bossMarkers[3].state, 1);
+    EXPECT_EQ(game().bossMarkers[3].animOffset, -21);
+    EXPECT_EQ(game().bossMarkers[1].state, 0);
+    EXPECT_EQ(game().bossMarkers[1].animOffset, 0);
+
+    // A name longer than the buffer is cut and terminated.
+    const std::string longName(200, 'x');
+    game().setBossDisplay(longName.c_str(), codes);
+    EXPECT_EQ(std::strlen(game().bossName), 63u);
+
+    game().simulating = 1;
+    game().setBossDisplay("Other", nullptr);
+    EXPECT_EQ(std::strlen(game().bossName), 63u);
+    EXPECT_EQ(game().bossMarkers[0].code, 11u);
+}
+
+TEST_F(GameControlTest, BossMarkers) {
+    game().addBossMarker(5);
+    EXPECT_EQ(game().bossMarkers[0].code, 5u);
+    EXPECT_EQ(game().bossMarkers[0].state, 1);
+
+    ShowAll();
+    game().addBossMarker(999);  // all shown: nothing
+    for (int i = 0; i < kBossMarkerCount; ++i) EXPECT_EQ(game().bossMarkers[i].code, StringCode(100 + i));
+
+    game().spendBossMarker();
+    EXPECT_EQ(game().bossMarkers[31].state, 2);
+    EXPECT_EQ(game().bossMarkers[31].animOffset, 0);
+    game().spendBossMarker();
+    EXPECT_EQ(game().bossMarkers[30].state, 2);
+
+    game().addBossMarker(999);  // the first spent entry is reused
+    EXPECT_EQ(game().bossMarkers[30].code, 999u);
+    EXPECT_EQ(game().bossMarkers[30].state, 1);
+    EXPECT_EQ(game().bossMarkers[30].animOffset, 0);
+
+    game().simulating = 1;
+    game().addBossMarker(1000);
+    game().spendBossMarker();
+    EXPECT_EQ(game().bossMarkers[31].code, 131u);
+    EXPECT_EQ(game().bossMarkers[30].state, 1);
+}
+
+TEST_F(GameControlTest, MoveFieldOriginX) {
+    GameControl& g = game();
+    g.moveFieldOriginX(226.0, 2.0, 30);  // within the tolerance: nothing
+    EXPECT_EQ(g.originMoveActive, 0);
+
+    g.moveFieldOriginX(300.0, 1.0, 30);
+    EXPECT_EQ(g.originMoveActive, 1);
+    EXPECT_EQ(g.originMoveFromX, 225.0);
+    EXPECT_EQ(g.originMoveToX, 300.0);
+    EXPECT_EQ(g.originMoveFrames, 30);
+    EXPECT_EQ(g.originMoveFrame, 0);
+
+    g.originMoveFrame = 10;
+    g.moveFieldOriginX(300.5, 1.0, 60);  // a move to nearly that target runs already
+    EXPECT_EQ(g.originMoveFrame, 10);
+    EXPECT_EQ(g.originMoveFrames, 30);
+
+    g.moveFieldOriginX(150.0, 1.0, 20);
+    EXPECT_EQ(g.originMoveToX, 150.0);
+    EXPECT_EQ(g.originMoveFrame, 0);
+
+    g.moveFieldOriginX(400.0, 1.0, 0);
+    EXPECT_EQ(g.fieldOriginX, 400.0);
+    EXPECT_EQ(g.originMoveActive, 0);
+    EXPECT_EQ(g.originMoveFromX, 225.0);
+    EXPECT_EQ(g.originMoveToX, 225.0);
+
+    g.simulating = 1;
+    g.moveFieldOriginX(100.0, 1.0, 0);
+    EXPECT_EQ(g.fieldOriginX, 400.0);
+}
+
+TEST_F(GameControlTest, RequestSectionStart) {
+    GameControl& g = game();
+    g.requestSectionStart(StrCode("mp_sp"), StrCode("ap_sp"), 10, 2, 300, 1, 77, 11, 12, 13, 14, 15, 1);
+    EXPECT_EQ(g.sectionStartPending, 1);
+    const SectionStartRequest& r = g.sectionStartRequest;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(r.bgm[i], StringCode(10 + i));
+    EXPECT_EQ(r.audibleLayer, 0);
+    EXPECT_EQ(r.firstBeat, 2);
+    EXPECT_EQ(r.turnLimit, 300);
+    EXPECT_EQ(r.spawnerMovementKey, StrCode("mp_sp"));
+    EXPECT_EQ(r.spawnerAnimationKey, StrCode("ap_sp"));
+    EXPECT_EQ(r.skipMusic, 1);
+    EXPECT_EQ(r.noTempo, 1);
+    EXPECT_EQ(r.sectionState, 0);
+
+    g.sectionStartPending = 0;
+    g.simulating = 1;
+    g.requestSectionStart(1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(g.sectionStartPending, 0);
+    EXPECT_EQ(r.firstBeat, 2);
+}
+
+TEST_F(GameControlTest, SetCharacterType) {
+    for (int type : {1, 2, 0, 7}) {
+        game().setCharacterType(type);
+        EXPECT_EQ(game().characterType, type);
+        EXPECT_EQ(game().liveWorld.player.characterKind, type == 1 || type == 2 ? type : 0);
+    }
+    game().setDifficulty(kDifficultyHard);
+    EXPECT_EQ(game().difficulty, kDifficultyHard);
+}
+
+}  // namespace
