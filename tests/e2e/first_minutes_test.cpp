@@ -165,7 +165,8 @@ TEST(FirstMinutesTest, AKeyTappedBetweenTwoFramesMovesThePlayer) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     bool stoodAtTheStart = false;
     for (const fs::path& picture : pictures.paths) {
-        if (fs::exists(picture) && PixelAt(picture, kStartX, kCellY) == kYellow) stoodAtTheStart = true;
+        stoodAtTheStart = fs::exists(picture) && PixelAt(picture, kStartX, kCellY) == kYellow;
+        if (stoodAtTheStart) break;
     }
     EXPECT_TRUE(stoodAtTheStart) << "stage 1 ran with the player on its first cell";
     const std::optional<fs::path> last = LastTaken(pictures);
