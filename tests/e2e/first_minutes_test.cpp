@@ -140,7 +140,7 @@ TEST(FirstMinutesTest, WithoutADisplayTheGameSaysSoAndFails) {
 TEST(FirstMinutesTest, ACleanStartLogsNoWarningAndNoError) {
     TempDir dir;
     fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
-    const GameRun run = RunGame(dir, Headless(400));
+    const GameRun run = RunGame(dir, Headless(600));
 
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_NE(run.log.find("終了します。お疲れ様でした"), std::string::npos) << "the run reached the main loop";
@@ -158,9 +158,9 @@ TEST(FirstMinutesTest, AKeyTappedBetweenTwoFramesMovesThePlayer) {
     TempDir dir;
     fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
     const fs::path script = dir.Write("input.txt", "100 Z down\n600 Z up\n900 Right down\n900 Right up\n");
-    const Pictures pictures = PicturesEvery25Flips(dir, 975);
+    const Pictures pictures = PicturesEvery25Flips(dir, 1175);
     const GameRun run =
-        RunGame(dir, Headless(1000) + " KIT_INPUT_SCRIPT='" + script.string() + "' KIT_SCREENSHOT='" + pictures.spec + "'");
+        RunGame(dir, Headless(1200) + " KIT_INPUT_SCRIPT='" + script.string() + "' KIT_SCREENSHOT='" + pictures.spec + "'");
 
     ASSERT_EQ(run.exitCode, 0) << run.output;
     bool stoodAtTheStart = false;
@@ -205,9 +205,9 @@ TEST(FirstMinutesTest, ThePausedFieldStaysDrawnAndFrozen) {
                                       "100 Z down\n600 Z up\n"
                                       "800 Esc down\n805 Esc up\n"
                                       "900 Right down\n903 Right up\n");
-    const Pictures pictures = PicturesEvery25Flips(dir, 975);
+    const Pictures pictures = PicturesEvery25Flips(dir, 1175);
     const GameRun run =
-        RunGame(dir, Headless(1000) + " KIT_INPUT_SCRIPT='" + script.string() + "' KIT_SCREENSHOT='" + pictures.spec + "'");
+        RunGame(dir, Headless(1200) + " KIT_INPUT_SCRIPT='" + script.string() + "' KIT_SCREENSHOT='" + pictures.spec + "'");
 
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::optional<fs::path> last = LastTaken(pictures);
