@@ -63,13 +63,12 @@ double PitchMarkRate(const std::string& name) {
     return 0.0;
 }
 
-// A music description names its sound by sharing its base name. When the
-// sound itself is gone, the folder walk is the one place that can still name
-// the missing file: the song is never registered, so playing it later does
-// nothing and says nothing.
-void WarnOfDescriptionWithoutSound(const std::string& folder, const std::string& file,
-                                   const std::string& extension) {
-    if (extension != "txt") return;
+// A sound's description (or information file) names its sound by sharing
+// its base name, and is read with that sound: the walk passes over it in
+// silence. When the sound itself is gone, the walk is the one place that can
+// still name the missing file: the song is never registered, so playing it
+// later does nothing and says nothing.
+void PassOverDescription(const std::string& folder, const std::string& file) {
     const std::string base = folder + "/" + file.substr(0, file.rfind('.'));
     for (const char* soundExtension : {".ogg", ".wav"}) {
         bool isFolder = false;
@@ -161,9 +160,12 @@ int SoundControl::ProcessFile(const char* folderPath, const char* rootPath, cons
     std::string name = file.substr(0, firstDot);
     const std::string extension = lastDot == std::string::npos ? std::string() : file.substr(lastDot + 1);
     const bool isBgm = extension == "ogg";
+    if (extension == "txt") {
+        PassOverDescription(folder, file);
+        return 0;
+    }
     if (!isBgm && extension != "wav") {
         Log::Warning(kSource, "%s は読み込み可能なファイルではありません。", file.c_str());
-        WarnOfDescriptionWithoutSound(folder, file, extension);
         return 0;
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "engine/core/profiler.h"
@@ -20,10 +21,25 @@ void drawEntity(Entity& e, DrawField* field, int frame) {
     PatternRegistry::GetInstance().callAnimation(&e, field, e.animationKey);
 }
 
+void drawEntities(World& world, DrawField* field, int frame) {
+    drawEntity(world.player, field, frame);
+    for (Entity& e : world.projectiles) drawEntity(e, field, frame);
+    for (Entity& e : world.enemies) drawEntity(e, field, frame);
+    for (Entity& e : world.particles) drawEntity(e, field, frame);
+    for (Entity& e : world.items) drawEntity(e, field, frame);
+}
+
+// Room for the live world as it stood before a paused frame's pass (on the
+// heap: a world is a few megabytes).
+World& keptWorld() {
+    static const std::unique_ptr<World> kept = std::make_unique<World>();
+    return *kept;
+}
+
 }  // namespace
 
 // Stand-in: the entities, the screen shake and the replay overlay only; still lacks the background, grid and
-// status display.
+// status display, so while paused it keeps the entities drawn, frozen, in their place.
 void GameControl::draw(DrawField* field, int) {
     const double angle = RNG_dxlib::GetInstance().DoubleRange(0.0, 360.0) * std::numbers::pi / 180.0;
     const double savedX = fieldOriginX;
@@ -33,16 +49,19 @@ void GameControl::draw(DrawField* field, int) {
     fieldOriginX = savedX;
     fieldOriginY = savedY;
 
-    if (paused) return;
     Profiler::BeginSection("Character Sprite Placement");
-    World& world = liveWorld;
-    const int frame = ingameFrame;
-    drawEntity(world.player, field, frame);
-    for (Entity& e : world.projectiles) drawEntity(e, field, frame);
-    for (Entity& e : world.enemies) drawEntity(e, field, frame);
-    for (Entity& e : world.particles) drawEntity(e, field, frame);
-    for (Entity& e : world.items) drawEntity(e, field, frame);
+    if (paused) {
+        // The field stays on screen behind the pause menu, frozen: the looks
+        // step their own counters, free finished entities and start sparks,
+        // so the world they drew from is put back as it stood.
+        World& kept = keptWorld();
+        kept = liveWorld;
+        drawEntities(liveWorld, field, ingameFrame);
+        liveWorld = kept;
+    } else {
+        drawEntities(liveWorld, field, ingameFrame);
+    }
     Profiler::EndSection("Character Sprite Placement");
     ReplayRecorder::GetInstance().drawDebugInfo(field);
-    screenShake = std::max(0.0, screenShake * 0.95 - 0.75);
+    if (!paused) screenShake = std::max(0.0, screenShake * 0.95 - 0.75);
 }

@@ -4,10 +4,8 @@
 #include "engine/media/input_control.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/run/asset_group_tables.h"
-#include "kit/input.h"
 
 namespace {
-constexpr int kEscapeKey = 1;
 constexpr int kQuitResult = 52149;
 constexpr int kNewRunResult = 1;
 
@@ -27,8 +25,11 @@ void chooseFirstRun() {
 }  // namespace
 
 int main_menu(DrawField*) {
-    if (kit::IsKeyDown(kEscapeKey)) return kQuitResult;
-    if (InputControl::GetInstance().GetDownFrames(StrCode("ok")) == 1) {
+    InputControl& input = InputControl::GetInstance();
+    // A fresh press only: the Esc that closed the debug cheat menu is still
+    // held when the menu runs again.
+    if (input.GetDownFrames(StrCode("pause")) == 1) return kQuitResult;
+    if (input.GetDownFrames(StrCode("ok")) == 1) {
         chooseFirstRun();
         return kNewRunResult;
     }

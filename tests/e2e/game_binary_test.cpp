@@ -170,7 +170,7 @@ TEST(GameBinaryTest, TheMenuStartsStageOneAndARightPressInABeatMovesThePlayer) {
     const fs::path script = dir.Write("input.txt", "100 44 down\n600 44 up\n900 205 down\n903 205 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path after = dir.path() / "after.png";
-    const GameRun run = RunGame(dir, 1000, "380:" + before.string() + ",455:" + after.string(), script.string());
+    const GameRun run = RunGame(dir, 1100, "380:" + before.string() + ",455:" + after.string(), script.string());
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     constexpr int kYellow = 0xFFFF00;
@@ -198,7 +198,7 @@ TEST(GameBinaryTest, MissingAssetsOfEachKindAreReportedAndStageOneStillPlays) {
     const fs::path before = dir.path() / "before.png";
     const fs::path after = dir.path() / "after.png";
     const GameRun run =
-        RunGame(dir, 1000, "380:" + before.string() + ",455:" + after.string(), script.string());
+        RunGame(dir, 1100, "380:" + before.string() + ",455:" + after.string(), script.string());
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);

@@ -50,6 +50,8 @@ TEST(SoundEffects, EachKindIsAShortDistinctMonoWav) {
         EXPECT_LE(peak, 1.0f) << e.name;
         EXPECT_LT(std::fabs(s.back()), 0.05f) << e.name << " ends with a click";
         bodies.push_back(wav.substr(44, 4000));
+        EXPECT_NE(dir.Read("sfx/" + e.name + ".txt").find("\nsamplingrate:44100\n"), std::string::npos)
+            << e.name << ": the information file beside it";
     }
     for (std::size_t i = 0; i < bodies.size(); ++i)
         for (std::size_t j = i + 1; j < bodies.size(); ++j) EXPECT_NE(bodies[i], bodies[j]);

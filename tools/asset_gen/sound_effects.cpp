@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <set>
 #include <utility>
@@ -96,12 +97,26 @@ std::vector<float> SynthesizeEffect(const EffectSpec& e) {
     return out;
 }
 
+std::string EffectInformation(const EffectSpec& e) {
+    return "# " + e.name + ": placeholder effect written by the asset generator\nsamplingrate:" +
+           std::to_string(kSampleRate) + "\n";
+}
+
 bool WriteEffect(const std::string& soundRoot, const EffectSpec& e, std::string& error) {
-    const std::filesystem::path path = std::filesystem::path(soundRoot) / "sfx" / (e.name + ".wav");
+    const std::filesystem::path base = std::filesystem::path(soundRoot) / "sfx" / e.name;
     std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (!WriteWav(path.string(), SynthesizeEffect(e), kSampleRate)) {
-        error = path.string() + ": cannot be written";
+    std::filesystem::create_directories(base.parent_path(), ec);
+    const std::string wav = base.string() + ".wav";
+    if (!WriteWav(wav, SynthesizeEffect(e), kSampleRate)) {
+        error = wav + ": cannot be written";
+        return false;
+    }
+    // The game looks for an information file beside every sound.
+    const std::string information = base.string() + ".txt";
+    std::ofstream file(information, std::ios::binary);
+    file << EffectInformation(e);
+    if (!file) {
+        error = information + ": cannot be written";
         return false;
     }
     return true;

@@ -24,7 +24,10 @@ struct EffectSpec {
 
 bool ParseEffectManifest(const Manifest& m, std::vector<EffectSpec>& effects, std::string& error);
 std::vector<float> SynthesizeEffect(const EffectSpec& effect);
-// Writes sfx/NAME.wav below `soundRoot`.
+// The information file the game expects beside each effect: the sampling
+// rate in the music description's form.
+std::string EffectInformation(const EffectSpec& effect);
+// Writes sfx/NAME.wav and its information file sfx/NAME.txt below `soundRoot`.
 bool WriteEffect(const std::string& soundRoot, const EffectSpec& effect, std::string& error);
 
 }  // namespace asset_gen

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <array>
-#include <cstring>
 
 #include "input_script.h"
 #include "key_table.h"
@@ -12,9 +11,18 @@
 namespace kit {
 namespace {
 
+// Presses are latched, so that a short tap is never lost: a key that went
+// down reads as down until a read after the pump that delivered the press,
+// even when it went up again within that pump. The latch is dropped at the
+// first pump after a read has seen it; pumps nobody read between (frame
+// pacing pumps while it waits) keep it.
 struct KeyboardMouse {
-    std::array<uint8_t, kKeyCount> keys{};
+    std::array<uint8_t, kKeyCount> keys{};         // as the last event left each key
+    std::array<uint8_t, kKeyCount> latched{};      // went down since its latch was last dropped
+    std::array<uint8_t, kKeyCount> latchSeen{};    // a read has reported the latched press
     int mouseButtons = 0;
+    int latchedMouseButtons = 0;
+    int seenMouseButtons = 0;
     int mouseX = 0;
     int mouseY = 0;
 };
@@ -25,7 +33,26 @@ KeyboardMouse& State() {
 }
 
 void SetKey(int code, bool down) {
-    if (code >= 0 && code < kKeyCount) State().keys[code] = down ? 1 : 0;
+    if (code < 0 || code >= kKeyCount) return;
+    State().keys[code] = down ? 1 : 0;
+    if (down) State().latched[code] = 1;
+}
+
+// The key as a read reports it; a latched press counts as seen from here on.
+uint8_t ReadKey(int code) {
+    KeyboardMouse& s = State();
+    s.latchSeen[code] |= s.latched[code];
+    return s.keys[code] | s.latched[code];
+}
+
+void DropSeenLatches() {
+    KeyboardMouse& s = State();
+    for (int code = 0; code < kKeyCount; ++code) {
+        if (s.latchSeen[code]) s.latched[code] = 0;
+    }
+    s.latchSeen.fill(0);
+    s.latchedMouseButtons &= ~s.seenMouseButtons;
+    s.seenMouseButtons = 0;
 }
 
 // SDL numbers mouse buttons 1 left, 2 middle, 3 right, 4.. further ones.
@@ -48,10 +75,12 @@ void OnEvent(const void* raw) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.type == SDL_MOUSEBUTTONDOWN)
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
                 s.mouseButtons |= MouseBit(e.button.button);
-            else
+                s.latchedMouseButtons |= MouseBit(e.button.button);
+            } else {
                 s.mouseButtons &= ~MouseBit(e.button.button);
+            }
             s.mouseX = e.button.x;
             s.mouseY = e.button.y;
             break;
@@ -64,7 +93,12 @@ void OnEvent(const void* raw) {
     }
 }
 
-void OnFrame(int64_t frame) { detail::TakeScriptedKeys(frame, SetKey); }
+// A new pump drops the presses already read before its own input arrives:
+// scripted keys first, then the window system's events.
+void OnFrame(int64_t frame) {
+    DropSeenLatches();
+    detail::TakeScriptedKeys(frame, SetKey);
+}
 
 // Listening from static initialisation means no event the pump delivers is
 // missed, however late the game first asks for the state.
@@ -77,16 +111,20 @@ void OnFrame(int64_t frame) { detail::TakeScriptedKeys(frame, SetKey); }
 }  // namespace
 
 int GetKeyboardState(uint8_t keys[kKeyCount]) {
-    std::memcpy(keys, State().keys.data(), kKeyCount);
+    for (int code = 0; code < kKeyCount; ++code) keys[code] = ReadKey(code);
     return 0;
 }
 
 int IsKeyDown(int code) {
     if (code < 0 || code >= kKeyCount) return 0;
-    return State().keys[code];
+    return ReadKey(code);
 }
 
-int GetMouseButtons() { return State().mouseButtons; }
+int GetMouseButtons() {
+    KeyboardMouse& s = State();
+    s.seenMouseButtons |= s.latchedMouseButtons;
+    return s.mouseButtons | s.latchedMouseButtons;
+}
 
 int GetMousePosition(int* x, int* y) {
     if (x != nullptr) *x = State().mouseX;

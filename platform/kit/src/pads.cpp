@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "kit/input.h"
 #include "kit/log.h"
+#include "pump_hooks.h"
 
 namespace kit {
 namespace {
@@ -15,11 +18,21 @@ struct Pad {
     SDL_GameController* controller = nullptr;  // set for an XInput-shaped pad
 };
 
+// Latched button presses of one pad: like keys, a button that went down
+// reads as down, even when it went up again within the same pump, until the
+// first pump after a read of the pad has reported it.
+struct PadPresses {
+    std::array<uint8_t, 16> xinput{};  // by XInputButton index
+    uint32_t joystick = 0;             // bit n: joystick button n
+    bool seen = false;                 // a read has reported these presses
+};
+
 struct Pads {
     bool started = false;
     bool enumerated = false;
     int count = 0;
     std::array<Pad, kMaxPads> pads{};
+    std::array<PadPresses, kMaxPads> presses{};
 };
 
 Pads& State() {
@@ -52,8 +65,61 @@ void CloseAll() {
             SDL_JoystickClose(pad.joystick);
         pad = Pad{};
     }
+    s.presses = {};
     s.count = 0;
 }
+
+constexpr std::pair<SDL_GameControllerButton, XInputButton> kControllerButtons[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, kXInputDpadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kXInputDpadDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kXInputDpadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kXInputDpadRight},
+    {SDL_CONTROLLER_BUTTON_START, kXInputStart},
+    {SDL_CONTROLLER_BUTTON_BACK, kXInputBack},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, kXInputLeftThumb},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kXInputRightThumb},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kXInputLeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kXInputRightShoulder},
+    {SDL_CONTROLLER_BUTTON_A, kXInputA},
+    {SDL_CONTROLLER_BUTTON_B, kXInputB},
+    {SDL_CONTROLLER_BUTTON_X, kXInputX},
+    {SDL_CONTROLLER_BUTTON_Y, kXInputY},
+};
+
+// The presses of the open pad with that joystick instance id, or null.
+PadPresses* PressesOf(SDL_JoystickID id) {
+    Pads& s = State();
+    for (int i = 0; i < s.count; ++i) {
+        if (SDL_JoystickInstanceID(s.pads[i].joystick) == id) return &s.presses[i];
+    }
+    return nullptr;
+}
+
+void OnEvent(const void* raw) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+        PadPresses* presses = PressesOf(e.cbutton.which);
+        if (presses == nullptr) return;
+        for (const auto& [sdl, index] : kControllerButtons) {
+            if (sdl == e.cbutton.button) presses->xinput[index] = 1;
+        }
+    } else if (e.type == SDL_JOYBUTTONDOWN) {
+        PadPresses* presses = PressesOf(e.jbutton.which);
+        if (presses != nullptr && e.jbutton.button < 32) presses->joystick |= 1u << e.jbutton.button;
+    }
+}
+
+void OnFrame(int64_t) {
+    for (PadPresses& presses : State().presses) {
+        if (presses.seen) presses = PadPresses{};
+    }
+}
+
+[[maybe_unused]] const bool g_registered = [] {
+    detail::AddEventListener(OnEvent);
+    detail::AddFrameListener(OnFrame);
+    return true;
+}();
 
 const Pad* FindPad(int pad) {
     if (!State().enumerated) ReinitPads();
@@ -142,23 +208,10 @@ int GetPadXInputState(int pad, XInputState* out) {
     const Pad* p = FindPad(pad);
     if (p == nullptr || p->controller == nullptr) return -1;
     SDL_GameController* c = p->controller;
-    static constexpr std::pair<SDL_GameControllerButton, XInputButton> kButtons[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, kXInputDpadUp},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kXInputDpadDown},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kXInputDpadLeft},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kXInputDpadRight},
-        {SDL_CONTROLLER_BUTTON_START, kXInputStart},
-        {SDL_CONTROLLER_BUTTON_BACK, kXInputBack},
-        {SDL_CONTROLLER_BUTTON_LEFTSTICK, kXInputLeftThumb},
-        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kXInputRightThumb},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kXInputLeftShoulder},
-        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kXInputRightShoulder},
-        {SDL_CONTROLLER_BUTTON_A, kXInputA},
-        {SDL_CONTROLLER_BUTTON_B, kXInputB},
-        {SDL_CONTROLLER_BUTTON_X, kXInputX},
-        {SDL_CONTROLLER_BUTTON_Y, kXInputY},
-    };
-    for (const auto& [sdl, index] : kButtons) out->buttons[index] = SDL_GameControllerGetButton(c, sdl) ? 1 : 0;
+    PadPresses& presses = State().presses[pad - 1];
+    presses.seen = true;
+    for (const auto& [sdl, index] : kControllerButtons)
+        out->buttons[index] = SDL_GameControllerGetButton(c, sdl) || presses.xinput[index] ? 1 : 0;
     // Triggers report 0..32767.
     const auto trigger = [c](SDL_GameControllerAxis axis) {
         const int raw = std::max<int>(0, SDL_GameControllerGetAxis(c, axis));
@@ -185,7 +238,10 @@ int GetPadDirectInputState(int pad, DirectInputState* out) {
     const int hatCount = std::min(SDL_JoystickNumHats(j), 4);
     for (int h = 0; h < hatCount; ++h) out->pov[h] = PovFromHat(SDL_JoystickGetHat(j, h));
     const int buttonCount = std::min(SDL_JoystickNumButtons(j), 32);
-    for (int b = 0; b < buttonCount; ++b) out->buttons[b] = SDL_JoystickGetButton(j, b) ? 1 : 0;
+    PadPresses& presses = State().presses[pad - 1];
+    presses.seen = true;
+    const uint32_t pressed = presses.joystick;
+    for (int b = 0; b < buttonCount; ++b) out->buttons[b] = SDL_JoystickGetButton(j, b) || (pressed >> b & 1) ? 1 : 0;
     return 0;
 }
 

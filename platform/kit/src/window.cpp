@@ -6,6 +6,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -54,12 +55,54 @@ struct WindowState {
     std::string screenshotSpec;
     std::vector<Screenshot> screenshots;
     std::string rendererName;
+    std::string videoFailure;  // why SDL video could not start; empty until it failed
 } g;
 
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Drivers that draw nowhere a player can see: taken only when
+// SDL_VIDEODRIVER names them.
+bool IsHeadlessDriver(const char* name) {
+    return SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0 ||
+           SDL_strcasecmp(name, "evdev") == 0;
+}
+
+// The window systems SDL may try, comma-separated, when SDL_VIDEODRIVER
+// chooses none: every driver except the headless ones. Wayland is left out
+// where it cannot answer (no XDG_RUNTIME_DIR and no absolute
+// WAYLAND_DISPLAY), since its client library then prints to standard error.
+std::string WindowSystemDrivers() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool waylandReachable = IsSet("XDG_RUNTIME_DIR") || (wayland != nullptr && wayland[0] == '/');
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (name == nullptr || IsHeadlessDriver(name)) continue;
+        if (SDL_strcasecmp(name, "wayland") == 0 && !waylandReachable) continue;
+        if (!list.empty()) list += ',';
+        list += name;
+    }
+    return list;
+}
+
+// Starts SDL video once; a failure is kept with its reason, so that later
+// calls neither retry nor log it again.
 bool EnsureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (!g.videoFailure.empty()) return false;
+    if (!IsSet("SDL_VIDEODRIVER")) {
+        const std::string drivers = WindowSystemDrivers();
+        // An empty hint would let SDL fall back to the headless drivers.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.empty() ? "none" : drivers.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        LogMessage(LogLevel::Error, "kit::Init", "SDL video could not start: %s", SDL_GetError());
+        g.videoFailure = SDL_GetError();
+        if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+            g.videoFailure += " (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        LogMessage(LogLevel::Error, "kit::Init", "SDL video could not start: %s", g.videoFailure.c_str());
         return false;
     }
     return true;
@@ -149,7 +192,12 @@ void BackgroundColour(float* r, float* gr, float* b) {
 
 int Init() {
     if (g.initialized) return 0;
-    if (!EnsureVideo()) return -1;
+    if (!EnsureVideo()) {
+        // Said where a player starting the game from a terminal sees it, with
+        // or without logs.
+        std::fprintf(stderr, "no display found: %s\n", g.videoFailure.c_str());
+        return -1;
+    }
     g.eventsStarted = true;
     // The decoders start here, on the main thread, before the loader thread
     // may use them.

@@ -223,6 +223,9 @@ TEST_F(SoundControlTest, MissingSoundFilesAreReportedAndPlayNothing) {
     WriteWav("hit.wav", 2000, 22050);
     ASSERT_EQ(sound().LoadRootDirectory(Root().c_str()), 3);
     EXPECT_EQ(log_.Count("song file missing"), 1);
+    // Descriptions beside their sounds are passed over in silence; the one
+    // without its song is not called unreadable as well.
+    EXPECT_EQ(log_.Count("は読み込み可能なファイルではありません"), 0);
     EXPECT_TRUE(
         log_.Contains("[1/WARNING: SoundControl::ProcessFile()]: song file missing: " + PathOf("lost") +
                       ".ogg is described by lost.txt but is not there; it plays nothing\n"));

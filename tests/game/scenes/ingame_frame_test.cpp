@@ -389,6 +389,50 @@ TEST_F(InGameFrameTest, LiveSpawnersThatAreNotFrozenDrawThemselves) {
     EXPECT_EQ(spawnerDraws, 1) << "not while paused";
 }
 
+// A look that leaves traces in the world: it steps its entity's counter and
+// starts a spark (drawn by the counting look) on every draw.
+int tracingDraws = 0;
+int32_t tracingLook(Entity* e, DrawField*) {
+    ++tracingDraws;
+    ++e->animWork[0];
+    createParticle(StrCode("ap_test_counting"));
+    return 0;
+}
+
+int LiveParticles(World& world) {
+    int n = 0;
+    for (const Entity& e : world.particles) n += e.isLive() ? 1 : 0;
+    return n;
+}
+
+// Behind the pause menu the field stays drawn, but frozen: the looks run
+// every paused frame, yet nothing they change stays, and the shake holds.
+TEST_F(InGameFrameTest, WhilePausedTheFieldIsDrawnFrozen) {
+    const PatternEntry looks[] = {PatternEntry::Animation("ap_test_counting", "", countingLook),
+                                  PatternEntry::Animation("ap_test_tracing", "", tracingLook), PatternEntry::End()};
+    PatternRegistry::GetInstance().addAnimationPatterns(looks);
+    tracingDraws = 0;
+    spawnerDraws = 0;
+    player().animationKey = StrCode("ap_test_tracing");
+    game().screenShake = 10.0;
+    game().paused = 1;
+    scriptPauseMenuResults({kPauseStillOpen, kPauseStillOpen});
+    Frame();
+    Frame();
+    EXPECT_EQ(tracingDraws, 2) << "drawn on every paused frame";
+    EXPECT_EQ(player().animWork[0], 0);
+    EXPECT_EQ(LiveParticles(live()), 0);
+    EXPECT_EQ(spawnerDraws, 2) << "the sparks of each pass are drawn in it";
+    EXPECT_EQ(game().screenShake, 10.0);
+
+    game().paused = 0;
+    Frame();
+    EXPECT_EQ(tracingDraws, 3);
+    EXPECT_EQ(player().animWork[0], 1) << "running frames keep what the looks do";
+    EXPECT_EQ(LiveParticles(live()), 1);
+    EXPECT_LT(game().screenShake, 10.0);
+}
+
 class InGameCheatTest : public InGameFrameTest {
 protected:
     void SetUp() override {

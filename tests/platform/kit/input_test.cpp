@@ -52,13 +52,67 @@ TEST_F(KitInput, InjectedKeyReachesTheSnapshotInTheSamePump) {
     EXPECT_EQ(kit::IsKeyDown(44), 0);
 }
 
-TEST_F(KitInput, PressAndReleaseWithinOnePumpLeavesTheKeyUp) {
-    kit::PushKeyEvent(57, true);
-    kit::PushKeyEvent(57, false);
+// A tap (down and up before the game's next look) must never be lost: it
+// reads as down for the pump that delivered it and as up from the next one.
+TEST_F(KitInput, PressAndReleaseWithinOnePumpReadsDownForThatPumpOnly) {
+    kit::PushKeyEvent(44, true);
+    kit::PushKeyEvent(44, false);
     kit::PushKeyEvent(200, true);
     Pump();
-    EXPECT_EQ(kit::IsKeyDown(57), 0);
+    uint8_t keys[kit::kKeyCount];
+    kit::GetKeyboardState(keys);
+    EXPECT_EQ(kit::IsKeyDown(44), 1);
+    EXPECT_EQ(keys[44], 1);
     EXPECT_EQ(kit::IsKeyDown(200), 1);
+    EXPECT_EQ(keys[45], 0);
+
+    Pump();
+    kit::GetKeyboardState(keys);
+    EXPECT_EQ(kit::IsKeyDown(44), 0);
+    EXPECT_EQ(keys[44], 0);
+    EXPECT_EQ(kit::IsKeyDown(200), 1) << "a held key stays down";
+}
+
+// Frame pacing pumps while it waits, so several pumps may pass between two
+// reads of the game: a tap delivered by one of them must still be read.
+TEST_F(KitInput, TapSurvivesPumpsNobodyReadAndIsDroppedAfterItsRead) {
+    kit::PushKeyEvent(45, true);
+    kit::PushKeyEvent(45, false);
+    Pump();
+    Pump();
+    Pump();
+    EXPECT_EQ(kit::IsKeyDown(45), 1);
+    EXPECT_EQ(kit::IsKeyDown(45), 1) << "every read before the next pump sees it";
+    Pump();
+    EXPECT_EQ(kit::IsKeyDown(45), 0);
+
+    kit::PushMouseButtonEvent(1, true, 0, 0);
+    kit::PushMouseButtonEvent(1, false, 0, 0);
+    Pump();
+    Pump();
+    EXPECT_EQ(kit::GetMouseButtons(), kit::kMouseRight);
+    Pump();
+    EXPECT_EQ(kit::GetMouseButtons(), 0);
+}
+
+TEST_F(KitInput, HeldKeyReleasedAndPressedAgainWithinOnePumpStaysDown) {
+    kit::PushKeyEvent(205, true);
+    Pump();
+    kit::PushKeyEvent(205, false);
+    kit::PushKeyEvent(205, true);
+    Pump();
+    EXPECT_EQ(kit::IsKeyDown(205), 1);
+    Pump();
+    EXPECT_EQ(kit::IsKeyDown(205), 1);
+}
+
+TEST_F(KitInput, MouseClickWithinOnePumpReadsDownForThatPumpOnly) {
+    kit::PushMouseButtonEvent(0, true, 3, 4);
+    kit::PushMouseButtonEvent(0, false, 3, 4);
+    Pump();
+    EXPECT_EQ(kit::GetMouseButtons(), kit::kMouseLeft);
+    Pump();
+    EXPECT_EQ(kit::GetMouseButtons(), 0);
 }
 
 TEST_F(KitInput, KeysWithoutPhysicalKeyCannotBeInjected) {
@@ -145,6 +199,15 @@ TEST_F(KitInput, ScriptPressesAndReleasesAtTheirFrames) {
         if (kit::IsKeyDown(44)) seen.push_back(frame);
     }
     EXPECT_EQ(seen, (std::vector<int64_t>{base + 3, base + 4}));
+}
+
+TEST_F(KitInput, ScriptedTapOnOneFrameReadsDownForThatFrame) {
+    const int64_t next = kit::GetMessageFrame() + 1;
+    kit::detail::SetInputScript({{next, 205, true}, {next, 205, false}});
+    EXPECT_EQ(Pump(), next);
+    EXPECT_EQ(kit::IsKeyDown(205), 1);
+    Pump();
+    EXPECT_EQ(kit::IsKeyDown(205), 0);
 }
 
 TEST_F(KitInput, ScriptFileIsReadAndItsKeysMixWithEvents) {

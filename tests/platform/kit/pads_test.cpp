@@ -6,6 +6,7 @@
 
 #include "kit/input.h"
 #include "kit/virtual_input.h"
+#include "kit/window.h"
 
 namespace {
 
@@ -139,6 +140,44 @@ TEST_F(KitPads, NamesAreStablePerModel) {
         if (product == "Cobalt Twin Pad") twins.push_back(pad);
     }
     EXPECT_EQ(twins.size(), 2u);
+}
+
+// A button pressed and released between two pumps reads as pressed until a
+// read has reported it, and as released from the next pump on; a button held
+// across pumps stays pressed.
+TEST_F(KitPads, ButtonTappedBetweenTwoPumpsReadsDownForOnePump) {
+    const int controllerId = Controller("Cobalt Tap Pad");
+    const int stickId = Joystick("Cobalt Tap Stick", 2, 4, 0);
+    ASSERT_EQ(kit::ReinitPads(), 0);
+    const int controller = PadNamed("Cobalt Tap Pad");
+    const int stick = PadNamed("Cobalt Tap Stick");
+    ASSERT_GT(controller, 0);
+    ASSERT_GT(stick, 0);
+    ASSERT_EQ(kit::ProcessMessage(), 0);  // earlier tests' events
+
+    ASSERT_TRUE(kit::SetVirtualPadButton(controllerId, kit::kXInputA, true));
+    ASSERT_TRUE(kit::SetVirtualPadButton(controllerId, kit::kXInputA, false));
+    ASSERT_TRUE(kit::SetVirtualPadButton(controllerId, kit::kXInputB, true));
+    ASSERT_TRUE(kit::SetVirtualPadButton(stickId, 2, true));
+    ASSERT_TRUE(kit::SetVirtualPadButton(stickId, 2, false));
+    ASSERT_EQ(kit::ProcessMessage(), 0);
+    ASSERT_EQ(kit::ProcessMessage(), 0);  // no read in between: the presses stay
+    kit::XInputState x;
+    kit::DirectInputState d;
+    ASSERT_EQ(kit::GetPadXInputState(controller, &x), 0);
+    ASSERT_EQ(kit::GetPadDirectInputState(stick, &d), 0);
+    EXPECT_EQ(x.buttons[kit::kXInputA], 1);
+    EXPECT_EQ(x.buttons[kit::kXInputB], 1);
+    EXPECT_EQ(x.buttons[kit::kXInputX], 0);
+    EXPECT_EQ(d.buttons[2], 1);
+    EXPECT_EQ(d.buttons[1], 0);
+
+    ASSERT_EQ(kit::ProcessMessage(), 0);
+    kit::GetPadXInputState(controller, &x);
+    kit::GetPadDirectInputState(stick, &d);
+    EXPECT_EQ(x.buttons[kit::kXInputA], 0);
+    EXPECT_EQ(x.buttons[kit::kXInputB], 1) << "held";
+    EXPECT_EQ(d.buttons[2], 0);
 }
 
 TEST_F(KitPads, PadsBeyondTheCountReadEmpty) {

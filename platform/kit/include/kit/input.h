@@ -4,8 +4,13 @@
 // Keys are named by the kit's key codes (the DirectInput scan codes: 1 Esc,
 // 28 Enter, 44 Z, 57 Space, 200 Up, ...). The keyboard and mouse state is
 // kept by the kit itself from the window system's events as the message pump
-// delivers them, so events injected into the queue count like real ones, and
-// a key pressed and released within one pump call reads as up afterwards.
+// delivers them, so events injected into the queue count like real ones.
+// Presses are latched, so that no tap is lost: a key (or mouse or pad
+// button) that went down during a pump call reads as down, even when it was
+// released within the same call, until the first pump call after a read has
+// reported it; from then on it reads as it is. Pump calls with no read in
+// between keep the latch. A key held across pump calls reads as down
+// throughout.
 //
 // Pads are numbered from 1 in the kit's enumeration order. A pad the window
 // system knows as a game controller is XInput-shaped; any other joystick is

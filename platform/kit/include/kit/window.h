@@ -17,13 +17,17 @@
 //   the variable's text changes; entries that do not parse are logged and
 //   skipped.
 // - SDL_VIDEODRIVER=offscreen: no window system needed; the renderer is still
-//   the GL ES one (`Init` fails loudly otherwise).
+//   the GL ES one (`Init` fails loudly otherwise). Without SDL_VIDEODRIVER the
+//   kit only tries window systems a player can see (X11, Wayland, KMS/DRM),
+//   never the offscreen or dummy drivers.
 #include <cstdint>
 
 namespace kit {
 
 // Opens SDL video, the window and an OpenGL ES 3.0 context, and builds the
 // renderer. 0, or -1 (logged) when anything fails; then nothing stays open.
+// When no window system answers, one line "no display found: REASON" also
+// goes to standard error.
 int Init();
 // Releases every image and screen, the context and the window. 0.
 int End();
