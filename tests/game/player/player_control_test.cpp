@@ -7,7 +7,7 @@
 #include "game/player/attack_resolution.h"
 #include "game/player/held_item_runner.h"
 #include "game/world/entity_pools.h"
-#include "tests/support/global_generator_script.h"
+#include "engine/core/random_generators.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -202,9 +202,7 @@ TEST_F(PlayerControlTest, TheGloveChargesWithItsSoundAndStrikesAtTwoAndAHalf) {
         Turn(kInputCharge);
         EXPECT_EQ(p.moveWork[kPlayerChargeState], kChargeGloveReady);
         ASSERT_EQ(SoundsOf(StrCode("glove-charge")).size(), 1u);
-        ScriptGlobalGenerator([shown] {
-            return RNG_dxlib::GetInstance().RangeInclusive(0, 1) == shown - kGloveAttackShownA;
-        });
+        RNG_dxlib::GetInstance().ScriptForTesting(1, {static_cast<uint32_t>(shown - kGloveAttackShownA)});
         answers = {1};
         Turn(kInputRight);
         ASSERT_EQ(calls.size(), 1u);
