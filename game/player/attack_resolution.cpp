@@ -55,6 +55,7 @@ struct Sound {
 };
 
 // The layered hit by the combo before the attack; combo 7 adds D in front.
+// clang-format off
 constexpr Sound kHitCombo0[] = {{kAttackSoundA, 1.0, 0.6}};
 constexpr Sound kHitCombo1[] = {{kAttackSoundA, 1.0, 0.6}, {kAttackSoundA, 0.8, 0.7}, {kAttackSoundB, 0.8, 1.7}};
 constexpr Sound kHitCombo2[] = {
@@ -69,17 +70,23 @@ constexpr Sound kHitCombo4Up[] = {{kAttackSoundA, 1.0, 0.6},
 constexpr Sound kComboSevenAccent = {kAttackSoundD, 0.6, 1.4};
 // The extra layers of a hit above x1.0.
 constexpr Sound kStrongHit[] = {{kAttackSoundE, 0.6, 1.6}, {kAttackSoundB, 0.8, 1.7}, {kAttackSoundC, 1.0, 1.3}};
+// clang-format on
 
 // No per-frame limit for a sound.
 constexpr int kNoLimit = -1;
 
-GameControl& game() { return GameControl::GetInstance(); }
+GameControl& game() {
+    return GameControl::GetInstance();
+}
 
-void play(const Sound& s, int delay) { SoundControl::GetInstance().PlaySE(s.key, s.volume, s.rate, kNoLimit, delay); }
+void play(const Sound& s, int delay) {
+    SoundControl::GetInstance().PlaySE(s.key, s.volume, s.rate, kNoLimit, delay);
+}
 
 template <size_t N>
 void playAll(const Sound (&sounds)[N], int delay) {
-    for (const Sound& s : sounds) play(s, delay);
+    for (const Sound& s : sounds)
+        play(s, delay);
 }
 
 void raiseShake(double atLeast) {
@@ -91,7 +98,9 @@ void unlock(const char* achievement) {
     if (!game().simulating) AchievementRegistry::GetInstance().Unlock(StrCode(achievement), 0);
 }
 
-bool isCharged(int32_t kind) { return kind % 2 != 0; }
+bool isCharged(int32_t kind) {
+    return kind % 2 != 0;
+}
 
 Entity* particleOn(const char* key, int32_t x, int32_t y) {
     Entity* e = createParticle(StrCode(key));
@@ -104,12 +113,12 @@ Entity* particleOn(const char* key, int32_t x, int32_t y) {
 struct Strike {
     int32_t direction;
     int32_t combo;
-    int32_t kind;          // the effective kind: multi strikes are kAttackMulti
+    int32_t kind;  // the effective kind: multi strikes are kAttackMulti
     int32_t row;
     int32_t damage;
     double multiplier;
     int32_t playerRow;
-    int32_t delay;         // frames the sounds wait (multi strike i: 2 i)
+    int32_t delay;  // frames the sounds wait (multi strike i: 2 i)
 };
 
 // What the path found.
@@ -131,7 +140,8 @@ void hitLinkedPartners(World& w, const Entity& target, const Strike& s) {
             --partner.guardTurns;
             continue;
         }
-        const int32_t d = std::min(std::max(partner.hp, 0), std::max(s.combo, std::max(0, s.damage) - partner.defence));
+        const int32_t d =
+            std::min(std::max(partner.hp, 0), std::max(s.combo, std::max(0, s.damage) - partner.defence));
         partner.hp -= d;
         if (isCharged(s.kind)) partner.chargeDamageTaken += d;
     }
@@ -146,7 +156,8 @@ int32_t dealDamage(Entity& target, const Strike& s, int32_t column) {
         return 0;
     }
     const int32_t d = std::max(s.combo, std::max(0, s.damage) - target.defence);
-    if (damageNumberSetting() & kDamageNumberEnemy) createDamageNumber(column, s.row, d, kDamageNumberKindEnemy);
+    if (damageNumberSetting() & kDamageNumberEnemy)
+        createDamageNumber(column, s.row, d, kDamageNumberKindEnemy);
     target.hp -= std::min(d, std::max(target.hp, 0));
     return d;
 }
@@ -166,19 +177,19 @@ void recordHit(Entity& target, const Strike& s, int32_t d) {
 
 void makeHitParticles(const Strike& s, int32_t column) {
     const int n = static_cast<int>(s.multiplier * 8 + 13);
-    const char* spark =
-        game().characterType == kCharacterFirst ? "ap_velna_attack_hit_particle" : "ap_bixie_attack_hit_particle";
+    const char* spark = game().characterType == kCharacterFirst ? "ap_velna_attack_hit_particle"
+                                                                : "ap_bixie_attack_hit_particle";
     for (int i = 0; i < n; ++i) {
         particleOn(spark, column, s.row);
         if (s.kind != kAttackWide) continue;
         for (int leaf = 0; leaf < 2; ++leaf) {
             int32_t* ai = particleOn("ap_bixie_leafy_particle", column, s.row)->animWork;
             ai[2] = kWideLeafColour;
-            ai[3] = 2;                            // size step
-            ai[4] = 1;                            // aimed
-            ai[5] = s.direction == 1 ? 0 : 180;   // direction in degrees
-            ai[6] = 30;                           // spread in degrees
-            ai[7] = 90;                           // speed step
+            ai[3] = 2;                           // size step
+            ai[4] = 1;                           // aimed
+            ai[5] = s.direction == 1 ? 0 : 180;  // direction in degrees
+            ai[6] = 30;                          // spread in degrees
+            ai[7] = 90;                          // speed step
         }
     }
 }
@@ -188,7 +199,8 @@ void makeHitParticles(const Strike& s, int32_t column) {
 int32_t strikeColumn(World& w, const Strike& s, int32_t column, PathResult& path, bool& hadTarget) {
     int32_t columnHits = 0;
     for (Entity& e : w.enemies) {
-        if (!e.isLive() || e.isDying() || (e.flags & kEntityGuarded) || e.x != column || e.y != s.row) continue;
+        if (!e.isLive() || e.isDying() || (e.flags & kEntityGuarded) || e.x != column || e.y != s.row)
+            continue;
         hadTarget = true;
         e.flags |= kEntityAttacked;
         if (e.flags & kEntityLinkedDamage) hitLinkedPartners(w, e, s);
@@ -212,7 +224,8 @@ PathResult walkPath(const Strike& s, int32_t startColumn, int32_t reach) {
     int32_t remaining = reach + 1;
     for (int n = 0; n < kAttackMaxColumns; ++n) {
         bool hadTarget = false;
-        path.largestColumnHits = std::max(path.largestColumnHits, strikeColumn(w, s, column, path, hadTarget));
+        path.largestColumnHits =
+            std::max(path.largestColumnHits, strikeColumn(w, s, column, path, hadTarget));
         if (hadTarget) {
             ++columnsFound;
             --remaining;
@@ -328,7 +341,8 @@ int32_t attackGrazeShare(const GameControl& game, const Entity& player) {
 
 int32_t attackDamage(const GameControl& game, const Entity& player, int32_t combo, int32_t extraLevel,
                      double multiplier) {
-    const int32_t share = std::min(kGrazeShareCapPerLevel * player.attackLevel, attackGrazeShare(game, player));
+    const int32_t share =
+        std::min(kGrazeShareCapPerLevel * player.attackLevel, attackGrazeShare(game, player));
     const int32_t base = player.attackLevel + share + combo + extraLevel;
     int32_t damage = static_cast<int32_t>(base * multiplier);
     damage = static_cast<int32_t>(damage * player.attackMultiplier);

@@ -13,9 +13,9 @@ class GameControl;
 // odd kinds are the charged ones.
 enum AttackKind : int32_t {
     kAttackPlain = 0,
-    kAttackNormal = 1,   // a charge without the gauge for its charge type
+    kAttackNormal = 1,  // a charge without the gauge for its charge type
     kAttackSpear = 3,
-    kAttackWide = 5,     // one row of the wide attack
+    kAttackWide = 5,  // one row of the wide attack
     kAttackGlove = 9,
     kAttackMulti = 4096,
 };

@@ -47,16 +47,24 @@ constexpr ChargeStep kWideSteps[kChargeTableLevels] = {{1, 0.9}, {1, 1.0}, {2, 1
 constexpr ChargeStep kSpearSteps[kChargeTableLevels] = {{1, 1.5}, {1, 2.0}, {2, 2.0}, {2, 2.5}, {7, 2.5}};
 constexpr ChargeStep kMultiSteps[kChargeTableLevels] = {{3, 0.5}, {3, 0.6}, {4, 0.5}, {4, 0.6}, {5, 0.5}};
 
-GameControl& game() { return GameControl::GetInstance(); }
+GameControl& game() {
+    return GameControl::GetInstance();
+}
 
-bool holds(const Entity& player, StringCode item) { return player.heldItem.code == item; }
+bool holds(const Entity& player, StringCode item) {
+    return player.heldItem.code == item;
+}
 
 int32_t typeLevel(const Entity& player) {
     switch (player.chargeType) {
-        case kChargeWide: return player.wideLevel;
-        case kChargeSpear: return player.spearLevel;
-        case kChargeMulti: return player.multiLevel;
-        default: return 0;
+        case kChargeWide:
+            return player.wideLevel;
+        case kChargeSpear:
+            return player.spearLevel;
+        case kChargeMulti:
+            return player.multiLevel;
+        default:
+            return 0;
     }
 }
 
@@ -64,9 +72,13 @@ const ChargeStep& stepOf(const ChargeStep (&table)[kChargeTableLevels], int32_t 
     return table[std::clamp(level, 1, kChargeTableLevels) - 1];
 }
 
-void countDown(int32_t& mark) { mark = std::max(mark - 1, 0); }
+void countDown(int32_t& mark) {
+    mark = std::max(mark - 1, 0);
+}
 
-bool bothSet(uint32_t bits, uint32_t pair) { return (bits & pair) == pair; }
+bool bothSet(uint32_t bits, uint32_t pair) {
+    return (bits & pair) == pair;
+}
 
 void useItem(Entity& p) {
     if (game().sectionState > kLastPlayableSectionState || game().characterType == kCharacterIce) return;
@@ -113,9 +125,9 @@ void move(Entity& p, uint32_t bits, int32_t step) {
 
 // What one attack of the turn came to.
 struct AttackOutcome {
-    int32_t hits = 0;           // enemies hit over all calls
-    int32_t hittingCalls = 0;   // calls that hit something
-    bool gaugeSpent = false;    // a charge attack was made or tried: the gauge does not grow
+    int32_t hits = 0;          // enemies hit over all calls
+    int32_t hittingCalls = 0;  // calls that hit something
+    bool gaugeSpent = false;   // a charge attack was made or tried: the gauge does not grow
 };
 
 struct AttackContext {
@@ -212,7 +224,8 @@ AttackOutcome attack(Entity& p, int32_t takenCharge, const AttackResolver& resol
     const int32_t cost = chargeCost(p);
     const int32_t savedLevel = p.attackLevel;
     double multiplier = 1.0;
-    if (holds(p, kFlowerCharge)) multiplier = takenCharge == kChargeNone ? kFlowerChargePlain : kFlowerChargeCharged;
+    if (holds(p, kFlowerCharge))
+        multiplier = takenCharge == kChargeNone ? kFlowerChargePlain : kFlowerChargeCharged;
     const AttackContext a{p, resolve, p.moveWork[kPlayerAttackSide], p.moveWork[kPlayerCombo], multiplier};
     const AttackOutcome out = attackByCharge(a, takenCharge, cost);
     p.attackLevel = savedLevel;
@@ -260,7 +273,9 @@ int32_t chargeCost(const Entity& player) {
     return knownType && typeLevel(player) >= kCheapChargeLevel ? 4 : 5;
 }
 
-int32_t chargeGaugeCap(const Entity& player) { return 2 * chargeCost(player) + 1; }
+int32_t chargeGaugeCap(const Entity& player) {
+    return 2 * chargeCost(player) + 1;
+}
 
 int32_t playerTurn(Entity* player, const AttackResolver& resolve) {
     Entity& p = *player;

@@ -32,8 +32,8 @@ protected:
         return *e;
     }
 
-    int32_t Attack(int32_t direction, int32_t combo, int32_t kind, int32_t reach = 0, int32_t row = kAttackOwnRow,
-                   double multiplier = 1.0) {
+    int32_t Attack(int32_t direction, int32_t combo, int32_t kind, int32_t reach = 0,
+                   int32_t row = kAttackOwnRow, double multiplier = 1.0) {
         return game().resolveAttack(direction, combo, kind, reach, row, 0, multiplier);
     }
 
@@ -147,7 +147,8 @@ TEST_F(AttackResolutionTest, ALeftwardTrailMarksItsEndsByScreenSide) {
     EXPECT_EQ(Attack(-1, 0, kAttackPlain), 1);
     const auto trail = Particles("ap_velna_attack_particle");
     ASSERT_EQ(trail.size(), 3u);
-    for (const Entity* t : trail) EXPECT_EQ(t->animWork[0], t->x == 0 ? 1 : t->x == -2 ? -1 : 0) << t->x;
+    for (const Entity* t : trail)
+        EXPECT_EQ(t->animWork[0], t->x == 0 ? 1 : t->x == -2 ? -1 : 0) << t->x;
 }
 
 TEST_F(AttackResolutionTest, AnEmptyRowHitsNothingAndMakesNoEffect) {
@@ -159,7 +160,8 @@ TEST_F(AttackResolutionTest, AnEmptyRowHitsNothingAndMakesNoEffect) {
     EXPECT_EQ(Attack(1, 5, kAttackPlain, 0, kAttackOwnRow, 2.0), 0);
     EXPECT_TRUE(Sounds().empty());
     EXPECT_EQ(game().screenShake, 0.0);
-    for (const Entity& e : live().particles) EXPECT_FALSE(e.isLive());
+    for (const Entity& e : live().particles)
+        EXPECT_FALSE(e.isLive());
     EXPECT_EQ(guarded.hp, 100);
     EXPECT_EQ(dying.hp, 100);
 }
@@ -209,8 +211,8 @@ TEST_F(AttackResolutionTest, TheHitRecordsFollowKindRowAndDirection) {
         bool charged;
     };
     const Case cases[] = {
-        {kAttackPlain, 1, 0, false},  {kAttackNormal, 1, 0, true},    {kAttackSpear, -1, 0, true},
-        {kAttackWide, 1, 1, true},    {kAttackGlove, -1, 0, true},    {kAttackMulti, 1, 0, false},
+        {kAttackPlain, 1, 0, false},      {kAttackNormal, 1, 0, true}, {kAttackSpear, -1, 0, true},
+        {kAttackWide, 1, 1, true},        {kAttackGlove, -1, 0, true}, {kAttackMulti, 1, 0, false},
         {kAttackMulti + 3, -1, 0, false},
     };
     for (const Case& c : cases) {
@@ -261,8 +263,11 @@ TEST_F(AttackResolutionTest, TheHitSoundsFollowTheCombo) {
         double volume, rate;
     };
     const Sound a6{kAttackSoundA, 1.0, 0.6};
-    const std::vector<Sound> full = {
-        a6, {kAttackSoundA, 0.8, 1.0}, {kAttackSoundB, 0.8, 1.7}, {kAttackSoundC, 0.8, 1.0}, {kAttackSoundE, 0.75, 1.6}};
+    const std::vector<Sound> full = {a6,
+                                     {kAttackSoundA, 0.8, 1.0},
+                                     {kAttackSoundB, 0.8, 1.7},
+                                     {kAttackSoundC, 0.8, 1.0},
+                                     {kAttackSoundE, 0.75, 1.6}};
     std::vector<Sound> seven = {{kAttackSoundD, 0.6, 1.4}};
     seven.insert(seven.end(), full.begin(), full.end());
     struct Case {
@@ -354,9 +359,10 @@ TEST_F(AttackResolutionTest, OddLongCombosDropAPowerPickupOnTheFirstHitColumn) {
         bool drops;
     };
     const Case cases[] = {
-        {kCharacterFirst, true, 3, true},    {kCharacterFirst, true, 4, false},  {kCharacterFirst, true, 5, true},
-        {kCharacterFirst, true, 7, true},    {kCharacterFirst, true, 1, false},  {kCharacterFirst, false, 5, false},
-        {kCharacterFlower, false, 3, true},  {kCharacterIce, false, 3, false},
+        {kCharacterFirst, true, 3, true},   {kCharacterFirst, true, 4, false},
+        {kCharacterFirst, true, 5, true},   {kCharacterFirst, true, 7, true},
+        {kCharacterFirst, true, 1, false},  {kCharacterFirst, false, 5, false},
+        {kCharacterFlower, false, 3, true}, {kCharacterIce, false, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.characterType << " " << c.magnet << " " << c.combo);
@@ -416,7 +422,8 @@ TEST_F(AttackResolutionTest, TheFlowerSpearAchievementNeedsFourTargetColumns) {
         game().characterType = static_cast<CharacterType>(c.characterType);
         game().scenario = 2;
         player().flags = kEntityLive;
-        for (int x = 1; x <= c.columns; ++x) Enemy(x, 0);
+        for (int x = 1; x <= c.columns; ++x)
+            Enemy(x, 0);
         EXPECT_EQ(Attack(1, 0, kAttackSpear, 7), c.columns);
         const auto unlocks = Unlocks();
         EXPECT_EQ(unlocks.size(), c.unlocked ? 1u : 0u) << c.characterType << "/" << c.columns;
@@ -438,12 +445,14 @@ TEST_F(AttackResolutionTest, TheIceCharacterGainsChargeAndLeavesFrostOnItsTrail)
         WorldFixture::SetUp();
         game().setCharacterType(kCharacterIce);
         player().flags = kEntityLive;
-        for (int i = 0; i < c.enemies; ++i) Enemy(2, 0);
+        for (int i = 0; i < c.enemies; ++i)
+            Enemy(2, 0);
         Attack(1, c.combo, kAttackPlain, 0, kAttackOwnRow, c.multiplier);
         EXPECT_EQ(player().chargeCounter, c.charge) << c.combo << "/" << c.multiplier << "/" << c.enemies;
         EXPECT_EQ(Particles("ap_dorena_attack_particle").size(), 3u);
         EXPECT_EQ(Particles("ap_frozen_floor_particle").size(), 3u);
-        EXPECT_EQ(Particles("ap_bixie_attack_hit_particle").size(), static_cast<size_t>(c.multiplier * 8 + 13) * c.enemies);
+        EXPECT_EQ(Particles("ap_bixie_attack_hit_particle").size(),
+                  static_cast<size_t>(c.multiplier * 8 + 13) * c.enemies);
     }
 }
 
@@ -472,7 +481,8 @@ TEST_F(AttackResolutionTest, TheFlowerCharacterDecoratesItsHitsAndTrails) {
         if (leaf->animWork[4] != 1) continue;
         ++aimed;
         const int expected[] = {0x88ccff, 2, 1, 180, 30, 90};
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(leaf->animWork[2 + i], expected[i]) << i;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(leaf->animWork[2 + i], expected[i]) << i;
     }
     EXPECT_EQ(aimed, 42) << "two aimed leaves with each of the 21 sparks";
     EXPECT_EQ(Particles("ap_bixie_leafy_particle").size(), 44u) << "and one plain leaf on each trail cell";

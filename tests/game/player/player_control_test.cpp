@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "engine/core/random_generators.h"
 #include "game/player/attack_resolution.h"
 #include "game/player/held_item_runner.h"
 #include "game/world/entity_pools.h"
-#include "engine/core/random_generators.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -45,12 +45,14 @@ protected:
         game().missedThisTurn = 0;
         calls.clear();
         next = 0;
-        ASSERT_EQ(playerTurn(&p, [this](int32_t direction, int32_t combo, int32_t kind, int32_t reach, int32_t row,
-                                        int32_t extraLevel, double multiplier) {
-                      calls.push_back({direction, combo, kind, reach, row, extraLevel, multiplier});
-                      return next < answers.size() ? answers[next++] : 0;
-                  }),
-                  0);
+        ASSERT_EQ(
+            playerTurn(&p,
+                       [this](int32_t direction, int32_t combo, int32_t kind, int32_t reach, int32_t row,
+                              int32_t extraLevel, double multiplier) {
+                           calls.push_back({direction, combo, kind, reach, row, extraLevel, multiplier});
+                           return next < answers.size() ? answers[next++] : 0;
+                       }),
+            0);
     }
 
     // A charge turn, then `bits` on the charged turn.
@@ -79,9 +81,9 @@ TEST_F(PlayerControlTest, MovesOneCellAndAttacksOnlyOnPurelyHorizontalMoves) {
         int side;      // the attack's direction; 0 none
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0, 0},     {1, 0, 0, -1, 0, -1},  {2, 0, 0, 1, 0, 1},   {4, 0, 0, 0, -1, 0},
-        {8, 0, 0, 0, 1, 0},     {5, 0, 0, -1, -1, 0},  {10, 0, 0, 1, 1, 0},  {1, -2, 0, -2, 0, -1},
-        {10, 2, 2, 2, 2, 0},    {6, 2, 0, 2, -1, 0},
+        {0, 0, 0, 0, 0, 0},  {1, 0, 0, -1, 0, -1}, {2, 0, 0, 1, 0, 1},  {4, 0, 0, 0, -1, 0},
+        {8, 0, 0, 0, 1, 0},  {5, 0, 0, -1, -1, 0}, {10, 0, 0, 1, 1, 0}, {1, -2, 0, -2, 0, -1},
+        {10, 2, 2, 2, 2, 0}, {6, 2, 0, 2, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bits);
@@ -376,8 +378,8 @@ TEST_F(PlayerControlTest, TheFlowerChargeScalesEachCallsOwnFactor) {
         double multiplier;
     };
     const Case cases[] = {
-        {"plain", kChargeWide, 10, false, false, 0.75}, {"normal", kChargeWide, 0, false, true, 2.4},
-        {"glove", kChargeWide, 10, true, true, 4.0},    {"wide 1", kChargeWide, 10, false, true, 1.44},
+        {"plain", kChargeWide, 10, false, false, 0.75},  {"normal", kChargeWide, 0, false, true, 2.4},
+        {"glove", kChargeWide, 10, true, true, 4.0},     {"wide 1", kChargeWide, 10, false, true, 1.44},
         {"spear 1", kChargeSpear, 10, false, true, 2.4}, {"multi 1", kChargeMulti, 10, false, true, 0.8},
     };
     for (const Case& c : cases) {
@@ -446,7 +448,8 @@ TEST_F(PlayerControlTest, ARiseOfGrazePowerOrIcePointsRestartsTheIdleCount) {
         Entity& p = player();
         p.flags = kEntityLive;
         p.grazePoints = 300;
-        for (int i = 0; i < 5; ++i) Turn(kInputUp);
+        for (int i = 0; i < 5; ++i)
+            Turn(kInputUp);
         ASSERT_EQ(p.moveWork[kPlayerGrazeIdle], 5);
         p.prevX = p.x;
         p.prevY = p.y;
@@ -464,17 +467,20 @@ TEST_F(PlayerControlTest, AfterTheSectionGrazePointsDecayOnlyWhileAnEnemyIsInPla
     Entity& p = player();
     game().sectionState = 5;
     p.grazePoints = 1;
-    for (int i = 0; i < 4; ++i) Turn(kInputUp);
+    for (int i = 0; i < 4; ++i)
+        Turn(kInputUp);
     EXPECT_EQ(p.grazePoints, 1);
     EXPECT_EQ(p.moveWork[kPlayerGrazeIdle], 0);
 
     Entity* guarded = createEnemy();
     guarded->flags |= kEntityGuarded;
-    for (int i = 0; i < 4; ++i) Turn(kInputUp);
+    for (int i = 0; i < 4; ++i)
+        Turn(kInputUp);
     EXPECT_EQ(p.grazePoints, 1) << "a guarded enemy is not in play";
 
     createEnemy();
-    for (int i = 0; i < 3; ++i) Turn(kInputUp);
+    for (int i = 0; i < 3; ++i)
+        Turn(kInputUp);
     EXPECT_EQ(p.grazePoints, 0);
 }
 
@@ -499,7 +505,8 @@ TEST_F(PlayerControlTest, ADyingPlayerDoesNothing) {
     p.moveWork[kPlayerChargeState] = kChargeReady;
     p.moveWork[kPlayerItemUsed] = 1;
     p.grazePoints = 1;
-    for (int i = 0; i < 3; ++i) Turn(kInputRight);
+    for (int i = 0; i < 3; ++i)
+        Turn(kInputRight);
     EXPECT_EQ(p.x, 0);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(p.moveWork[kPlayerChargeState], kChargeReady);
@@ -512,7 +519,8 @@ TEST_F(PlayerControlTest, TheGaugeGrowsToTwiceTheCostPlusOne) {
     Entity& p = player();
     p.chargeType = kChargeSpear;
     p.chargeGauge = 8;
-    for (int i = 0; i < 5; ++i) Turn(kInputUp);
+    for (int i = 0; i < 5; ++i)
+        Turn(kInputUp);
     EXPECT_EQ(p.chargeGauge, 11);
     p.spearLevel = 5;
     Turn(kInputUp);
