@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/core/save_file_handler.h"
+#include "game/player/player_control.h"
+#include "game/world/common_patterns.h"
 #include "game/world/entity_pools.h"
 #include "tests/support/world_fixture.h"
 
@@ -528,6 +530,23 @@ TEST_F(AttackResolutionTest, AFinishedPlayerDoesNotAttack) {
     EXPECT_EQ(Attack(1, 0, kAttackPlain), 0);
     EXPECT_EQ(e.hp, 100);
     EXPECT_EQ(e.flags & kEntityAttacked, 0u);
+}
+
+TEST_F(AttackResolutionTest, AResolvedTurnStrikesTheEnemyAheadOnceOnTheLiveWorld) {
+    registerCommonPatterns();
+    game().turnLimit = 0x7FFFFFFF;
+    Entity& p = player();
+    p.movementKey = StrCode("mp_player");
+    p.hp = p.maxHp = 10000;
+    Entity& e = Enemy(2, 0);
+    p.inputBits = kInputRight;
+    game().resolveTurn(game().currentTurn + 1, 1, false);
+    EXPECT_EQ(p.x, 1);
+    EXPECT_EQ(e.hp, 90) << "the graze preview strikes only its own copy";
+    EXPECT_EQ(e.knockRight, 1);
+    EXPECT_EQ(p.moveWork[kPlayerAttackSide], 1);
+    EXPECT_EQ(p.moveWork[kPlayerCombo], 1);
+    EXPECT_EQ(SoundsOf(kAttackSoundA).size(), 1u);
 }
 
 }  // namespace
