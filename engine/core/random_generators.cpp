@@ -1,5 +1,6 @@
 #include "engine/core/random_generators.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -14,9 +15,12 @@ float FloatFromMantissa(uint32_t mantissaBits) {
 
 double DoubleFromBits(uint64_t bits) { return std::bit_cast<double>(bits | 0x3FF0000000000000ull) - 1.0; }
 
-// The kit draw over a 64-bit bound: anything outside [0, INT_MAX] draws 0.
+// The kit draw over a 64-bit bound: anything outside [0, INT_MAX] draws 0. A
+// value scripted for the bound by a test comes first.
 uint32_t KitDraw(int64_t max) {
     if (max <= 0 || max > INT32_MAX) return 0;
+    uint32_t scripted = 0;
+    if (RNG_dxlib::GetInstance().TakeScriptedDraw(max, scripted)) return scripted;
     return static_cast<uint32_t>(kit::RandDraw(static_cast<int>(max)));
 }
 
@@ -131,6 +135,20 @@ RNG_dxlib& RNG_dxlib::GetInstance() {
 }
 
 void RNG_dxlib::Seed(int s) { kit::RandSeed(s); }
+
+void RNG_dxlib::ScriptForTesting(int64_t max, std::initializer_list<uint32_t> draws) {
+    for (uint32_t d : draws) scriptedDraws.push_back({max, d});
+}
+
+bool RNG_dxlib::TakeScriptedDraw(int64_t max, uint32_t& draw) {
+    for (auto it = scriptedDraws.begin(); it != scriptedDraws.end(); ++it) {
+        if (it->max != max) continue;
+        draw = static_cast<uint32_t>(std::min<int64_t>(it->draw, max));
+        scriptedDraws.erase(it);
+        return true;
+    }
+    return false;
+}
 
 void RNG_dxlib::SeedByTime() { Seed(kit::NowMs()); }
 

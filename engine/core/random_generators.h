@@ -4,6 +4,8 @@
 // state words; the global generator (RNG_dxlib) draws from the kit and serves
 // everything cosmetic, plus the seeds of the world generator.
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 class RNGBaseClass {
 public:
@@ -99,4 +101,18 @@ public:
     double FineDoubleRange(double a, double b) override;
     double FineDoubleBelow(double x) override;
     double FineDouble01() override;
+
+    // Test seam: the next kit draws over [0, max] answer `draws` in order
+    // (clamped to max), before the kit is asked again; draws over other
+    // bounds are not affected. Range(a, b) draws over [0, b - a - 1],
+    // RangeInclusive(a, b) over [0, b - a], the reals over [0, 0x7FFFFFFF].
+    void ScriptForTesting(int64_t max, std::initializer_list<uint32_t> draws);
+    // Takes the first value scripted for `max`; false when there is none.
+    bool TakeScriptedDraw(int64_t max, uint32_t& draw);
+
+    struct ScriptedDraw {
+        int64_t max;
+        uint32_t draw;
+    };
+    std::vector<ScriptedDraw> scriptedDraws;
 };

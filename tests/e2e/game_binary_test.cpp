@@ -181,6 +181,35 @@ TEST(GameBinaryTest, TheMenuStartsStageOneAndARightPressInABeatMovesThePlayer) {
     EXPECT_NE(PixelAt(after, 225, 360), kYellow);
 }
 
+// Left and Right pressed together within one beat charge; a Right in the
+// next beat then moves two cells, and a Left after it one cell back. Input
+// frames and pictures count as in the test above: the charge at input frame
+// 900 comes after picture 440, the Right (952) before picture 460 and the
+// Left (1004) before picture 500, each press about one beat after the last.
+TEST(GameBinaryTest, AChargeInOneBeatMakesTheNextMoveTwoCells) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path script = dir.Write("input.txt",
+                                      "100 44 down\n600 44 up\n"
+                                      "900 203 down\n900 205 down\n903 203 up\n903 205 up\n"
+                                      "952 205 down\n955 205 up\n"
+                                      "1004 203 down\n1007 203 up\n");
+    const fs::path charged = dir.path() / "charged.png";
+    const fs::path right = dir.path() / "right.png";
+    const fs::path left = dir.path() / "left.png";
+    const GameRun run = RunGame(dir, 1100,
+                                "440:" + charged.string() + ",460:" + right.string() + ",500:" + left.string(),
+                                script.string());
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    constexpr int kYellow = 0xFFFF00;
+    EXPECT_EQ(PixelAt(charged, 225, 360), kYellow) << "a charge does not move";
+    EXPECT_EQ(PixelAt(right, 353, 360), kYellow);
+    EXPECT_NE(PixelAt(right, 289, 360), kYellow);
+    EXPECT_EQ(PixelAt(left, 289, 360), kYellow);
+    EXPECT_NE(PixelAt(left, 353, 360), kYellow);
+}
+
 // One asset of each kind missing from the tree: the sheet of the playable
 // characters, stage 1's song (its description left behind), the font file of
 // the small texts and the English system texts. Each is reported once in the

@@ -7,6 +7,7 @@
 
 void WorldFixture::SetUp() {
     RNG_dxlib::GetInstance().Seed(12345);
+    RNG_dxlib::GetInstance().scriptedDraws.clear();
     SettingsStore().ResetForTesting();
     SoundControl::GetInstance().ResetForTesting();
     OnScreenDbg::GetInstance().ResetForTesting();

@@ -1,8 +1,8 @@
 #pragma once
 // A fresh game object for each test: rebuilt to its constructed state, with
 // the sound queue, on-screen messages, game store and settings emptied, the
-// achievements registered afresh and the global generator seeded, so every
-// test starts alike.
+// achievements registered afresh and the global generator seeded and
+// unscripted, so every test starts alike.
 #include <string>
 #include <vector>
 

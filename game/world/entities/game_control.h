@@ -125,6 +125,11 @@ public:
     int64_t seekToBeat(int32_t n);
     void resolveTurn(int32_t beat, int32_t grade, bool missAssist);
     void beatMissPenalty(bool silent);
+    // One attack of the player along `row` (kAttackOwnRow: the player's own)
+    // on the active world; returns the number of enemies hit. Defined with
+    // the player's turn control.
+    int32_t resolveAttack(int32_t direction, int32_t combo, int32_t kind, int32_t reach, int32_t row,
+                          int32_t extraLevel, double multiplier);
 
     // Fields, in the record's order.
     uint8_t paused{};               // the in-game pause menu is open

@@ -164,4 +164,21 @@ TEST(RNG_dxlib, SeedingRepeatsTheKitSequenceAndValuesStayInRange) {
     EXPECT_EQ(seen.size(), 5u);
 }
 
+TEST(RNG_dxlib, ScriptedDrawsAnswerTheirOwnBoundFirstAndInOrder) {
+    RNG_dxlib& rng = RNG_dxlib::GetInstance();
+    rng.Seed(7);
+    const int unscripted = rng.RangeInclusive(0, 0xFFFFFF);
+    rng.Seed(7);
+    rng.ScriptForTesting(23, {5, 40});
+    rng.ScriptForTesting(1, {1});
+    EXPECT_EQ(rng.RangeInclusive(0, 0xFFFFFF), unscripted) << "other bounds still draw from the kit";
+    EXPECT_EQ(rng.RangeInclusive(1000, 1001), 1001);
+    EXPECT_EQ(rng.Range(-12, 12), -7);
+    EXPECT_EQ(rng.Range(-12, 12), 11) << "clamped to the bound";
+    EXPECT_TRUE(rng.scriptedDraws.empty());
+    const int fromKit = rng.Range(-12, 12);
+    EXPECT_GE(fromKit, -12);
+    EXPECT_LT(fromKit, 12);
+}
+
 }  // namespace

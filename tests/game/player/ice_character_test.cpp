@@ -490,7 +490,7 @@ TEST_F(IcePreTurnTest, AResolvedTurnRunsTheHookOnTheLivePlayer) {
     gItemResult = 1;
     game().resolveTurn(1, 0, false);
     EXPECT_EQ(gItemCalls, 1) << "the graze preview's turn has no item input";
-    EXPECT_EQ(p.moveWork[kUsedMark], 2);
+    EXPECT_EQ(p.moveWork[kUsedMark], 1) << "the turn control counts the hook's fresh mark down to one turn";
     EXPECT_EQ(p.chargeCounter, 750);
 }
 
