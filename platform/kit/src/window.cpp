@@ -105,7 +105,8 @@ int64_t MaxFrames() {
 }
 
 Uint32 WindowFlags() {
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (detail::Backend().makesContext) flags |= SDL_WINDOW_OPENGL;
     if (!g.settings.windowed) flags |= SDL_WINDOW_FULLSCREEN;
     if (g.settings.style == 2) flags |= SDL_WINDOW_BORDERLESS;
     return flags;
@@ -137,6 +138,66 @@ void RecordFlipTime() {
     while (g.flipTimes.size() > 256) g.flipTimes.pop_front();
 }
 
+void SetContextAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+
+// The GL ES 3 context and the renderer on it; false (logged, context gone)
+// when either cannot be had.
+bool StartGlContext() {
+    g.context = SDL_GL_CreateContext(g.window);
+    if (!g.context) {
+        LogMessage(LogLevel::Error, "kit::Init", "no OpenGL ES 3.0 context: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(g.window, g.context);
+    // Pacing belongs to the frame-rate keeper, not to the swap.
+    SDL_GL_SetSwapInterval(0);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
+        LogMessage(LogLevel::Fatal, "kit::Init", "the renderer is not OpenGL ES 3: %s (%s)",
+                   version ? version : "(none)", renderer ? renderer : "(none)");
+        SDL_GL_DeleteContext(g.context);
+        g.context = nullptr;
+        return false;
+    }
+    if (!detail::InitRenderer() || !detail::ResizeBackBuffer(g.settings.width, g.settings.height)) {
+        LogMessage(LogLevel::Fatal, "kit::Init", "the renderer could not be built on %s", renderer);
+        detail::ShutdownRenderer();
+        SDL_GL_DeleteContext(g.context);
+        g.context = nullptr;
+        return false;
+    }
+    g.rendererName = std::string(version) + " | " + (renderer ? renderer : "");
+    return true;
+}
+
+// The null renderer: the window without any GL context.
+bool StartWithoutContext() {
+    if (!detail::InitRenderer() || !detail::ResizeBackBuffer(g.settings.width, g.settings.height)) {
+        LogMessage(LogLevel::Fatal, "kit::Init", "the null renderer could not be built");
+        detail::ShutdownRenderer();
+        return false;
+    }
+    g.rendererName = "null (no GL context)";
+    return true;
+}
+
+// The size of what the window shows, in pixels.
+void DrawableSize(int* w, int* h) {
+    if (g.context)
+        SDL_GL_GetDrawableSize(g.window, w, h);
+    else
+        SDL_GetWindowSizeInPixels(g.window, w, h);
+}
+
 }  // namespace
 
 namespace detail {
@@ -149,18 +210,13 @@ void BackgroundColour(float* r, float* gr, float* b) {
 
 int Init() {
     if (g.initialized) return 0;
+    if (!detail::ChooseBackend()) return -1;
     if (!EnsureVideo()) return -1;
     g.eventsStarted = true;
     // The decoders start here, on the main thread, before the loader thread
     // may use them.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    if (detail::Backend().makesContext) SetContextAttributes();
     int d = ChosenDisplay();
     int x = g.settings.posSet ? g.settings.posX : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(d));
     int y = g.settings.posSet ? g.settings.posY : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(d));
@@ -170,37 +226,12 @@ int Init() {
         return -1;
     }
     ApplyFullscreenMode();
-    g.context = SDL_GL_CreateContext(g.window);
-    if (!g.context) {
-        LogMessage(LogLevel::Error, "kit::Init", "no OpenGL ES 3.0 context: %s", SDL_GetError());
+    bool started = detail::Backend().makesContext ? StartGlContext() : StartWithoutContext();
+    if (!started) {
         SDL_DestroyWindow(g.window);
         g.window = nullptr;
         return -1;
     }
-    SDL_GL_MakeCurrent(g.window, g.context);
-    // Pacing belongs to the frame-rate keeper, not to the swap.
-    SDL_GL_SetSwapInterval(0);
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
-        LogMessage(LogLevel::Fatal, "kit::Init", "the renderer is not OpenGL ES 3: %s (%s)",
-                   version ? version : "(none)", renderer ? renderer : "(none)");
-        SDL_GL_DeleteContext(g.context);
-        SDL_DestroyWindow(g.window);
-        g.context = nullptr;
-        g.window = nullptr;
-        return -1;
-    }
-    if (!detail::InitRenderer() || !detail::ResizeBackBuffer(g.settings.width, g.settings.height)) {
-        LogMessage(LogLevel::Fatal, "kit::Init", "the renderer could not be built on %s", renderer);
-        detail::ShutdownRenderer();
-        SDL_GL_DeleteContext(g.context);
-        SDL_DestroyWindow(g.window);
-        g.context = nullptr;
-        g.window = nullptr;
-        return -1;
-    }
-    g.rendererName = std::string(version) + " | " + (renderer ? renderer : "");
     LogMessage(LogLevel::Info, "kit::Init", "renderer: %s", g.rendererName.c_str());
     detail::State().target = kBackBuffer;
     ClearDrawScreen();
@@ -213,7 +244,7 @@ int Init() {
 int End() {
     if (!g.initialized) return 0;
     detail::ShutdownRenderer();
-    SDL_GL_DeleteContext(g.context);
+    if (g.context) SDL_GL_DeleteContext(g.context);
     SDL_DestroyWindow(g.window);
     g.context = nullptr;
     g.window = nullptr;
@@ -257,9 +288,9 @@ int64_t GetMessageFrame() { return g.messageFrame; }
 int ScreenFlip() {
     if (!g.initialized) return -1;
     int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(g.window, &dw, &dh);
+    DrawableSize(&dw, &dh);
     detail::PresentBackBuffer(dw, dh);
-    SDL_GL_SwapWindow(g.window);
+    if (g.context) SDL_GL_SwapWindow(g.window);
     ++g.flips;
     g.lastDrawCalls = detail::TakeDrawCalls();
     RecordFlipTime();
@@ -383,7 +414,7 @@ double GetWindowExtendRate() {
     if (!g.window) return 1.0;
     int w = 0, h = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(g.window, &w, &h);
-    SDL_GL_GetDrawableSize(g.window, &dw, &dh);
+    DrawableSize(&dw, &dh);
     if (w <= 0 || dw <= 0) return 1.0;
     return static_cast<double>(dw) / w;
 }
