@@ -2,6 +2,7 @@
 
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
+#include "game/menus/start_seam.h"
 #include "game/world/asset_group_tables.h"
 #include "game/world/game_control.h"
 #include "kit/input.h"
@@ -27,6 +28,7 @@ void chooseFirstRun() {
 }  // namespace
 
 int main_menu(DrawField*) {
+    if (const int requested = startRequestedRun(); requested != 0) return requested;
     if (kit::IsKeyDown(kEscapeKey)) return kQuitResult;
     if (InputControl::GetInstance().GetDownFrames(StrCode("ok")) == 1) {
         chooseFirstRun();

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "kit/graphics.h"
+#include "kit/time.h"
 #include "kit/log.h"
 #include "render_core.h"
 
@@ -260,16 +261,19 @@ int SetAsyncLoad(bool on) {
 
 bool GetAsyncLoad() { return g_asyncLoad; }
 
+// Under virtual time a load must not race the clock: the frame on which it
+// is seen finished would then depend on the machine's speed. Asking waits
+// for the loader instead, so runs stay frame-for-frame repeatable.
 int CountPendingLoads() {
     if (!RendererReady()) return 0;
-    FinishAsyncLoads(false);
+    FinishAsyncLoads(IsVirtualTime());
     int n = 0;
     for (const ImageRecord& rec : g_images) n += (rec.alive && rec.pending) ? 1 : 0;
     return n;
 }
 
 int CheckLoadPending(int handle) {
-    FinishAsyncLoads(false);
+    FinishAsyncLoads(IsVirtualTime());
     ImageRecord* rec = Record(handle);
     if (!rec) return -1;
     return g_images[rec->root].pending ? 1 : 0;

@@ -15,6 +15,7 @@
 #include "kit/graphics.h"
 #include "kit/log.h"
 #include "kit/time.h"
+#include "input_record.h"
 #include "pump_hooks.h"
 #include "render_core.h"
 
@@ -47,7 +48,6 @@ struct WindowState {
     bool closed = false;
     bool active = true;
     bool eventsStarted = false;
-    int64_t messageFrame = 0;
     int64_t flips = 0;
     int lastDrawCalls = 0;
     std::deque<int64_t> flipTimes;  // microseconds
@@ -242,6 +242,7 @@ int Init() {
 }
 
 int End() {
+    detail::WriteInputRecord();
     if (!g.initialized) return 0;
     detail::ShutdownRenderer();
     if (g.context) SDL_GL_DeleteContext(g.context);
@@ -258,14 +259,13 @@ bool IsInitialized() { return g.initialized; }
 const char* GetRendererName() { return g.initialized ? g.rendererName.c_str() : ""; }
 
 int ProcessMessage() {
-    ++g.messageFrame;
-    detail::DispatchFrame(g.messageFrame);
+    detail::DispatchFrame(GetMessageFrame());
     if (!g.eventsStarted) {
         if (!SDL_WasInit(SDL_INIT_EVENTS) && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return -1;
         g.eventsStarted = true;
     }
     int64_t limit = MaxFrames();
-    bool overLimit = limit > 0 && g.messageFrame > limit;
+    bool overLimit = limit > 0 && g.flips >= limit;
     for (;;) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -283,7 +283,7 @@ int ProcessMessage() {
     return (g.closed || overLimit) ? -1 : 0;
 }
 
-int64_t GetMessageFrame() { return g.messageFrame; }
+int64_t GetMessageFrame() { return g.flips + 1; }
 
 int ScreenFlip() {
     if (!g.initialized) return -1;
