@@ -24,6 +24,8 @@ std::string runReportText() {
     add("power", p.power);
     add("graze", p.grazePoints);
     add("deaths", g.runDeaths);
+    add("hits", g.runHits);
+    add("misses", g.runMisses);
     add("x", p.x);
     add("y", p.y);
     add("reach", getStageReachCount(g.scenario, g.stage));

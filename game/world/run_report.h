@@ -2,7 +2,7 @@
 // The run report for tests and automation: with CM_RUN_REPORT=FILE set, the
 // game writes the end state of its run to FILE when it exits, one
 // "name=value" a line: scenario, stage, turn, hp, power ([P]), graze,
-// deaths, x, y (the player's cell) and reach (the save's reach count of the
+// deaths, hits, misses, x, y (the player's cell) and reach (the save's reach count of the
 // stage). Recorded runs compare these.
 #include <string>
 
