@@ -18,6 +18,7 @@
 #include "input_record.h"
 #include "pump_hooks.h"
 #include "render_core.h"
+#include "window_state.h"
 
 namespace kit {
 namespace {
@@ -201,6 +202,8 @@ void DrawableSize(int* w, int* h) {
 }  // namespace
 
 namespace detail {
+bool HasGlContext() { return SDL_GL_GetCurrentContext() != nullptr; }
+
 void BackgroundColour(float* r, float* gr, float* b) {
     *r = g.settings.bgR / 255.0f;
     *gr = g.settings.bgG / 255.0f;

@@ -4,8 +4,6 @@
 // text measures as under GL ES, and read-back fails with one log line.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include "kit/graphics.h"
 #include "kit/shapes.h"
 #include "kit/window.h"
+#include "platform/kit/src/window_state.h"
 #include "tests/support/kit_log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,7 +41,7 @@ TEST(NullRendererChild, ReportTheSequence) {
     if (std::getenv("CM_NULL_RENDERER_CHILD") == nullptr) GTEST_SKIP() << "runs only as a child";
     ASSERT_EQ(kit::Init(), 0);
     auto say = [](const char* name, long long value) { std::printf("\n%s=%lld", name, value); };
-    say("context", SDL_GL_GetCurrentContext() != nullptr);
+    say("context", kit::detail::HasGlContext());
 
     std::vector<uint8_t> red(4 * 8 * 4, 255);
     const int a = kit::MakeImageFromRgba(8, 4, red.data(), true);
