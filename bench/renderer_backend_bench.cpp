@@ -10,11 +10,11 @@
 // Run headless from anywhere: ./build/bench/renderer_backend_bench
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -30,8 +30,9 @@ double TimedRun(const char* renderer, int frames) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::create_directory_symlink(CM_ASSET_DIR, dir / "asset");
-    const std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual KIT_RENDERER=" +
-                                renderer + " CM_START=scenario=1,stage=1 KIT_MAX_FRAMES=" + std::to_string(frames) +
+    const std::string command = "cd '" + dir.string() +
+                                "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual KIT_RENDERER=" + renderer +
+                                " CM_START=scenario=1,stage=1 KIT_MAX_FRAMES=" + std::to_string(frames) +
                                 " '" + CM_GAME_BINARY + "' > /dev/null 2>&1";
     const Clock::time_point start = Clock::now();
     const int status = std::system(command.c_str());

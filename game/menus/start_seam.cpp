@@ -43,7 +43,8 @@ bool g_atBoss = false;
 std::optional<int> IntegerIn(std::string_view text, int low, int high) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
+    if (ec != std::errc{} || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
     return value;
 }
 
@@ -57,8 +58,9 @@ bool ApplyField(std::string_view key, std::string_view value, StartRequest* r, s
     if (value.empty()) return fail("empty value");
     auto integer = [&](int low, int high, int* out) {
         const std::optional<int> v = IntegerIn(value, low, high);
-        if (!v) return fail("\"" + std::string(value) + "\" is not a number in " + std::to_string(low) + ".." +
-                            std::to_string(high));
+        if (!v)
+            return fail("\"" + std::string(value) + "\" is not a number in " + std::to_string(low) + ".." +
+                        std::to_string(high));
         *out = *v;
         return true;
     };

@@ -72,10 +72,10 @@ TEST(RecordedRun, PlaysToItsExpectedOutcome) {
     TempDir dir;
     test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
     const auto script = dir.Write("input.txt", run.input);
-    const test_support::BinaryRun result = test_support::RunGameBinary(
-        CM_GAME_BINARY, dir.path(),
-        "KIT_RENDERER=null CM_START='" + run.start + "' KIT_INPUT_SCRIPT='" + script.string() +
-            "' KIT_MAX_FRAMES=" + std::to_string(run.frames));
+    const test_support::BinaryRun result =
+        test_support::RunGameBinary(CM_GAME_BINARY, dir.path(),
+                                    "KIT_RENDERER=null CM_START='" + run.start + "' KIT_INPUT_SCRIPT='" +
+                                        script.string() + "' KIT_MAX_FRAMES=" + std::to_string(run.frames));
     ASSERT_EQ(result.exitCode, 0) << result.stdoutText;
     for (const auto& [name, want] : run.expected) {
         const auto got = result.report.find(name);

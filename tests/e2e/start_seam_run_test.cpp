@@ -21,8 +21,8 @@ using test_support::RunGameBinary;
 TEST(StartSeamRun, StageOneRunsAMinuteUnderNullWithoutAGlContext) {
     TempDir dir;
     test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
-    const BinaryRun run =
-        RunGameBinary(CM_GAME_BINARY, dir.path(), "KIT_RENDERER=null CM_START=scenario=1,stage=1 KIT_MAX_FRAMES=3600");
+    const BinaryRun run = RunGameBinary(CM_GAME_BINARY, dir.path(),
+                                        "KIT_RENDERER=null CM_START=scenario=1,stage=1 KIT_MAX_FRAMES=3600");
     ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
     EXPECT_NE(run.log.find("kit::Init()]: renderer: null (no GL context)"), std::string::npos);
     EXPECT_EQ(run.log.find("OpenGL"), std::string::npos);
@@ -36,18 +36,15 @@ TEST(StartSeamRun, BadValuesStopTheStartWithCodeTwoAndWriteNothing) {
         const char* value;
         const char* field;
     } cases[] = {
-        {"stage=9", "\"stage\""},
-        {"character=x", "\"character\""},
-        {"scenario=1,speed=3", "\"speed\""},
-        {"stage=", "\"stage\""},
-        {"item=sword", "\"item\""},
+        {"stage=9", "\"stage\""}, {"character=x", "\"character\""}, {"scenario=1,speed=3", "\"speed\""},
+        {"stage=", "\"stage\""},  {"item=sword", "\"item\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         TempDir dir;
         test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
-        const BinaryRun run =
-            RunGameBinary(CM_GAME_BINARY, dir.path(), std::string("KIT_RENDERER=null CM_START='") + c.value + "'");
+        const BinaryRun run = RunGameBinary(CM_GAME_BINARY, dir.path(),
+                                            std::string("KIT_RENDERER=null CM_START='") + c.value + "'");
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.stdoutText.find(c.field), std::string::npos) << run.stdoutText;
         for (const char* name : {kSettingsFileName, kGameSaveFileName, "logfile.txt"}) {
@@ -101,7 +98,8 @@ TEST(StartSeamRun, GlesAndNullPlayTheSameScriptToTheSameEnd) {
     EXPECT_TRUE(gles.save == null.save) << "game save differs";
     EXPECT_EQ(WithoutRendererLines(gles.run.log), WithoutRendererLines(null.run.log));
     EXPECT_EQ(gles.run.report, null.run.report);
-    for (const char* name : {"turn", "hp", "power", "x", "y"}) EXPECT_EQ(gles.run.report.count(name), 1u) << name;
+    for (const char* name : {"turn", "hp", "power", "x", "y"})
+        EXPECT_EQ(gles.run.report.count(name), 1u) << name;
 }
 
 }  // namespace

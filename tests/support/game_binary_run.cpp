@@ -34,9 +34,9 @@ void LinkAssets(const std::filesystem::path& dir, const std::string& assetDir) {
 
 BinaryRun RunGameBinary(const std::string& binary, const std::filesystem::path& dir, const std::string& env) {
     const std::filesystem::path report = dir / "report.txt";
-    const std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual CM_RUN_REPORT='" +
-                                report.string() + "' " + env + " '" + binary +
-                                "' -enable-logs > stdout.txt 2>&1";
+    const std::string command =
+        "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual CM_RUN_REPORT='" +
+        report.string() + "' " + env + " '" + binary + "' -enable-logs > stdout.txt 2>&1";
     const int status = std::system(command.c_str());
     BinaryRun run;
     if (WIFEXITED(status)) run.exitCode = static_cast<int8_t>(WEXITSTATUS(status));

@@ -38,7 +38,9 @@ bool Recording() {
     return path != nullptr && *path != '\0';
 }
 
-void OnFrame(int64_t frame) { Rec().frame = frame; }
+void OnFrame(int64_t frame) {
+    Rec().frame = frame;
+}
 
 void OnEvent(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
@@ -66,7 +68,8 @@ void WriteInputRecord() {
     const char* path = std::getenv("KIT_RECORD_INPUT");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << "# keys received, by drawn frame: FRAME KEY down|up\n";
-    for (const RecordedKey& k : Rec().keys) out << k.frame << ' ' << k.code << ' ' << (k.down ? "down" : "up") << '\n';
+    for (const RecordedKey& k : Rec().keys)
+        out << k.frame << ' ' << k.code << ' ' << (k.down ? "down" : "up") << '\n';
     out.close();
     if (!out) {
         LogMessage(LogLevel::Error, "kit::End", "the input recording could not be written to %s", path);

@@ -11,7 +11,9 @@ namespace {
 // the next, and a freed surface flushes first, so the counts agree.
 GLuint g_nextId = 1;
 
-bool NullInit() { return true; }
+bool NullInit() {
+    return true;
+}
 void NullShutdown() {}
 
 bool NullMakeSurface(Surface& s, const uint8_t*, bool withFbo) {
@@ -26,18 +28,36 @@ void NullFreeSurface(Surface& s) {
 }
 
 void NullClear(const Surface&, float, float, float, float) {}
-bool NullDrawBatch(const BatchKey&, const Vertex*, size_t) { return true; }
+bool NullDrawBatch(const BatchKey&, const Vertex*, size_t) {
+    return true;
+}
 void NullPresent(const Surface&, int, int) {}
-bool NullReadPixels(const Surface&, int, int, int, int, uint8_t*) { return false; }
-int NullGraphBlend(const GraphBlendPass&) { return 1; }
+bool NullReadPixels(const Surface&, int, int, int, int, uint8_t*) {
+    return false;
+}
+int NullGraphBlend(const GraphBlendPass&) {
+    return 1;
+}
 // The blur runs as two passes under GL; the count follows.
-int NullFilter(const FilterPass& pass) { return pass.filter == 1 ? 2 : 1; }
+int NullFilter(const FilterPass& pass) {
+    return pass.filter == 1 ? 2 : 1;
+}
 
 }  // namespace
 
 const RenderBackend kNullBackend = {
-    "null",           false,          NullInit,       NullShutdown,   NullMakeSurface, NullFreeSurface, NullClear,
-    NullDrawBatch,    NullPresent,    NullReadPixels, NullGraphBlend, NullFilter,
+    "null",
+    false,
+    NullInit,
+    NullShutdown,
+    NullMakeSurface,
+    NullFreeSurface,
+    NullClear,
+    NullDrawBatch,
+    NullPresent,
+    NullReadPixels,
+    NullGraphBlend,
+    NullFilter,
 };
 
 }  // namespace kit::detail

@@ -471,8 +471,18 @@ bool GlReadPixels(const Surface& s, int x, int y, int w, int h, uint8_t* out) {
 }  // namespace
 
 const RenderBackend kGlesBackend = {
-    "gles",          true,          GlInit,        GlShutdown,   GlMakeSurface, GlFreeSurface, GlClear,
-    GlDrawBatch,     GlDrawSurfaceToWindow, GlReadPixels, GlGraphBlend, GlFilter,
+    "gles",
+    true,
+    GlInit,
+    GlShutdown,
+    GlMakeSurface,
+    GlFreeSurface,
+    GlClear,
+    GlDrawBatch,
+    GlDrawSurfaceToWindow,
+    GlReadPixels,
+    GlGraphBlend,
+    GlFilter,
 };
 
 // ---- device-independent steps ----------------------------------------------

@@ -12,7 +12,8 @@ namespace {
 TEST(StartSeam, ValidValuesFillTheRequest) {
     StartRequest r;
     std::string error;
-    ASSERT_TRUE(ParseStartSeam("scenario=2,stage=3,character=2,difficulty=4,item=orsoline,boss=1", &r, &error))
+    ASSERT_TRUE(
+        ParseStartSeam("scenario=2,stage=3,character=2,difficulty=4,item=orsoline,boss=1", &r, &error))
         << error;
     EXPECT_EQ(r.scenario, 2);
     EXPECT_EQ(r.stage, 3);

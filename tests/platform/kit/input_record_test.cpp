@@ -23,7 +23,8 @@ std::string RunChild(const std::string& env) {
     std::string output;
     if (child == nullptr) return output;
     char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, child) != nullptr) output += buffer;
+    while (std::fgets(buffer, sizeof buffer, child) != nullptr)
+        output += buffer;
     pclose(child);
     return output;
 }
@@ -56,7 +57,8 @@ std::string Seen(const std::string& output) {
 TEST(InputRecord, RecordedKeysReplayFrameForFrame) {
     TempDir dir;
     const std::string record = (dir.path() / "keys.txt").string();
-    const std::string live = RunChild("KIT_RENDERER=null CM_INPUT_RECORD_LIVE=1 KIT_RECORD_INPUT='" + record + "'");
+    const std::string live =
+        RunChild("KIT_RENDERER=null CM_INPUT_RECORD_LIVE=1 KIT_RECORD_INPUT='" + record + "'");
     EXPECT_EQ(Seen(live), " 00 10 11 11 01 01 01") << live;
     EXPECT_EQ(dir.Read("keys.txt"),
               "# keys received, by drawn frame: FRAME KEY down|up\n2 44 down\n3 200 down\n5 44 up\n");

@@ -30,7 +30,8 @@ std::string RunChild(const std::string& env, const std::string& filter, int* sta
     std::string output;
     if (child == nullptr) return output;
     char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, child) != nullptr) output += buffer;
+    while (std::fgets(buffer, sizeof buffer, child) != nullptr)
+        output += buffer;
     *status = pclose(child);
     return output;
 }
@@ -58,7 +59,8 @@ TEST(NullRendererChild, ReportTheSequence) {
     // Batched: a, a, a in one call; a, b, a in three; a blend change splits.
     kit::SetDrawScreen(screen);
     kit::ScreenFlip();
-    for (int i = 0; i < 3; ++i) kit::DrawImage(i, 0, a, true);
+    for (int i = 0; i < 3; ++i)
+        kit::DrawImage(i, 0, a, true);
     kit::ScreenFlip();
     say("same-image-calls", kit::GetDrawCallCount());
     kit::DrawImage(0, 0, a, true);
@@ -152,7 +154,8 @@ TEST(NullRenderer, ScreenshotIsRefusedWithOneLineAndNoFile) {
     ASSERT_EQ(kit::Init(), 0);
     EXPECT_EQ(kit::ScreenFlip(), 0);
     int lines = 0;
-    for (const std::string& line : log.lines()) lines += line.find("ReadBackRgba") != std::string::npos;
+    for (const std::string& line : log.lines())
+        lines += line.find("ReadBackRgba") != std::string::npos;
     EXPECT_EQ(lines, 1);
     kit::End();
 }
