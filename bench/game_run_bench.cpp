@@ -56,7 +56,7 @@ struct ChildResult {
     long peakKilobytes = 0;   // the child's peak resident set
 };
 
-ChildResult RunChild(int (*menu)(DrawField*), int maxFrames) {
+ChildResult RunChild(int (*menu)(DrawField*), int maxFrames, const char* renderer = "gles") {
     const fs::path dir = fs::temp_directory_path() / ("cm_game_run_bench_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -70,6 +70,7 @@ ChildResult RunChild(int (*menu)(DrawField*), int maxFrames) {
         fs::current_path(dir);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("KIT_TIME", "virtual", 1);
+        setenv("KIT_RENDERER", renderer, 1);
         setenv("KIT_MAX_FRAMES", std::to_string(maxFrames).c_str(), 1);
         FillSceneEntries(GetSceneEntries());
         GetSceneEntries().main_menu = menu;
@@ -90,10 +91,11 @@ ChildResult RunChild(int (*menu)(DrawField*), int maxFrames) {
     return result;
 }
 
+// Argument 0: the GL ES renderer; 1: the null renderer (goal: under 0.5 s).
 void BM_StartupToFirstMenuFrame(benchmark::State& state) {
     double total = 0.0;
     for (auto _ : state) {
-        const ChildResult run = RunChild(QuitAtFirstMenuFrame, 100000);
+        const ChildResult run = RunChild(QuitAtFirstMenuFrame, 100000, state.range(0) == 1 ? "null" : "gles");
         if (!run.ok || run.seconds <= 0.0) {
             state.SkipWithError("the game did not reach its menu");
             return;
@@ -105,7 +107,7 @@ void BM_StartupToFirstMenuFrame(benchmark::State& state) {
     state.counters["startup_ms"] = startup * 1e3;
     state.counters["ratio_to_minimum"] = startup / 1.0;
 }
-BENCHMARK(BM_StartupToFirstMenuFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstMenuFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_PeakMemoryOfAStageRun(benchmark::State& state) {
     long stagePeak = 0, startupPeak = 0;

@@ -1,19 +1,30 @@
 // Cobalt Marchers: process entry point.
+#include <cstdio>
 #include <string>
 
 #include "engine/core/cheat_commands.h"
 #include "engine/core/command_line.h"
 #include "engine/core/log.h"
 #include "engine/core/main_loop.h"
+#include "game/menus/start_seam.h"
 #include "game/world/debug/cheat_command_hooks.h"
 #include "game/world/run/scene_entry_table.h"
+#include "game/world/run/run_report.h"
 
 int main(int argc, char** argv) {
+    // A bad start seam stops here, before any file is read or written.
+    std::string seamError;
+    if (!LoadStartSeamFromEnvironment(&seamError)) {
+        std::fprintf(stderr, "%s\n", seamError.c_str());
+        return kBadStartSeamExitCode;
+    }
     ConnectKitLog();
     FillSceneEntries(GetSceneEntries());
     FillCheatCommandHooks(GetCheatCommandHooks());
     // The launch-option parser reads one command line: the arguments joined
     // by spaces, those holding a space quoted.
     const std::string commandLine = JoinCommandLine(argc, argv);
-    return WinMain(nullptr, nullptr, commandLine.c_str(), 0);
+    const int exitCode = WinMain(nullptr, nullptr, commandLine.c_str(), 0);
+    writeRunReportIfAsked();
+    return exitCode;
 }

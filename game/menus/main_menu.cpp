@@ -2,6 +2,7 @@
 
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
+#include "game/menus/start_seam.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/run/asset_group_tables.h"
 
@@ -25,6 +26,7 @@ void chooseFirstRun() {
 }  // namespace
 
 int main_menu(DrawField*) {
+    if (const int requested = startRequestedRun(); requested != 0) return requested;
     InputControl& input = InputControl::GetInstance();
     // A fresh press only: the Esc that closed the debug cheat menu is still
     // held when the menu runs again.

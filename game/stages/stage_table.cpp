@@ -28,6 +28,13 @@ constexpr int kSideScenario = 101;
 }  // namespace
 
 // Stand-in: the table's songs and lengths only; still lacks the stage scripts behind the spawner keys.
+bool isStageInTable(int scenario, int stage) {
+    for (const StageRow& row : stageRows) {
+        if (row.scenario == scenario && row.stage == stage) return true;
+    }
+    return false;
+}
+
 int requestStageStart(int scenario, int stage, int atBoss) {
     for (StageRow& row : stageRows) {
         if (row.scenario != scenario || row.stage != stage) continue;

@@ -163,14 +163,13 @@ TEST(GameBinaryTest, TheMenuStartsStageOneAndARightPressInABeatMovesThePlayer) {
     // "ok" (Z) goes down during loading, so the menu's first frame sees it
     // pressed and starts scenario 1 stage 1; "stage1" plays at 140 bpm, and
     // the lenient windows of its beats overlap, so a Right press long after
-    // the start lies in some beat's window. Input frames count every message
-    // pump (the loading screen and the frame pacing pump several a picture);
-    // the screenshots count pictures: 380 comes before the press takes
-    // effect and 455 after it.
-    const fs::path script = dir.Write("input.txt", "100 44 down\n600 44 up\n900 205 down\n903 205 up\n");
+    // the start lies in some beat's window. Input frames and screenshots both
+    // count drawn frames: 380 comes before the press takes effect and 455
+    // after it.
+    const fs::path script = dir.Write("input.txt", "100 44 down\n300 44 up\n420 205 down\n422 205 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path after = dir.path() / "after.png";
-    const GameRun run = RunGame(dir, 1100, "380:" + before.string() + ",455:" + after.string(), script.string());
+    const GameRun run = RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string());
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     constexpr int kYellow = 0xFFFF00;
@@ -223,11 +222,11 @@ TEST(GameBinaryTest, MissingAssetsOfEachKindAreReportedAndStageOneStillPlays) {
         ASSERT_TRUE(fs::remove(dir.path() / gone)) << gone;
     }
     // As in the stage-one run above: Z in the menu, Right long after the start.
-    const fs::path script = dir.Write("input.txt", "100 44 down\n600 44 up\n900 205 down\n903 205 up\n");
+    const fs::path script = dir.Write("input.txt", "100 44 down\n300 44 up\n420 205 down\n422 205 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path after = dir.path() / "after.png";
     const GameRun run =
-        RunGame(dir, 1100, "380:" + before.string() + ",455:" + after.string(), script.string());
+        RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string());
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);

@@ -6,6 +6,7 @@
 #include "engine/media/achievement_registry.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
+#include "game/menus/start_seam.h"
 #include "game/player/ice_character.h"
 #include "game/stages/stage_backgrounds.h"
 #include "game/stages/stage_table.h"
@@ -229,7 +230,7 @@ void gameinit_finalize_and_start() {
             logDebugKey(source, __LINE__, "debug-stage-9", frames);
             g.startStage(1, kStaffRollStage, false);
         } else {
-            requestStageStart(g.scenario, g.stage, false);
+            requestStageStart(g.scenario, g.stage, takeStartAtBoss());
         }
     }
     const int power8 = debugKeyFrames("debug-power8_start");

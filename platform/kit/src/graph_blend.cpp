@@ -211,27 +211,11 @@ bool EnsureScratch(int i, int w, int h) {
     return MakeSurface(s, w, h, nullptr, true);
 }
 
-struct Rect {
-    const Surface* s;
-    int x, y, w, h;
-    float uv[4];
-};
-
-bool Resolve(int handle, Rect* r) {
-    Surface* s = SurfaceOf(handle, &r->x, &r->y, &r->w, &r->h);
-    if (!s) return false;
-    r->s = s;
-    r->uv[0] = static_cast<float>(r->x) / s->w;
-    r->uv[1] = static_cast<float>(r->y) / s->h;
-    r->uv[2] = static_cast<float>(r->x + r->w) / s->w;
-    r->uv[3] = static_cast<float>(r->y + r->h) / s->h;
-    return true;
-}
+using Rect = PassRect;
 
 void DrawFullQuad() {
     glBindVertexArray(g_gb.vao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
-    CountDrawCall();
 }
 
 // Runs `program` into scratch `i` of the destination's size.
@@ -275,15 +259,9 @@ void SetRect(GLuint program, const char* name, const float* uv) {
     glUniform4f(glGetUniformLocation(program, name), uv[0], uv[1], uv[2], uv[3]);
 }
 
-bool Drawable(const Rect& dest, const char* source) {
-    if (dest.s->fbo) return true;
-    LogMessage(LogLevel::Error, source, "the destination is not a screen");
-    return false;
-}
-
 }  // namespace
 
-bool InitGraphBlend() {
+bool GlInitGraphBlend() {
     g_gb.blend = CompileProgram(kQuadVertex, kBlendFragment, "graph blend");
     g_gb.filter = CompileProgram(kQuadVertex, kFilterFragment, "image filter");
     if (!g_gb.blend || !g_gb.filter) return false;
@@ -299,7 +277,7 @@ bool InitGraphBlend() {
     return true;
 }
 
-void ShutdownGraphBlend() {
+void GlShutdownGraphBlend() {
     for (Surface& s : g_gb.scratch) FreeSurface(s);
     if (g_gb.vbo) glDeleteBuffers(1, &g_gb.vbo);
     if (g_gb.vao) glDeleteVertexArrays(1, &g_gb.vao);
@@ -308,7 +286,7 @@ void ShutdownGraphBlend() {
     g_gb = Programs{};
 }
 
-void DrawSurfaceToWindow(const Surface& s, int w, int h) {
+void GlDrawSurfaceToWindow(const Surface& s, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glDisable(GL_BLEND);
@@ -331,23 +309,10 @@ void DrawSurfaceToWindow(const Surface& s, int w, int h) {
     glEnable(GL_BLEND);
 }
 
-}  // namespace kit::detail
-
-namespace kit {
-
-using namespace detail;
-
-int GraphBlendBlt(int src, int blend, int dest, int ratio, int type, int p1, int p2, int p3, int p4) {
-    if (!RendererReady()) return -1;
-    bool known = (type >= 0 && type <= 13) || (type >= 17 && type <= 30);
-    if (!known) {
-        LogMessage(LogLevel::Error, "kit::GraphBlendBlt", "graph blend type %d is not supported", type);
-        return -1;
-    }
-    Rect s, b, d;
-    if (!Resolve(src, &s) || !Resolve(blend, &b) || !Resolve(dest, &d)) return -1;
-    if (!Drawable(d, "kit::GraphBlendBlt")) return -1;
-    Flush();
+int GlGraphBlend(const GraphBlendPass& pass) {
+    const Rect& s = pass.src;
+    const Rect& b = pass.blend;
+    const Rect& d = pass.dest;
     GLuint p = g_gb.blend;
     BeginPass(p, 0, d.w, d.h);
     BindTexture(0, s.s->tex, s.w != d.w || s.h != d.h);
@@ -356,35 +321,21 @@ int GraphBlendBlt(int src, int blend, int dest, int ratio, int type, int p1, int
     glUniform1i(glGetUniformLocation(p, "u_blend"), 1);
     SetRect(p, "u_srcRect", s.uv);
     SetRect(p, "u_blendRect", b.uv);
-    glUniform1i(glGetUniformLocation(p, "u_type"), type);
-    glUniform1f(glGetUniformLocation(p, "u_ratio"), std::clamp(ratio, 0, 255) / 255.0f);
-    auto sel = [](int v) { return std::clamp(v, 0, 7); };
-    glUniform4i(glGetUniformLocation(p, "u_sel"), sel(p1), sel(p2), sel(p3), sel(p4));
+    glUniform1i(glGetUniformLocation(p, "u_type"), pass.type);
+    glUniform1f(glGetUniformLocation(p, "u_ratio"), pass.ratio / 255.0f);
+    glUniform4i(glGetUniformLocation(p, "u_sel"), pass.sel[0], pass.sel[1], pass.sel[2], pass.sel[3]);
     DrawFullQuad();
     RestoreTextureFilters(s.s->tex, b.s->tex);
     FinishPass(0, d);
-    return 0;
+    return 1;
 }
 
-int GraphBlend(int image, int blend, int ratio, int type, int p1, int p2, int p3, int p4) {
-    return GraphBlendBlt(image, blend, image, ratio, type, p1, p2, p3, p4);
-}
-
-int FilterBlt(int src, int dest, int filter, int p1, int p2, int p3, int p4, int p5) {
-    if (!RendererReady()) return -1;
-    if (filter < 0 || filter > 9 || filter == 4) {
-        LogMessage(LogLevel::Error, "kit::FilterBlt", "image filter %d is not supported", filter);
-        return -1;
-    }
-    Rect s, d, m{};
-    if (!Resolve(src, &s) || !Resolve(dest, &d)) return -1;
-    if (!Drawable(d, "kit::FilterBlt")) return -1;
-    if (filter == 9 && !Resolve(p1, &m)) return -1;
-    if (filter == 2 && p1 != 2 && p1 != 4 && p1 != 8) {
-        LogMessage(LogLevel::Error, "kit::FilterBlt", "down-scale divisor %d is not 2, 4 or 8", p1);
-        return -1;
-    }
-    Flush();
+int GlFilter(const FilterPass& pass) {
+    const Rect& s = pass.src;
+    const Rect& d = pass.dest;
+    const Rect& m = pass.map;
+    const int filter = pass.filter;
+    const int p1 = pass.p[0], p2 = pass.p[1], p3 = pass.p[2], p4 = pass.p[3], p5 = pass.p[4];
     GLuint p = g_gb.filter;
     auto setup = [&](const Rect& from, const float* dir) {
         glUniform1i(glGetUniformLocation(p, "u_src"), 0);
@@ -408,6 +359,7 @@ int FilterBlt(int src, int dest, int filter, int p1, int p2, int p3, int p4, int
         }
     };
     const float horizontal[2] = {1, 0}, vertical[2] = {0, 1};
+    int passes = 1;
     if (filter == 1) {
         // Separable blur: across into scratch 1, then down into scratch 0.
         BeginPass(p, 1, s.w, s.h);
@@ -420,6 +372,7 @@ int FilterBlt(int src, int dest, int filter, int p1, int p2, int p3, int p4, int
         setup(mid, vertical);
         DrawFullQuad();
         RestoreTextureFilters(s.s->tex, mid.s->tex);
+        passes = 2;
     } else {
         BeginPass(p, 0, d.w, d.h);
         BindTexture(0, s.s->tex, filter != 2 && (s.w != d.w || s.h != d.h));
@@ -433,6 +386,82 @@ int FilterBlt(int src, int dest, int filter, int p1, int p2, int p3, int p4, int
         RestoreTextureFilters(s.s->tex, filter == 9 ? m.s->tex : 0);
     }
     FinishPass(0, d);
+    return passes;
+}
+
+}  // namespace kit::detail
+
+namespace kit {
+
+using namespace detail;
+
+namespace {
+
+bool Resolve(int handle, PassRect* r) {
+    Surface* s = SurfaceOf(handle, &r->x, &r->y, &r->w, &r->h);
+    if (!s) return false;
+    r->s = s;
+    r->uv[0] = static_cast<float>(r->x) / s->w;
+    r->uv[1] = static_cast<float>(r->y) / s->h;
+    r->uv[2] = static_cast<float>(r->x + r->w) / s->w;
+    r->uv[3] = static_cast<float>(r->y + r->h) / s->h;
+    return true;
+}
+
+bool Drawable(const PassRect& dest, const char* source) {
+    if (dest.s->fbo) return true;
+    LogMessage(LogLevel::Error, source, "the destination is not a screen");
+    return false;
+}
+
+void CountPasses(int passes) {
+    for (int i = 0; i < passes; ++i) CountDrawCall();
+}
+
+}  // namespace
+
+int GraphBlendBlt(int src, int blend, int dest, int ratio, int type, int p1, int p2, int p3, int p4) {
+    if (!RendererReady()) return -1;
+    bool known = (type >= 0 && type <= 13) || (type >= 17 && type <= 30);
+    if (!known) {
+        LogMessage(LogLevel::Error, "kit::GraphBlendBlt", "graph blend type %d is not supported", type);
+        return -1;
+    }
+    GraphBlendPass pass{};
+    if (!Resolve(src, &pass.src) || !Resolve(blend, &pass.blend) || !Resolve(dest, &pass.dest)) return -1;
+    if (!Drawable(pass.dest, "kit::GraphBlendBlt")) return -1;
+    Flush();
+    pass.ratio = std::clamp(ratio, 0, 255);
+    pass.type = type;
+    const int sel[4] = {p1, p2, p3, p4};
+    for (int i = 0; i < 4; ++i) pass.sel[i] = std::clamp(sel[i], 0, 7);
+    CountPasses(Backend().graphBlend(pass));
+    return 0;
+}
+
+int GraphBlend(int image, int blend, int ratio, int type, int p1, int p2, int p3, int p4) {
+    return GraphBlendBlt(image, blend, image, ratio, type, p1, p2, p3, p4);
+}
+
+int FilterBlt(int src, int dest, int filter, int p1, int p2, int p3, int p4, int p5) {
+    if (!RendererReady()) return -1;
+    if (filter < 0 || filter > 9 || filter == 4) {
+        LogMessage(LogLevel::Error, "kit::FilterBlt", "image filter %d is not supported", filter);
+        return -1;
+    }
+    FilterPass pass{};
+    if (!Resolve(src, &pass.src) || !Resolve(dest, &pass.dest)) return -1;
+    if (!Drawable(pass.dest, "kit::FilterBlt")) return -1;
+    if (filter == 9 && !Resolve(p1, &pass.map)) return -1;
+    if (filter == 2 && p1 != 2 && p1 != 4 && p1 != 8) {
+        LogMessage(LogLevel::Error, "kit::FilterBlt", "down-scale divisor %d is not 2, 4 or 8", p1);
+        return -1;
+    }
+    Flush();
+    pass.filter = filter;
+    const int params[5] = {p1, p2, p3, p4, p5};
+    for (int i = 0; i < 5; ++i) pass.p[i] = params[i];
+    CountPasses(Backend().filter(pass));
     return 0;
 }
 

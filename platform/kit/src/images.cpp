@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "kit/graphics.h"
+#include "kit/time.h"
 #include "kit/log.h"
 #include "render_core.h"
 
@@ -260,16 +261,19 @@ int SetAsyncLoad(bool on) {
 
 bool GetAsyncLoad() { return g_asyncLoad; }
 
+// Under virtual time a load must not race the clock: the frame on which it
+// is seen finished would then depend on the machine's speed. Asking waits
+// for the loader instead, so runs stay frame-for-frame repeatable.
 int CountPendingLoads() {
     if (!RendererReady()) return 0;
-    FinishAsyncLoads(false);
+    FinishAsyncLoads(IsVirtualTime());
     int n = 0;
     for (const ImageRecord& rec : g_images) n += (rec.alive && rec.pending) ? 1 : 0;
     return n;
 }
 
 int CheckLoadPending(int handle) {
-    FinishAsyncLoads(false);
+    FinishAsyncLoads(IsVirtualTime());
     ImageRecord* rec = Record(handle);
     if (!rec) return -1;
     return g_images[rec->root].pending ? 1 : 0;
@@ -422,20 +426,13 @@ int ReadBackRgba(int handle, std::vector<uint8_t>* rgba, int* width, int* height
     Surface* s = SurfaceOf(handle, &x, &y, &w, &h);
     if (!s) return -1;
     Flush();
-    GLuint fbo = s->fbo;
-    GLuint temp = 0;
-    if (!fbo) {
-        glGenFramebuffers(1, &temp);
-        glBindFramebuffer(GL_FRAMEBUFFER, temp);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->tex, 0);
-        fbo = temp;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     rgba->assign(static_cast<size_t>(w) * h * 4, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (temp) glDeleteFramebuffers(1, &temp);
+    if (!Backend().readPixels(*s, x, y, w, h, rgba->data())) {
+        rgba->clear();
+        LogMessage(LogLevel::Warning, "kit::ReadBackRgba", "no pixels to read under the %s renderer",
+                   Backend().name);
+        return -1;
+    }
     if (width) *width = w;
     if (height) *height = h;
     return 0;

@@ -1,8 +1,9 @@
 #pragma once
 // Internal to the kit: input scripts, lines "FRAME KEY down|up" that press
-// and release keys at given pump calls (frame 1 is the first call). The
-// message pump's frame hook applies them before that call's events, so a
-// scripted press is seen by every snapshot taken after that pump call. The
+// and release keys at given drawn frames (frame 1 runs until the first flip).
+// The message pump's frame hook applies them at that frame's first pump call,
+// before its events, so a scripted press is seen by every snapshot taken
+// after that call. The
 // script of the environment variable KIT_INPUT_SCRIPT is loaded at the first
 // pump call; tests may set one directly.
 #include <cstdint>

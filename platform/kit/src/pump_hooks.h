@@ -8,8 +8,8 @@ namespace kit::detail {
 
 // `sdlEvent` points to an SDL_Event.
 using EventListener = void (*)(const void* sdlEvent);
-// Called at the start of every pump call with its number: the first call is
-// frame 1.
+// Called at the start of every pump call with the drawn frame it falls in
+// (flips so far plus one).
 using FrameListener = void (*)(int64_t frame);
 
 void AddEventListener(EventListener listener);

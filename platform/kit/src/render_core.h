@@ -60,6 +60,74 @@ struct BlendRecipe {
 };
 BlendRecipe RecipeFor(int mode);
 
+// What the pending batch vertices are drawn with; a change flushes the batch.
+struct BatchKey {
+    GLuint tex = 0;
+    GLuint fbo = 0;
+    int targetW = 0, targetH = 0;
+    bool targetAlpha = true;
+    bool texPremul = true;
+    bool linear = false;
+    int mode = 0;
+    bool alphaWrite = true;
+    bool silhouette = false;
+    bool trans = true;
+    int atCmp = -1;
+    int atRef = 0;
+    bool operator==(const BatchKey&) const = default;
+};
+
+// A source or destination rectangle of a graph blend or filter pass, with
+// its texture coordinates in the surface.
+struct PassRect {
+    const Surface* s = nullptr;
+    int x = 0, y = 0, w = 0, h = 0;
+    float uv[4] = {0, 0, 0, 0};
+};
+
+// A checked graph blend: type 0..13/17..30, parameters already in range.
+struct GraphBlendPass {
+    PassRect src, blend, dest;
+    int ratio, type, sel[4];
+};
+
+// A checked image filter (the map rectangle only for filter 9).
+struct FilterPass {
+    PassRect src, dest, map;
+    int filter, p[5];
+};
+
+// The operations that touch a graphics device. Everything above them (the
+// records, handle checks, draw state, batching and draw-call counting) is
+// shared, so both backends accept and refuse the same calls. Surfaces
+// created by the null backend get ids from a counter, so batching (and so
+// the draw-call count) runs as under GL.
+struct RenderBackend {
+    const char* name;
+    bool makesContext;  // a GL context is created for the window
+    bool (*init)();
+    void (*shutdown)();
+    bool (*makeSurface)(Surface& s, const uint8_t* rgba, bool withFbo);
+    void (*freeSurface)(Surface& s);
+    void (*clear)(const Surface& s, float r, float g, float b, float a);
+    // False when nothing was drawn (a shader that would not build).
+    bool (*drawBatch)(const BatchKey& key, const Vertex* v, size_t count);
+    // Draws the back buffer into the window framebuffer of the given size.
+    void (*present)(const Surface& backBuffer, int w, int h);
+    // The rectangle's pixels in the surface's row order; false when the
+    // backend holds no pixels.
+    bool (*readPixels)(const Surface& s, int x, int y, int w, int h, uint8_t* out);
+    // Each returns the number of draw passes it ran.
+    int (*graphBlend)(const GraphBlendPass& pass);
+    int (*filter)(const FilterPass& pass);
+};
+extern const RenderBackend kGlesBackend;
+extern const RenderBackend kNullBackend;
+// The backend of this run, chosen from KIT_RENDERER at the first kit::Init.
+const RenderBackend& Backend();
+// Reads KIT_RENDERER ("gles" when unset); false (logged) for any other value.
+bool ChooseBackend();
+
 // Handle <-> record index.
 constexpr int kHandleBase = 0x10000;
 inline int HandleOf(int index) { return index + kHandleBase; }
@@ -78,8 +146,15 @@ DrawState& State();
 // Surface of a draw target / graph source handle (kBackBuffer included).
 Surface* SurfaceOf(int handle, int* x, int* y, int* w, int* h);
 
-// GL helpers.
+// GL helpers of the GL ES backend.
 GLuint CompileProgram(const char* vertexSource, const char* fragmentSource, const char* name);
+bool GlInitGraphBlend();
+void GlShutdownGraphBlend();
+void GlDrawSurfaceToWindow(const Surface& s, int w, int h);
+int GlGraphBlend(const GraphBlendPass& pass);
+int GlFilter(const FilterPass& pass);
+
+// Surfaces through the backend; MakeSurface sets the size first.
 bool MakeSurface(Surface& s, int w, int h, const uint8_t* rgba, bool withFbo);
 void FreeSurface(Surface& s);
 void ClearSurface(const Surface& s, float r, float g, float b, float a);
@@ -98,7 +173,7 @@ void TintFor(int r, int g, int b, int a, uint16_t out[4]);
 const Surface& WhiteSurface();
 void CountDrawCall();
 int TakeDrawCalls();
-// Binds the target's framebuffer and viewport.
+// Binds the target's framebuffer and viewport (GL ES backend).
 void BindTarget(const Surface& s);
 
 // The background colour (0..1), owned by the window module.
@@ -112,12 +187,6 @@ bool ResizeBackBuffer(int w, int h);
 // Shows the back buffer in the window's framebuffer of the given size.
 void PresentBackBuffer(int drawableW, int drawableH);
 
-// Renderer-side steps of the graph blend / filter module.
-bool InitGraphBlend();
-void ShutdownGraphBlend();
-// Draws a surface over the whole window framebuffer (turned over, as the
-// window's rows run bottom-up), filtered when the sizes differ.
-void DrawSurfaceToWindow(const Surface& s, int w, int h);
 // Image upload of finished asynchronous loads.
 void FinishAsyncLoads(bool wait);
 void ShutdownImages();

@@ -1,7 +1,9 @@
-// The batched sprite/triangle pipeline, the blend table and the draw state.
+// The batched sprite/triangle pipeline, the blend table and the draw state,
+// with the GL ES backend's device side.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -13,8 +15,24 @@
 
 namespace kit::detail {
 
+// The device-independent renderer state.
 struct Renderer {
     bool ready = false;
+    Surface backBuffer;
+    Surface white;
+    DrawState state;
+    std::vector<Vertex> vertices;
+    int drawCalls = 0;
+    BatchKey key;  // what the pending vertices were drawn with
+    std::set<int> loggedModes;
+};
+
+namespace {
+Renderer g_renderer;
+const RenderBackend* g_backend = &kGlesBackend;
+
+// What only the GL ES backend holds.
+struct GlState {
     // Sprite shader variants by feature bits (see SpriteFeatures), compiled
     // on first use, so the common draw runs the shortest shader.
     struct Program {
@@ -24,34 +42,8 @@ struct Renderer {
     Program programs[128];
     GLuint vao = 0, vbo = 0;
     GLuint samplers[2] = {0, 0};
-    Surface backBuffer;
-    Surface white;
-    DrawState state;
-    std::vector<Vertex> vertices;
     size_t vboCapacity = 0;
-    int drawCalls = 0;
-
-    // What the pending vertices were drawn with.
-    struct Key {
-        GLuint tex = 0;
-        GLuint fbo = 0;
-        int targetW = 0, targetH = 0;
-        bool targetAlpha = true;
-        bool texPremul = true;
-        bool linear = false;
-        int mode = 0;
-        bool alphaWrite = true;
-        bool silhouette = false;
-        bool trans = true;
-        int atCmp = -1;
-        int atRef = 0;
-        bool operator==(const Key&) const = default;
-    } key;
-    std::set<int> loggedModes;
-};
-
-namespace {
-Renderer g_renderer;
+} g_gl;
 
 const char* kSpriteVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_pos;
@@ -126,57 +118,109 @@ void main() {
 }
 )";
 
-constexpr BlendRecipe Make(GLenum rgbEq, GLenum rgbSrc, GLenum rgbDst, GLenum aEq, GLenum aSrc, GLenum aDst,
-                           bool straight, bool raw = false, bool times4 = false, bool multiply = false) {
-    return BlendRecipe{rgbEq, rgbSrc, rgbDst, aEq, aSrc, aDst, straight, raw, times4, multiply, true};
+// Blend-mode numbers of the kit, as the game passes them.
+enum BlendCode : int {
+    kBlendNone = 0,         // texels as they are (no blending)
+    kBlendAlpha = 1,
+    kBlendAdd = 2,
+    kBlendSub = 3,
+    kBlendInvert = 9,       // inverted destination under alpha
+    kBlendMula = 11,        // multiply towards white by alpha
+    kBlendAlphaX4 = 12,
+    kBlendAddX4 = 13,
+    kBlendCopy = 14,
+    kBlendPmaAlpha = 17,
+    kBlendPmaAdd = 18,
+    kBlendPmaSub = 19,
+    kBlendPmaAlphaX4 = 22,  // premultiplied add, source times 4
+    kBlendPmaOver = 33,     // premultiplied alpha under another name
+};
+// Modes from here to kAlphaWriteOffLast are the same modes with alpha write off.
+constexpr int kAlphaWriteOffBase = 288;
+constexpr int kAlphaWriteOffLast = 543;
+
+enum Shading : unsigned {
+    kShadeStraight = 1,  // straight textures are premultiplied in the shader
+    kShadeRaw = 2,       // texels and tint pass as they are
+    kShadeTimes4 = 4,    // source colour times 4
+    kShadeMultiply = 8,  // rgb += 1 - a
+};
+
+// GL blend factors; every mode produces a premultiplied source colour in the
+// shader, so the GL stage only needs premultiplied factors.
+struct BlendFactors {
+    GLenum rgbEq, rgbSrc, rgbDst, aEq, aSrc, aDst;
+};
+constexpr BlendFactors kOverFactors = {GL_FUNC_ADD, GL_ONE, GL_ONE_MINUS_SRC_ALPHA,
+                                       GL_FUNC_ADD, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+constexpr BlendFactors kAddFactors = {GL_FUNC_ADD, GL_ONE, GL_ONE, GL_FUNC_ADD, GL_ZERO, GL_ONE};
+constexpr BlendFactors kSubFactors = {GL_FUNC_REVERSE_SUBTRACT, GL_ONE, GL_ONE, GL_FUNC_ADD, GL_ZERO, GL_ONE};
+constexpr BlendFactors kReplaceFactors = {GL_FUNC_ADD, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_ONE, GL_ZERO};
+constexpr BlendFactors kInvertFactors = {GL_FUNC_ADD, GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA,
+                                         GL_FUNC_ADD, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+constexpr BlendFactors kMulaFactors = {GL_FUNC_ADD, GL_DST_COLOR, GL_ZERO, GL_FUNC_ADD, GL_ZERO, GL_ONE};
+
+struct BlendRow {
+    int code;
+    BlendFactors factors;
+    unsigned shading;
+};
+
+const BlendRow kBlendRows[] = {
+    {kBlendNone, kReplaceFactors, kShadeRaw},
+    {kBlendAlpha, kOverFactors, kShadeStraight},
+    {kBlendAdd, kAddFactors, kShadeStraight},
+    {kBlendSub, kSubFactors, kShadeStraight},
+    {kBlendInvert, kInvertFactors, kShadeStraight},
+    {kBlendMula, kMulaFactors, kShadeStraight | kShadeMultiply},
+    {kBlendAlphaX4, kOverFactors, kShadeStraight | kShadeTimes4},
+    {kBlendAddX4, kAddFactors, kShadeStraight | kShadeTimes4},
+    {kBlendCopy, kReplaceFactors, kShadeRaw},
+    {kBlendPmaAlpha, kOverFactors, 0},
+    {kBlendPmaOver, kOverFactors, 0},
+    {kBlendPmaAdd, kAddFactors, 0},
+    {kBlendPmaSub, kSubFactors, 0},
+    {kBlendPmaAlphaX4, kAddFactors, kShadeTimes4},
+};
+
+BlendRecipe RecipeOf(const BlendRow& row) {
+    const BlendFactors& f = row.factors;
+    return BlendRecipe{f.rgbEq,
+                       f.rgbSrc,
+                       f.rgbDst,
+                       f.aEq,
+                       f.aSrc,
+                       f.aDst,
+                       (row.shading & kShadeStraight) != 0,
+                       (row.shading & kShadeRaw) != 0,
+                       (row.shading & kShadeTimes4) != 0,
+                       (row.shading & kShadeMultiply) != 0,
+                       true};
 }
 
-// Every mode produces a premultiplied source colour in the shader, so the GL
-// stage only needs premultiplied factors.
-const BlendRecipe kOver = Make(GL_FUNC_ADD, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, GL_ONE,
-                               GL_ONE_MINUS_SRC_ALPHA, true);
-const BlendRecipe kAdd = Make(GL_FUNC_ADD, GL_ONE, GL_ONE, GL_FUNC_ADD, GL_ZERO, GL_ONE, true);
-const BlendRecipe kSub = Make(GL_FUNC_REVERSE_SUBTRACT, GL_ONE, GL_ONE, GL_FUNC_ADD, GL_ZERO, GL_ONE, true);
+const BlendRow* FindBlendRow(int code) {
+    for (const BlendRow& row : kBlendRows) {
+        if (row.code == code) return &row;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
 BlendRecipe RecipeFor(int mode) {
     bool alphaWrite = true;
-    if (mode >= 288 && mode <= 543) {
-        mode -= 288;
+    if (mode >= kAlphaWriteOffBase && mode <= kAlphaWriteOffLast) {
+        mode -= kAlphaWriteOffBase;
         alphaWrite = false;
     }
-    BlendRecipe r = kOver;
-    switch (mode) {
-        case 0:
-            r = Make(GL_FUNC_ADD, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_ONE, GL_ZERO, false, true);
-            break;
-        case 1: r = kOver; break;
-        case 2: r = kAdd; break;
-        case 3: r = kSub; break;
-        case 9:
-            r = Make(GL_FUNC_ADD, GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, GL_ONE,
-                     GL_ONE_MINUS_SRC_ALPHA, true);
-            break;
-        case 11:
-            r = Make(GL_FUNC_ADD, GL_DST_COLOR, GL_ZERO, GL_FUNC_ADD, GL_ZERO, GL_ONE, true, false, false, true);
-            break;
-        case 12: r = kOver; r.times4 = true; break;
-        case 13: r = kAdd; r.times4 = true; break;
-        case 14:
-            r = Make(GL_FUNC_ADD, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_ONE, GL_ZERO, false, true);
-            break;
-        case 17:
-        case 33: r = kOver; r.straight = false; break;
-        case 18: r = kAdd; r.straight = false; break;
-        case 19: r = kSub; r.straight = false; break;
-        case 22: r = kAdd; r.straight = false; r.times4 = true; break;
-        default:
-            if (g_renderer.loggedModes.insert(mode).second)
-                LogMessage(LogLevel::Warning, "kit::SetDrawBlendMode", "blend mode %d is not supported; drawn as 1",
-                           mode);
-            break;
+    const BlendRow* row = FindBlendRow(mode);
+    if (!row) {
+        if (g_renderer.loggedModes.insert(mode).second)
+            LogMessage(LogLevel::Warning, "kit::SetDrawBlendMode", "blend mode %d is not supported; drawn as 1",
+                       mode);
+        row = FindBlendRow(kBlendAlpha);
     }
+    BlendRecipe r = RecipeOf(*row);
     r.alphaWrite = alphaWrite;
     return r;
 }
@@ -191,6 +235,23 @@ int TakeDrawCalls() {
     int n = g_renderer.drawCalls;
     g_renderer.drawCalls = 0;
     return n;
+}
+
+const RenderBackend& Backend() { return *g_backend; }
+
+bool ChooseBackend() {
+    const char* env = std::getenv("KIT_RENDERER");
+    std::string want = env ? env : "";
+    if (want.empty() || want == kGlesBackend.name) {
+        g_backend = &kGlesBackend;
+        return true;
+    }
+    if (want == kNullBackend.name) {
+        g_backend = &kNullBackend;
+        return true;
+    }
+    LogMessage(LogLevel::Fatal, "kit::Init", "KIT_RENDERER=%s is not a renderer (gles or null)", want.c_str());
+    return false;
 }
 
 namespace {
@@ -234,19 +295,31 @@ GLuint CompileProgram(const char* vs, const char* fs, const char* name) {
     return 0;
 }
 
-bool MakeSurface(Surface& s, int w, int h, const uint8_t* rgba, bool withFbo) {
-    s.w = w;
-    s.h = h;
+void BindTarget(const Surface& s) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glViewport(0, 0, s.w, s.h);
+}
+
+namespace {
+
+void GlFreeSurface(Surface& s) {
+    if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
+    if (s.tex) glDeleteTextures(1, &s.tex);
+    s.fbo = 0;
+    s.tex = 0;
+}
+
+bool GlMakeSurface(Surface& s, const uint8_t* rgba, bool withFbo) {
     glGenTextures(1, &s.tex);
     glBindTexture(GL_TEXTURE_2D, s.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.w, s.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (glGetError() != GL_NO_ERROR) {
-        FreeSurface(s);
+        GlFreeSurface(s);
         return false;
     }
     if (withFbo) {
@@ -256,38 +329,22 @@ bool MakeSurface(Surface& s, int w, int h, const uint8_t* rgba, bool withFbo) {
         GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (status != GL_FRAMEBUFFER_COMPLETE) {
-            FreeSurface(s);
+            GlFreeSurface(s);
             return false;
         }
     }
     return true;
 }
 
-void FreeSurface(Surface& s) {
-    if (s.tex && (g_renderer.key.tex == s.tex || g_renderer.key.fbo == s.fbo)) Flush();
-    if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
-    if (s.tex) glDeleteTextures(1, &s.tex);
-    s.fbo = 0;
-    s.tex = 0;
-}
-
-void BindTarget(const Surface& s) {
-    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-    glViewport(0, 0, s.w, s.h);
-}
-
-void ClearSurface(const Surface& s, float r, float g, float b, float a) {
-    Flush();
+void GlClear(const Surface& s, float r, float g, float b, float a) {
     BindTarget(s);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(r, g, b, a);
     glClear(GL_COLOR_BUFFER_BIT);
-    g_renderer.key.fbo = static_cast<GLuint>(-1);  // force a rebind
 }
 
-namespace {
-const Renderer::Program* SpriteProgram(unsigned features) {
-    Renderer::Program& p = g_renderer.programs[features & 127];
+const GlState::Program* SpriteProgram(unsigned features) {
+    GlState::Program& p = g_gl.programs[features & 127];
     if (p.id) return &p;
     std::string fs = "#version 300 es\n";
     const std::pair<unsigned, const char*> defines[] = {
@@ -307,18 +364,8 @@ const Renderer::Program* SpriteProgram(unsigned features) {
     glUniform1i(glGetUniformLocation(p.id, "u_tex"), 0);
     return &p;
 }
-}  // namespace
 
-void Flush() {
-    Renderer& r = g_renderer;
-    if (r.vertices.empty() || !r.ready) {
-        r.vertices.clear();
-        return;
-    }
-    const Renderer::Key& k = r.key;
-    glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
-    glViewport(0, 0, k.targetW, k.targetH);
-    BlendRecipe br = RecipeFor(k.mode);
+unsigned FeaturesOf(const BatchKey& k, const BlendRecipe& br) {
     unsigned features = 0;
     if (br.straight && !k.texPremul && !br.raw) features |= kPremulTexel;
     if (!k.trans) features |= kOpaque;
@@ -326,11 +373,26 @@ void Flush() {
     if (k.atCmp > 0) features |= kAlphaTest;
     if (br.multiply) features |= kMultiply;
     if (br.times4) features |= kTimes4;
-    const Renderer::Program* prog = SpriteProgram(features);
-    if (!prog) {
-        r.vertices.clear();
-        return;
-    }
+    return features;
+}
+
+void UploadVertices(const Vertex* v, size_t count) {
+    glBindVertexArray(g_gl.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g_gl.vbo);
+    size_t bytes = count * sizeof(Vertex);
+    if (bytes > g_gl.vboCapacity) g_gl.vboCapacity = std::max(bytes, g_gl.vboCapacity * 2);
+    // Orphan the old storage so the driver need not wait for the last draw.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g_gl.vboCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), v);
+}
+
+bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
+    glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
+    glViewport(0, 0, k.targetW, k.targetH);
+    BlendRecipe br = RecipeFor(k.mode);
+    unsigned features = FeaturesOf(k, br);
+    const GlState::Program* prog = SpriteProgram(features);
+    if (!prog) return false;
     glUseProgram(prog->id);
     glUniform2f(prog->uScale, 2.0f / k.targetW, 2.0f / k.targetH);
     if (features & kAlphaTest) {
@@ -339,28 +401,113 @@ void Flush() {
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, k.tex);
-    glBindSampler(0, r.samplers[k.linear ? 1 : 0]);
+    glBindSampler(0, g_gl.samplers[k.linear ? 1 : 0]);
     glEnable(GL_BLEND);
     glBlendEquationSeparate(br.rgbEq, br.aEq);
     glBlendFuncSeparate(br.rgbSrc, br.rgbDst, br.aSrc, br.aDst);
     bool writeAlpha = k.alphaWrite && br.alphaWrite && k.targetAlpha;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, writeAlpha ? GL_TRUE : GL_FALSE);
-
-    glBindVertexArray(r.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, r.vbo);
-    size_t bytes = r.vertices.size() * sizeof(Vertex);
-    if (bytes > r.vboCapacity) {
-        r.vboCapacity = std::max(bytes, r.vboCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.vboCapacity), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan the old storage so the driver need not wait for the last draw.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.vboCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), r.vertices.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(r.vertices.size()));
+    UploadVertices(v, count);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
     glBindSampler(0, 0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    ++r.drawCalls;
+    return true;
+}
+
+bool GlInit() {
+    // The everyday variant is built now, so a broken driver fails Init.
+    if (!SpriteProgram(0)) return false;
+    glGenVertexArrays(1, &g_gl.vao);
+    glGenBuffers(1, &g_gl.vbo);
+    glBindVertexArray(g_gl.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g_gl.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_SHORT, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
+    g_gl.vboCapacity = 0;
+    glGenSamplers(2, g_gl.samplers);
+    for (int i = 0; i < 2; ++i) {
+        GLint f = i ? GL_LINEAR : GL_NEAREST;
+        glSamplerParameteri(g_gl.samplers[i], GL_TEXTURE_MIN_FILTER, f);
+        glSamplerParameteri(g_gl.samplers[i], GL_TEXTURE_MAG_FILTER, f);
+        glSamplerParameteri(g_gl.samplers[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(g_gl.samplers[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    return GlInitGraphBlend();
+}
+
+void GlShutdown() {
+    GlShutdownGraphBlend();
+    if (g_gl.samplers[0]) glDeleteSamplers(2, g_gl.samplers);
+    if (g_gl.vbo) glDeleteBuffers(1, &g_gl.vbo);
+    if (g_gl.vao) glDeleteVertexArrays(1, &g_gl.vao);
+    for (GlState::Program& p : g_gl.programs) {
+        if (p.id) glDeleteProgram(p.id);
+    }
+    g_gl = GlState{};
+}
+
+bool GlReadPixels(const Surface& s, int x, int y, int w, int h, uint8_t* out) {
+    GLuint fbo = s.fbo;
+    GLuint temp = 0;
+    if (!fbo) {
+        glGenFramebuffers(1, &temp);
+        glBindFramebuffer(GL_FRAMEBUFFER, temp);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.tex, 0);
+        fbo = temp;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (temp) glDeleteFramebuffers(1, &temp);
+    return true;
+}
+
+}  // namespace
+
+const RenderBackend kGlesBackend = {
+    "gles",
+    true,
+    GlInit,
+    GlShutdown,
+    GlMakeSurface,
+    GlFreeSurface,
+    GlClear,
+    GlDrawBatch,
+    GlDrawSurfaceToWindow,
+    GlReadPixels,
+    GlGraphBlend,
+    GlFilter,
+};
+
+// ---- device-independent steps ----------------------------------------------
+
+bool MakeSurface(Surface& s, int w, int h, const uint8_t* rgba, bool withFbo) {
+    s.w = w;
+    s.h = h;
+    return Backend().makeSurface(s, rgba, withFbo);
+}
+
+void FreeSurface(Surface& s) {
+    if (s.tex && (g_renderer.key.tex == s.tex || g_renderer.key.fbo == s.fbo)) Flush();
+    Backend().freeSurface(s);
+}
+
+void ClearSurface(const Surface& s, float r, float g, float b, float a) {
+    Flush();
+    Backend().clear(s, r, g, b, a);
+    g_renderer.key.fbo = static_cast<GLuint>(-1);  // force a rebind
+}
+
+void Flush() {
+    Renderer& r = g_renderer;
+    if (!r.vertices.empty() && r.ready && Backend().drawBatch(r.key, r.vertices.data(), r.vertices.size()))
+        ++r.drawCalls;
     r.vertices.clear();
 }
 
@@ -387,7 +534,7 @@ void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const V
     int tx, ty, tw, th;
     Surface* target = SurfaceOf(s.target, &tx, &ty, &tw, &th);
     if (!target) return;
-    Renderer::Key k;
+    BatchKey k;
     k.tex = surface.tex;
     k.fbo = target->fbo;
     k.targetW = target->w;
@@ -410,42 +557,15 @@ void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const V
 
 bool InitRenderer() {
     Renderer& r = g_renderer;
-    // The everyday variant is built now, so a broken driver fails Init.
-    if (!SpriteProgram(0)) return false;
-
-    glGenVertexArrays(1, &r.vao);
-    glGenBuffers(1, &r.vbo);
-    glBindVertexArray(r.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, r.vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_SHORT, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, r)));
-    r.vboCapacity = 0;
-
-    glGenSamplers(2, r.samplers);
-    for (int i = 0; i < 2; ++i) {
-        GLint f = i ? GL_LINEAR : GL_NEAREST;
-        glSamplerParameteri(r.samplers[i], GL_TEXTURE_MIN_FILTER, f);
-        glSamplerParameteri(r.samplers[i], GL_TEXTURE_MAG_FILTER, f);
-        glSamplerParameteri(r.samplers[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glSamplerParameteri(r.samplers[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
+    if (!Backend().init()) return false;
     const uint8_t white[4] = {255, 255, 255, 255};
     if (!MakeSurface(r.white, 1, 1, white, false)) return false;
     r.white.premultiplied = true;
     r.state = DrawState{};
-    r.key = Renderer::Key{};
+    r.key = BatchKey{};
     r.key.fbo = static_cast<GLuint>(-1);
     r.drawCalls = 0;
     r.ready = true;
-    if (!InitGraphBlend()) {
-        r.ready = false;
-        return false;
-    }
     return true;
 }
 
@@ -465,7 +585,7 @@ void PresentBackBuffer(int dw, int dh) {
     Flush();
     // Drawn rather than blitted: a window framebuffer may differ in format
     // from our surfaces, which a blit need not convert.
-    DrawSurfaceToWindow(r.backBuffer, dw, dh);
+    Backend().present(r.backBuffer, dw, dh);
     r.key.fbo = static_cast<GLuint>(-1);
 }
 
@@ -473,18 +593,9 @@ void ShutdownRenderer() {
     Renderer& r = g_renderer;
     r.vertices.clear();
     ShutdownImages();
-    ShutdownGraphBlend();
     FreeSurface(r.backBuffer);
     FreeSurface(r.white);
-    if (r.samplers[0]) glDeleteSamplers(2, r.samplers);
-    r.samplers[0] = r.samplers[1] = 0;
-    if (r.vbo) glDeleteBuffers(1, &r.vbo);
-    if (r.vao) glDeleteVertexArrays(1, &r.vao);
-    for (Renderer::Program& p : r.programs) {
-        if (p.id) glDeleteProgram(p.id);
-        p = Renderer::Program{};
-    }
-    r.vbo = r.vao = 0;
+    Backend().shutdown();
     r.ready = false;
 }
 

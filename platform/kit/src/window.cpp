@@ -16,8 +16,10 @@
 #include "kit/graphics.h"
 #include "kit/log.h"
 #include "kit/time.h"
+#include "input_record.h"
 #include "pump_hooks.h"
 #include "render_core.h"
+#include "window_state.h"
 
 namespace kit {
 namespace {
@@ -48,7 +50,6 @@ struct WindowState {
     bool closed = false;
     bool active = true;
     bool eventsStarted = false;
-    int64_t messageFrame = 0;
     int64_t flips = 0;
     int lastDrawCalls = 0;
     std::deque<int64_t> flipTimes;  // microseconds
@@ -148,7 +149,8 @@ int64_t MaxFrames() {
 }
 
 Uint32 WindowFlags() {
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (detail::Backend().makesContext) flags |= SDL_WINDOW_OPENGL;
     if (!g.settings.windowed) flags |= SDL_WINDOW_FULLSCREEN;
     if (g.settings.style == 2) flags |= SDL_WINDOW_BORDERLESS;
     return flags;
@@ -180,28 +182,7 @@ void RecordFlipTime() {
     while (g.flipTimes.size() > 256) g.flipTimes.pop_front();
 }
 
-}  // namespace
-
-namespace detail {
-void BackgroundColour(float* r, float* gr, float* b) {
-    *r = g.settings.bgR / 255.0f;
-    *gr = g.settings.bgG / 255.0f;
-    *b = g.settings.bgB / 255.0f;
-}
-}  // namespace detail
-
-int Init() {
-    if (g.initialized) return 0;
-    if (!EnsureVideo()) {
-        // Said where a player starting the game from a terminal sees it, with
-        // or without logs.
-        std::fprintf(stderr, "no display found: %s\n", g.videoFailure.c_str());
-        return -1;
-    }
-    g.eventsStarted = true;
-    // The decoders start here, on the main thread, before the loader thread
-    // may use them.
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+void SetContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -209,21 +190,15 @@ int Init() {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    int d = ChosenDisplay();
-    int x = g.settings.posSet ? g.settings.posX : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(d));
-    int y = g.settings.posSet ? g.settings.posY : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(d));
-    g.window = SDL_CreateWindow(g.settings.title.c_str(), x, y, g.settings.width, g.settings.height, WindowFlags());
-    if (!g.window) {
-        LogMessage(LogLevel::Error, "kit::Init", "the window could not be created: %s", SDL_GetError());
-        return -1;
-    }
-    ApplyFullscreenMode();
+}
+
+// The GL ES 3 context and the renderer on it; false (logged, context gone)
+// when either cannot be had.
+bool StartGlContext() {
     g.context = SDL_GL_CreateContext(g.window);
     if (!g.context) {
         LogMessage(LogLevel::Error, "kit::Init", "no OpenGL ES 3.0 context: %s", SDL_GetError());
-        SDL_DestroyWindow(g.window);
-        g.window = nullptr;
-        return -1;
+        return false;
     }
     SDL_GL_MakeCurrent(g.window, g.context);
     // Pacing belongs to the frame-rate keeper, not to the swap.
@@ -234,21 +209,80 @@ int Init() {
         LogMessage(LogLevel::Fatal, "kit::Init", "the renderer is not OpenGL ES 3: %s (%s)",
                    version ? version : "(none)", renderer ? renderer : "(none)");
         SDL_GL_DeleteContext(g.context);
-        SDL_DestroyWindow(g.window);
         g.context = nullptr;
-        g.window = nullptr;
-        return -1;
+        return false;
     }
     if (!detail::InitRenderer() || !detail::ResizeBackBuffer(g.settings.width, g.settings.height)) {
         LogMessage(LogLevel::Fatal, "kit::Init", "the renderer could not be built on %s", renderer);
         detail::ShutdownRenderer();
         SDL_GL_DeleteContext(g.context);
-        SDL_DestroyWindow(g.window);
         g.context = nullptr;
+        return false;
+    }
+    g.rendererName = std::string(version) + " | " + (renderer ? renderer : "");
+    return true;
+}
+
+// The null renderer: the window without any GL context.
+bool StartWithoutContext() {
+    if (!detail::InitRenderer() || !detail::ResizeBackBuffer(g.settings.width, g.settings.height)) {
+        LogMessage(LogLevel::Fatal, "kit::Init", "the null renderer could not be built");
+        detail::ShutdownRenderer();
+        return false;
+    }
+    g.rendererName = "null (no GL context)";
+    return true;
+}
+
+// The size of what the window shows, in pixels.
+void DrawableSize(int* w, int* h) {
+    if (g.context)
+        SDL_GL_GetDrawableSize(g.window, w, h);
+    else
+        SDL_GetWindowSizeInPixels(g.window, w, h);
+}
+
+}  // namespace
+
+namespace detail {
+bool HasGlContext() { return SDL_GL_GetCurrentContext() != nullptr; }
+
+void BackgroundColour(float* r, float* gr, float* b) {
+    *r = g.settings.bgR / 255.0f;
+    *gr = g.settings.bgG / 255.0f;
+    *b = g.settings.bgB / 255.0f;
+}
+}  // namespace detail
+
+int Init() {
+    if (g.initialized) return 0;
+    if (!detail::ChooseBackend()) return -1;
+    if (!EnsureVideo()) {
+        // Said where a player starting the game from a terminal sees it, with
+        // or without logs.
+        std::fprintf(stderr, "no display found: %s\n", g.videoFailure.c_str());
+        return -1;
+    }
+    g.eventsStarted = true;
+    // The decoders start here, on the main thread, before the loader thread
+    // may use them.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    if (detail::Backend().makesContext) SetContextAttributes();
+    int d = ChosenDisplay();
+    int x = g.settings.posSet ? g.settings.posX : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(d));
+    int y = g.settings.posSet ? g.settings.posY : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(d));
+    g.window = SDL_CreateWindow(g.settings.title.c_str(), x, y, g.settings.width, g.settings.height, WindowFlags());
+    if (!g.window) {
+        LogMessage(LogLevel::Error, "kit::Init", "the window could not be created: %s", SDL_GetError());
+        return -1;
+    }
+    ApplyFullscreenMode();
+    bool started = detail::Backend().makesContext ? StartGlContext() : StartWithoutContext();
+    if (!started) {
+        SDL_DestroyWindow(g.window);
         g.window = nullptr;
         return -1;
     }
-    g.rendererName = std::string(version) + " | " + (renderer ? renderer : "");
     LogMessage(LogLevel::Info, "kit::Init", "renderer: %s", g.rendererName.c_str());
     detail::State().target = kBackBuffer;
     ClearDrawScreen();
@@ -259,9 +293,10 @@ int Init() {
 }
 
 int End() {
+    detail::WriteInputRecord();
     if (!g.initialized) return 0;
     detail::ShutdownRenderer();
-    SDL_GL_DeleteContext(g.context);
+    if (g.context) SDL_GL_DeleteContext(g.context);
     SDL_DestroyWindow(g.window);
     g.context = nullptr;
     g.window = nullptr;
@@ -275,14 +310,13 @@ bool IsInitialized() { return g.initialized; }
 const char* GetRendererName() { return g.initialized ? g.rendererName.c_str() : ""; }
 
 int ProcessMessage() {
-    ++g.messageFrame;
-    detail::DispatchFrame(g.messageFrame);
+    detail::DispatchFrame(GetMessageFrame());
     if (!g.eventsStarted) {
         if (!SDL_WasInit(SDL_INIT_EVENTS) && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return -1;
         g.eventsStarted = true;
     }
     int64_t limit = MaxFrames();
-    bool overLimit = limit > 0 && g.messageFrame > limit;
+    bool overLimit = limit > 0 && g.flips >= limit;
     for (;;) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -300,14 +334,14 @@ int ProcessMessage() {
     return (g.closed || overLimit) ? -1 : 0;
 }
 
-int64_t GetMessageFrame() { return g.messageFrame; }
+int64_t GetMessageFrame() { return g.flips + 1; }
 
 int ScreenFlip() {
     if (!g.initialized) return -1;
     int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(g.window, &dw, &dh);
+    DrawableSize(&dw, &dh);
     detail::PresentBackBuffer(dw, dh);
-    SDL_GL_SwapWindow(g.window);
+    if (g.context) SDL_GL_SwapWindow(g.window);
     ++g.flips;
     g.lastDrawCalls = detail::TakeDrawCalls();
     RecordFlipTime();
@@ -431,7 +465,7 @@ double GetWindowExtendRate() {
     if (!g.window) return 1.0;
     int w = 0, h = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(g.window, &w, &h);
-    SDL_GL_GetDrawableSize(g.window, &dw, &dh);
+    DrawableSize(&dw, &dh);
     if (w <= 0 || dw <= 0) return 1.0;
     return static_cast<double>(dw) / w;
 }

@@ -100,7 +100,11 @@ protected:
         if (!holdOpenKey) lines.push_back({base + 2, kOpenKey, false});
         for (const Press& p : presses) lines.push_back({base + 1 + p.frame, p.key, p.down});
         kit::detail::SetInputScript(lines);
+        // Script lines count drawn frames: the open key goes down in the
+        // next frame, and the menu's loop starts in the one after.
+        kit::ScreenFlip();
         Frame();
+        kit::ScreenFlip();
         setenv("KIT_MAX_FRAMES", std::to_string(base + 1 + maxFrames).c_str(), 1);
         menu().CheckMenuKey();
         unsetenv("KIT_MAX_FRAMES");
@@ -364,7 +368,7 @@ TEST_F(CheatMenuTest, PadOneStandsInForArrowsZAndEscape) {
     Button(pad, kit::kXInputStart, true);
     const int64_t before = kit::GetMessageFrame();
     Visit({});
-    EXPECT_EQ(kit::GetMessageFrame() - before, 3) << "two pumps before the menu, one inside";
+    EXPECT_EQ(kit::GetMessageFrame() - before, 2) << "two frames before the menu, which closes in its first";
     Button(pad, kit::kXInputStart, false);
 
     // D-pad down and A held from the first frame: the cursor moves, then A
@@ -381,7 +385,7 @@ TEST_F(CheatMenuTest, FailedPumpClosesTheMenu) {
     ThreePages();
     const int64_t before = kit::GetMessageFrame();
     Visit({{1, kDigit1, true}}, false, 5);  // never closed by a key: the pump gives up
-    EXPECT_EQ(kit::GetMessageFrame() - before, 8) << "two pumps before the menu, five frames, the failed pump";
+    EXPECT_EQ(kit::GetMessageFrame() - before, 7) << "two frames before the menu, its five frames";
     EXPECT_EQ(log.MessagesFrom("CheckMenuKey"), (std::vector<std::string>{"Opened cheatmenu.", "Closed cheatmenu."}));
     EXPECT_TRUE(menu().delivered);
     EXPECT_TRUE(CheatMenu::IsActive(StrCode("c0")));

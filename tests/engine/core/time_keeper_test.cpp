@@ -176,7 +176,7 @@ TEST_P(TimeKeeperModes, VerboseLines) {
 TEST_P(TimeKeeperModes, FailedMessagePumpEndsTheWait) {
     Start(30);
     // The pump reports the window closed once the frame limit has passed.
-    const std::string limit = std::to_string(kit::GetMessageFrame());
+    const std::string limit = std::to_string(kit::GetFlipCount());
     setenv("KIT_MAX_FRAMES", limit.c_str(), 1);
     LogCapture log;
     const int result = Frame(0);

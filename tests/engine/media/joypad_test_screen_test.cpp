@@ -18,9 +18,10 @@
 namespace {
 
 // Run in a child process of its own, so that the input script is read at
-// its first pump and its frames count from 1. No window: the pump and the
-// keys work without one, and the drawing is checked below.
+// its first pump and its frames count from 1. The window is there so that
+// the screen's flips count the frames the script and the limit name.
 [[noreturn]] void RunScreenAndExit() {
+    test_support::EnsureKitWindow();
     registerDefaultInputs();
     const int result = InputControl::GetInstance().TestJoyPad(1.0);
     std::exit(result == 1 ? 1 : result == -1 ? 2 : 3);
@@ -69,7 +70,7 @@ TEST_F(JoyPadTestScreenDraws, ReturnsThePumpsResultAndRestoresTheTarget) {
 
     const int screen = kit::MakeScreen(64, 64, true);
     kit::SetDrawScreen(screen);
-    const std::string limit = std::to_string(kit::GetMessageFrame() + 5);
+    const std::string limit = std::to_string(kit::GetFlipCount() + 5);  // five more drawn frames
     setenv("KIT_MAX_FRAMES", limit.c_str(), 1);
     EXPECT_EQ(control().TestJoyPad(0.5), -1);
     EXPECT_EQ(control().padCount, 2) << "the screen reloads the devices";
@@ -78,7 +79,7 @@ TEST_F(JoyPadTestScreenDraws, ReturnsThePumpsResultAndRestoresTheTarget) {
 
     StartSteam(1);
     control().Initialize();
-    const std::string steamLimit = std::to_string(kit::GetMessageFrame() + 3);
+    const std::string steamLimit = std::to_string(kit::GetFlipCount() + 3);
     setenv("KIT_MAX_FRAMES", steamLimit.c_str(), 1);
     EXPECT_EQ(control().TestJoyPad(1.0), -1);
     EXPECT_EQ(control().steamInputActive, 1);

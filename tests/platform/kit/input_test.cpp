@@ -13,14 +13,19 @@
 #include "kit/window.h"
 #include "platform/kit/src/input_script.h"
 #include "tests/support/kit_log_capture.h"
+#include "tests/support/kit_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// One call of the real message pump; returns its frame number.
+// One drawn frame: the real message pump, then the flip that closes the
+// frame; returns the frame's number.
 int64_t Pump() {
+    test_support::EnsureKitWindow();
+    const int64_t frame = kit::GetMessageFrame();
     EXPECT_EQ(kit::ProcessMessage(), 0);
-    return kit::GetMessageFrame();
+    kit::ScreenFlip();
+    return frame;
 }
 
 class KitInput : public ::testing::Test {
@@ -212,7 +217,7 @@ TEST_F(KitInput, ScriptedTapOnOneFrameReadsDownForThatFrame) {
 
 TEST_F(KitInput, ScriptFileIsReadAndItsKeysMixWithEvents) {
     TempDir dir;
-    const int64_t next = kit::GetMessageFrame() + 1;
+    const int64_t next = kit::GetMessageFrame();
     const auto path = dir.Write("script.txt", std::to_string(next) + " Up down\n" + std::to_string(next + 1) + " 200 up\n");
     ASSERT_TRUE(kit::detail::LoadInputScriptFile(path.c_str()));
     kit::PushKeyEvent(45, true);
@@ -226,7 +231,7 @@ TEST_F(KitInput, ScriptFileIsReadAndItsKeysMixWithEvents) {
 
 TEST_F(KitInput, EnvironmentNamesTheScript) {
     TempDir dir;
-    const auto path = dir.Write("env-script.txt", std::to_string(kit::GetMessageFrame() + 1) + " X down\n");
+    const auto path = dir.Write("env-script.txt", std::to_string(kit::GetMessageFrame()) + " X down\n");
     setenv("KIT_INPUT_SCRIPT", path.c_str(), 1);
     EXPECT_TRUE(kit::detail::LoadInputScriptFromEnvironment());
     unsetenv("KIT_INPUT_SCRIPT");

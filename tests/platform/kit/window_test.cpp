@@ -28,16 +28,19 @@ TEST(Window, HeadlessRendererIsGlEs) {
     EXPECT_TRUE(kit::IsHardwareAccelerated());
 }
 
-TEST(Window, MaxFramesEndsThePumpAfterThatFrame) {
+TEST(Window, MaxFramesCountsDrawnFramesNotPumps) {
     EnsureKitWindow();
-    int64_t start = kit::GetMessageFrame();
-    std::string limit = std::to_string(start + 3);
-    setenv("KIT_MAX_FRAMES", limit.c_str(), 1);
+    const int64_t flips = kit::GetFlipCount();
+    EXPECT_EQ(kit::GetMessageFrame(), flips + 1);
+    setenv("KIT_MAX_FRAMES", std::to_string(flips + 2).c_str(), 1);
+    // Many pumps within one frame (as while loading) count once.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(kit::ProcessMessage(), 0);
+    EXPECT_EQ(kit::GetMessageFrame(), flips + 1);
+    kit::ScreenFlip();
     EXPECT_EQ(kit::ProcessMessage(), 0);
-    EXPECT_EQ(kit::ProcessMessage(), 0);
-    EXPECT_EQ(kit::ProcessMessage(), 0);
-    EXPECT_EQ(kit::ProcessMessage(), -1);
-    EXPECT_EQ(kit::GetMessageFrame(), start + 4);
+    EXPECT_EQ(kit::GetMessageFrame(), flips + 2);
+    kit::ScreenFlip();
+    EXPECT_EQ(kit::ProcessMessage(), -1) << "two frames drawn";
     unsetenv("KIT_MAX_FRAMES");
     EXPECT_EQ(kit::ProcessMessage(), 0);
 }

@@ -6,34 +6,46 @@
 // background colour) may be given before `Init`; they take effect when the
 // window opens. Given afterwards they change the open window at once.
 //
+// Every run seam counts drawn frames: frame F is the frame that the F-th
+// `ScreenFlip` closes (frame 1 runs until the first flip), however often the
+// pump is called within it (loading screens pump many times a frame).
+//
 // Run seams read from the environment:
-// - KIT_MAX_FRAMES=N: every `ProcessMessage` call counts itself (the first
-//   call is frame 1); the call whose count exceeds N returns -1 as if the
-//   window had been closed. N is read on every call; unset or not a positive
-//   number means no limit.
+// - KIT_MAX_FRAMES=N: once N frames have been drawn, the next `ProcessMessage`
+//   call returns -1 as if the window had been closed. N is read on every
+//   call; unset or not a positive number means no limit.
+// - KIT_INPUT_SCRIPT=FILE: lines "FRAME KEY down|up"; the lines of frame F
+//   apply at that frame's first `ProcessMessage` call.
 // - KIT_SCREENSHOT=FRAME:PATH[,FRAME:PATH...]: right after the FRAME-th
 //   `ScreenFlip` (flips counted from 1 since the process started) the back
 //   buffer is written to PATH as a PNG (RGB, no alpha). Read again whenever
 //   the variable's text changes; entries that do not parse are logged and
 //   skipped.
-// - SDL_VIDEODRIVER=offscreen: no window system needed; the renderer is still
-//   the GL ES one (`Init` fails loudly otherwise). Without SDL_VIDEODRIVER the
-//   kit only tries window systems a player can see (X11, Wayland, KMS/DRM),
-//   never the offscreen or dummy drivers.
+// - KIT_RENDERER=gles|null (read by `Init`; default gles): null opens the
+//   window without any GL context and draws nothing, while images, screens,
+//   fonts, draw checks and draw-call counts behave as under gles; read-back
+//   and screenshots fail (-1, logged). Any other value fails `Init`.
+// - KIT_RECORD_INPUT=FILE: the keys the pump received, with their frames,
+//   are written to FILE as an input script when the kit ends.
+// - SDL_VIDEODRIVER=offscreen: no window system needed; the gles renderer is
+//   still the GL ES one (`Init` fails loudly otherwise). Without
+//   SDL_VIDEODRIVER the kit only tries window systems a player can see (X11,
+//   Wayland, KMS/DRM), never the offscreen or dummy drivers.
 #include <cstdint>
 
 namespace kit {
 
-// Opens SDL video, the window and an OpenGL ES 3.0 context, and builds the
-// renderer. 0, or -1 (logged) when anything fails; then nothing stays open.
-// When no window system answers, one line "no display found: REASON" also
-// goes to standard error.
+// Opens SDL video, the window and (under gles) an OpenGL ES 3.0 context, and
+// builds the renderer. 0, or -1 (logged) when anything fails; then nothing
+// stays open. When no window system answers, one line "no display found:
+// REASON" also goes to standard error.
 int Init();
 // Releases every image and screen, the context and the window. 0.
 int End();
 bool IsInitialized();
 // "GL_VERSION | GL_RENDERER" of the open context ("OpenGL ES 3.2 Mesa ... |
-// llvmpipe ..." headless); empty before `Init`.
+// llvmpipe ..." headless), "null (no GL context)" under the null renderer;
+// empty before `Init`.
 const char* GetRendererName();
 
 // Pumps window-system events. 0, or -1 once the window is closed or the
@@ -41,7 +53,7 @@ const char* GetRendererName();
 // While the window is inactive and always-run is off it waits (pumping) until
 // the window is active again or closed.
 int ProcessMessage();
-// Number of `ProcessMessage` calls so far.
+// The drawn frame the pump is in: flips so far plus one.
 int64_t GetMessageFrame();
 
 // Shows the back buffer in the window. Counts the flip, closes the frame's

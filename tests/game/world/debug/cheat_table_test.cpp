@@ -186,12 +186,14 @@ TEST_F(CheatTableTest, StartUpCombinationMustBeHeldAcrossBothChecks) {
         menu().ResetForTesting();
         ResetCheatTableForTesting();
         control().ResetForTesting();
-        const int64_t base = kit::GetMessageFrame();
+        const int64_t frame = kit::GetMessageFrame();
         std::vector<kit::detail::ScriptedKey> lines;
-        for (const char* k : c.atFirst) lines.push_back({base + 1, kit::FindKeyCode(k), true});
-        for (const char* k : c.released) lines.push_back({base + 2, kit::FindKeyCode(k), false});
+        for (const char* k : c.atFirst) lines.push_back({frame, kit::FindKeyCode(k), true});
         kit::detail::SetInputScript(lines);
         kit::ProcessMessage();
+        // Let go during the wait: the check's own pump (in the same drawn
+        // frame) delivers it.
+        for (const char* k : c.released) kit::PushKeyEvent(kit::FindKeyCode(k), false);
         const int startMs = kit::NowMs();
         EXPECT_EQ(CheckCheatStartupKeys(), c.built);
         EXPECT_EQ(kit::NowMs() - startMs, c.waitedMs);

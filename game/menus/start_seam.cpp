@@ -1,0 +1,152 @@
+#include "game/menus/start_seam.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "engine/media/graph_control.h"
+#include "game/stages/stage_table.h"
+#include "game/world/run/asset_group_tables.h"
+#include "game/world/entities/game_control.h"
+#include "game/world/progress/unlock_registry.h"
+
+namespace {
+
+constexpr int kNewRunResult = 1;
+constexpr int kTrainingRunResult = 3;
+
+struct NamedItem {
+    const char* name;
+    StringCode code;
+};
+
+// Every item a loadout can hold, locked ones included.
+constexpr NamedItem kItems[] = {
+    {"none", 0},
+    {"bomb", StrCode("bomb")},
+    {"meat", StrCode("meat")},
+    {"charm", kCharmItemCode},
+    {"flowerNormal", StrCode("flowerNormal")},
+    {"flowerNewbie", StrCode("flowerNewbie")},
+    {"orsoline", StrCode("orsoline")},
+    {"thepact", StrCode("thepact")},
+    {"sc1Reward", kItemSc1Reward},
+    {"flowerCharge", StrCode("flowerCharge")},
+    {"flowerGraze", StrCode("flowerGraze")},
+    {"flowerWhite", StrCode("flowerWhite")},
+};
+
+std::optional<StartRequest> g_pending;
+bool g_atBoss = false;
+
+std::optional<int> IntegerIn(std::string_view text, int low, int high) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// Applies one "key=value" field; false with the error text.
+bool ApplyField(std::string_view key, std::string_view value, StartRequest* r, std::string* error) {
+    const std::string field(key);
+    auto fail = [&](const std::string& why) {
+        *error = "CM_START field \"" + field + "\": " + why;
+        return false;
+    };
+    if (value.empty()) return fail("empty value");
+    auto integer = [&](int low, int high, int* out) {
+        const std::optional<int> v = IntegerIn(value, low, high);
+        if (!v)
+            return fail("\"" + std::string(value) + "\" is not a number in " + std::to_string(low) + ".." +
+                        std::to_string(high));
+        *out = *v;
+        return true;
+    };
+    if (key == "scenario") return integer(0, 1000, &r->scenario);
+    if (key == "stage") return integer(0, 1000, &r->stage);
+    if (key == "character") return integer(kCharacterFirst, kCharacterIce, &r->character);
+    if (key == "difficulty") return integer(kDifficultyEasy, kDifficultyNightmare, &r->difficulty);
+    if (key == "training") return integer(0, 1000, &r->trainingSection);
+    if (key == "boss") {
+        int boss = 0;
+        if (!integer(0, 1, &boss)) return false;
+        r->atBoss = boss == 1;
+        return true;
+    }
+    if (key == "item") {
+        for (const NamedItem& item : kItems) {
+            if (value == item.name) {
+                r->item = item.code;
+                return true;
+            }
+        }
+        return fail("unknown item \"" + std::string(value) + "\"");
+    }
+    *error = "CM_START: unknown field \"" + field + "\"";
+    return false;
+}
+
+}  // namespace
+
+bool ParseStartSeam(const std::string& text, StartRequest* out, std::string* error) {
+    StartRequest r;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        const size_t equals = item.find('=');
+        if (equals == std::string_view::npos) {
+            *error = "CM_START field \"" + std::string(item) + "\": expected key=value";
+            return false;
+        }
+        if (!ApplyField(item.substr(0, equals), item.substr(equals + 1), &r, error)) return false;
+    }
+    if (!isStageInTable(r.scenario, r.stage)) {
+        *error = "CM_START field \"stage\": scenario " + std::to_string(r.scenario) + " has no stage " +
+                 std::to_string(r.stage);
+        return false;
+    }
+    *out = r;
+    return true;
+}
+
+bool LoadStartSeamFromEnvironment(std::string* error) {
+    const char* env = std::getenv("CM_START");
+    if (env == nullptr) return true;
+    StartRequest r;
+    if (!ParseStartSeam(env, &r, error)) return false;
+    g_pending = r;
+    return true;
+}
+
+int startRequestedRun() {
+    if (!g_pending) return 0;
+    const StartRequest r = *g_pending;
+    g_pending.reset();
+    GameControl& g = GameControl::GetInstance();
+    g.setScenario(r.scenario, false);
+    g.stage = r.stage;
+    g.setDifficulty(r.difficulty);
+    g.setCharacterType(r.character);
+    g.loadoutItem = r.item;
+    requireCharacterAssetGroups(r.character);
+    requireScenarioAssetGroups(r.scenario);
+    GraphControl::GetInstance().requestPending = 1;
+    if (r.trainingSection >= 0) {
+        g.trainingScenario = r.scenario;
+        g.trainingStage = r.stage;
+        g.trainingSection = r.trainingSection;
+        return kTrainingRunResult;
+    }
+    g_atBoss = r.atBoss;
+    return kNewRunResult;
+}
+
+bool takeStartAtBoss() {
+    const bool atBoss = g_atBoss;
+    g_atBoss = false;
+    return atBoss;
+}

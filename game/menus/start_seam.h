@@ -1,0 +1,48 @@
+#pragma once
+// The start seam for tests and automation: CM_START names a run that the
+// title menu starts at once, bypassing its pages and every unlock. The value
+// is "key=value" fields separated by commas:
+//   scenario=1|2|101   stage=N (a stage the stage table holds)
+//   character=0..2     difficulty=0..4
+//   item=NAME          (none, bomb, meat, charm, flowerNormal, flowerNewbie,
+//                       orsoline, thepact, sc1Reward, flowerCharge,
+//                       flowerGraze, flowerWhite)
+//   boss=0|1           (1: the stage starts at its boss)
+//   training=N         (the practice section N of that stage)
+// Omitted fields take scenario 1 stage 1, character 0, NORMAL, no item. An
+// unknown key, an empty or malformed value, or a value outside its range
+// fails the whole seam with a message naming the field.
+#include <string>
+
+#include "engine/core/string_code.h"
+
+struct StartRequest {
+    int scenario = 1;
+    int stage = 1;
+    int character = 0;
+    int difficulty = 1;
+    StringCode item = 0;
+    bool atBoss = false;
+    int trainingSection = -1;  // -1: a normal run
+};
+
+// Parses a CM_START value; false with `error` naming the field.
+bool ParseStartSeam(const std::string& text, StartRequest* out, std::string* error);
+
+// Reads CM_START once at start-up, before anything is saved. True when it is
+// unset or valid (a valid request is kept for the title menu); false with
+// `error` set otherwise.
+bool LoadStartSeamFromEnvironment(std::string* error);
+
+// Exit code of a start stopped by a bad CM_START value.
+inline constexpr int kBadStartSeamExitCode = 2;
+
+// The title menu's step: when a request is waiting, writes it into the game
+// object, asks for its asset groups and returns the menu's result for it (1 a
+// new run, 3 a practice run); 0 when none is waiting. A request is started
+// once.
+int startRequestedRun();
+
+// Whether the run now starting was asked to begin at its boss; read (and
+// forgotten) by the run's first section start.
+bool takeStartAtBoss();

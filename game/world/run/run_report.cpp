@@ -1,0 +1,46 @@
+#include "game/world/run/run_report.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "game/world/progress/stage_records.h"
+#include "game/world/entities/game_control.h"
+
+std::string runReportText() {
+    const GameControl& g = GameControl::GetInstance();
+    const Entity& p = g.liveWorld.player;
+    std::string text;
+    auto add = [&text](const char* name, long long value) {
+        text += name;
+        text += '=';
+        text += std::to_string(value);
+        text += '\n';
+    };
+    add("scenario", g.scenario);
+    add("stage", g.stage);
+    add("turn", g.currentTurn);
+    add("hp", p.hp);
+    add("power", p.power);
+    add("graze", p.grazePoints);
+    add("deaths", g.runDeaths);
+    add("hits", g.runHits);
+    add("misses", g.runMisses);
+    add("x", p.x);
+    add("y", p.y);
+    add("reach", getStageReachCount(g.scenario, g.stage));
+    return text;
+}
+
+bool writeRunReportIfAsked() {
+    const char* path = std::getenv("CM_RUN_REPORT");
+    if (path == nullptr || *path == '\0') return true;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << runReportText();
+    out.close();
+    if (!out) {
+        Log::Error("RunReport", "the run report could not be written to %s", path);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The run report for tests and automation: with CM_RUN_REPORT=FILE set, the
+// game writes the end state of its run to FILE when it exits, one
+// "name=value" a line: scenario, stage, turn, hp, power ([P]), graze,
+// deaths, hits, misses, x, y (the player's cell) and reach (the save's reach count of the
+// stage). Recorded runs compare these.
+#include <string>
+
+// The report's text for the current game object and save store.
+std::string runReportText();
+
+// Writes the report when CM_RUN_REPORT names a file; false when it could not
+// be written (logged).
+bool writeRunReportIfAsked();

@@ -1,0 +1,105 @@
+// The real binary started by the CM_START seam: a whole minute of stage 1
+// under the null renderer without any GL context, bad seam values stopped
+// before any file is written, and the same scripted run under gles and null
+// ending in the same state, byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "engine/core/save_file_handler.h"
+#include "tests/support/game_binary_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::BinaryRun;
+using test_support::RunGameBinary;
+
+TEST(StartSeamRun, StageOneRunsAMinuteUnderNullWithoutAGlContext) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const BinaryRun run = RunGameBinary(CM_GAME_BINARY, dir.path(),
+                                        "KIT_RENDERER=null CM_START=scenario=1,stage=1 KIT_MAX_FRAMES=3600");
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+    EXPECT_NE(run.log.find("kit::Init()]: renderer: null (no GL context)"), std::string::npos);
+    EXPECT_EQ(run.log.find("OpenGL"), std::string::npos);
+    EXPECT_EQ(run.report.at("scenario"), "1");
+    EXPECT_EQ(run.report.at("stage"), "1");
+    EXPECT_GT(std::stoi(run.report.at("turn")), 100) << "a minute of a 140 bpm song";
+}
+
+TEST(StartSeamRun, BadValuesStopTheStartWithCodeTwoAndWriteNothing) {
+    const struct {
+        const char* value;
+        const char* field;
+    } cases[] = {
+        {"stage=9", "\"stage\""}, {"character=x", "\"character\""}, {"scenario=1,speed=3", "\"speed\""},
+        {"stage=", "\"stage\""},  {"item=sword", "\"item\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        TempDir dir;
+        test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+        const BinaryRun run = RunGameBinary(CM_GAME_BINARY, dir.path(),
+                                            std::string("KIT_RENDERER=null CM_START='") + c.value + "'");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.stdoutText.find(c.field), std::string::npos) << run.stdoutText;
+        for (const char* name : {kSettingsFileName, kGameSaveFileName, "logfile.txt"}) {
+            EXPECT_FALSE(fs::exists(dir.path() / name)) << name;
+        }
+    }
+}
+
+// The log without the lines that name the renderer.
+std::string WithoutRendererLines(const std::string& log) {
+    std::istringstream in(log);
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("kit::Init()]: renderer: ") != std::string::npos) continue;
+        kept += line + "\n";
+    }
+    return kept;
+}
+
+struct ParityRun {
+    BinaryRun run;
+    std::string settings, save;
+};
+
+ParityRun PlayScript(const char* renderer, const std::string& script) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path input = dir.Write("input.txt", script);
+    ParityRun result;
+    result.run = RunGameBinary(CM_GAME_BINARY, dir.path(),
+                               std::string("KIT_RENDERER=") + renderer +
+                                   " CM_START=scenario=1,stage=1 KIT_MAX_FRAMES=900 KIT_INPUT_SCRIPT='" +
+                                   input.string() + "'");
+    result.settings = dir.Read(kSettingsFileName);
+    result.save = dir.Read(kGameSaveFileName);
+    return result;
+}
+
+TEST(StartSeamRun, GlesAndNullPlayTheSameScriptToTheSameEnd) {
+    // Moves on beats (some in a row, one pause), and Escape-free: the run
+    // ends by the frame limit.
+    const std::string script =
+        "420 205 down\n422 205 up\n446 208 down\n448 208 up\n472 205 down\n474 205 up\n"
+        "549 200 down\n551 200 up\n600 203 down\n640 203 up\n";
+    const ParityRun gles = PlayScript("gles", script);
+    const ParityRun null = PlayScript("null", script);
+    ASSERT_EQ(gles.run.exitCode, 0) << gles.run.stdoutText;
+    ASSERT_EQ(null.run.exitCode, 0) << null.run.stdoutText;
+    EXPECT_FALSE(gles.save.empty());
+    EXPECT_TRUE(gles.settings == null.settings) << "settings file differs";
+    EXPECT_TRUE(gles.save == null.save) << "game save differs";
+    EXPECT_EQ(WithoutRendererLines(gles.run.log), WithoutRendererLines(null.run.log));
+    EXPECT_EQ(gles.run.report, null.run.report);
+    for (const char* name : {"turn", "hp", "power", "x", "y"})
+        EXPECT_EQ(gles.run.report.count(name), 1u) << name;
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The null renderer, in a child process of this binary (the kit chooses its
+// backend once per Init, and the other tests here hold a GL ES window): the
+// same calls give the same handles, sizes, refusals, draw-call counts and
+// text measures as under GL ES, and read-back fails with one log line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kit/font.h"
+#include "kit/graphics.h"
+#include "kit/shapes.h"
+#include "kit/window.h"
+#include "platform/kit/src/window_state.h"
+#include "tests/support/kit_log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Runs this binary's tests matching `filter` in a child with `env` set;
+// returns its output and exit status.
+std::string RunChild(const std::string& env, const std::string& filter, int* status) {
+    const std::string command = env + " CM_NULL_RENDERER_CHILD=1 '" +
+                                std::filesystem::read_symlink("/proc/self/exe").string() +
+                                "' --gtest_filter='" + filter + "' 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    std::string output;
+    if (child == nullptr) return output;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, child) != nullptr)
+        output += buffer;
+    *status = pclose(child);
+    return output;
+}
+
+// One fixed sequence of kit calls, printed as "name=value" lines so that the
+// runs under both backends can be compared.
+TEST(NullRendererChild, ReportTheSequence) {
+    if (std::getenv("CM_NULL_RENDERER_CHILD") == nullptr) GTEST_SKIP() << "runs only as a child";
+    ASSERT_EQ(kit::Init(), 0);
+    auto say = [](const char* name, long long value) { std::printf("\n%s=%lld", name, value); };
+    say("context", kit::detail::HasGlContext());
+
+    std::vector<uint8_t> red(4 * 8 * 4, 255);
+    const int a = kit::MakeImageFromRgba(8, 4, red.data(), true);
+    const int b = kit::MakeImageFromRgba(8, 4, red.data(), true);
+    const int screen = kit::MakeScreen(64, 32, true);
+    const int view = kit::DeriveImage(2, 1, 4, 2, a);
+    say("view", view);
+    say("view-outside", kit::DeriveImage(6, 0, 4, 2, a));
+    int w = 0, h = 0;
+    kit::GetImageSize(view, &w, &h);
+    say("view-w", w);
+    say("view-h", h);
+
+    // Batched: a, a, a in one call; a, b, a in three; a blend change splits.
+    kit::SetDrawScreen(screen);
+    kit::ScreenFlip();
+    for (int i = 0; i < 3; ++i)
+        kit::DrawImage(i, 0, a, true);
+    kit::ScreenFlip();
+    say("same-image-calls", kit::GetDrawCallCount());
+    kit::DrawImage(0, 0, a, true);
+    kit::DrawImage(0, 0, b, true);
+    kit::DrawImage(0, 0, a, true);
+    kit::SetDrawBlendMode(2, 255);
+    kit::DrawImage(0, 0, a, true);
+    kit::SetDrawBlendMode(1, 255);
+    kit::DrawBox(0, 0, 4, 4, 0xffffff, true);
+    kit::ScreenFlip();
+    say("mixed-calls", kit::GetDrawCallCount());
+    const int other = kit::MakeScreen(64, 32, true);
+    kit::GraphBlendBlt(screen, other, other, 128, 1, 0, 0, 0, 0);
+    kit::FilterBlt(screen, other, 1, 2, 0, 0, 0, 0);
+    kit::ScreenFlip();
+    say("blend-and-blur-calls", kit::GetDrawCallCount());
+
+    {
+        KitLogCapture log;
+        say("dead-draw", kit::DrawImage(0, 0, 0x7fffff, true));
+        say("dead-draw-log-lines", static_cast<long long>(log.lines().size()));
+    }
+    kit::DeleteImage(a);
+    say("view-after-parent", kit::IsImageAlive(view));
+
+    TempDir dir;
+    dir.Write("menu.dft", "size=24\nthickness=3\n");
+    const int font = kit::LoadFontData((dir.path() / "menu.dft").string().c_str(), 2);
+    say("font", font >= 0);
+    say("text-width", kit::GetStringWidth("Marchers 行進", font));
+    say("line-spacing", kit::GetFontLineSpacing(font));
+    kit::SetDrawScreen(screen);
+    say("text-draw", kit::DrawString(0, 0, "Marchers 行進", 0xffffff, font, 0x000000));
+    kit::ScreenFlip();
+    say("text-calls", kit::GetDrawCallCount());
+    {
+        KitLogCapture log;
+        std::vector<uint8_t> pixels;
+        say("read-back", kit::ReadBackRgba(screen, &pixels, &w, &h));
+        say("read-back-log-lines", static_cast<long long>(log.lines().size()));
+    }
+    std::printf("\n");
+    kit::End();
+}
+
+std::string Value(const std::string& output, const std::string& name) {
+    const std::string key = "\n" + name + "=";
+    const size_t at = output.find(key);
+    if (at == std::string::npos) return "(missing)";
+    return output.substr(at + key.size(), output.find('\n', at + key.size()) - at - key.size());
+}
+
+TEST(NullRenderer, BehavesAsGlEsWithoutAContextOrPixels) {
+    int glesStatus = -1, nullStatus = -1;
+    const std::string gles = RunChild("KIT_RENDERER=gles", "NullRendererChild.*", &glesStatus);
+    const std::string null = RunChild("KIT_RENDERER=null", "NullRendererChild.*", &nullStatus);
+    ASSERT_EQ(glesStatus, 0) << gles;
+    ASSERT_EQ(nullStatus, 0) << null;
+    EXPECT_EQ(Value(gles, "context"), "1");
+    EXPECT_EQ(Value(null, "context"), "0") << "no GL context under null";
+    EXPECT_EQ(Value(null, "view-outside"), "-1");
+    EXPECT_EQ(Value(null, "view-w"), "4");
+    EXPECT_EQ(Value(null, "same-image-calls"), "1");
+    EXPECT_EQ(Value(null, "mixed-calls"), "5");
+    EXPECT_EQ(Value(null, "dead-draw"), "-1");
+    EXPECT_EQ(Value(null, "view-after-parent"), "0");
+    EXPECT_EQ(Value(null, "font"), "1");
+    EXPECT_NE(Value(null, "text-width"), "0");
+    for (const char* name : {"view", "view-outside", "view-w", "view-h", "same-image-calls", "mixed-calls",
+                             "blend-and-blur-calls", "dead-draw", "dead-draw-log-lines", "view-after-parent",
+                             "font", "text-width", "line-spacing", "text-draw", "text-calls"}) {
+        EXPECT_EQ(Value(null, name), Value(gles, name)) << name;
+    }
+    EXPECT_EQ(Value(gles, "read-back"), "0");
+    EXPECT_EQ(Value(null, "read-back"), "-1");
+    EXPECT_EQ(Value(null, "read-back-log-lines"), "1");
+}
+
+TEST(NullRenderer, ScreenshotIsRefusedWithOneLineAndNoFile) {
+    if (std::getenv("CM_NULL_RENDERER_CHILD") == nullptr) {
+        TempDir dir;
+        int status = -1;
+        const std::string shot = (dir.path() / "shot.png").string();
+        const std::string out = RunChild("KIT_RENDERER=null KIT_SCREENSHOT=1:'" + shot + "'",
+                                         "NullRenderer.ScreenshotIsRefusedWithOneLineAndNoFile", &status);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_FALSE(std::filesystem::exists(shot));
+        return;
+    }
+    KitLogCapture log;
+    ASSERT_EQ(kit::Init(), 0);
+    EXPECT_EQ(kit::ScreenFlip(), 0);
+    int lines = 0;
+    for (const std::string& line : log.lines())
+        lines += line.find("ReadBackRgba") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    kit::End();
+}
+
+TEST(NullRenderer, UnknownRendererStopsInit) {
+    if (std::getenv("CM_NULL_RENDERER_CHILD") == nullptr) {
+        int status = -1;
+        const std::string out =
+            RunChild("KIT_RENDERER=vulkan", "NullRenderer.UnknownRendererStopsInit", &status);
+        EXPECT_EQ(status, 0) << out;
+        return;
+    }
+    KitLogCapture log;
+    EXPECT_EQ(kit::Init(), -1);
+    EXPECT_FALSE(kit::IsInitialized());
+    EXPECT_TRUE(log.Contains("KIT_RENDERER=vulkan")) << "the message names the value";
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "tests/support/game_binary_run.h"
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace test_support {
+
+namespace {
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+}  // namespace
+
+std::map<std::string, std::string> ParseReport(const std::string& text) {
+    std::map<std::string, std::string> values;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return values;
+}
+
+void LinkAssets(const std::filesystem::path& dir, const std::string& assetDir) {
+    std::filesystem::create_directory_symlink(assetDir, dir / "asset");
+}
+
+BinaryRun RunGameBinary(const std::string& binary, const std::filesystem::path& dir, const std::string& env) {
+    const std::filesystem::path report = dir / "report.txt";
+    const std::string command =
+        "cd '" + dir.string() + "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual CM_RUN_REPORT='" +
+        report.string() + "' " + env + " '" + binary + "' -enable-logs > stdout.txt 2>&1";
+    const int status = std::system(command.c_str());
+    BinaryRun run;
+    if (WIFEXITED(status)) run.exitCode = static_cast<int8_t>(WEXITSTATUS(status));
+    run.log = ReadFile(dir / "logfile.txt");
+    run.stdoutText = ReadFile(dir / "stdout.txt");
+    run.report = ParseReport(ReadFile(report));
+    return run;
+}
+
+}  // namespace test_support
