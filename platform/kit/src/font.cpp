@@ -37,11 +37,13 @@ struct Glyph {
 // An atlas page: glyph pictures as white coverage, premultiplied, packed in
 // shelves with a transparent gutter so bilinear draws do not bleed. All the
 // glyphs of a string (edge and characters) usually sit on one page, so the
-// renderer draws the string in one batch. The pixels stay here so that the
-// page image can be made again after new glyphs or a renderer restart.
+// renderer draws the string in one batch. The coverage stays here, one byte
+// a pixel (white premultiplied is the coverage in all four channels), so
+// that the page image can be made again after new glyphs or a renderer
+// restart.
 struct AtlasPage {
     int side = 0;
-    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> coverage;
     int image = -1;
     bool dirty = true;
     int penX = 1, penY = 1, shelfHeight = 0;
@@ -245,7 +247,7 @@ int Reserve(Font& font, int w, int h, int* x, int* y) {
         AtlasPage page;
         page.side = 512;
         while (page.side < 4096 && (page.side / cell) * (page.side / cell) < 64) page.side *= 2;
-        page.rgba.assign(static_cast<size_t>(page.side) * page.side * 4, 0);
+        page.coverage.assign(static_cast<size_t>(page.side) * page.side, 0);
         font.pages.push_back(std::move(page));
     }
     AtlasPage& p = font.pages.back();
@@ -283,8 +285,8 @@ GlyphPicture PlaceGlyph(Font& font, bool edge, uint32_t cp) {
         AtlasPage& page = font.pages[picture.page];
         for (int y = 0; y < rgba->h; ++y) {
             const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-            uint8_t* out = &page.rgba[(static_cast<size_t>(picture.y + y) * page.side + picture.x) * 4];
-            for (int x = 0; x < rgba->w; ++x) out[x * 4] = out[x * 4 + 1] = out[x * 4 + 2] = out[x * 4 + 3] = row[x * 4 + 3];
+            uint8_t* out = &page.coverage[static_cast<size_t>(picture.y + y) * page.side + picture.x];
+            for (int x = 0; x < rgba->w; ++x) out[x] = row[x * 4 + 3];
         }
     }
     SDL_FreeSurface(rgba);
@@ -301,10 +303,14 @@ void Prepare(Font& font, const std::vector<uint32_t>& text) {
         if (font.edge > 0) g.edgePicture = PlaceGlyph(font, true, cp);
         g.rendered = true;
     }
+    std::vector<uint8_t> rgba;  // only while a page is made
     for (AtlasPage& page : font.pages) {
         if (!page.dirty && IsImageAlive(page.image)) continue;
         if (page.image != -1) DeleteImage(page.image);
-        page.image = MakeImageFromRgba(page.side, page.side, page.rgba.data(), true);
+        rgba.resize(page.coverage.size() * 4);
+        for (size_t i = 0; i < page.coverage.size(); ++i)
+            std::memset(&rgba[i * 4], page.coverage[i], 4);
+        page.image = MakeImageFromRgba(page.side, page.side, rgba.data(), true);
         page.dirty = false;
     }
 }
