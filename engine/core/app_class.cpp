@@ -84,7 +84,8 @@ void AppClass::PresentScreens(int clearColor, std::span<const uint64_t> screens,
     const GraphControl& graphs = GraphControl::GetInstance();
     for (const uint64_t code : screens) {
         const ScreenInfo* screen = graphs.GetScreenOrDefault(code);
-        if (screen == nullptr || screen->graphHandle == -1) continue;
+        // A blank screen is transparent everywhere: composing it changes nothing.
+        if (screen == nullptr || screen->graphHandle == -1 || kit::IsScreenBlank(screen->graphHandle)) continue;
         kit::DrawRotaImage(w / 2, h / 2, m, 0.0, screen->graphHandle, true);
     }
     const int bx = static_cast<int>((w - screenWidth * s * m) * 0.5);

@@ -347,6 +347,7 @@ int GraphBlendBlt(int src, int blend, int dest, int ratio, int type, int p1, int
     Rect s, b, d;
     if (!Resolve(src, &s) || !Resolve(blend, &b) || !Resolve(dest, &d)) return -1;
     if (!Drawable(d, "kit::GraphBlendBlt")) return -1;
+    NoteDrawInto(dest);
     Flush();
     GLuint p = g_gb.blend;
     BeginPass(p, 0, d.w, d.h);
@@ -379,6 +380,7 @@ int FilterBlt(int src, int dest, int filter, int p1, int p2, int p3, int p4, int
     Rect s, d, m{};
     if (!Resolve(src, &s) || !Resolve(dest, &d)) return -1;
     if (!Drawable(d, "kit::FilterBlt")) return -1;
+    NoteDrawInto(dest);
     if (filter == 9 && !Resolve(p1, &m)) return -1;
     if (filter == 2 && p1 != 2 && p1 != 4 && p1 != 8) {
         LogMessage(LogLevel::Error, "kit::FilterBlt", "down-scale divisor %d is not 2, 4 or 8", p1);

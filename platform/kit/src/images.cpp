@@ -120,8 +120,13 @@ struct Loader {
     }
 } g_loader;
 
+// Per record: a screen with alpha that holds nothing since it was made or
+// cleared. Kept beside the records, as only screens use it.
+std::vector<bool> g_blank;
+
 int NewRecord() {
     g_images.emplace_back();
+    g_blank.push_back(false);
     return static_cast<int>(g_images.size()) - 1;
 }
 
@@ -169,6 +174,7 @@ int FinishRoot(int index, int w, int h, const uint8_t* rgba, bool premultiplied,
     rec.surface.premultiplied = premultiplied;
     rec.surface.hasAlpha = alpha;
     if (screen) ClearSurface(rec.surface, 0, 0, 0, alpha ? 0.0f : 1.0f);
+    g_blank[index] = screen && alpha;
     return HandleOf(index);
 }
 
@@ -202,6 +208,10 @@ ImageRecord* ReadyRecord(int handle) {
         if (!rec) return nullptr;
     }
     return rec;
+}
+
+void NoteDrawInto(int handle) {
+    if (const ImageRecord* rec = Record(handle)) g_blank[rec->root] = false;
 }
 
 Surface& RootSurface(const ImageRecord& rec) { return g_images[rec.root].surface; }
@@ -385,6 +395,33 @@ int GetImageSize(int handle, int* width, int* height) {
 
 bool IsImageAlive(int handle) { return Record(handle) != nullptr; }
 
+bool IsScreenBlank(int handle) {
+    const ImageRecord* rec = Record(handle);
+    return rec != nullptr && rec->isScreen && g_blank[rec->root];
+}
+
+ImageMemory GetImageMemory() {
+    ImageMemory memory;
+    for (size_t i = 0; i < g_images.size(); ++i) {
+        const ImageRecord& rec = g_images[i];
+        if (!rec.alive || rec.root != static_cast<int>(i)) continue;
+        const int64_t bytes = int64_t{rec.w} * rec.h * 4;
+        if (rec.isScreen) {
+            ++memory.screens;
+            memory.screenBytes += bytes;
+        } else {
+            ++memory.images;
+            memory.imageBytes += bytes;
+        }
+    }
+    int w = 0, h = 0;
+    if (RendererReady() && GetImageSize(kBackBuffer, &w, &h) == 0) {
+        ++memory.screens;
+        memory.screenBytes += int64_t{w} * h * 4;
+    }
+    return memory;
+}
+
 int MakeScreen(int width, int height, bool withAlpha) {
     if (!RendererReady() || width < 1 || height < 1) return -1;
     return FinishRoot(NewRecord(), width, height, nullptr, true, true, withAlpha);
@@ -408,6 +445,7 @@ int ClearDrawScreen() {
     if (!s) return -1;
     if (s->hasAlpha && s != &BackBuffer()) {
         ClearSurface(*s, 0, 0, 0, 0);
+        if (const ImageRecord* rec = Record(State().target)) g_blank[rec->root] = true;
     } else {
         float r, g, b;
         BackgroundColour(&r, &g, &b);

@@ -387,6 +387,7 @@ void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const V
     int tx, ty, tw, th;
     Surface* target = SurfaceOf(s.target, &tx, &ty, &tw, &th);
     if (!target) return;
+    NoteDrawInto(s.target);
     Renderer::Key k;
     k.tex = surface.tex;
     k.fbo = target->fbo;
