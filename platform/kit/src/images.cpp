@@ -124,6 +124,14 @@ struct Loader {
 // cleared. Kept beside the records, as only screens use it.
 std::vector<bool> g_blank;
 
+// The back buffer's last clear, while nothing has been drawn into it since:
+// its colour (0xRRGGBB) and the buffer's size then.
+struct BackBufferClear {
+    bool valid = false;
+    unsigned colour = 0;
+    int w = 0, h = 0;
+} g_backBufferClear;
+
 int NewRecord() {
     g_images.emplace_back();
     g_blank.push_back(false);
@@ -211,6 +219,7 @@ ImageRecord* ReadyRecord(int handle) {
 }
 
 void NoteDrawInto(int handle) {
+    if (handle == kBackBuffer) g_backBufferClear.valid = false;
     if (const ImageRecord* rec = Record(handle)) g_blank[rec->root] = false;
 }
 
@@ -234,6 +243,7 @@ Surface* SurfaceOf(int handle, int* x, int* y, int* w, int* h) {
 }
 
 void ShutdownImages() {
+    g_backBufferClear = {};
     {
         std::lock_guard lock(g_loader.mutex);
         g_loader.stop = true;
@@ -400,6 +410,12 @@ bool IsScreenBlank(int handle) {
     return rec != nullptr && rec->isScreen && g_blank[rec->root];
 }
 
+bool IsBackBufferClearedTo(unsigned colour) {
+    int w = 0, h = 0;
+    if (!g_backBufferClear.valid || GetImageSize(kBackBuffer, &w, &h) != 0) return false;
+    return g_backBufferClear.colour == (colour & 0xFFFFFF) && g_backBufferClear.w == w && g_backBufferClear.h == h;
+}
+
 ImageMemory GetImageMemory() {
     ImageMemory memory;
     for (size_t i = 0; i < g_images.size(); ++i) {
@@ -450,6 +466,10 @@ int ClearDrawScreen() {
         float r, g, b;
         BackgroundColour(&r, &g, &b);
         ClearSurface(*s, r, g, b, 1);
+        if (State().target == kBackBuffer) {
+            auto byte = [](float v) { return static_cast<unsigned>(v * 255.0f + 0.5f); };
+            g_backBufferClear = {true, (byte(r) << 16) | (byte(g) << 8) | byte(b), s->w, s->h};
+        }
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "kit/graphics.h"
 #include "kit/log.h"
 #include "kit/shapes.h"
+#include "kit/window.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/temp_dir.h"
 
@@ -299,6 +300,50 @@ TEST_F(Images, MemoryCountsRootsOnceAndSeparatesScreens) {
     now = kit::GetImageMemory();
     EXPECT_EQ(now.imageBytes, before.imageBytes);
     EXPECT_EQ(now.screenBytes, before.screenBytes);
+}
+
+}  // namespace
+
+namespace {
+
+// The present step leaves out its opaque box over a back buffer that holds
+// exactly that colour from its clear; anything drawn since, or another
+// colour, must keep the box.
+TEST_F(Images, TheBackBufferKnowsItsLastClearUntilSomethingIsDrawn) {
+    const int picture = test_support::SolidImage(4, 4, 9, 9, 9, 255);
+    const int screen = kit::MakeScreen(8, 8, true);
+    struct Step {
+        const char* what;
+        void (*run)(int picture, int screen);
+        unsigned asked;
+        bool cleared;
+    };
+    const Step steps[] = {
+        {"a clear to black", [](int, int) { kit::ClearDrawScreen(); }, 0x000000, true},
+        {"another colour asked", [](int, int) {}, 0x000001, false},
+        {"a screen drawn into", [](int picture, int screen) {
+             kit::SetDrawScreen(screen);
+             kit::DrawImage(0, 0, picture, true);
+             kit::SetDrawScreen(kit::kBackBuffer);
+         },
+         0x000000, true},
+        {"a picture drawn into it", [](int picture, int) { kit::DrawImage(0, 0, picture, true); }, 0x000000, false},
+        {"a clear to another background", [](int, int) {
+             kit::SetBackgroundColor(1, 2, 3);
+             kit::ClearDrawScreen();
+         },
+         0x010203, true},
+        {"a blend into it", [](int picture, int) { kit::GraphBlendBlt(picture, picture, kit::kBackBuffer, 255, 0); },
+         0x010203, false},
+    };
+    kit::SetDrawScreen(kit::kBackBuffer);
+    for (const Step& step : steps) {
+        step.run(picture, screen);
+        EXPECT_EQ(kit::IsBackBufferClearedTo(step.asked), step.cleared) << step.what;
+    }
+    kit::SetBackgroundColor(0, 0, 0);
+    kit::DeleteImage(picture);
+    kit::DeleteImage(screen);
 }
 
 }  // namespace

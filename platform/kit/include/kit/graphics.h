@@ -104,6 +104,10 @@ int ClearDrawScreen();
 // screen is transparent everywhere, so composing it changes nothing. False
 // for anything else (the back buffer, images, screens without alpha).
 bool IsScreenBlank(int handle);
+// True when the back buffer's last clear gave it this colour (0xRRGGBB,
+// opaque) and nothing was drawn into it since: an opaque box of the colour
+// over it would change nothing.
+bool IsBackBufferClearedTo(unsigned colour);
 
 // ---- draw state -----------------------------------------------------------
 
