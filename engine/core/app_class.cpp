@@ -80,11 +80,14 @@ void AppClass::PresentScreens(int clearColor, std::span<const uint64_t> screens,
     kit::SetDrawBright(255, 255, 255);
     kit::SetDrawMode(UsesBilinearFilter(m) ? kit::kDrawModeBilinear : kit::kDrawModeNearest);
 
-    if (clearColor >= 0) kit::DrawBox(0, 0, w, h, static_cast<unsigned>(clearColor), true);
+    // A back buffer cleared to the colour and untouched since needs no box.
+    if (clearColor >= 0 && !kit::IsBackBufferClearedTo(static_cast<unsigned>(clearColor)))
+        kit::DrawBox(0, 0, w, h, static_cast<unsigned>(clearColor), true);
     const GraphControl& graphs = GraphControl::GetInstance();
     for (const uint64_t code : screens) {
         const ScreenInfo* screen = graphs.GetScreenOrDefault(code);
-        if (screen == nullptr || screen->graphHandle == -1) continue;
+        // A blank screen is transparent everywhere: composing it changes nothing.
+        if (screen == nullptr || screen->graphHandle == -1 || kit::IsScreenBlank(screen->graphHandle)) continue;
         kit::DrawRotaImage(w / 2, h / 2, m, 0.0, screen->graphHandle, true);
     }
     const int bx = static_cast<int>((w - screenWidth * s * m) * 0.5);

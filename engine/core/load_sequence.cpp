@@ -67,6 +67,15 @@ void LoadSceneBundle(FileHandler* (*bundle)(), const char* path) {
     if (handler != nullptr) handler->LoadRootDirectory(path);
 }
 
+// What the kit holds in pixels once everything behind the loading screen is in.
+void LogImageMemory(const char* source) {
+    constexpr double kMiB = 1024.0 * 1024.0;
+    const kit::ImageMemory memory = kit::GetImageMemory();
+    Log::Info(source, "画像 %d 枚 %.1f MB、スクリーン %d 枚 %.1f MB、計 %.1f MB を保持しています", memory.images,
+              memory.imageBytes / kMiB, memory.screens, memory.screenBytes / kMiB,
+              (memory.imageBytes + memory.screenBytes) / kMiB);
+}
+
 }  // namespace
 
 StringCode CurrentLoadingText() { return loadingText; }
@@ -166,5 +175,6 @@ int LoadSequence() {
     graph.loadAnimator = &LoadAnimator_Ingame::GetInstance();
     graph.loadAnimator->doneCount = 0;
     graph.loadAnimator->totalCount = 0;
+    LogImageMemory(source);
     return 0;
 }

@@ -110,10 +110,8 @@ void ClearScreens() {
         StrCode("background-layer"), StrCode("main-screen"),  StrCode("overlay-screen"),
         StrCode("tempscreen-1"),     StrCode("tempscreen-2"), StrCode("tempscreen-3"),
     };
-    for (StringCode code : kCleared) {
-        if (GraphControl::GetInstance().SelectScreen(code) < 0) continue;
-        kit::ClearDrawScreen();
-    }
+    // A screen nothing drew into since its last clear is still clear.
+    for (StringCode code : kCleared) GraphControl::GetInstance().ClearScreenIfDrawn(code);
     kit::SetDrawScreen(kit::kBackBuffer);
 }
 
@@ -245,9 +243,9 @@ int WinMain(void*, void*, const char* commandLine, int) {
     kit::SetArchiveMode(true, kArchiveKey);
     saveIndicator.LoadImages();
     GraphControl& graph = GraphControl::GetInstance();
-    graph.CreateScreen("main-screen", 1.0);
-    graph.CreateScreen("overlay-screen", 1.0);
-    graph.CreateScreen("background-layer", 1.0);
+    graph.CreateScreenOnFirstUse("main-screen", 1.0);
+    graph.CreateScreenOnFirstUse("overlay-screen", 1.0);
+    graph.CreateScreenOnFirstUse("background-layer", 1.0);
 
     // 20: everything behind the loading screen.
     if (LoadSequence() == -1) {
@@ -260,9 +258,9 @@ int WinMain(void*, void*, const char* commandLine, int) {
     // the patterns and the game, pacing, one message pump.
     DrawField* mainField = new DrawField(32);
     mainField->initialize(DrawFieldSettings{-1, 1000, 4000, "mainfield", 1280.0, 720.0});
-    graph.CreateScreen("tempscreen-1", 1.0);
-    graph.CreateScreen("tempscreen-2", 1.0);
-    graph.CreateScreen("tempscreen-3", 1.0);
+    graph.CreateScreenOnFirstUse("tempscreen-1", 1.0);
+    graph.CreateScreenOnFirstUse("tempscreen-2", 1.0);
+    graph.CreateScreenOnFirstUse("tempscreen-3", 1.0);
     if (graph.FindScreen(StrCode("circular_cache")) == nullptr) {
         graph.RegisterScreen("circular_cache", StrCode("circular_cache"), CircularCache::kScreenWidth, false, false,
                              1.0);

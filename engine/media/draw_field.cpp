@@ -249,6 +249,12 @@ void DrawField::queuePrimitiveJob(int entry, int priority) {
     list->spriteJobs.push_back(job);
 }
 
+bool DrawField::HasJobs(unsigned firstPriority, unsigned lastPriority) const {
+    for (size_t p = firstPriority; p < priorities.size() && p <= lastPriority; ++p)
+        if (!priorities[p].spriteJobs.empty() || !priorities[p].fastJobs.empty()) return true;
+    return false;
+}
+
 void DrawField::DeleteQueued(unsigned firstPriority, unsigned lastPriority) {
     int fontDeletions = 0;
     int primitiveDeletions = 0;
@@ -294,7 +300,15 @@ void DrawField::shoot(uint64_t screenCode, unsigned firstPriority, unsigned last
     }
 
     GraphControl& graphs = GraphControl::GetInstance();
-    if (screenCode != 0) graphs.PushScreen(screenCode);
+    // A flush with nothing to draw leaves the state as a drawing one would,
+    // without selecting (and so making or dirtying) the screen.
+    if (screenCode != 0) {
+        if (HasJobs(firstPriority, lastPriority)) {
+            graphs.PushScreen(screenCode);
+        } else {
+            graphs.PushScreenWithoutDrawing(screenCode);
+        }
+    }
     const bool targetUnscaled = graphs.currentScreen == nullptr || !graphs.currentScreen->followsInternalScale;
     int savedMode = 0, savedParam = 0, savedRed = 0, savedGreen = 0, savedBlue = 0;
     kit::GetDrawBlendMode(&savedMode, &savedParam);

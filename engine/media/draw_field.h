@@ -205,4 +205,6 @@ private:
     Job NewJob(uint64_t family, uint64_t id, double x, double y, double scaleX, double scaleY, double angle,
                    double originX, double originY, int blendMode, int blendParam, int color) const;
     void DeleteQueued(unsigned firstPriority, unsigned lastPriority);
+    // Whether any job waits in priorities first..last.
+    bool HasJobs(unsigned firstPriority, unsigned lastPriority) const;
 };

@@ -92,9 +92,7 @@ void SetBrightFromColor(int color) {
 WorkScreens* WorkScreensOfTarget(GraphControl& graphs) {
     int w = 0, h = 0;
     if (kit::GetImageSize(kit::GetDrawScreen(), &w, &h) != 0) return nullptr;
-    WorkScreens* work = graphs.GetWorkScreens(w, h, false);
-    if (work == nullptr || work->screens[0] == -1 || work->screens[1] == -1 || work->screens[2] == -1) return nullptr;
-    return work;
+    return graphs.UseWorkScreens(w, h);
 }
 
 // The entry standing for the current language in `family`.

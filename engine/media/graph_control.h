@@ -111,9 +111,12 @@ struct ScreenInfo {
     bool borrowedGraph = false;  // not the screen's own graph; never recreated
     bool keepsWorkScreens = false;
     bool followsInternalScale = true;
+    // The graph is made when the screen is first selected as a draw target,
+    // so a screen nothing draws into costs no memory.
+    bool graphOnFirstUse = false;
 };
 
-// Three scratch screens of one size.
+// Three scratch screens of one size, made when a blend first needs them.
 struct WorkScreens {
     int width = 0;
     int height = 0;
@@ -171,6 +174,8 @@ public:
     // A 1280-wide screen that keeps work screens and follows the internal
     // scale. 0, or -1 when the name is taken.
     int CreateScreen(const char* name, double scale);
+    // The same screen, its graph made when it is first selected.
+    int CreateScreenOnFirstUse(const char* name, double scale);
     // Makes the screen graph and stores the record under `code`, replacing
     // any. 0.
     int RegisterScreen(const char* name, uint64_t code, int logicalWidth, bool keepsWorkScreens,
@@ -181,12 +186,25 @@ public:
     // Makes the screen the draw target and `currentScreen`. -1 for a code
     // that is not a screen: the back buffer becomes the target.
     int SelectScreen(uint64_t code);
+    // The frame's clearing of a screen: it becomes `currentScreen` with its
+    // draw globals, as selected, and is cleared only when something was
+    // drawn into it since its last clear. -1 for a code that is not a screen
+    // (the back buffer's draw globals are set).
+    int ClearScreenIfDrawn(uint64_t code);
     // Pushes and selects the screen; -1 (nothing pushed) for an unknown code.
     int PushScreen(uint64_t code);
     // Pops the screen stack after a flush: selects the new top, or the back
     // buffer (resetting the draw globals) when the stack empties.
     void PopScreen();
+    // Pushes the screen for a flush that draws nothing: the draw globals and
+    // `currentScreen` follow it, the draw target does not (PopScreen sets it).
+    int PushScreenWithoutDrawing(uint64_t code);
+    // The work-screen triple of a size that screens keeping work screens
+    // have; `create` registers the size. Its screens stay -1 until used.
     WorkScreens* GetWorkScreens(int width, int height, bool create);
+    // The triple of a registered size with its screens made; null for a size
+    // no screen keeps, or when a screen cannot be made.
+    WorkScreens* UseWorkScreens(int width, int height);
     ScreenInfo* FindScreen(uint64_t code);
     const ScreenInfo* FindScreen(uint64_t code) const;
     // The screen of `code`, or the default screen (the first screen made
@@ -230,6 +248,10 @@ private:
     GraphControl();
     void ClearState();
     void MakeScreenGraph(ScreenInfo& screen);
+    int StoreScreen(const char* name, uint64_t code, int logicalWidth, bool keepsWorkScreens,
+                    bool followsInternalScale, double scale, bool graphOnFirstUse);
+    // The draw globals, font scale and `currentScreen` of a selected screen.
+    void TakeScreenState(ScreenInfo& screen);
     void MakeWorkSprites();
     // A sprite row of the dictionary, already split.
     void ImportSpriteRow(int line, int version, const std::vector<std::string>& fields,

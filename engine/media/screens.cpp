@@ -31,14 +31,21 @@ void SelectBackBuffer() {
     drawGlobals.inverseDrawScale = 1.0;
 }
 
+// The graph's size at the current internal scale.
+void SizeScreenGraph(ScreenInfo& screen) {
+    const double s = screen.followsInternalScale ? AppClass::GetInstance().GetInternalScale() : 1.0;
+    screen.graphWidth = static_cast<int>(screen.logicalWidth * s * screen.scale);
+    screen.graphHeight = static_cast<int>(GraphControl::kLogicalScreenHeight * s * screen.scale);
+}
+
 }  // namespace
 
 void GraphControl::MakeScreenGraph(ScreenInfo& screen) {
-    const double s = screen.followsInternalScale ? AppClass::GetInstance().GetInternalScale() : 1.0;
-    screen.graphWidth = static_cast<int>(screen.logicalWidth * s * screen.scale);
-    screen.graphHeight = static_cast<int>(kLogicalScreenHeight * s * screen.scale);
+    SizeScreenGraph(screen);
     screen.graphHandle = kit::MakeScreen(screen.graphWidth, screen.graphHeight, true);
     ClearGraph(screen.graphHandle);
+    // Blends into the screen may use work screens of its size.
+    if (screen.keepsWorkScreens) GetWorkScreens(screen.graphWidth, screen.graphHeight, true);
 }
 
 int GraphControl::CreateScreen(const char* name, double scale) {
@@ -47,8 +54,19 @@ int GraphControl::CreateScreen(const char* name, double scale) {
     return RegisterScreen(name, code, 1280, true, true, scale);
 }
 
+int GraphControl::CreateScreenOnFirstUse(const char* name, double scale) {
+    const uint64_t code = StrCode(name ? name : "");
+    if (screens.contains(code)) return -1;
+    return StoreScreen(name, code, 1280, true, true, scale, true);
+}
+
 int GraphControl::RegisterScreen(const char* name, uint64_t code, int logicalWidth, bool keepsWorkScreens,
                                  bool followsInternalScale, double scale) {
+    return StoreScreen(name, code, logicalWidth, keepsWorkScreens, followsInternalScale, scale, false);
+}
+
+int GraphControl::StoreScreen(const char* name, uint64_t code, int logicalWidth, bool keepsWorkScreens,
+                              bool followsInternalScale, double scale, bool graphOnFirstUse) {
     ScreenInfo screen;
     screen.name = name ? name : "";
     if (screen.name.size() > kMaxScreenName) screen.name.resize(kMaxScreenName);
@@ -58,7 +76,12 @@ int GraphControl::RegisterScreen(const char* name, uint64_t code, int logicalWid
     screen.borrowedGraph = false;
     screen.keepsWorkScreens = keepsWorkScreens;
     screen.followsInternalScale = followsInternalScale;
-    MakeScreenGraph(screen);
+    screen.graphOnFirstUse = graphOnFirstUse;
+    if (graphOnFirstUse) {
+        SizeScreenGraph(screen);
+    } else {
+        MakeScreenGraph(screen);
+    }
 
     const auto found = screens.find(code);
     if (found != screens.end()) {
@@ -68,12 +91,10 @@ int GraphControl::RegisterScreen(const char* name, uint64_t code, int logicalWid
     } else {
         screens.emplace(code, std::move(screen));
     }
-    const ScreenInfo& stored = screens.at(code);
     if (!hasDefaultScreen) {
         defaultScreen = code;
         hasDefaultScreen = true;
     }
-    GetWorkScreens(stored.graphWidth, stored.graphHeight, keepsWorkScreens);
     return 0;
 }
 
@@ -82,9 +103,12 @@ int GraphControl::RecreateScreens() {
     for (auto& [code, screen] : screens) {
         if (screen.borrowedGraph) continue;
         const int old = screen.graphHandle;
+        if (old == -1 && screen.graphOnFirstUse) {
+            SizeScreenGraph(screen);  // still unused: made at the new size when first selected
+            continue;
+        }
         if (old != -1) kit::DeleteImage(old);
         MakeScreenGraph(screen);
-        if (screen.keepsWorkScreens) GetWorkScreens(screen.graphWidth, screen.graphHeight, true);
         replaced.emplace_back(old, screen.graphHandle);
     }
     for (auto& [code, screen] : screens) {
@@ -99,19 +123,38 @@ int GraphControl::RecreateScreens() {
     return 0;
 }
 
+void GraphControl::TakeScreenState(ScreenInfo& screen) {
+    drawGlobals.drawAreaWidth = screen.logicalWidth;
+    drawGlobals.drawAreaHeight = screen.logicalHeight;
+    drawGlobals.drawScale = screen.scale;
+    drawGlobals.inverseDrawScale = 1.0 / screen.scale;
+    FontControl::GetInstance().SetScreenScale(screen.scale);
+    currentScreen = &screen;
+}
+
 int GraphControl::SelectScreen(uint64_t code) {
     ScreenInfo* screen = FindScreen(code);
     if (screen == nullptr) {
         SelectBackBuffer();
         return -1;
     }
+    if (screen->graphHandle == -1 && screen->graphOnFirstUse && !screen->borrowedGraph) MakeScreenGraph(*screen);
     kit::SetDrawScreen(screen->graphHandle);
-    drawGlobals.drawAreaWidth = screen->logicalWidth;
-    drawGlobals.drawAreaHeight = screen->logicalHeight;
-    drawGlobals.drawScale = screen->scale;
-    drawGlobals.inverseDrawScale = 1.0 / screen->scale;
-    FontControl::GetInstance().SetScreenScale(screen->scale);
-    currentScreen = screen;
+    TakeScreenState(*screen);
+    return 0;
+}
+
+int GraphControl::ClearScreenIfDrawn(uint64_t code) {
+    ScreenInfo* screen = FindScreen(code);
+    if (screen == nullptr) {
+        SelectBackBuffer();
+        return -1;
+    }
+    TakeScreenState(*screen);
+    if (screen->graphHandle != -1 && !kit::IsScreenBlank(screen->graphHandle)) {
+        kit::SetDrawScreen(screen->graphHandle);
+        kit::ClearDrawScreen();
+    }
     return 0;
 }
 
@@ -138,6 +181,14 @@ void GraphControl::PopScreen() {
     SelectScreen(screenStack.back());
 }
 
+int GraphControl::PushScreenWithoutDrawing(uint64_t code) {
+    ScreenInfo* screen = FindScreen(code);
+    if (screen == nullptr) return -1;
+    screenStack.push_back(code);
+    TakeScreenState(*screen);
+    return 0;
+}
+
 WorkScreens* GraphControl::GetWorkScreens(int width, int height, bool create) {
     const int32_t key = static_cast<int32_t>((static_cast<uint32_t>(width) << 16) + static_cast<uint32_t>(height));
     const auto found = workScreens.find(key);
@@ -146,8 +197,17 @@ WorkScreens* GraphControl::GetWorkScreens(int width, int height, bool create) {
     WorkScreens work;
     work.width = width;
     work.height = height;
-    for (int& screen : work.screens) screen = kit::MakeScreen(width, height, true);
     return &workScreens.emplace(key, work).first.value();
+}
+
+WorkScreens* GraphControl::UseWorkScreens(int width, int height) {
+    WorkScreens* work = GetWorkScreens(width, height, false);
+    if (work == nullptr) return nullptr;
+    for (int& screen : work->screens) {
+        if (screen == -1) screen = kit::MakeScreen(width, height, true);
+        if (screen == -1) return nullptr;
+    }
+    return work;
 }
 
 ScreenInfo* GraphControl::FindScreen(uint64_t code) {

@@ -37,36 +37,65 @@ struct Glyph {
 // An atlas page: glyph pictures as white coverage, premultiplied, packed in
 // shelves with a transparent gutter so bilinear draws do not bleed. All the
 // glyphs of a string (edge and characters) usually sit on one page, so the
-// renderer draws the string in one batch. The pixels stay here so that the
-// page image can be made again after new glyphs or a renderer restart.
+// renderer draws the string in one batch. The coverage stays here, one byte
+// a pixel (white premultiplied is the coverage in all four channels), so
+// that the page image can be made again after new glyphs or a renderer
+// restart.
 struct AtlasPage {
     int side = 0;
-    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> coverage;
     int image = -1;
     bool dirty = true;
     int penX = 1, penY = 1, shelfHeight = 0;
+};
+
+// One opened face file (path and face index), shared by every font that
+// uses it: a CJK face costs megabytes once parsed, and the sizes, edges and
+// twins of a game's fonts mostly use the same one. The face keeps the size,
+// style, outline and hinting last asked of it; each font puts its own back
+// before it asks the face anything (glyph metrics and pictures are taken once
+// per glyph and cached by the font, so the switches are rare).
+struct FaceSettings {
+    int size = 0;
+    int style = TTF_STYLE_NORMAL;
+    int outline = 0;
+    int hinting = TTF_HINTING_NORMAL;
+    bool operator==(const FaceSettings&) const = default;
+};
+
+struct SharedFace {
+    std::string path;
+    int index = 0;
+    TTF_Font* font = nullptr;
+    FaceSettings applied;
+
+    ~SharedFace() {
+        if (font) TTF_CloseFont(font);
+    }
 };
 
 struct Font {
     detail::FontData data;
     int edge = 0;
     int spacing = 0;
-    TTF_Font* face = nullptr;
-    TTF_Font* edgeFace = nullptr;  // the same face with the outline on, when there is an edge
+    int lineSkip = 0;
+    int height = 0;      // of the characters
+    int edgeHeight = 0;  // of the outlined characters (0 without an edge)
+    std::shared_ptr<SharedFace> face;
     std::unordered_map<uint32_t, Glyph> glyphs;
     std::vector<AtlasPage> pages;
 
     ~Font() {
         for (AtlasPage& page : pages)
             if (page.image != -1) DeleteImage(page.image);
-        if (face) TTF_CloseFont(face);
-        if (edgeFace) TTF_CloseFont(edgeFace);
     }
 };
 
 struct Fonts {
     std::vector<std::unique_ptr<Font>> fonts;  // index = handle; slot 0 unused
     std::unique_ptr<Font> defaultFont;
+    // Opened faces by path and index; a face closes with its last font.
+    std::vector<std::weak_ptr<SharedFace>> faces;
     bool ttfReady = false;
 };
 
@@ -87,6 +116,57 @@ bool EnsureTtf() {
     return true;
 }
 
+// The settings a font's characters (or, with `edge`, its outline) are drawn
+// and measured with.
+FaceSettings SettingsOf(const detail::FontData& data, int edge, bool forEdge) {
+    FaceSettings s;
+    s.size = data.size;
+    s.style = data.thickness >= 6 ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+    s.outline = forEdge ? edge : 0;
+    s.hinting = data.antialias ? TTF_HINTING_LIGHT : TTF_HINTING_MONO;
+    return s;
+}
+
+// Puts the settings on the shared face when another font changed them. The
+// size goes first, as it resets the face's metrics the others build on.
+TTF_Font* Apply(SharedFace& face, const FaceSettings& s) {
+    if (face.applied == s) return face.font;
+    if (face.applied.size != s.size) TTF_SetFontSize(face.font, s.size);
+    if (face.applied.style != s.style) TTF_SetFontStyle(face.font, s.style);
+    if (face.applied.outline != s.outline) TTF_SetFontOutline(face.font, s.outline);
+    if (face.applied.hinting != s.hinting) TTF_SetFontHinting(face.font, s.hinting);
+    face.applied = s;
+    return face.font;
+}
+
+TTF_Font* CharacterFace(Font& font) { return Apply(*font.face, SettingsOf(font.data, font.edge, false)); }
+TTF_Font* EdgeFace(Font& font) { return Apply(*font.face, SettingsOf(font.data, font.edge, true)); }
+
+// The opened face of the file and index, opening it on first use.
+std::shared_ptr<SharedFace> FaceFor(const detail::FontData& data, const char* source) {
+    auto& faces = F().faces;
+    std::erase_if(faces, [](const std::weak_ptr<SharedFace>& w) { return w.expired(); });
+    for (const auto& weak : faces) {
+        std::shared_ptr<SharedFace> face = weak.lock();
+        if (face->path == data.face && face->index == data.index) return face;
+    }
+    auto face = std::make_shared<SharedFace>();
+    face->path = data.face;
+    face->index = data.index;
+    face->font = TTF_OpenFontIndex(data.face.c_str(), data.size, data.index);
+    if (face->font == nullptr) {
+        LogMessage(LogLevel::Error, source, "cannot open font face %s (index %d): %s", data.face.c_str(), data.index,
+                   TTF_GetError());
+        return nullptr;
+    }
+    face->applied.size = data.size;
+    face->applied.style = TTF_GetFontStyle(face->font);
+    face->applied.outline = TTF_GetFontOutline(face->font);
+    face->applied.hinting = TTF_GetFontHinting(face->font);
+    faces.push_back(face);
+    return face;
+}
+
 std::unique_ptr<Font> OpenFont(const detail::FontData& data, int edge, const char* source) {
     if (!EnsureTtf()) return nullptr;
     if (GetFileSize(data.face) < 0) {
@@ -96,26 +176,12 @@ std::unique_ptr<Font> OpenFont(const detail::FontData& data, int edge, const cha
     auto font = std::make_unique<Font>();
     font->data = data;
     font->edge = edge > 0 ? edge : 0;
-    font->face = TTF_OpenFontIndex(data.face.c_str(), data.size, data.index);
-    if (font->face == nullptr) {
-        LogMessage(LogLevel::Error, source, "cannot open font face %s (index %d): %s", data.face.c_str(), data.index,
-                   TTF_GetError());
-        return nullptr;
-    }
-    if (font->edge > 0) {
-        font->edgeFace = TTF_OpenFontIndex(data.face.c_str(), data.size, data.index);
-        if (font->edgeFace == nullptr) {
-            LogMessage(LogLevel::Error, source, "cannot open font face %s (index %d): %s", data.face.c_str(),
-                       data.index, TTF_GetError());
-            return nullptr;
-        }
-        TTF_SetFontOutline(font->edgeFace, font->edge);
-    }
-    for (TTF_Font* f : {font->face, font->edgeFace}) {
-        if (f == nullptr) continue;
-        if (data.thickness >= 6) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-        TTF_SetFontHinting(f, data.antialias ? TTF_HINTING_LIGHT : TTF_HINTING_MONO);
-    }
+    font->face = FaceFor(data, source);
+    if (!font->face) return nullptr;
+    TTF_Font* characters = CharacterFace(*font);
+    font->lineSkip = TTF_FontLineSkip(characters);
+    font->height = TTF_FontHeight(characters);
+    if (font->edge > 0) font->edgeHeight = TTF_FontHeight(EdgeFace(*font));
     return font;
 }
 
@@ -157,7 +223,7 @@ const Glyph& GlyphOf(Font& font, uint32_t cp) {
     if (it != font.glyphs.end()) return it->second;
     Glyph g;
     int minx, maxx, miny, maxy, advance = 0;
-    if (TTF_GlyphMetrics32(font.face, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) g.advance = advance;
+    if (TTF_GlyphMetrics32(CharacterFace(font), cp, &minx, &maxx, &miny, &maxy, &advance) == 0) g.advance = advance;
     return font.glyphs.emplace(cp, g).first->second;
 }
 
@@ -177,11 +243,11 @@ bool PageFull(AtlasPage& p, int w, int h) {
 int Reserve(Font& font, int w, int h, int* x, int* y) {
     if (font.pages.empty() || PageFull(font.pages.back(), w, h)) {
         // Pages hold at least 64 of the font's largest pictures.
-        const int cell = TTF_FontHeight(font.edgeFace ? font.edgeFace : font.face) + 2;
+        const int cell = (font.edge > 0 ? font.edgeHeight : font.height) + 2;
         AtlasPage page;
         page.side = 512;
         while (page.side < 4096 && (page.side / cell) * (page.side / cell) < 64) page.side *= 2;
-        page.rgba.assign(static_cast<size_t>(page.side) * page.side * 4, 0);
+        page.coverage.assign(static_cast<size_t>(page.side) * page.side, 0);
         font.pages.push_back(std::move(page));
     }
     AtlasPage& p = font.pages.back();
@@ -195,7 +261,8 @@ int Reserve(Font& font, int w, int h, int* x, int* y) {
 }
 
 // Renders one glyph of `face` in white and places its coverage on a page.
-GlyphPicture PlaceGlyph(Font& font, TTF_Font* face, uint32_t cp) {
+GlyphPicture PlaceGlyph(Font& font, bool edge, uint32_t cp) {
+    TTF_Font* face = edge ? EdgeFace(font) : CharacterFace(font);
     GlyphPicture picture;
     const SDL_Color white = {255, 255, 255, 255};
     SDL_Surface* rendered =
@@ -218,8 +285,8 @@ GlyphPicture PlaceGlyph(Font& font, TTF_Font* face, uint32_t cp) {
         AtlasPage& page = font.pages[picture.page];
         for (int y = 0; y < rgba->h; ++y) {
             const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-            uint8_t* out = &page.rgba[(static_cast<size_t>(picture.y + y) * page.side + picture.x) * 4];
-            for (int x = 0; x < rgba->w; ++x) out[x * 4] = out[x * 4 + 1] = out[x * 4 + 2] = out[x * 4 + 3] = row[x * 4 + 3];
+            uint8_t* out = &page.coverage[static_cast<size_t>(picture.y + y) * page.side + picture.x];
+            for (int x = 0; x < rgba->w; ++x) out[x] = row[x * 4 + 3];
         }
     }
     SDL_FreeSurface(rgba);
@@ -232,14 +299,18 @@ void Prepare(Font& font, const std::vector<uint32_t>& text) {
     for (uint32_t cp : text) {
         Glyph& g = const_cast<Glyph&>(GlyphOf(font, cp));
         if (g.rendered) continue;
-        g.picture = PlaceGlyph(font, font.face, cp);
-        if (font.edgeFace) g.edgePicture = PlaceGlyph(font, font.edgeFace, cp);
+        g.picture = PlaceGlyph(font, false, cp);
+        if (font.edge > 0) g.edgePicture = PlaceGlyph(font, true, cp);
         g.rendered = true;
     }
+    std::vector<uint8_t> rgba;  // only while a page is made
     for (AtlasPage& page : font.pages) {
         if (!page.dirty && IsImageAlive(page.image)) continue;
         if (page.image != -1) DeleteImage(page.image);
-        page.image = MakeImageFromRgba(page.side, page.side, page.rgba.data(), true);
+        rgba.resize(page.coverage.size() * 4);
+        for (size_t i = 0; i < page.coverage.size(); ++i)
+            std::memset(&rgba[i * 4], page.coverage[i], 4);
+        page.image = MakeImageFromRgba(page.side, page.side, rgba.data(), true);
         page.dirty = false;
     }
 }
@@ -274,7 +345,7 @@ int DrawText(float x, float y, double sx, double sy, double cx, double cy, doubl
     Prepare(*f, cps);
     int br, bg, bb;
     GetDrawBright(&br, &bg, &bb);
-    if (f->edgeFace) {
+    if (f->edge > 0) {
         SetDrawBright((edgeColor >> 16) & 0xff, (edgeColor >> 8) & 0xff, edgeColor & 0xff);
         DrawPass(*f, cps, true, x, y, sx, sy, cx, cy, angle);
     }
@@ -360,9 +431,19 @@ int SetDefaultFont(const char* name, int size, int thickness, int type) {
     return 0;
 }
 
+namespace detail {
+
+int OpenedFaceCount() {
+    auto& faces = F().faces;
+    std::erase_if(faces, [](const std::weak_ptr<SharedFace>& w) { return w.expired(); });
+    return static_cast<int>(faces.size());
+}
+
+}  // namespace detail
+
 int GetFontLineSpacing(int handle) {
     Font* f = Find(handle);
-    return f ? TTF_FontLineSkip(f->face) : -1;
+    return f ? f->lineSkip : -1;
 }
 
 int GetFontSize(int handle) {

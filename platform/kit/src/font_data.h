@@ -26,4 +26,8 @@ struct FontData {
 // malformed line, an unknown key, a value out of range or a missing size.
 bool ParseFontData(const std::string& text, const std::string& path, FontData* out);
 
+// How many face files (path and face index) the fonts hold open: each is
+// parsed once, whatever the number of fonts, sizes and edges using it.
+int OpenedFaceCount();
+
 }  // namespace kit::detail

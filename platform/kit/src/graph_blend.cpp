@@ -430,6 +430,7 @@ int GraphBlendBlt(int src, int blend, int dest, int ratio, int type, int p1, int
     GraphBlendPass pass{};
     if (!Resolve(src, &pass.src) || !Resolve(blend, &pass.blend) || !Resolve(dest, &pass.dest)) return -1;
     if (!Drawable(pass.dest, "kit::GraphBlendBlt")) return -1;
+    NoteDrawInto(dest);
     Flush();
     pass.ratio = std::clamp(ratio, 0, 255);
     pass.type = type;
@@ -452,6 +453,7 @@ int FilterBlt(int src, int dest, int filter, int p1, int p2, int p3, int p4, int
     FilterPass pass{};
     if (!Resolve(src, &pass.src) || !Resolve(dest, &pass.dest)) return -1;
     if (!Drawable(pass.dest, "kit::FilterBlt")) return -1;
+    NoteDrawInto(dest);
     if (filter == 9 && !Resolve(p1, &pass.map)) return -1;
     if (filter == 2 && p1 != 2 && p1 != 4 && p1 != 8) {
         LogMessage(LogLevel::Error, "kit::FilterBlt", "down-scale divisor %d is not 2, 4 or 8", p1);

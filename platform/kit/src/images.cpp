@@ -121,8 +121,21 @@ struct Loader {
     }
 } g_loader;
 
+// Per record: a screen with alpha that holds nothing since it was made or
+// cleared. Kept beside the records, as only screens use it.
+std::vector<bool> g_blank;
+
+// The back buffer's last clear, while nothing has been drawn into it since:
+// its colour (0xRRGGBB) and the buffer's size then.
+struct BackBufferClear {
+    bool valid = false;
+    unsigned colour = 0;
+    int w = 0, h = 0;
+} g_backBufferClear;
+
 int NewRecord() {
     g_images.emplace_back();
+    g_blank.push_back(false);
     return static_cast<int>(g_images.size()) - 1;
 }
 
@@ -170,6 +183,7 @@ int FinishRoot(int index, int w, int h, const uint8_t* rgba, bool premultiplied,
     rec.surface.premultiplied = premultiplied;
     rec.surface.hasAlpha = alpha;
     if (screen) ClearSurface(rec.surface, 0, 0, 0, alpha ? 0.0f : 1.0f);
+    g_blank[index] = screen && alpha;
     return HandleOf(index);
 }
 
@@ -205,6 +219,11 @@ ImageRecord* ReadyRecord(int handle) {
     return rec;
 }
 
+void NoteDrawInto(int handle) {
+    if (handle == kBackBuffer) g_backBufferClear.valid = false;
+    if (const ImageRecord* rec = Record(handle)) g_blank[rec->root] = false;
+}
+
 Surface& RootSurface(const ImageRecord& rec) { return g_images[rec.root].surface; }
 
 Surface* SurfaceOf(int handle, int* x, int* y, int* w, int* h) {
@@ -225,6 +244,7 @@ Surface* SurfaceOf(int handle, int* x, int* y, int* w, int* h) {
 }
 
 void ShutdownImages() {
+    g_backBufferClear = {};
     {
         std::lock_guard lock(g_loader.mutex);
         g_loader.stop = true;
@@ -389,6 +409,39 @@ int GetImageSize(int handle, int* width, int* height) {
 
 bool IsImageAlive(int handle) { return Record(handle) != nullptr; }
 
+bool IsScreenBlank(int handle) {
+    const ImageRecord* rec = Record(handle);
+    return rec != nullptr && rec->isScreen && g_blank[rec->root];
+}
+
+bool IsBackBufferClearedTo(unsigned colour) {
+    int w = 0, h = 0;
+    if (!g_backBufferClear.valid || GetImageSize(kBackBuffer, &w, &h) != 0) return false;
+    return g_backBufferClear.colour == (colour & 0xFFFFFF) && g_backBufferClear.w == w && g_backBufferClear.h == h;
+}
+
+ImageMemory GetImageMemory() {
+    ImageMemory memory;
+    for (size_t i = 0; i < g_images.size(); ++i) {
+        const ImageRecord& rec = g_images[i];
+        if (!rec.alive || rec.root != static_cast<int>(i)) continue;
+        const int64_t bytes = int64_t{rec.w} * rec.h * 4;
+        if (rec.isScreen) {
+            ++memory.screens;
+            memory.screenBytes += bytes;
+        } else {
+            ++memory.images;
+            memory.imageBytes += bytes;
+        }
+    }
+    int w = 0, h = 0;
+    if (RendererReady() && GetImageSize(kBackBuffer, &w, &h) == 0) {
+        ++memory.screens;
+        memory.screenBytes += int64_t{w} * h * 4;
+    }
+    return memory;
+}
+
 int MakeScreen(int width, int height, bool withAlpha) {
     if (!RendererReady() || width < 1 || height < 1) return -1;
     return FinishRoot(NewRecord(), width, height, nullptr, true, true, withAlpha);
@@ -412,10 +465,15 @@ int ClearDrawScreen() {
     if (!s) return -1;
     if (s->hasAlpha && s != &BackBuffer()) {
         ClearSurface(*s, 0, 0, 0, 0);
+        if (const ImageRecord* rec = Record(State().target)) g_blank[rec->root] = true;
     } else {
         float r, g, b;
         BackgroundColour(&r, &g, &b);
         ClearSurface(*s, r, g, b, 1);
+        if (State().target == kBackBuffer) {
+            auto byte = [](float v) { return static_cast<unsigned>(v * 255.0f + 0.5f); };
+            g_backBufferClear = {true, (byte(r) << 16) | (byte(g) << 8) | byte(b), s->w, s->h};
+        }
     }
     return 0;
 }

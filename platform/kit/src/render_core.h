@@ -172,6 +172,9 @@ void TintFor(int r, int g, int b, int a, uint16_t out[4]);
 // The 1x1 white surface shapes are drawn with.
 const Surface& WhiteSurface();
 void CountDrawCall();
+// A draw or blend wrote into the surface of `handle` (a screen, a view of
+// one, or the back buffer): the screen is no longer blank.
+void NoteDrawInto(int handle);
 int TakeDrawCalls();
 // Binds the target's framebuffer and viewport (GL ES backend).
 void BindTarget(const Surface& s);

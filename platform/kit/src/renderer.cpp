@@ -534,6 +534,7 @@ void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const V
     int tx, ty, tw, th;
     Surface* target = SurfaceOf(s.target, &tx, &ty, &tw, &th);
     if (!target) return;
+    NoteDrawInto(s.target);
     BatchKey k;
     k.tex = surface.tex;
     k.fbo = target->fbo;

@@ -310,6 +310,38 @@ TEST_F(DrawFieldTest, ShootRunsTheRangeInOrderOntoTheScreen) {
     EXPECT_EQ(graphs().currentScreen, graphs().FindScreen(StrCode("MainScreen")));
 }
 
+// A shoot with nothing queued in its range leaves the same state as one that
+// draws, but does not make, select or dirty its screen.
+TEST_F(DrawFieldTest, AnEmptyShootLeavesTheStateButNotTheScreen) {
+    graphs().CreateScreen("drawn", 0.5);
+    graphs().CreateScreenOnFirstUse("empty", 0.5);
+    auto stateAfter = [&](StringCode code) {
+        graphs().SelectScreen(StrCode("MainScreen"));
+        kit::SetDrawScreen(kit::kBackBuffer);
+        field_.shoot(code, 0, 31, 0, 0, 0, 1.0, 0);
+        return std::vector<double>{static_cast<double>(kit::GetDrawScreen()),
+                                   drawGlobals.drawScale,
+                                   static_cast<double>(drawGlobals.drawAreaWidth),
+                                   FontControl::GetInstance().GetScreenScale(),
+                                   static_cast<double>(graphs().screenStack.size()),
+                                   graphs().currentScreen == nullptr ? 0.0 : 1.0};
+    };
+    field_.queueSprite(5, 1, 3, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+    const std::vector<double> drawing = stateAfter(StrCode("drawn"));
+    ASSERT_EQ(RecordedDraws().size(), 1u);
+    RecordedDraws().clear();
+    EXPECT_EQ(stateAfter(StrCode("empty")), drawing);
+    EXPECT_TRUE(RecordedDraws().empty());
+    EXPECT_EQ(graphs().FindScreen(StrCode("empty"))->graphHandle, -1);
+
+    // Jobs outside the range do not count: the screen stays unmade.
+    field_.queueSprite(5, 1, 0, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+    field_.shoot(StrCode("empty"), 1, 31, 0, 0, 0, 1.0, 0);
+    EXPECT_EQ(graphs().FindScreen(StrCode("empty"))->graphHandle, -1);
+    field_.shoot(StrCode("empty"), 0, 31, 0, 0, 0, 1.0, 0);
+    EXPECT_NE(graphs().FindScreen(StrCode("empty"))->graphHandle, -1);
+}
+
 TEST_F(DrawFieldTest, DeleteOnlyShootFreesWhatTheJobsHold) {
     FontControl& fonts = FontControl::GetInstance();
     fonts.GetTextJob(5).fontHandle = 3;

@@ -70,10 +70,18 @@ TEST_F(ScreensTest, CreateScreenSizesByTheInternalScaleAndRefusesTakenNames) {
     kit::GetImageSize(half->graphHandle, &w, &h);
     EXPECT_EQ(w, 960);
     EXPECT_EQ(h, 540);
+    // The work screens of its size are known but made on first use only.
     const WorkScreens* work = graphs().GetWorkScreens(960, 540, false);
     ASSERT_NE(work, nullptr);
-    for (const int screen : work->screens) EXPECT_TRUE(kit::IsImageAlive(screen));
+    for (const int screen : work->screens) EXPECT_EQ(screen, -1);
+    ASSERT_EQ(graphs().UseWorkScreens(960, 540), work);
+    for (const int screen : work->screens) {
+        kit::GetImageSize(screen, &w, &h);
+        EXPECT_EQ(w, 960);
+        EXPECT_EQ(h, 540);
+    }
     EXPECT_EQ(graphs().GetWorkScreens(961, 540, false), nullptr);
+    EXPECT_EQ(graphs().UseWorkScreens(961, 540), nullptr);
 
     // A screen that does not follow the internal scale, without work screens.
     EXPECT_EQ(graphs().RegisterScreen("plain", StrCode("plain"), 960, false, false, 1.0), 0);
@@ -162,6 +170,64 @@ TEST_F(ScreensTest, NewScreensAreClearedAndTheDefaultIsTheFirstOwnGraph) {
     EXPECT_EQ(graphs().GetScreenOrDefault(StrCode("second")), graphs().FindScreen(StrCode("second")));
     const test_support::Pixels px = test_support::ReadBack(first->graphHandle);
     EXPECT_EQ(px.at(640, 360)[3], 0);
+}
+
+// A screen made on first use costs nothing until it is selected as a draw
+// target; then it is made at the size of the scale in force, cleared.
+TEST_F(ScreensTest, AScreenOnFirstUseIsMadeWhenFirstSelected) {
+    const int64_t before = kit::GetImageMemory().screenBytes;
+    ASSERT_EQ(graphs().CreateScreenOnFirstUse("lazy", 1.0), 0);
+    EXPECT_EQ(graphs().CreateScreenOnFirstUse("lazy", 1.0), -1);
+    EXPECT_EQ(graphs().CreateScreen("lazy", 1.0), -1);
+    ScreenInfo* lazy = graphs().FindScreen(StrCode("lazy"));
+    ASSERT_NE(lazy, nullptr);
+    EXPECT_EQ(lazy->graphHandle, -1);
+    EXPECT_EQ(kit::GetImageMemory().screenBytes, before);
+    EXPECT_EQ(graphs().GetWorkScreens(1920, 1080, false), nullptr);
+
+    // Rescaled while unused: still unmade, sized for the new scale.
+    SetInternalScale(1.5);
+    ASSERT_EQ(graphs().RecreateScreens(), 0);
+    EXPECT_EQ(lazy->graphHandle, -1);
+    EXPECT_EQ(lazy->graphWidth, 1920);
+
+    // Drawing into it in a shoot with jobs makes it.
+    ASSERT_EQ(graphs().SelectScreen(StrCode("lazy")), 0);
+    ASSERT_NE(lazy->graphHandle, -1);
+    EXPECT_EQ(kit::GetDrawScreen(), lazy->graphHandle);
+    int w = 0, h = 0;
+    kit::GetImageSize(lazy->graphHandle, &w, &h);
+    EXPECT_EQ(w, 1920);
+    EXPECT_EQ(h, 1080);
+    EXPECT_TRUE(kit::IsScreenBlank(lazy->graphHandle));
+    EXPECT_EQ(kit::GetImageMemory().screenBytes, before + int64_t{1920} * 1080 * 4);
+    EXPECT_NE(graphs().GetWorkScreens(1920, 1080, false), nullptr);
+}
+
+// The frame's clearing: a screen is cleared only when something was written
+// into it, and in every case it becomes the current screen with its globals.
+TEST_F(ScreensTest, ClearScreenIfDrawnClearsOnlyWrittenScreens) {
+    graphs().CreateScreen("half", 0.5);
+    ScreenInfo* half = graphs().FindScreen(StrCode("half"));
+    ASSERT_NE(half, nullptr);
+    graphs().SelectScreen(0);  // the back buffer, draw globals of the application
+    ASSERT_EQ(graphs().ClearScreenIfDrawn(StrCode("half")), 0);
+    EXPECT_EQ(graphs().currentScreen, half);
+    EXPECT_EQ(drawGlobals.drawScale, 0.5);
+    EXPECT_EQ(FontControl::GetInstance().GetScreenScale(), 0.5);
+
+    test_support::FillScreen(half->graphHandle, 10, 20, 30, 255);
+    EXPECT_FALSE(kit::IsScreenBlank(half->graphHandle));
+    ASSERT_EQ(graphs().ClearScreenIfDrawn(StrCode("half")), 0);
+    EXPECT_TRUE(kit::IsScreenBlank(half->graphHandle));
+    EXPECT_EQ(test_support::ReadBack(half->graphHandle).at(100, 100)[3], 0);
+
+    // A screen made on first use and never selected stays unmade.
+    graphs().CreateScreenOnFirstUse("never", 1.0);
+    ASSERT_EQ(graphs().ClearScreenIfDrawn(StrCode("never")), 0);
+    EXPECT_EQ(graphs().FindScreen(StrCode("never"))->graphHandle, -1);
+    EXPECT_EQ(graphs().ClearScreenIfDrawn(StrCode("missing")), -1);
+    EXPECT_EQ(drawGlobals.drawScale, 1.0);
 }
 
 }  // namespace

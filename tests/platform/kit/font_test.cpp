@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -242,6 +243,79 @@ TEST_F(FontTest, GlyphsBeyondTheFirstAtlasPageStillDraw) {
     kit::SetDrawScreen(kit::kBackBuffer);
     kit::DeleteImage(screen);
     kit::DeleteFont(h);
+}
+
+}  // namespace
+
+namespace {
+
+// What a font gives for a fixed set of texts: widths, line spacing and the
+// exact pixels of a drawn line with an edge colour.
+struct FontPrint {
+    std::vector<int> widths;
+    int lineSpacing = 0;
+    std::vector<uint8_t> pixels;
+    bool operator==(const FontPrint&) const = default;
+};
+
+FontPrint PrintOf(int font) {
+    FontPrint p;
+    for (const char* text : {"Ready?", "ステージ開始！", "gjpqy 0123", "漢字かなカナ"})
+        p.widths.push_back(kit::GetStringWidth(text, font));
+    p.lineSpacing = kit::GetFontLineSpacing(font);
+    test_support::EnsureKitWindow();
+    const int screen = kit::MakeScreen(200, 80, true);
+    kit::SetDrawScreen(screen);
+    kit::ClearDrawScreen();
+    kit::SetDrawBlendMode(17, 255);
+    kit::DrawString(3, 5, "開始 Ag!", 0xFFCC00, font, 0x2040FF);
+    p.pixels = test_support::ReadBack(screen).rgba;
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::DeleteImage(screen);
+    return p;
+}
+
+// Fonts of one face file at different sizes, weights, hinting and edges
+// share one opened face; each must still measure and draw exactly as it does
+// when it is the only font asking the face anything.
+TEST_F(FontTest, FontsOfOneFaceShareItAndDrawAsIfAlone) {
+    struct Case {
+        const char* descriptor;
+        int edge;
+    };
+    const Case cases[] = {
+        {"size=24\n", 0},
+        {"size=24\n", 2},                 // the same size with an outline
+        {"size=12\nthickness=7\n", 0},    // bold
+        {"size=48\nantialias=0\n", 1},    // monochrome hinting, edged
+        {"size=17\nthickness=6\n", 3},
+    };
+    // Each font alone: its own link to the face file makes it a face of its
+    // own, opened for that font only.
+    std::vector<FontPrint> alone;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string link = "alone" + std::to_string(i) + ".ttc";
+        std::filesystem::create_symlink(kit::detail::kPackagedFace, dir_.path() / link);
+        dir_.Write("alone.dft", "face=" + link + "\n" + cases[i].descriptor);
+        const int h = kit::LoadFontData((dir_.path() / "alone.dft").string().c_str(), cases[i].edge);
+        ASSERT_NE(h, -1) << cases[i].descriptor;
+        alone.push_back(PrintOf(h));
+        kit::DeleteFont(h);
+    }
+    const int facesBefore = kit::detail::OpenedFaceCount();
+    std::vector<int> handles;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "f" + std::to_string(i) + ".dft";
+        dir_.Write(name, cases[i].descriptor);
+        handles.push_back(kit::LoadFontData((dir_.path() / name).string().c_str(), cases[i].edge));
+        ASSERT_NE(handles.back(), -1);
+    }
+    EXPECT_LE(kit::detail::OpenedFaceCount(), facesBefore + 1);
+    // Taken in reverse and then again, so every font follows another's use.
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = std::size(cases); i-- > 0;)
+            EXPECT_EQ(PrintOf(handles[i]), alone[i]) << cases[i].descriptor << " edge " << cases[i].edge;
+    for (int h : handles) kit::DeleteFont(h);
 }
 
 }  // namespace

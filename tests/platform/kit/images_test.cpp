@@ -8,6 +8,8 @@
 
 #include "kit/graphics.h"
 #include "kit/log.h"
+#include "kit/shapes.h"
+#include "kit/window.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/temp_dir.h"
 
@@ -217,6 +219,131 @@ TEST_F(Images, ClearDrawScreenEmptiesTheTarget) {
     auto px = ReadBack(s);
     for (uint8_t v : px.rgba) ASSERT_EQ(v, 0);
     kit::DeleteImage(s);
+}
+
+}  // namespace
+
+namespace {
+
+// Which writes make a screen hold something, and which leave it blank.
+TEST_F(Images, AScreenIsBlankUntilSomethingIsWrittenIntoIt) {
+    const int a = kit::MakeScreen(16, 16, true);
+    const int b = kit::MakeScreen(16, 16, true);
+    const int opaque = kit::MakeScreen(16, 16, false);
+    const int picture = test_support::SolidImage(4, 4, 255, 0, 0, 255);
+    const int view = kit::DeriveImage(4, 4, 4, 4, b);
+    ASSERT_NE(view, -1);
+    EXPECT_TRUE(kit::IsScreenBlank(a));
+    EXPECT_FALSE(kit::IsScreenBlank(opaque));  // cleared to opaque black, not transparent
+    EXPECT_FALSE(kit::IsScreenBlank(picture));
+    EXPECT_FALSE(kit::IsScreenBlank(kit::kBackBuffer));
+    EXPECT_FALSE(kit::IsScreenBlank(12345));
+
+    struct Step {
+        const char* what;
+        void (*run)(int a, int b, int view, int picture);
+        bool aBlank, bBlank;
+    };
+    const Step steps[] = {
+        {"selecting a screen writes nothing", [](int a, int, int, int) { kit::SetDrawScreen(a); }, true, true},
+        {"an image drawn into it",
+         [](int a, int, int, int picture) {
+             kit::SetDrawScreen(a);
+             kit::DrawImage(0, 0, picture, true);
+         },
+         false, true},
+        {"a clear", [](int a, int, int, int) {
+             kit::SetDrawScreen(a);
+             kit::ClearDrawScreen();
+         },
+         true, true},
+        {"a box", [](int a, int, int, int) {
+             kit::SetDrawScreen(a);
+             kit::DrawBox(0, 0, 2, 2, 0xFFFFFF, true);
+         },
+         false, true},
+        {"a filter into a view of the other screen",
+         [](int, int, int view, int picture) { kit::FilterBlt(picture, view, 6); }, false, false},
+        {"a blend into the first screen after its clear", [](int a, int, int, int picture) {
+             kit::SetDrawScreen(a);
+             kit::ClearDrawScreen();
+             kit::GraphBlendBlt(picture, picture, a, 255, 0);
+         },
+         false, false},
+    };
+    for (const Step& step : steps) {
+        step.run(a, b, view, picture);
+        kit::SetDrawScreen(kit::kBackBuffer);
+        EXPECT_EQ(kit::IsScreenBlank(a), step.aBlank) << step.what;
+        EXPECT_EQ(kit::IsScreenBlank(b), step.bBlank) << step.what;
+    }
+    for (int h : {a, b, opaque, picture}) kit::DeleteImage(h);
+    EXPECT_FALSE(kit::IsScreenBlank(a));  // a dead handle
+}
+
+TEST_F(Images, MemoryCountsRootsOnceAndSeparatesScreens) {
+    const kit::ImageMemory before = kit::GetImageMemory();
+    EXPECT_GE(before.screens, 1);  // the back buffer
+    const int screen = kit::MakeScreen(64, 32, true);
+    const int picture = test_support::SolidImage(10, 20, 1, 2, 3, 255);
+    const int view = kit::DeriveImage(0, 0, 5, 5, picture);
+    const int screenView = kit::DeriveImage(0, 0, 8, 8, screen);
+    ASSERT_NE(view, -1);
+    ASSERT_NE(screenView, -1);
+    kit::ImageMemory now = kit::GetImageMemory();
+    EXPECT_EQ(now.images - before.images, 1);
+    EXPECT_EQ(now.imageBytes - before.imageBytes, 10 * 20 * 4);
+    EXPECT_EQ(now.screens - before.screens, 1);
+    EXPECT_EQ(now.screenBytes - before.screenBytes, 64 * 32 * 4);
+    kit::DeleteImage(screen);
+    kit::DeleteImage(picture);
+    now = kit::GetImageMemory();
+    EXPECT_EQ(now.imageBytes, before.imageBytes);
+    EXPECT_EQ(now.screenBytes, before.screenBytes);
+}
+
+}  // namespace
+
+namespace {
+
+// The present step leaves out its opaque box over a back buffer that holds
+// exactly that colour from its clear; anything drawn since, or another
+// colour, must keep the box.
+TEST_F(Images, TheBackBufferKnowsItsLastClearUntilSomethingIsDrawn) {
+    const int picture = test_support::SolidImage(4, 4, 9, 9, 9, 255);
+    const int screen = kit::MakeScreen(8, 8, true);
+    struct Step {
+        const char* what;
+        void (*run)(int picture, int screen);
+        unsigned asked;
+        bool cleared;
+    };
+    const Step steps[] = {
+        {"a clear to black", [](int, int) { kit::ClearDrawScreen(); }, 0x000000, true},
+        {"another colour asked", [](int, int) {}, 0x000001, false},
+        {"a screen drawn into", [](int picture, int screen) {
+             kit::SetDrawScreen(screen);
+             kit::DrawImage(0, 0, picture, true);
+             kit::SetDrawScreen(kit::kBackBuffer);
+         },
+         0x000000, true},
+        {"a picture drawn into it", [](int picture, int) { kit::DrawImage(0, 0, picture, true); }, 0x000000, false},
+        {"a clear to another background", [](int, int) {
+             kit::SetBackgroundColor(1, 2, 3);
+             kit::ClearDrawScreen();
+         },
+         0x010203, true},
+        {"a blend into it", [](int picture, int) { kit::GraphBlendBlt(picture, picture, kit::kBackBuffer, 255, 0); },
+         0x010203, false},
+    };
+    kit::SetDrawScreen(kit::kBackBuffer);
+    for (const Step& step : steps) {
+        step.run(picture, screen);
+        EXPECT_EQ(kit::IsBackBufferClearedTo(step.asked), step.cleared) << step.what;
+    }
+    kit::SetBackgroundColor(0, 0, 0);
+    kit::DeleteImage(picture);
+    kit::DeleteImage(screen);
 }
 
 }  // namespace

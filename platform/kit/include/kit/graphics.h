@@ -76,6 +76,18 @@ int DeleteImage(int handle);
 int GetImageSize(int handle, int* width, int* height);
 bool IsImageAlive(int handle);
 
+// The pixel storage the kit holds, four bytes a pixel: images (loaded, made
+// from pixels, the fonts' glyph pages; views share their parent's and count
+// nothing) and screens (the back buffer included). An image still loading
+// counts once it is decoded.
+struct ImageMemory {
+    int images = 0;
+    int64_t imageBytes = 0;
+    int screens = 0;
+    int64_t screenBytes = 0;
+};
+ImageMemory GetImageMemory();
+
 // ---- screens --------------------------------------------------------------
 
 // A drawable screen (cleared to 0,0,0,0; without alpha to opaque black).
@@ -87,6 +99,15 @@ int GetDrawScreen();
 // Clears the whole draw target: screens with alpha to (0,0,0,0), others and
 // the back buffer to the background colour, opaque.
 int ClearDrawScreen();
+// True for a screen with alpha that holds nothing: made or cleared, and
+// neither drawn into nor the destination of a blend or filter since. Such a
+// screen is transparent everywhere, so composing it changes nothing. False
+// for anything else (the back buffer, images, screens without alpha).
+bool IsScreenBlank(int handle);
+// True when the back buffer's last clear gave it this colour (0xRRGGBB,
+// opaque) and nothing was drawn into it since: an opaque box of the colour
+// over it would change nothing.
+bool IsBackBufferClearedTo(unsigned colour);
 
 // ---- draw state -----------------------------------------------------------
 
