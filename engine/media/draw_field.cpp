@@ -152,7 +152,7 @@ void DrawField::queueGaugeSprite(uint64_t family, uint64_t, int priority, double
     DrawJobList* list = ListOf(priority, "DrawField::queueGaugeSprite");
     if (list == nullptr) return;
     DrawJob job = NewJob(family, 0, x, y, scaleX, scaleY, angle, originX, originY, 17, blendParam, color);
-    job.partialFlags = 1 | 2 | 4 | 8;
+    job.partialFlags = kCutTopPercent | kCutRightPercent | kCutBottomPercent | kCutLeftPercent;
     job.cutA = cutTop;
     job.cutB = cutBottom;
     job.cutC = cutLeft;
@@ -173,7 +173,7 @@ void DrawField::place_circular(uint64_t family, uint64_t, int priority, int, int
         const CircularCache::Retrieved cell = graphs.GetCircularCache(key)->Retrieve(percentage, startAngle);
         job = NewJob(GraphCtrl::family_GraphHandle, IdOf(cell.graphHandle), x, y, scaleX, scaleY,
                      cell.rotation + angle, originX, originY, blendMode, blendParam, color);
-        job.partialFlags = 0x40 | 0x80;
+        job.partialFlags = kCutTwoCorners | kCutOriginInCut;
         job.cutA = cell.x1;
         job.cutB = cell.y1;
         job.cutC = cell.x2;

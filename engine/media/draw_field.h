@@ -28,6 +28,19 @@ inline constexpr int kDrawFlagTopLeft = 0x04000000;
 inline constexpr int kDrawFlagNeverCull = 0x08000000;
 inline constexpr int kDrawFlagOutline = 0x10000000;
 
+// How a job's cut values (cutA top, cutB bottom, cutC left, cutD right, in
+// pixels unless a percent flag says otherwise) pick the part of the cell drawn.
+enum CutFlag : int {
+    kCutTopPercent = 0x1,
+    kCutRightPercent = 0x2,
+    kCutBottomPercent = 0x4,
+    kCutLeftPercent = 0x8,
+    kCutExplicitRect = 0x20,  // cutA, cutB left and top; cutC, cutD width and height
+    kCutTwoCorners = 0x40,    // (cutA, cutB) and (cutC, cutD); negative counts from the far edge
+    kCutOriginInCut = 0x80,   // the origin is relative to the cut, not the cell
+    kCutStretched = 0x100,    // stretched without rotation
+};
+
 struct DrawJob {
     uint64_t family;
     uint64_t id;
@@ -40,10 +53,7 @@ struct DrawJob {
     int color;  // 0xRRGGBB plus the draw flags above
     bool mirror;
     int clipFrame;
-    // Cut rectangle: 1 top %, 2 right %, 4 bottom %, 8 left %, 0x20 explicit
-    // rectangle, 0x40 two corners, 0x80 origin relative to the cut, 0x100
-    // stretched without rotation.
-    int partialFlags;
+    int partialFlags;  // CutFlag bits; 0 draws the whole cell
     double cutA, cutB, cutC, cutD;
     bool repeatAcrossByFrame, repeatDownByFrame, repeatAcross, repeatDown;
     double repeatPeriodX, repeatPeriodY;
@@ -167,7 +177,7 @@ public:
     void shoot(uint64_t screenCode, unsigned firstPriority, unsigned lastPriority, uint64_t ignored, double offsetX,
                double offsetY, double scale, double ignoredReal);
 
-    // Job executors (draw_job_execution.cpp). 0.
+    // Job executors (draw_job_execution.cpp).
     int drawSprite(const DrawJob& job, double shootScale, double ignoredReal, bool centre, bool targetUnscaled,
                    double offsetX, double offsetY);
     // drawSprite marked as inside a high-blend draw (the target keeps its alpha).
@@ -205,4 +215,14 @@ private:
     Job NewJob(uint64_t family, uint64_t id, double x, double y, double scaleX, double scaleY, double angle,
                    double originX, double originY, int blendMode, int blendParam, int color) const;
     void DeleteQueued(unsigned firstPriority, unsigned lastPriority);
+    // The named steps of drawSprite (draw_job_execution.cpp).
+    int drawSpriteRecord(GraphControl& graphs, const DrawJob& job, const SpriteInfo& sprite, double scaleX,
+                         double scaleY, double shootScale, double ignoredReal, bool centre, bool targetUnscaled,
+                         double offsetX, double offsetY);
+    int drawScreenSpaceBlend(GraphControl& graphs, const DrawJob& job, double shootScale, double ignoredReal,
+                             bool centre, bool targetUnscaled, double offsetX, double offsetY);
+    int drawHighBlend(const DrawJob& job, double shootScale, double ignoredReal, bool centre, bool targetUnscaled,
+                      double offsetX, double offsetY);
+    int drawGraphBlend(GraphControl& graphs, const DrawJob& job, double shootScale, double ignoredReal, bool centre,
+                       bool targetUnscaled, double offsetX, double offsetY);
 };
