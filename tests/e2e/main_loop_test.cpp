@@ -25,7 +25,7 @@
 #include "game/world/scene_entry_table.h"
 #include "kit/virtual_input.h"
 #include "kit/time.h"
-#include "steam/steam_test_double.h"
+#include "tests/support/steam_test_double.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -20,6 +20,27 @@ StandIn& State() {
     return state;
 }
 
+StandInBehaviour CurrentBehaviour() {
+    if (State().chosen) return *State().chosen;
+    StandInBehaviour b;
+    const char* env = std::getenv("STEAM_STANDIN");
+    if (env == nullptr) return b;
+    std::istringstream list(env);
+    std::string word;
+    while (std::getline(list, word, ',')) {
+        if (word == "fail-init") b.failInit = true;
+        else if (word == "no-user-stats") b.withoutUserStats = true;
+        else if (word == "no-user") b.withoutUser = true;
+        else if (word == "logged-off") b.loggedOff = true;
+        else if (word == "stats-fail") b.statsResult = kResultFail;
+        else if (word == "controller") b.controllers = 1;
+        else if (!word.empty())
+            kit::LogMessage(kit::LogLevel::Warning, "SteamStandIn", "STEAM_STANDIN: unknown word \"%s\" ignored",
+                            word.c_str());
+    }
+    return b;
+}
+
 }  // namespace detail
 
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/media/input_control.h"
 #include "engine/media/steamworks_handler.h"
 #include "steam/steam_api.h"
-#include "steam/steam_test_double.h"
+#include "tests/support/steam_test_double.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "steam/steam_test_double.h"
+#include "tests/support/steam_test_double.h"
 #include "tests/support/kit_log_capture.h"
 #include "tests/support/permission_bits.h"
 #include "tests/support/temp_dir.h"
