@@ -161,9 +161,9 @@ void DrawField::queueGaugeSprite(uint64_t family, uint64_t, int priority, double
     list->spriteJobs.push_back(job);
 }
 
-void DrawField::place_circular(uint64_t family, uint64_t, int priority, int, int, int blendMode, int blendParam,
-                               int color, double x, double y, double percentage, double startAngle, double scaleX,
-                               double scaleY, double angle, double originX, double originY) {
+void DrawField::place_circular(const CircularJob& c) {
+    const auto& [family, priority, blendMode, blendParam, color, x, y, percentage, startAngle, scaleX, scaleY, angle,
+                 originX, originY] = c;
     DrawJobList* list = ListOf(priority, "DrawField::place_circular");
     if (list == nullptr) return;
     GraphControl& graphs = GraphControl::GetInstance();
@@ -188,9 +188,8 @@ void DrawField::place_circular(uint64_t family, uint64_t, int priority, int, int
     list->spriteJobs.push_back(job);
 }
 
-void DrawField::queueEffectJob(uint64_t family, uint64_t id, int, int graphBlendType, int, int graphBlendRatio, int,
-                               int, int, int, int, double x, double y, double scaleX, double scaleY, double angle,
-                               double originX, double originY) {
+void DrawField::queueEffectJob(const EffectJob& e) {
+    const auto& [family, id, graphBlendType, graphBlendRatio, x, y, scaleX, scaleY, angle, originX, originY] = e;
     if (GraphControl::GetInstance().advancedDrawing == 0) return;
     DrawJobList* list = ListOf(kEffectPriority, "DrawField::queueEffectJob");
     if (list == nullptr) return;

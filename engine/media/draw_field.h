@@ -118,6 +118,35 @@ inline constexpr uint64_t ScreenOther = 0x726a160a0c8a6734ULL;
 inline constexpr uint64_t DeleteOnly = 0x03776b9839435ec8ULL;
 }  // namespace DrawFamily
 
+// A circular gauge: `percentage` of the family's cell swept from
+// `startAngle`, drawn from its circular cache when it has one.
+struct CircularJob {
+    uint64_t family;
+    int priority;
+    int blendMode;
+    int blendParam;
+    int color;
+    double x, y;
+    double percentage;
+    double startAngle;
+    double scaleX = 1.0, scaleY = 1.0;
+    double angle = 0.0;
+    double originX = 0.0, originY = 0.0;
+};
+
+// A sprite graph-blended with what the target holds (graphBlendType, ratio
+// graphBlendRatio of 255).
+struct EffectJob {
+    uint64_t family;
+    uint64_t id;
+    int graphBlendType;
+    int graphBlendRatio;
+    double x, y;
+    double scaleX = 1.0, scaleY = 1.0;
+    double angle = 0.0;
+    double originX = 0.0, originY = 0.0;
+};
+
 class DrawField {
 public:
     static constexpr int kClipFrames = 128;
@@ -154,13 +183,9 @@ public:
                           double cutBottom, double cutLeft, double cutRight, double scaleX, double scaleY,
                           double angle, bool ignoredMirror, bool ignoredFlip, double originX, double originY,
                           int ignoredBlendMode, int blendParam, int color, int ignored);
-    void place_circular(uint64_t family, uint64_t ignoredId, int priority, int ignored1, int ignored2, int blendMode,
-                        int blendParam, int color, double x, double y, double percentage, double startAngle,
-                        double scaleX, double scaleY, double angle, double originX, double originY);
-    void queueEffectJob(uint64_t family, uint64_t id, int ignoredPriority, int graphBlendType, int ignored,
-                        int graphBlendRatio, int ignored1, int ignored2, int ignored3, int ignored4, int ignored5,
-                        double x, double y, double scaleX, double scaleY, double angle, double originX,
-                        double originY);
+    void place_circular(const CircularJob& job);
+    // Queued on kEffectPriority, and only while advanced drawing is on.
+    void queueEffectJob(const EffectJob& job);
     void queueGraphJob(int graphHandle, int ignored1, int ignored2, int ignored3, int ignored4, int ignored5,
                        int color, double x, double y, double scaleX, double scaleY, double angle, double originX,
                        double originY);
