@@ -72,11 +72,11 @@ JudgementWindows judgementWindows(int waitMode, bool holdingCharm, int64_t sampl
     double early;
     double late;
     switch (waitMode) {
-        case 0:
+        case kWaitLenient:
             early = holdingCharm ? 0.9 : 0.8;
             late = holdingCharm ? 0.5 : 0.8;
             break;
-        case 1:
+        case kWaitStrict:
             early = holdingCharm ? 0.5 : 0.6;
             late = holdingCharm ? 0.5 : 0.4;
             break;
