@@ -172,6 +172,189 @@ void CheatMenu::ResetForTesting() {
     AddRoot();
 }
 
+namespace {
+
+using Entries = tsl::robin_map<StringCode, CheatEntry>;
+
+// Where the menu stands: the listed node, its page and the cursor row.
+struct MenuPosition {
+    StringCode node = CheatMenu::kRootCode;
+    int page = 0;
+    int cursor = 0;
+};
+
+// The page of the listed node shown this frame.
+struct MenuPage {
+    const CheatEntry* here;
+    int page;
+    int pages;
+    int rowsOnPage;
+    bool hasPrevious;
+    bool hasNext;
+};
+
+// Presses and auto-repeats of the keys, from their down-frame counts.
+struct MenuKeys {
+    const int* frames;
+    bool pressed(int key) const { return frames[key] == 1; }
+    bool repeating(int key) const {
+        const int n = frames[key];
+        return n == 1 || (n > CheatMenu::kRepeatDelay && n % CheatMenu::kRepeatPeriod == CheatMenu::kRepeatPhase);
+    }
+};
+
+// Counts the frames each key has been down: the keyboard, with pad 1
+// standing in for a few of them.
+void CountKeyFrames(int* keyFrames) {
+    uint8_t keys[kit::kKeyCount] = {};
+    kit::GetKeyboardState(keys);
+    kit::XInputState pad{};
+    if (kit::GetPadXInputState(1, &pad) == 0) {
+        for (const PadKey& p : kPadKeys) keys[p.key] |= pad.buttons[p.button];
+    }
+    for (int key = 0; key < kit::kKeyCount; ++key) keyFrames[key] = keys[key] ? keyFrames[key] + 1 : 0;
+}
+
+// The current node's page (the root's when the node went missing), with the
+// page number clamped into its pages.
+MenuPage PageOf(const Entries& entries, MenuPosition& at) {
+    auto current = entries.find(at.node);
+    if (current == entries.end()) current = entries.find(CheatMenu::kRootCode);
+    const CheatEntry& here = current->second;
+    const int childCount = static_cast<int>(here.children.size());
+    const int pages = (childCount + CheatMenu::kRowsPerPage - 1) / CheatMenu::kRowsPerPage;
+    at.page = std::max(0, std::min(at.page, pages - 1));
+    const int rowsOnPage = std::clamp(childCount - at.page * CheatMenu::kRowsPerPage, 0, CheatMenu::kRowsPerPage);
+    return MenuPage{&here, at.page, pages, rowsOnPage, at.page > 0, at.page < pages - 1};
+}
+
+void DrawPanelAndTitle(const MenuPage& view, int cursor, int font, int cx, int cy) {
+    char line[512];
+    kit::ClearDrawScreen();
+    kit::SetDrawBlendMode(kBlendPremultiplied, kBlendFull);
+    kit::DrawBox(cx - 300, cy - 220, cx + 300, cy + 100, kPanelColour, true);
+    kit::DrawBox(cx - 350, cy + 120, cx + 350, cy + 180, kPanelColour, true);
+    Text(cx - 290, cy - 215, kWhite, font, "Debug cheat menu");
+    std::snprintf(line, sizeof line, "%s (page %d/%d)", view.here->label.c_str(), view.page + 1, view.pages);
+    Text(cx - 290, cy - 195, kWhite, font, line);
+    Text(cx - 285, cy + kRowHeight * cursor - 160, kWhite, font, ">");
+    kit::DrawBox(cx - 300, cy + kRowHeight * cursor - 151, cx + 300, cy + kRowHeight * cursor - 134, kWhite, false);
+}
+
+// One numbered row a child: toggles with their state, submenus with "...".
+void DrawChildRows(const Entries& entries, const MenuPage& view, int font, int cx, int cy) {
+    char line[512];
+    for (int r = 0; r < view.rowsOnPage; ++r) {
+        const auto child = entries.find(view.here->children[view.page * CheatMenu::kRowsPerPage + r]);
+        if (child == entries.end()) continue;
+        const CheatEntry& c = child->second;
+        const int y = cy - 160 + kRowHeight * r;
+        const unsigned colour = c.state ? kYellow : kWhite;
+        std::snprintf(line, sizeof line, "%d.", (r + 1) % 10);
+        Text(cx - 255, y, colour, font, line);
+        if (c.toggleable)
+            std::snprintf(line, sizeof line, "%s (%s)", c.label.c_str(), c.state ? "ON" : "OFF");
+        else if (!c.children.empty())
+            std::snprintf(line, sizeof line, "%s...", c.label.c_str());
+        else
+            std::snprintf(line, sizeof line, "%s %s", c.label.c_str(), c.state ? "(active)" : "");
+        Text(cx - 210, y, colour, font, line);
+    }
+}
+
+// The description of the child under the cursor, a line a row.
+void DrawDescription(const Entries& entries, const MenuPage& view, int cursor, int font, int cx, int cy) {
+    if (cursor >= view.rowsOnPage) return;
+    const auto child = entries.find(view.here->children[view.page * CheatMenu::kRowsPerPage + cursor]);
+    if (child == entries.end()) return;
+    const CheatEntry& c = child->second;
+    char line[512];
+    size_t start = 0;
+    for (int k = 0; start <= c.description.size(); ++k) {
+        size_t end = c.description.find('\n', start);
+        if (end == std::string::npos) end = c.description.size();
+        const std::string part = c.description.substr(start, end - start);
+        std::snprintf(line, sizeof line, "%s%s", k == 0 && c.toggleable ? "toggleable: " : "", part.c_str());
+        Text(cx - 330, cy + 125 + kRowHeight * k, kWhite, font, line);
+        start = end + 1;
+    }
+}
+
+// The page arrows, dimmed where there is no such page.
+void DrawPageArrows(const MenuPage& view, int font, int cx, int cy) {
+    kit::SetDrawBlendMode(kBlendPremultiplied, view.hasPrevious ? kBlendFull : kBlendMissingPage);
+    Text(cx - 255, cy + 38, kWhite, font, "<= : previous page");
+    kit::SetDrawBlendMode(kBlendPremultiplied, view.hasNext ? kBlendFull : kBlendMissingPage);
+    Text(cx - 255, cy + 56, kWhite, font, "=> : next page");
+    kit::SetDrawBlendMode(kBlendPremultiplied, kBlendFull);
+}
+
+// Up and down move the cursor over the rows drawn this frame, wrapping and
+// skipping the rows it may not rest on.
+void MoveCursor(const MenuKeys& keys, const MenuPage& view, MenuPosition& at) {
+    bool selectable[CheatMenu::kCursorRows] = {};
+    for (int r = 0; r < view.rowsOnPage; ++r) selectable[r] = true;
+    selectable[CheatMenu::kPreviousPageRow] = view.hasPrevious;
+    selectable[CheatMenu::kNextPageRow] = view.hasNext;
+    int direction = 1;
+    if (keys.repeating(kKeyUp)) {
+        --at.cursor;
+        direction = -1;
+    }
+    if (keys.repeating(kKeyDown)) ++at.cursor;
+    auto wrap = [](int row) { return ((row % CheatMenu::kCursorRows) + CheatMenu::kCursorRows) % CheatMenu::kCursorRows; };
+    at.cursor = wrap(at.cursor);
+    for (int step = 0; step < CheatMenu::kCursorSearchSteps && !selectable[at.cursor]; ++step)
+        at.cursor = wrap(at.cursor + direction);
+}
+
+// Choosing a row flips a toggle or command, or opens a submenu.
+void ChooseRow(Entries& entries, MenuPosition& at, int row) {
+    const auto node = entries.find(at.node);
+    if (node == entries.end()) return;
+    const size_t index = static_cast<size_t>(at.page * CheatMenu::kRowsPerPage + row);
+    if (index >= node->second.children.size()) return;
+    const StringCode code = node->second.children[index];
+    const auto child = entries.find(code);
+    if (child == entries.end()) return;
+    CheatEntry& c = child.value();
+    if (c.children.empty()) {
+        c.state = !c.state;
+    } else {
+        at.node = code;
+        at.cursor = 0;
+    }
+}
+
+// Back to the parent, with the cursor on the submenu just left.
+void GoToParent(const Entries& entries, MenuPosition& at) {
+    const auto node = entries.find(at.node);
+    if (node != entries.end() && node->second.parentCode != 0) {
+        at.cursor = node->second.position - 1;
+        at.node = node->second.parentCode;
+    }
+}
+
+void HandleMenuKeys(Entries& entries, const MenuKeys& keys, const MenuPage& view, MenuPosition& at) {
+    if (keys.pressed(kKeyLeft)) --at.page;
+    if (keys.pressed(kKeyRight)) ++at.page;
+    MoveCursor(keys, view, at);
+    if (keys.pressed(kKeySpace) || keys.pressed(kKeyZ)) {
+        if (at.cursor < CheatMenu::kRowsPerPage)
+            ChooseRow(entries, at, at.cursor);
+        else if (at.cursor == CheatMenu::kPreviousPageRow)
+            --at.page;
+        else if (at.cursor == CheatMenu::kNextPageRow)
+            ++at.page;
+    }
+    for (int key = kKeyDigit1; key <= kKeyDigit0; ++key) {
+        if (keys.pressed(key)) ChooseRow(entries, at, key - kKeyDigit1);
+    }
+    if (keys.pressed(kKeyX)) GoToParent(entries, at);
+}
+
+}  // namespace
+
 void CheatMenu::OpenCheatMenu() {
     if (!enabled) return;
     delivered = true;
@@ -181,143 +364,19 @@ void CheatMenu::OpenCheatMenu() {
     const AppClass& app = AppClass::GetInstance();
     const int cx = app.GetWindowWidth() / 2;
     const int cy = app.GetWindowHeight() / 2;
-    StringCode node = kRootCode;
-    int page = 0;
-    int cursor = 0;
-
     const HeldMusic held = HoldMusic();
-
-    auto pressed = [this](int key) { return keyFrames_[key] == 1; };
-    auto repeating = [this](int key) {
-        const int n = keyFrames_[key];
-        return n == 1 || (n > kRepeatDelay && n % kRepeatPeriod == kRepeatPhase);
-    };
-    char line[512];
+    const MenuKeys keys{keyFrames_};
+    MenuPosition at;
 
     while (kit::ProcessMessage() == 0) {
-        // Keys: the keyboard, with pad 1 standing in for a few of them.
-        uint8_t keys[kit::kKeyCount] = {};
-        kit::GetKeyboardState(keys);
-        kit::XInputState pad{};
-        if (kit::GetPadXInputState(1, &pad) == 0) {
-            for (const PadKey& p : kPadKeys) keys[p.key] |= pad.buttons[p.button];
-        }
-        for (int key = 0; key < kit::kKeyCount; ++key) keyFrames_[key] = keys[key] ? keyFrames_[key] + 1 : 0;
-
-        if (pressed(kKeyEscape)) break;
-
-        // The current node (the root when a node went missing).
-        auto current = entries.find(node);
-        if (current == entries.end()) current = entries.find(kRootCode);
-        const CheatEntry& here = current->second;
-        const int childCount = static_cast<int>(here.children.size());
-        const int pages = (childCount + kRowsPerPage - 1) / kRowsPerPage;
-        page = std::max(0, std::min(page, pages - 1));
-        const int rowsOnPage = std::clamp(childCount - page * kRowsPerPage, 0, kRowsPerPage);
-        const bool hasPrevious = page > 0;
-        const bool hasNext = page < pages - 1;
-
-        kit::ClearDrawScreen();
-        kit::SetDrawBlendMode(kBlendPremultiplied, kBlendFull);
-        kit::DrawBox(cx - 300, cy - 220, cx + 300, cy + 100, kPanelColour, true);
-        kit::DrawBox(cx - 350, cy + 120, cx + 350, cy + 180, kPanelColour, true);
-        Text(cx - 290, cy - 215, kWhite, font, "Debug cheat menu");
-        std::snprintf(line, sizeof line, "%s (page %d/%d)", here.label.c_str(), page + 1, pages);
-        Text(cx - 290, cy - 195, kWhite, font, line);
-        Text(cx - 285, cy + kRowHeight * cursor - 160, kWhite, font, ">");
-        kit::DrawBox(cx - 300, cy + kRowHeight * cursor - 151, cx + 300, cy + kRowHeight * cursor - 134, kWhite, false);
-        for (int r = 0; r < rowsOnPage; ++r) {
-            const auto child = entries.find(here.children[page * kRowsPerPage + r]);
-            if (child == entries.end()) continue;
-            const CheatEntry& c = child->second;
-            const int y = cy - 160 + kRowHeight * r;
-            const unsigned colour = c.state ? kYellow : kWhite;
-            std::snprintf(line, sizeof line, "%d.", (r + 1) % 10);
-            Text(cx - 255, y, colour, font, line);
-            if (c.toggleable)
-                std::snprintf(line, sizeof line, "%s (%s)", c.label.c_str(), c.state ? "ON" : "OFF");
-            else if (!c.children.empty())
-                std::snprintf(line, sizeof line, "%s...", c.label.c_str());
-            else
-                std::snprintf(line, sizeof line, "%s %s", c.label.c_str(), c.state ? "(active)" : "");
-            Text(cx - 210, y, colour, font, line);
-        }
-        if (cursor < rowsOnPage) {
-            const auto child = entries.find(here.children[page * kRowsPerPage + cursor]);
-            if (child != entries.end()) {
-                const CheatEntry& c = child->second;
-                size_t start = 0;
-                for (int k = 0; start <= c.description.size(); ++k) {
-                    size_t end = c.description.find('\n', start);
-                    if (end == std::string::npos) end = c.description.size();
-                    const std::string part = c.description.substr(start, end - start);
-                    std::snprintf(line, sizeof line, "%s%s", k == 0 && c.toggleable ? "toggleable: " : "",
-                                  part.c_str());
-                    Text(cx - 330, cy + 125 + kRowHeight * k, kWhite, font, line);
-                    start = end + 1;
-                }
-            }
-        }
-        kit::SetDrawBlendMode(kBlendPremultiplied, hasPrevious ? kBlendFull : kBlendMissingPage);
-        Text(cx - 255, cy + 38, kWhite, font, "<= : previous page");
-        kit::SetDrawBlendMode(kBlendPremultiplied, hasNext ? kBlendFull : kBlendMissingPage);
-        Text(cx - 255, cy + 56, kWhite, font, "=> : next page");
-        kit::SetDrawBlendMode(kBlendPremultiplied, kBlendFull);
-
-        // The rows drawn this frame are the ones the cursor may rest on.
-        bool selectable[kCursorRows] = {};
-        for (int r = 0; r < rowsOnPage; ++r) selectable[r] = true;
-        selectable[kPreviousPageRow] = hasPrevious;
-        selectable[kNextPageRow] = hasNext;
-
-        if (pressed(kKeyLeft)) --page;
-        if (pressed(kKeyRight)) ++page;
-        int direction = 1;
-        if (repeating(kKeyUp)) {
-            --cursor;
-            direction = -1;
-        }
-        if (repeating(kKeyDown)) ++cursor;
-        auto wrap = [](int row) { return ((row % kCursorRows) + kCursorRows) % kCursorRows; };
-        cursor = wrap(cursor);
-        for (int step = 0; step < kCursorSearchSteps && !selectable[cursor]; ++step) cursor = wrap(cursor + direction);
-
-        auto choose = [&](int row) {
-            const auto at = entries.find(node);
-            if (at == entries.end()) return;
-            const size_t index = static_cast<size_t>(page * kRowsPerPage + row);
-            if (index >= at->second.children.size()) return;
-            const StringCode code = at->second.children[index];
-            const auto child = entries.find(code);
-            if (child == entries.end()) return;
-            CheatEntry& c = child.value();
-            if (c.children.empty()) {
-                c.state = !c.state;
-            } else {
-                node = code;
-                cursor = 0;
-            }
-        };
-        if (pressed(kKeySpace) || pressed(kKeyZ)) {
-            if (cursor < kRowsPerPage)
-                choose(cursor);
-            else if (cursor == kPreviousPageRow)
-                --page;
-            else if (cursor == kNextPageRow)
-                ++page;
-        }
-        for (int key = kKeyDigit1; key <= kKeyDigit0; ++key) {
-            if (pressed(key)) choose(key - kKeyDigit1);
-        }
-
-        if (pressed(kKeyX)) {
-            const auto at = entries.find(node);
-            if (at != entries.end() && at->second.parentCode != 0) {
-                cursor = at->second.position - 1;
-                node = at->second.parentCode;
-            }
-        }
-
+        CountKeyFrames(keyFrames_);
+        if (keys.pressed(kKeyEscape)) break;
+        const MenuPage view = PageOf(entries, at);
+        DrawPanelAndTitle(view, at.cursor, font, cx, cy);
+        DrawChildRows(entries, view, font, cx, cy);
+        DrawDescription(entries, view, at.cursor, font, cx, cy);
+        DrawPageArrows(view, font, cx, cy);
+        HandleMenuKeys(entries, keys, view, at);
         kit::ScreenFlip();
         kit::WaitUs(kMenuFrameUs);
     }

@@ -80,7 +80,6 @@ int coreLib_DummyLoadAnimator::draw(int, int) {
 FileHandler::FileHandler() : loadAnimator(&g_dummyAnimator) {}
 
 int FileHandler::ImportDicData(void*) { return 0; }
-int FileHandler::SpareSlot1(int32_t) { return 0; }
 int FileHandler::LoadAssetGroups(AssetGroupSet, bool) { return 0; }
 
 int FileHandler::LoadAssetGroup(int group, bool async) {
@@ -98,8 +97,6 @@ int FileHandler::UnloadAssetGroup(int group) {
 }
 
 int FileHandler::CountAssetsInGroups(AssetGroupSet) { return 0; }
-int FileHandler::SpareSlot8(const char*, const char*, const char*, uint64_t, AssetGroupSet, int32_t) { return 0; }
-int FileHandler::SpareSlot9(const char*, const char*, const char*, uint64_t, AssetGroupSet, int32_t) { return 0; }
 
 std::string FileHandler::FlagDigits(uint64_t flags) const {
     std::string digits;

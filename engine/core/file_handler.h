@@ -57,9 +57,8 @@ public:
     FileHandler(const FileHandler&) = delete;
     FileHandler& operator=(const FileHandler&) = delete;
 
-    // Loader slots, in order. The spare slots are overridden by no loader.
+    // What a loader may override.
     virtual int ImportDicData(void* data);
-    virtual int SpareSlot1(int32_t value);
     virtual int LoadAssetGroups(AssetGroupSet groups, bool async);
     // A one-group set (empty for a group outside 0..511), then LoadAssetGroups.
     virtual int LoadAssetGroup(int group, bool async);
@@ -70,10 +69,6 @@ public:
     // skip the file), or -1 to stop the walk.
     virtual int ProcessFile(const char* folderPath, const char* rootPath, const char* fileName, uint64_t flags,
                             AssetGroupSet groups) = 0;
-    virtual int SpareSlot8(const char* folderPath, const char* rootPath, const char* fileName, uint64_t flags,
-                           AssetGroupSet groups, int32_t value);
-    virtual int SpareSlot9(const char* folderPath, const char* rootPath, const char* fileName, uint64_t flags,
-                           AssetGroupSet groups, int32_t value);
     // One-time set-up; must set `initialized` and `flagNames`.
     virtual void Initialize() = 0;
 

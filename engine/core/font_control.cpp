@@ -156,7 +156,7 @@ int FontControl::createFont(StringCode code, const char* path, int edgeSize, int
     font.handle = -1;
 
     const bool wantHd =
-        hdMode == 2 || (hdMode == 0 && AppClass::GetInstance().GetMagnification() > kHdMagnification);
+        hdMode == kHdAlways || (hdMode == kHdAutomatic && AppClass::GetInstance().GetMagnification() > kHdMagnification);
     int handle = -1;
     double factor = 1.0;
     int spacing = 0;  // the ordinary file's line spacing
@@ -200,7 +200,7 @@ int FontControl::recreateFonts() {
     const double m = AppClass::GetInstance().GetMagnification();
     std::vector<StringCode> reload;  // in code order, so the log reads the same every run
     for (const auto& [code, font] : fonts) {
-        const bool hdMisfit = font.hdMode == 0 && ((m > kHdMagnification && font.resolutionFactor < 1.9) ||
+        const bool hdMisfit = font.hdMode == kHdAutomatic && ((m > kHdMagnification && font.resolutionFactor < 1.9) ||
                                                    (m <= kHdMagnification && font.resolutionFactor >= 1.1));
         if (font.handle == -1 || hdMisfit) reload.push_back(code);
     }

@@ -23,12 +23,15 @@
 
 class DrawField;
 
+// Whether a font loads its "_HD.dft" twin.
+enum FontHdMode : int { kHdAutomatic = 0, kHdNever = 1, kHdAlways = 2 };
+
 struct FontInfo {
     std::string path;
     int edgeSize = 0;
     int characterSpacing = 0;
     int lineSpacing = 0;
-    int hdMode = 0;  // 0 automatic, 1 never HD, 2 always HD
+    int hdMode = kHdAutomatic;  // a FontHdMode
     int handle = -1;  // the kit's font; -1 when not loaded
     double lineHeight = 0.0;        // font pixels
     double resolutionFactor = 1.0;  // 2.0 for an HD font

@@ -1,6 +1,5 @@
 #include "engine/core/save_file_handler.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "kit/files.h"
 
 namespace {
 
@@ -337,28 +337,11 @@ bool SaveFileHandler::WriteToFile(const char* fileName) {
     }
     keepBeforeWrite_.clear();
 
-    const std::string temp = std::string(fileName) + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        Log::Error(kWriteSource, "%s を作成できません: %s", temp.c_str(), std::strerror(errno));
+    if (!kit::WriteWholeFile(fileName, image_.get(), static_cast<size_t>(imageSize_))) {
+        Log::Error(kWriteSource, "%s を書き込めません: %s", fileName, std::strerror(errno));
         return false;
     }
-    bool ok = std::fwrite(image_.get(), 1, imageSize_, f) == static_cast<size_t>(imageSize_);
-    ok = ok && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-    int error = ok ? 0 : errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && std::rename(temp.c_str(), fileName) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        std::remove(temp.c_str());
-        Log::Error(kWriteSource, "%s を書き込めません: %s", fileName, std::strerror(error));
-    }
-    return ok;
+    return true;
 }
 
 SaveFileHandler& SettingsStore() {

@@ -152,7 +152,7 @@ void DrawField::queueGaugeSprite(uint64_t family, uint64_t, int priority, double
     DrawJobList* list = ListOf(priority, "DrawField::queueGaugeSprite");
     if (list == nullptr) return;
     DrawJob job = NewJob(family, 0, x, y, scaleX, scaleY, angle, originX, originY, 17, blendParam, color);
-    job.partialFlags = 1 | 2 | 4 | 8;
+    job.partialFlags = kCutTopPercent | kCutRightPercent | kCutBottomPercent | kCutLeftPercent;
     job.cutA = cutTop;
     job.cutB = cutBottom;
     job.cutC = cutLeft;
@@ -161,9 +161,9 @@ void DrawField::queueGaugeSprite(uint64_t family, uint64_t, int priority, double
     list->spriteJobs.push_back(job);
 }
 
-void DrawField::place_circular(uint64_t family, uint64_t, int priority, int, int, int blendMode, int blendParam,
-                               int color, double x, double y, double percentage, double startAngle, double scaleX,
-                               double scaleY, double angle, double originX, double originY) {
+void DrawField::place_circular(const CircularJob& c) {
+    const auto& [family, priority, blendMode, blendParam, color, x, y, percentage, startAngle, scaleX, scaleY, angle,
+                 originX, originY] = c;
     DrawJobList* list = ListOf(priority, "DrawField::place_circular");
     if (list == nullptr) return;
     GraphControl& graphs = GraphControl::GetInstance();
@@ -173,7 +173,7 @@ void DrawField::place_circular(uint64_t family, uint64_t, int priority, int, int
         const CircularCache::Retrieved cell = graphs.GetCircularCache(key)->Retrieve(percentage, startAngle);
         job = NewJob(GraphCtrl::family_GraphHandle, IdOf(cell.graphHandle), x, y, scaleX, scaleY,
                      cell.rotation + angle, originX, originY, blendMode, blendParam, color);
-        job.partialFlags = 0x40 | 0x80;
+        job.partialFlags = kCutTwoCorners | kCutOriginInCut;
         job.cutA = cell.x1;
         job.cutB = cell.y1;
         job.cutC = cell.x2;
@@ -188,9 +188,8 @@ void DrawField::place_circular(uint64_t family, uint64_t, int priority, int, int
     list->spriteJobs.push_back(job);
 }
 
-void DrawField::queueEffectJob(uint64_t family, uint64_t id, int, int graphBlendType, int, int graphBlendRatio, int,
-                               int, int, int, int, double x, double y, double scaleX, double scaleY, double angle,
-                               double originX, double originY) {
+void DrawField::queueEffectJob(const EffectJob& e) {
+    const auto& [family, id, graphBlendType, graphBlendRatio, x, y, scaleX, scaleY, angle, originX, originY] = e;
     if (GraphControl::GetInstance().advancedDrawing == 0) return;
     DrawJobList* list = ListOf(kEffectPriority, "DrawField::queueEffectJob");
     if (list == nullptr) return;

@@ -28,6 +28,19 @@ inline constexpr int kDrawFlagTopLeft = 0x04000000;
 inline constexpr int kDrawFlagNeverCull = 0x08000000;
 inline constexpr int kDrawFlagOutline = 0x10000000;
 
+// How a job's cut values (cutA top, cutB bottom, cutC left, cutD right, in
+// pixels unless a percent flag says otherwise) pick the part of the cell drawn.
+enum CutFlag : int {
+    kCutTopPercent = 0x1,
+    kCutRightPercent = 0x2,
+    kCutBottomPercent = 0x4,
+    kCutLeftPercent = 0x8,
+    kCutExplicitRect = 0x20,  // cutA, cutB left and top; cutC, cutD width and height
+    kCutTwoCorners = 0x40,    // (cutA, cutB) and (cutC, cutD); negative counts from the far edge
+    kCutOriginInCut = 0x80,   // the origin is relative to the cut, not the cell
+    kCutStretched = 0x100,    // stretched without rotation
+};
+
 struct DrawJob {
     uint64_t family;
     uint64_t id;
@@ -40,10 +53,7 @@ struct DrawJob {
     int color;  // 0xRRGGBB plus the draw flags above
     bool mirror;
     int clipFrame;
-    // Cut rectangle: 1 top %, 2 right %, 4 bottom %, 8 left %, 0x20 explicit
-    // rectangle, 0x40 two corners, 0x80 origin relative to the cut, 0x100
-    // stretched without rotation.
-    int partialFlags;
+    int partialFlags;  // CutFlag bits; 0 draws the whole cell
     double cutA, cutB, cutC, cutD;
     bool repeatAcrossByFrame, repeatDownByFrame, repeatAcross, repeatDown;
     double repeatPeriodX, repeatPeriodY;
@@ -108,6 +118,35 @@ inline constexpr uint64_t ScreenOther = 0x726a160a0c8a6734ULL;
 inline constexpr uint64_t DeleteOnly = 0x03776b9839435ec8ULL;
 }  // namespace DrawFamily
 
+// A circular gauge: `percentage` of the family's cell swept from
+// `startAngle`, drawn from its circular cache when it has one.
+struct CircularJob {
+    uint64_t family;
+    int priority;
+    int blendMode;
+    int blendParam;
+    int color;
+    double x, y;
+    double percentage;
+    double startAngle;
+    double scaleX = 1.0, scaleY = 1.0;
+    double angle = 0.0;
+    double originX = 0.0, originY = 0.0;
+};
+
+// A sprite graph-blended with what the target holds (graphBlendType, ratio
+// graphBlendRatio of 255).
+struct EffectJob {
+    uint64_t family;
+    uint64_t id;
+    int graphBlendType;
+    int graphBlendRatio;
+    double x, y;
+    double scaleX = 1.0, scaleY = 1.0;
+    double angle = 0.0;
+    double originX = 0.0, originY = 0.0;
+};
+
 class DrawField {
 public:
     static constexpr int kClipFrames = 128;
@@ -144,13 +183,9 @@ public:
                           double cutBottom, double cutLeft, double cutRight, double scaleX, double scaleY,
                           double angle, bool ignoredMirror, bool ignoredFlip, double originX, double originY,
                           int ignoredBlendMode, int blendParam, int color, int ignored);
-    void place_circular(uint64_t family, uint64_t ignoredId, int priority, int ignored1, int ignored2, int blendMode,
-                        int blendParam, int color, double x, double y, double percentage, double startAngle,
-                        double scaleX, double scaleY, double angle, double originX, double originY);
-    void queueEffectJob(uint64_t family, uint64_t id, int ignoredPriority, int graphBlendType, int ignored,
-                        int graphBlendRatio, int ignored1, int ignored2, int ignored3, int ignored4, int ignored5,
-                        double x, double y, double scaleX, double scaleY, double angle, double originX,
-                        double originY);
+    void place_circular(const CircularJob& job);
+    // Queued on kEffectPriority, and only while advanced drawing is on.
+    void queueEffectJob(const EffectJob& job);
     void queueGraphJob(int graphHandle, int ignored1, int ignored2, int ignored3, int ignored4, int ignored5,
                        int color, double x, double y, double scaleX, double scaleY, double angle, double originX,
                        double originY);
@@ -167,7 +202,7 @@ public:
     void shoot(uint64_t screenCode, unsigned firstPriority, unsigned lastPriority, uint64_t ignored, double offsetX,
                double offsetY, double scale, double ignoredReal);
 
-    // Job executors (draw_job_execution.cpp). 0.
+    // Job executors (draw_job_execution.cpp).
     int drawSprite(const DrawJob& job, double shootScale, double ignoredReal, bool centre, bool targetUnscaled,
                    double offsetX, double offsetY);
     // drawSprite marked as inside a high-blend draw (the target keeps its alpha).
@@ -207,4 +242,14 @@ private:
     void DeleteQueued(unsigned firstPriority, unsigned lastPriority);
     // Whether any job waits in priorities first..last.
     bool HasJobs(unsigned firstPriority, unsigned lastPriority) const;
+    // The named steps of drawSprite (draw_job_execution.cpp).
+    int drawSpriteRecord(GraphControl& graphs, const DrawJob& job, const SpriteInfo& sprite, double scaleX,
+                         double scaleY, double shootScale, double ignoredReal, bool centre, bool targetUnscaled,
+                         double offsetX, double offsetY);
+    int drawScreenSpaceBlend(GraphControl& graphs, const DrawJob& job, double shootScale, double ignoredReal,
+                             bool centre, bool targetUnscaled, double offsetX, double offsetY);
+    int drawHighBlend(const DrawJob& job, double shootScale, double ignoredReal, bool centre, bool targetUnscaled,
+                      double offsetX, double offsetY);
+    int drawGraphBlend(GraphControl& graphs, const DrawJob& job, double shootScale, double ignoredReal, bool centre,
+                       bool targetUnscaled, double offsetX, double offsetY);
 };

@@ -293,270 +293,295 @@ int DrawField::drawWithAlphaKept(const DrawJob& job, double shootScale, double i
     return 0;
 }
 
-int DrawField::drawSprite(const DrawJob& job, double shootScale, double ignoredReal, bool centre,
-                          bool targetUnscaled, double offsetX, double offsetY) {
-    GraphControl& graphs = graphics != nullptr ? *graphics : GraphControl::GetInstance();
+namespace {
 
-    // 1. Screen-space blend through the work screens.
-    if (job.blendMode == 33) {
-        WorkScreens* work = WorkScreensOfTarget(graphs);
-        if (work == nullptr) return 0;
-        const int target = kit::GetDrawScreen();
-        int mode = 0, param = 0, r = 0, g = 0, b = 0;
-        kit::GetDrawBlendMode(&mode, &param);
-        kit::GetDrawBright(&r, &g, &b);
-        kit::SetDrawBright(255, 255, 255);
-        kit::SetDrawScreen(work->screens[0]);
-        kit::ClearDrawScreen();
-        kit::SetDrawBlendMode(17, 255);
-        kit::DrawImage(0, 0, target, true);
-        kit::SetDrawScreen(work->screens[1]);
-        kit::ClearDrawScreen();
-        DrawJob inner = job;
-        inner.blendMode = 17;
-        inner.blendParam = 255;
-        drawSprite(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
-        kit::GraphBlendBlt(work->screens[0], work->screens[1], work->screens[2], job.blendParam, 30);
-        kit::SetDrawScreen(work->screens[0]);
-        kit::ClearDrawScreen();
-        kit::GraphBlendBlt(work->screens[2], work->screens[1], work->screens[0], 255, 18, 0, 1, 2, 7);
-        kit::SetDrawScreen(target);
-        kit::SetDrawBlendMode(17, 255);
-        kit::DrawImage(0, 0, work->screens[0], true);
-        kit::SetDrawScreen(target);
-        kit::SetDrawBlendMode(mode, param);
-        kit::SetDrawBright(r, g, b);
-        return 0;
+// A job of this blend mode is drawn alone on a work screen, graph-blended
+// with what the target holds and copied back: a screen-space blend.
+constexpr int kBlendScreenSpace = 33;
+// Kit modes offset by kHighBlendBase draw with the target's alpha kept.
+constexpr int kHighBlendBase = 288;
+constexpr int kHighBlendLast = kHighBlendBase + 255;
+// Kit blend modes drawSprite composes with.
+constexpr int kBlendAlpha = 1;
+constexpr int kBlendSubtract = 3;
+constexpr int kBlendInverse = 9;
+constexpr int kBlendPremultipliedAlpha = 17;
+constexpr int kBlendPremultipliedSubtract = 19;
+// Kit graph-blend types drawSprite composes with.
+constexpr int kGraphBlendChannelSelect = 1;
+constexpr int kGraphBlendPremultipliedChannelSelect = 18;
+constexpr int kGraphBlendPremultipliedExclusion = 30;
+// The job filter kind that down-scales, so the cell shrinks by its divisor.
+constexpr int kFilterDownScale = 3;
+// Cells up to 32 << kLastWorkSpriteLevel pixels have a work sprite to filter through.
+constexpr int kLastWorkSpriteLevel = 5;
+
+// The image a sprite job draws from after its filter, with its cell size.
+struct SourceImage {
+    int image;
+    int cellW;
+    int cellH;
+};
+
+// The cut rectangle of a partial draw, in cell pixels, with the rotation
+// centre inside it; `empty` when nothing is left to draw.
+struct CutRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    double cx = 0.0, cy = 0.0;
+    bool empty = false;
+};
+
+// The repeats of one axis: tiles first..last, `period` apart.
+struct Tiling {
+    double period = 0.0;
+    int first = 0, last = 0;
+};
+
+// Where and how large every tile of a sprite job is drawn.
+struct Placement {
+    double x, y;          // target pixels of the first tile
+    double baseX, baseY;  // the sprite's own scale times the shoot scale
+    double sx, sy;        // the scale of the draw
+    double angle;         // radians
+    bool topLeft;
+    bool outline;
+    bool neverCull;
+    int cullW, cullH;     // -1 when the job is never culled
+    Tiling across, down;
+};
+
+// ---- the reserved families: text, compiled text and primitives -----------
+
+void BeginReservedDraw(const DrawJob& job, int drawMode) {
+    kit::SetDrawBlendMode(job.blendMode, job.blendParam);
+    kit::SetDrawBright(255, 255, 255);
+    kit::SetDrawMode(drawMode);
+}
+
+void DrawTextJob(const DrawJob& job) {
+    BeginReservedDraw(job, kit::kDrawModeNearest);
+    FontControl::GetInstance().drawTextJob(job.x, job.y, static_cast<int>(job.id));
+}
+
+void DrawCompiledRow(const DrawJob& job) {
+    BeginReservedDraw(job, kit::kDrawModeNearest);
+    FontControl::GetInstance().drawCompiledRow(job.x, job.y, static_cast<int>(job.id));
+}
+
+void DrawCompiledJob(const DrawJob& job) {
+    BeginReservedDraw(job, kit::kDrawModeNearest);
+    FontControl::GetInstance().drawCompiledJob(static_cast<int>(job.id), job.x, job.y, job.originX, job.originY,
+                                               job.angle);
+}
+
+void DrawPrimitiveJob(const DrawJob& job) {
+    BeginReservedDraw(job, kit::kDrawModeBilinear);
+    Primitive::GetInstance().ExecuteJob(static_cast<int>(job.id));
+}
+
+// Families whose id is not a sprite: each row names what draws its job.
+struct ReservedFamily {
+    uint64_t family;
+    void (*draw)(const DrawJob& job);
+};
+constexpr ReservedFamily kReservedFamilies[] = {
+    {DrawFamily::TextJob, DrawTextJob},
+    {DrawFamily::CompiledRow, DrawCompiledRow},
+    {DrawFamily::CompiledJob, DrawCompiledJob},
+    {DrawFamily::Primitive, DrawPrimitiveJob},
+};
+
+const ReservedFamily* FindReservedFamily(uint64_t family) {
+    for (const ReservedFamily& row : kReservedFamilies) {
+        if (row.family == family) return &row;
     }
+    return nullptr;
+}
 
-    // 2. High range: the kit's mode with the target's alpha kept.
-    if (job.blendMode >= 288 && job.blendMode <= 543) {
-        DrawJob inner = job;
-        if (kit::IsHardwareAccelerated() && !drawAsIfWithoutHardware) {
-            highBlendActive = true;
-            kit::SetAlphaWrite(false);
-            inner.blendMode = job.blendMode - 288;
-            drawWithAlphaKept(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+// ---- the sprite record a job draws -----------------------------------------
+
+// Families whose id is a kit image or a screen, drawn whole as one cell.
+enum class WholeImageSource { KitImage, Screen };
+struct WholeImageFamily {
+    uint64_t family;
+    WholeImageSource source;
+    bool nearest;  // drawn with nearest-neighbour sampling
+};
+constexpr WholeImageFamily kWholeImageFamilies[] = {
+    {DrawFamily::Graph, WholeImageSource::KitImage, false},
+    {DrawFamily::GraphNearest, WholeImageSource::KitImage, true},
+    {DrawFamily::GraphOther, WholeImageSource::KitImage, false},
+    {DrawFamily::Screen, WholeImageSource::Screen, false},
+    {DrawFamily::ScreenNearest, WholeImageSource::Screen, true},
+    {DrawFamily::ScreenOther, WholeImageSource::Screen, false},
+};
+
+const WholeImageFamily* FindWholeImageFamily(uint64_t family) {
+    for (const WholeImageFamily& row : kWholeImageFamilies) {
+        if (row.family == family) return &row;
+    }
+    return nullptr;
+}
+
+// Fills `scratch` as a one-cell sprite of `image` at `scale`.
+SpriteInfo* WholeImageSprite(SpriteInfo& scratch, int image, double scale, bool nearest) {
+    int w = 0, h = 0;
+    kit::GetImageSize(image, &w, &h);
+    scratch = SpriteInfo{};
+    scratch.graphHandle = image;
+    scratch.cellWidth = scratch.width = w;
+    scratch.cellHeight = scratch.height = h;
+    scratch.scaleX = scratch.scaleY = scale;
+    scratch.dotFlag = nearest ? 1 : 0;
+    return &scratch;
+}
+
+// The sprite of a kit-image or screen family; null when the screen is gone.
+SpriteInfo* WholeImageSpriteOf(const WholeImageFamily& row, const DrawJob& job, GraphControl& graphs,
+                               SpriteInfo& scratch) {
+    if (row.source == WholeImageSource::KitImage)
+        return WholeImageSprite(scratch, static_cast<int32_t>(job.id), 1.0, row.nearest);
+    const ScreenInfo* screen = job.id != 0 ? graphs.FindScreen(job.id) : nullptr;
+    if (screen == nullptr) screen = graphs.currentScreen;
+    if (screen == nullptr) return nullptr;
+    const double screenScale =
+        screen->scale * (screen->followsInternalScale ? AppClass::GetInstance().GetInternalScale() : 1.0);
+    return WholeImageSprite(scratch, screen->graphHandle, screenScale != 0.0 ? 1.0 / screenScale : 1.0, row.nearest);
+}
+
+// The entry a job of a dictionary family names; null when there is none.
+SpriteEntry* DictionaryEntryOf(const DrawJob& job, GraphControl& graphs) {
+    auto fam = graphs.spriteFamilies.find(job.family);
+    if (fam == graphs.spriteFamilies.end()) return nullptr;
+    if (job.id == kCurrentLanguageId) return LanguageVariant(fam.value());
+    auto it = fam.value().find(job.id);
+    return it != fam.value().end() ? it.value().get() : nullptr;
+}
+
+// The record among an entry's size variants that comes closest to being drawn
+// at its own size without magnifying below half, and its mipmap factor.
+struct VariantChoice {
+    int32_t index;
+    double factor;
+};
+VariantChoice ChooseSizeVariant(const SpriteEntry& entry, GraphControl& graphs, double sx, double sy) {
+    VariantChoice choice{entry.index, 1.0};
+    bool found = false;
+    bool bestHigh = false;
+    double bestM = 0.0;
+    auto consider = [&](int32_t candidate, double candidateFactor) {
+        SpriteInfo* info = graphs.GetSpriteInfo(candidate);
+        if (info == nullptr || candidateFactor <= 0.0) return;
+        const double m = std::min(sx * info->scaleX / candidateFactor, sy * info->scaleY / candidateFactor);
+        const bool high = m >= 0.5;
+        const bool better = !found || (high && !bestHigh) || (high == bestHigh && (high ? m < bestM : m > bestM));
+        if (better) {
+            found = true;
+            bestHigh = high;
+            bestM = m;
+            choice = {candidate, candidateFactor};
+        }
+    };
+    if (entry.index > 0) consider(entry.index, 1.0);
+    for (const SpriteEntry::Variant& v : entry.variants) {
+        if (v.index > 0) consider(v.index, v.mipmapFactor);
+    }
+    if (!found) choice.index = entry.index;
+    return choice;
+}
+
+// Pen moves of glyphs drawn one job a cell.
+void ResetGlyphPen(DrawField& field) {
+    field.penX = 0.0;
+    field.lastGlyphWidth = 0;
+    field.skippedGlyphs = -1;
+}
+
+// A glyph with no image (a space) only moves the pen.
+void MovePenPastImagelessGlyph(DrawField& field, const DrawJob& job) {
+    if (!job.glyph) return;
+    if (job.fixedCell) {
+        if (field.skippedGlyphs == -1) {
+            field.skippedGlyphs = 1;
+        } else if (field.skippedGlyphs > 0) {
+            ++field.skippedGlyphs;
         } else {
-            if (job.blendMode == 291 || job.blendMode == 307) {
-                inner.color = job.color ^ 0xffffff;
-                inner.blendMode = job.blendMode == 291 ? 1 : 17;
-            } else {
-                inner.blendMode = job.blendMode - 288;
-            }
-            drawSprite(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+            field.penX += (job.glyphSpacing + field.lastGlyphWidth) * job.scaleX;
         }
-        return 0;
     }
+    if (job.lastGlyph) ResetGlyphPen(field);
+}
 
-    Record(ExecutedDraw::Kind::Sprite, job.family, job.id, job.x, job.y, shootScale, offsetX, offsetY,
-           targetUnscaled);
-
-    // 3.
-    if (!insideHighBlendDraw) {
-        highBlendActive = false;
-        kit::SetAlphaWrite(true);
+void MovePenBeforeGlyph(DrawField& field, const DrawJob& job, int cellW) {
+    if (!job.glyph) {
+        field.penX = 0.0;
+        field.lastGlyphWidth = 0;
+    } else if (job.fixedCell && field.skippedGlyphs > 0) {
+        field.penX += (field.skippedGlyphs * (job.glyphSpacing + cellW)) * job.scaleX;
+        field.lastGlyphWidth = cellW;
+        field.skippedGlyphs = 0;
     }
+}
 
-    // 4. Reserved families.
-    const uint64_t family = job.family;
-    if (family == DrawFamily::TextJob || family == DrawFamily::CompiledRow || family == DrawFamily::CompiledJob ||
-        family == DrawFamily::Primitive) {
-        kit::SetDrawBlendMode(job.blendMode, job.blendParam);
-        kit::SetDrawBright(255, 255, 255);
-        const int id = static_cast<int>(job.id);
-        if (family == DrawFamily::Primitive) {
-            kit::SetDrawMode(1);
-            Primitive::GetInstance().ExecuteJob(id);
-            return 0;
-        }
-        kit::SetDrawMode(0);
-        FontControl& fonts = FontControl::GetInstance();
-        if (family == DrawFamily::TextJob) {
-            fonts.drawTextJob(job.x, job.y, id);
-        } else if (family == DrawFamily::CompiledRow) {
-            fonts.drawCompiledRow(job.x, job.y, id);
-        } else {
-            fonts.drawCompiledJob(id, job.x, job.y, job.originX, job.originY, job.angle);
-        }
-        return 0;
-    }
-
-    // 5-7. The sprite record and the scale factor of its image.
-    SpriteInfo* sprite = nullptr;
-    double scaleX = job.scaleX;
-    double scaleY = job.scaleY;
-    bool imageless = false;
-    if (family == DrawFamily::Graph || family == DrawFamily::GraphNearest || family == DrawFamily::GraphOther) {
-        int w = 0, h = 0;
-        kit::GetImageSize(static_cast<int>(job.id), &w, &h);
-        scratchSprite = SpriteInfo{};
-        scratchSprite.graphHandle = static_cast<int32_t>(job.id);
-        scratchSprite.cellWidth = scratchSprite.width = w;
-        scratchSprite.cellHeight = scratchSprite.height = h;
-        scratchSprite.scaleX = scratchSprite.scaleY = 1.0;
-        scratchSprite.dotFlag = family == DrawFamily::GraphNearest ? 1 : 0;
-        sprite = &scratchSprite;
-    } else if (family == DrawFamily::Screen || family == DrawFamily::ScreenNearest ||
-               family == DrawFamily::ScreenOther) {
-        const ScreenInfo* screen = job.id != 0 ? graphs.FindScreen(job.id) : nullptr;
-        if (screen == nullptr) screen = graphs.currentScreen;
-        if (screen == nullptr) return 0;
-        int w = 0, h = 0;
-        kit::GetImageSize(screen->graphHandle, &w, &h);
-        const double screenScale =
-            screen->scale * (screen->followsInternalScale ? AppClass::GetInstance().GetInternalScale() : 1.0);
-        scratchSprite = SpriteInfo{};
-        scratchSprite.graphHandle = screen->graphHandle;
-        scratchSprite.cellWidth = scratchSprite.width = w;
-        scratchSprite.cellHeight = scratchSprite.height = h;
-        scratchSprite.scaleX = scratchSprite.scaleY = screenScale != 0.0 ? 1.0 / screenScale : 1.0;
-        scratchSprite.dotFlag = family == DrawFamily::ScreenNearest ? 1 : 0;
-        sprite = &scratchSprite;
+void MovePenAfterGlyph(DrawField& field, const DrawJob& job, const SpriteInfo& sprite, int cellW) {
+    if (!job.glyph) return;
+    if (job.fixedCell) {
+        field.penX += (job.glyphSpacing + cellW) * job.scaleX;
+        field.lastGlyphWidth = cellW;
     } else {
-        auto fam = graphs.spriteFamilies.find(family);
-        if (fam == graphs.spriteFamilies.end()) return 0;
-        SpriteEntry* entry = nullptr;
-        if (job.id == kCurrentLanguageId) {
-            entry = LanguageVariant(fam.value());
-        } else {
-            auto it = fam.value().find(job.id);
-            if (it != fam.value().end()) entry = it.value().get();
-        }
-        if (entry == nullptr) return 0;
-        int32_t index = entry->index;
-        double factor = 1.0;
-        if (entry->hasVariants) {
-            const double f = drawGlobals.drawScale * (targetUnscaled ? 1.0 : AppClass::GetInstance().GetInternalScale());
-            const double sx = shootScale * job.scaleX * f;
-            const double sy = shootScale * job.scaleY * f;
-            bool found = false;
-            bool bestHigh = false;
-            double bestM = 0.0;
-            auto consider = [&](int32_t candidate, double candidateFactor) {
-                SpriteInfo* info = graphs.GetSpriteInfo(candidate);
-                if (info == nullptr || candidateFactor <= 0.0) return;
-                const double m =
-                    std::min(sx * info->scaleX / candidateFactor, sy * info->scaleY / candidateFactor);
-                const bool high = m >= 0.5;
-                bool better = !found || (high && !bestHigh) ||
-                              (high == bestHigh && (high ? m < bestM : m > bestM));
-                if (better) {
-                    found = true;
-                    bestHigh = high;
-                    bestM = m;
-                    index = candidate;
-                    factor = candidateFactor;
-                }
-            };
-            if (entry->index > 0) consider(entry->index, 1.0);
-            for (const SpriteEntry::Variant& v : entry->variants) {
-                if (v.index > 0) consider(v.index, v.mipmapFactor);
-            }
-            if (!found) index = entry->index;
-        }
-        scaleX /= factor;
-        scaleY /= factor;
-        if (index <= 0) {
-            imageless = true;
-        } else {
-            sprite = graphs.GetSpriteInfo(index);
-            if (sprite == nullptr) return 0;
+        field.penX += (job.glyphSpacing + sprite.width) * job.scaleX;
+    }
+    if (job.lastGlyph) ResetGlyphPen(field);
+}
+
+// ---- drawing the record ------------------------------------------------------
+
+// An image whose groups are not loaded is loaded at once, and logged.
+void LoadGroupsOfUnloadedSprite(GraphControl& graphs, const DrawJob& job, const SpriteInfo& sprite) {
+    if (sprite.graphHandle != -1 || sprite.groups.Intersects(graphs.loadedGroups)) return;
+    Log::Error("drawSprite", "読み込まれていないアセットが要求されました！");
+    Log::Error("drawSprite", "spriteFamily: %llu, spriteName: %llu, spInfo->groupCode = [%s]",
+               static_cast<unsigned long long>(job.family), static_cast<unsigned long long>(job.id),
+               sprite.groups.ToString().c_str());
+    graphs.LoadAssetGroups(sprite.groups, false);
+}
+
+// Runs the job's filter into the work sprite of the cell's size level; cells
+// above the last level are drawn unfiltered.
+SourceImage FilteredImage(GraphControl& graphs, const DrawJob& job, const SpriteInfo& sprite) {
+    SourceImage source{sprite.graphHandle, sprite.cellWidth, sprite.cellHeight};
+    if (!job.filtered) return source;
+    int levelX = 0, levelY = 0;
+    for (int w = source.cellW; w > 32; w /= 2) ++levelX;
+    for (int h = source.cellH; h > 32; h /= 2) ++levelY;
+    const int level = std::max(levelX, levelY);
+    if (level > kLastWorkSpriteLevel || level >= graphs.workSpriteCount || graphs.workSprites[level].graphHandle == -1)
+        return source;
+    const SpriteInfo& work = graphs.workSprites[level];
+    const int target = kit::GetDrawScreen();
+    kit::SetDrawScreen(work.graphHandle);
+    kit::ClearDrawScreen();
+    if (ApplyFilter(job.filterKind, job.filterParams, source.image, work.graphHandle)) {
+        source = {work.graphHandle, work.cellWidth, work.cellHeight};
+        if (job.filterKind == kFilterDownScale && job.filterParams[0] > 0) {
+            source.cellW /= job.filterParams[0];
+            source.cellH /= job.filterParams[0];
         }
     }
+    kit::SetDrawScreen(target);
+    return source;
+}
 
-    if (imageless) {
-        // Only the glyph pen moves.
-        if (job.glyph) {
-            if (job.fixedCell) {
-                if (skippedGlyphs == -1) {
-                    skippedGlyphs = 1;
-                } else if (skippedGlyphs > 0) {
-                    ++skippedGlyphs;
-                } else {
-                    penX += (job.glyphSpacing + lastGlyphWidth) * job.scaleX;
-                }
-            }
-            if (job.lastGlyph) {
-                penX = 0.0;
-                lastGlyphWidth = 0;
-                skippedGlyphs = -1;
-            }
-        }
-        return 0;
-    }
-
-    // 8. An image whose groups are not loaded is loaded at once.
-    if (sprite->graphHandle == -1 && !sprite->groups.Intersects(graphs.loadedGroups)) {
-        Log::Error("drawSprite", "読み込まれていないアセットが要求されました！");
-        Log::Error("drawSprite", "spriteFamily: %llu, spriteName: %llu, spInfo->groupCode = [%s]",
-                   static_cast<unsigned long long>(job.family), static_cast<unsigned long long>(job.id),
-                   sprite->groups.ToString().c_str());
-        graphs.LoadAssetGroups(sprite->groups, false);
-    }
-
-    // 9.
-    kit::SetDrawMode(sprite->dotFlag != 0 ? 0 : 1);
-
-    int image = sprite->graphHandle;
-    int cellW = sprite->cellWidth;
-    int cellH = sprite->cellHeight;
-
-    // 10. Filter through the work sprite of the cell's size level.
-    if (job.filtered) {
-        int levelX = 0, levelY = 0;
-        for (int w = cellW; w > 32; w /= 2) ++levelX;
-        for (int h = cellH; h > 32; h /= 2) ++levelY;
-        const int level = std::max(levelX, levelY);
-        // Cells above 1,024 pixels have no work sprite: drawn unfiltered.
-        if (level <= 5 && level < graphs.workSpriteCount && graphs.workSprites[level].graphHandle != -1) {
-            const SpriteInfo& work = graphs.workSprites[level];
-            const int target = kit::GetDrawScreen();
-            kit::SetDrawScreen(work.graphHandle);
-            kit::ClearDrawScreen();
-            if (ApplyFilter(job.filterKind, job.filterParams, image, work.graphHandle)) {
-                image = work.graphHandle;
-                cellW = work.cellWidth;
-                cellH = work.cellHeight;
-                if (job.filterKind == 3 && job.filterParams[0] > 0) {
-                    cellW /= job.filterParams[0];
-                    cellH /= job.filterParams[0];
-                }
-            }
-            kit::SetDrawScreen(target);
-        }
-    }
-
-    // 11. Graph blend against what the target holds.
-    if (job.graphBlend) {
-        WorkScreens* work = WorkScreensOfTarget(graphs);
-        if (work == nullptr) return 0;
-        const int target = kit::GetDrawScreen();
-        kit::SetDrawScreen(work->screens[0]);
-        kit::SetDrawBlendMode(1, 255);
-        kit::DrawImage(0, 0, target, true);
-        kit::SetDrawScreen(work->screens[1]);
-        kit::ClearDrawScreen();
-        DrawJob inner = job;
-        inner.graphBlend = false;
-        drawSprite(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
-        if (job.graphBlendType == 18) {
-            kit::GraphBlendBlt(work->screens[0], work->screens[1], target, 255, 1, job.graphBlendRatio);
-        } else {
-            kit::GraphBlendBlt(work->screens[0], work->screens[1], target, job.graphBlendRatio, job.graphBlendType);
-        }
-        kit::SetDrawScreen(target);
-        return 0;
-    }
-
-    // 12. Colour, blend, silhouette and alpha test.
+// Sets the colour, blend and alpha test, and picks the alternate image or
+// the silhouette the flags ask for. True when the silhouette is on.
+bool BeginColourAndBlend(const DrawJob& job, const SpriteInfo& sprite, int* image) {
     SetBrightFromColor(job.color);
     kit::SetDrawBlendMode(job.blendMode, job.blendParam);
     bool silhouette = false;
     const int altFlags = job.color & (kDrawFlagAlternateImage | kDrawFlagSilhouette);
     if (altFlags == kDrawFlagAlternateImage) {
-        if (sprite->alternateHandle != -1) {
-            image = sprite->alternateHandle;
+        if (sprite.alternateHandle != -1) {
+            *image = sprite.alternateHandle;
         } else {
             silhouette = true;
         }
@@ -564,183 +589,335 @@ int DrawField::drawSprite(const DrawJob& job, double shootScale, double ignoredR
         silhouette = true;
     }
     if (silhouette) kit::SetIgnoreImageColor(true);
-    if (job.blendMode == 9) kit::SetDrawAlphaTest(5, 16);
+    if (job.blendMode == kBlendInverse) kit::SetDrawAlphaTest(5, 16);
+    return silhouette;
+}
 
-    // 13. Glyph pen before placing.
-    if (!job.glyph) {
-        penX = 0.0;
-        lastGlyphWidth = 0;
-    } else if (job.fixedCell && skippedGlyphs > 0) {
-        penX += (skippedGlyphs * (job.glyphSpacing + cellW)) * job.scaleX;
-        lastGlyphWidth = cellW;
-        skippedGlyphs = 0;
+void EndColourAndBlend(const DrawJob& job, bool silhouette) {
+    if (job.blendMode == kBlendInverse) kit::SetDrawAlphaTest(-1, 0);
+    if (silhouette) kit::SetIgnoreImageColor(false);
+}
+
+// Wraps `pos` into one period and spans the draw area with repeats.
+Tiling TileAxis(double period, double& pos, int area, bool byFrame) {
+    Tiling t;
+    if (period <= 0.0) return t;  // no period: the axis stays untiled
+    pos = std::fmod(pos, period);
+    if (pos < 0) pos += period;
+    t.period = period;
+    t.first = -1;
+    t.last = byFrame ? static_cast<int>(std::ceil(area / period)) : static_cast<int>(std::floor(area / period));
+    return t;
+}
+
+Placement PlaceSprite(const DrawField& field, const DrawJob& job, const SpriteInfo& sprite, const SourceImage& src,
+                      double scaleX, double scaleY, double shootScale, double offsetX, double offsetY) {
+    const int clip = job.clipFrame >= 0 && job.clipFrame < DrawField::kClipFrames ? job.clipFrame : 0;
+    const ClipRect& frame = field.clipFrames[clip];
+    Placement p{};
+    p.topLeft = (job.color & kDrawFlagTopLeft) != 0;
+    p.x = job.x - offsetX + field.penX + frame.x;
+    p.y = job.y - offsetY + frame.y;
+    if (p.topLeft) {
+        p.x += sprite.leftMargin + sprite.width * job.originX;
+        p.y += sprite.topMargin + sprite.height * job.originY;
     }
-
-    // 14. Position and base scales.
-    const ClipRect& frame = clipFrames[job.clipFrame >= 0 && job.clipFrame < kClipFrames ? job.clipFrame : 0];
-    const bool topLeft = (job.color & kDrawFlagTopLeft) != 0;
-    double x = job.x - offsetX + penX + frame.x;
-    double y = job.y - offsetY + frame.y;
-    if (topLeft) {
-        x += sprite->leftMargin + sprite->width * job.originX;
-        y += sprite->topMargin + sprite->height * job.originY;
-    }
-    x *= shootScale;
-    y *= shootScale;
-    const double baseX = sprite->scaleX * shootScale;
-    const double baseY = sprite->scaleY * shootScale;
-    const double sx = baseX * scaleX;
-    const double sy = baseY * scaleY;
-    const double angle = job.angle * kDegToRad;
-    const bool neverCull = (job.color & kDrawFlagNeverCull) != 0;
-    const bool outline = (job.color & kDrawFlagOutline) != 0;
-    const int cullW = neverCull ? -1 : cellW;
-    const int cullH = neverCull ? -1 : cellH;
-    const bool dot = sprite->dotFlag != 0;
-
-    // 15. Tiling.
-    double periodX = 0.0, periodY = 0.0;
-    int firstI = 0, lastI = 0, firstJ = 0, lastJ = 0;
-    bool skip = false;
-    auto tile = [&](double period, double& pos, int area, bool byFrame, double& outPeriod, int& first, int& last) {
-        if (period <= 0.0) return;  // no period: the axis stays untiled
-        pos = std::fmod(pos, period);
-        if (pos < 0) pos += period;
-        outPeriod = period;
-        first = -1;
-        last = byFrame ? static_cast<int>(std::ceil(area / period)) : static_cast<int>(std::floor(area / period));
-    };
+    p.x *= shootScale;
+    p.y *= shootScale;
+    p.baseX = sprite.scaleX * shootScale;
+    p.baseY = sprite.scaleY * shootScale;
+    p.sx = p.baseX * scaleX;
+    p.sy = p.baseY * scaleY;
+    p.angle = job.angle * kDegToRad;
+    p.neverCull = (job.color & kDrawFlagNeverCull) != 0;
+    p.outline = (job.color & kDrawFlagOutline) != 0;
+    p.cullW = p.neverCull ? -1 : src.cellW;
+    p.cullH = p.neverCull ? -1 : src.cellH;
     if (job.repeatAcrossByFrame && frame.width > 0) {
-        tile(frame.width * shootScale, x, drawGlobals.drawAreaWidth, true, periodX, firstI, lastI);
+        p.across = TileAxis(frame.width * shootScale, p.x, drawGlobals.drawAreaWidth, true);
     } else if (job.repeatAcross) {
-        tile(job.repeatPeriodX * shootScale, x, drawGlobals.drawAreaWidth, false, periodX, firstI, lastI);
+        p.across = TileAxis(job.repeatPeriodX * shootScale, p.x, drawGlobals.drawAreaWidth, false);
     }
     if (job.repeatDownByFrame && frame.height > 0) {
-        tile(frame.height * shootScale, y, drawGlobals.drawAreaHeight, true, periodY, firstJ, lastJ);
+        p.down = TileAxis(frame.height * shootScale, p.y, drawGlobals.drawAreaHeight, true);
     } else if (job.repeatDown) {
-        tile(job.repeatPeriodY * shootScale, y, drawGlobals.drawAreaHeight, false, periodY, firstJ, lastJ);
+        p.down = TileAxis(job.repeatPeriodY * shootScale, p.y, drawGlobals.drawAreaHeight, false);
+    }
+    return p;
+}
+
+// The cut rectangle (left, top, width, height) the job's cut flags and values ask for.
+void CutBounds(const DrawJob& job, double W, double H, double& l, double& t, double& w, double& h) {
+    l = job.cutC;
+    t = job.cutA;
+    w = W - job.cutC - job.cutD;
+    h = H - job.cutA - job.cutB;
+    if ((job.partialFlags & kCutExplicitRect) != 0) {
+        l = job.cutA;
+        t = job.cutB;
+        w = job.cutC;
+        h = job.cutD;
+        if (w < 0) {
+            l = (l == 0 ? W : l) + w;
+            w = -w;
+        }
+        if (h < 0) {
+            t = (t == 0 ? H : t) + h;
+            h = -h;
+        }
+    } else if ((job.partialFlags & kCutTwoCorners) != 0) {
+        double x1 = job.cutA < 0 ? W + job.cutA : job.cutA;
+        double y1 = job.cutB < 0 ? H + job.cutB : job.cutB;
+        double x2 = job.cutC < 0 ? W + job.cutC : job.cutC;
+        double y2 = job.cutD < 0 ? H + job.cutD : job.cutD;
+        if (x1 > x2) std::swap(x1, x2);
+        if (y1 > y2) std::swap(y1, y2);
+        l = x1;
+        t = y1;
+        w = x2 - x1;
+        h = y2 - y1;
+    } else {
+        if ((job.partialFlags & kCutLeftPercent) != 0) l = W * job.cutC / 100.0;
+        if ((job.partialFlags & kCutTopPercent) != 0) t = H * job.cutA / 100.0;
+        if ((job.partialFlags & kCutRightPercent) != 0) w = W - l - W * job.cutD / 100.0;
+        if ((job.partialFlags & kCutBottomPercent) != 0) h = H - t - H * job.cutB / 100.0;
+    }
+}
+
+CutRect CutRectangle(const DrawJob& job, const SpriteInfo& sprite, const SourceImage& src) {
+    CutRect cut;
+    if (job.partialFlags == 0 || sprite.sliceList != nullptr) return cut;
+    const double W = src.cellW, H = src.cellH;
+    double l = 0, t = 0, w = 0, h = 0;
+    CutBounds(job, W, H, l, t, w, h);
+    if (w <= 0 || h <= 0) cut.empty = true;
+    cut.left = static_cast<int>(std::lround(l));
+    cut.top = static_cast<int>(std::lround(t));
+    cut.width = static_cast<int>(std::lround(w));
+    cut.height = static_cast<int>(std::lround(h));
+    if (cut.width <= 0 || cut.height <= 0) cut.empty = true;
+    if ((job.partialFlags & kCutOriginInCut) != 0) {
+        cut.cx = cut.width * job.originX;
+        cut.cy = cut.height * job.originY;
+    } else {
+        cut.cx = W * job.originX - sprite.leftMargin - cut.left;
+        cut.cy = H * job.originY - sprite.topMargin - cut.top;
+    }
+    return cut;
+}
+
+// One tile of a sprite made of slices: each slice drawn with its own margins.
+void DrawSlicedTile(GraphControl& graphs, const DrawJob& job, const SpriteInfo& sprite, const Placement& p,
+                    double scaleX, double scaleY, double tx, double ty, bool targetUnscaled) {
+    kit::SetDrawMode(kit::kDrawModeBilinear);
+    for (const SliceList::Part& part : sprite.sliceList->parts) {
+        const SpriteInfo* info = graphs.GetSpriteInfo(part.index);
+        if (info == nullptr) continue;
+        const double pcx = info->cellWidth * job.originX - info->leftMargin;
+        const double pcy = info->cellHeight * job.originY - info->topMargin;
+        drawWholeImageFloat(tx, ty, pcx, pcy, p.baseX * scaleX, p.baseY * scaleY, p.angle, info->graphHandle,
+                            job.mirror, p.neverCull ? -1 : info->cellWidth, p.neverCull ? -1 : info->cellHeight,
+                            targetUnscaled, 1.0, p.outline);
+    }
+}
+
+void DrawCutTile(const DrawJob& job, const Placement& p, const CutRect& c, int image, bool dot, double tx, double ty,
+                 bool targetUnscaled) {
+    if ((job.partialFlags & kCutStretched) != 0) {
+        drawImageRectStretched(tx, ty, c.left, c.top, c.width, c.height, c.cx, c.cy, p.sx, p.sy, image, p.cullW,
+                               p.cullH, targetUnscaled, 1.0, p.outline);
+    } else if (dot) {
+        drawImageRectInt(tx, ty, c.left, c.top, c.width, c.height, c.cx, c.cy, p.sx, p.sy, p.angle, image,
+                         job.mirror, p.cullW, p.cullH, targetUnscaled, 1.0, p.outline);
+    } else {
+        drawImageRectFloat(tx, ty, c.left, c.top, c.width, c.height, c.cx, c.cy, p.sx, p.sy, p.angle, image,
+                           job.mirror, p.cullW, p.cullH, targetUnscaled, 1.0, p.outline);
+    }
+}
+
+void DrawWholeTile(const DrawJob& job, const SpriteInfo& sprite, const Placement& p, const SourceImage& src,
+                   int image, bool dot, double tx, double ty, bool targetUnscaled) {
+    double cx = 0.0, cy = 0.0;
+    if (p.topLeft) {
+        cx = sprite.width * job.originX;
+        cy = sprite.height * job.originY;
+    } else {
+        cx = src.cellW * job.originX - (job.mirror ? sprite.rightMargin : sprite.leftMargin);
+        cy = src.cellH * job.originY - sprite.topMargin;
+    }
+    if (dot) {
+        drawWholeImageInt(std::trunc(tx), std::trunc(ty), std::trunc(cx), std::trunc(cy), p.sx, p.sy, p.angle, image,
+                          job.mirror, p.cullW, p.cullH, targetUnscaled, 1.0, p.outline);
+    } else {
+        drawWholeImageFloat(tx, ty, cx, cy, p.sx, p.sy, p.angle, image, job.mirror, p.cullW, p.cullH, targetUnscaled,
+                            1.0, p.outline);
+    }
+}
+
+}  // namespace
+
+int DrawField::drawSprite(const DrawJob& job, double shootScale, double ignoredReal, bool centre,
+                          bool targetUnscaled, double offsetX, double offsetY) {
+    GraphControl& graphs = graphics != nullptr ? *graphics : GraphControl::GetInstance();
+    if (job.blendMode == kBlendScreenSpace)
+        return drawScreenSpaceBlend(graphs, job, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+    if (job.blendMode >= kHighBlendBase && job.blendMode <= kHighBlendLast)
+        return drawHighBlend(job, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+
+    Record(ExecutedDraw::Kind::Sprite, job.family, job.id, job.x, job.y, shootScale, offsetX, offsetY,
+           targetUnscaled);
+    // A draw outside a high-blend draw writes the target's alpha again.
+    if (!insideHighBlendDraw) {
+        highBlendActive = false;
+        kit::SetAlphaWrite(true);
+    }
+    if (const ReservedFamily* reserved = FindReservedFamily(job.family)) {
+        reserved->draw(job);
+        return 0;
     }
 
-    // 16. The cut rectangle, when any.
-    int left = 0, top = 0, rectW = 0, rectH = 0;
-    double rectCx = 0.0, rectCy = 0.0;
-    if (job.partialFlags != 0 && sprite->sliceList == nullptr) {
-        const double W = cellW, H = cellH;
-        double l = job.cutC, t = job.cutA, w = W - job.cutC - job.cutD, h = H - job.cutA - job.cutB;
-        if ((job.partialFlags & 0x20) != 0) {
-            l = job.cutA;
-            t = job.cutB;
-            w = job.cutC;
-            h = job.cutD;
-            if (w < 0) {
-                l = (l == 0 ? W : l) + w;
-                w = -w;
-            }
-            if (h < 0) {
-                t = (t == 0 ? H : t) + h;
-                h = -h;
-            }
-        } else if ((job.partialFlags & 0x40) != 0) {
-            double x1 = job.cutA < 0 ? W + job.cutA : job.cutA;
-            double y1 = job.cutB < 0 ? H + job.cutB : job.cutB;
-            double x2 = job.cutC < 0 ? W + job.cutC : job.cutC;
-            double y2 = job.cutD < 0 ? H + job.cutD : job.cutD;
-            if (x1 > x2) std::swap(x1, x2);
-            if (y1 > y2) std::swap(y1, y2);
-            l = x1;
-            t = y1;
-            w = x2 - x1;
-            h = y2 - y1;
-        } else {
-            if ((job.partialFlags & 8) != 0) l = W * job.cutC / 100.0;
-            if ((job.partialFlags & 1) != 0) t = H * job.cutA / 100.0;
-            if ((job.partialFlags & 2) != 0) w = W - l - W * job.cutD / 100.0;
-            if ((job.partialFlags & 4) != 0) h = H - t - H * job.cutB / 100.0;
+    double scaleX = job.scaleX;
+    double scaleY = job.scaleY;
+    SpriteInfo* sprite = nullptr;
+    if (const WholeImageFamily* whole = FindWholeImageFamily(job.family)) {
+        sprite = WholeImageSpriteOf(*whole, job, graphs, scratchSprite);
+    } else {
+        const SpriteEntry* entry = DictionaryEntryOf(job, graphs);
+        if (entry == nullptr) return 0;
+        VariantChoice choice{entry->index, 1.0};
+        if (entry->hasVariants) {
+            const double f = drawGlobals.drawScale * (targetUnscaled ? 1.0 : AppClass::GetInstance().GetInternalScale());
+            choice = ChooseSizeVariant(*entry, graphs, shootScale * job.scaleX * f, shootScale * job.scaleY * f);
         }
-        if (w <= 0 || h <= 0) skip = true;
-        left = static_cast<int>(std::lround(l));
-        top = static_cast<int>(std::lround(t));
-        rectW = static_cast<int>(std::lround(w));
-        rectH = static_cast<int>(std::lround(h));
-        if (rectW <= 0 || rectH <= 0) skip = true;
-        if ((job.partialFlags & 0x80) != 0) {
-            rectCx = rectW * job.originX;
-            rectCy = rectH * job.originY;
-        } else {
-            rectCx = W * job.originX - sprite->leftMargin - left;
-            rectCy = H * job.originY - sprite->topMargin - top;
+        scaleX /= choice.factor;
+        scaleY /= choice.factor;
+        if (choice.index <= 0) {
+            MovePenPastImagelessGlyph(*this, job);
+            return 0;
         }
+        sprite = graphs.GetSpriteInfo(choice.index);
     }
+    if (sprite == nullptr) return 0;
+    return drawSpriteRecord(graphs, job, *sprite, scaleX, scaleY, shootScale, ignoredReal, centre, targetUnscaled,
+                            offsetX, offsetY);
+}
 
-    if (!skip) {
-        for (int i = firstI; i <= lastI; ++i) {
-            for (int j = firstJ; j <= lastJ; ++j) {
-                const double tx = x + i * periodX;
-                const double ty = y + j * periodY;
-                if (sprite->sliceList != nullptr) {
-                    kit::SetDrawMode(1);
-                    for (const SliceList::Part& part : sprite->sliceList->parts) {
-                        const SpriteInfo* info = graphs.GetSpriteInfo(part.index);
-                        if (info == nullptr) continue;
-                        const double pcx = info->cellWidth * job.originX - info->leftMargin;
-                        const double pcy = info->cellHeight * job.originY - info->topMargin;
-                        drawWholeImageFloat(tx, ty, pcx, pcy, baseX * scaleX, baseY * scaleY, angle,
-                                            info->graphHandle, job.mirror, neverCull ? -1 : info->cellWidth,
-                                            neverCull ? -1 : info->cellHeight, targetUnscaled, 1.0, outline);
-                    }
+int DrawField::drawSpriteRecord(GraphControl& graphs, const DrawJob& job, const SpriteInfo& sprite, double scaleX,
+                                double scaleY, double shootScale, double ignoredReal, bool centre,
+                                bool targetUnscaled, double offsetX, double offsetY) {
+    LoadGroupsOfUnloadedSprite(graphs, job, sprite);
+    const bool dot = sprite.dotFlag != 0;
+    kit::SetDrawMode(dot ? kit::kDrawModeNearest : kit::kDrawModeBilinear);
+    SourceImage src = FilteredImage(graphs, job, sprite);
+    if (job.graphBlend)
+        return drawGraphBlend(graphs, job, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+
+    const bool silhouette = BeginColourAndBlend(job, sprite, &src.image);
+    MovePenBeforeGlyph(*this, job, src.cellW);
+    const Placement p = PlaceSprite(*this, job, sprite, src, scaleX, scaleY, shootScale, offsetX, offsetY);
+    const CutRect cut = CutRectangle(job, sprite, src);
+    if (!cut.empty) {
+        for (int i = p.across.first; i <= p.across.last; ++i) {
+            for (int j = p.down.first; j <= p.down.last; ++j) {
+                const double tx = p.x + i * p.across.period;
+                const double ty = p.y + j * p.down.period;
+                if (sprite.sliceList != nullptr) {
+                    DrawSlicedTile(graphs, job, sprite, p, scaleX, scaleY, tx, ty, targetUnscaled);
                 } else if (job.partialFlags != 0) {
-                    if ((job.partialFlags & 0x100) != 0) {
-                        drawImageRectStretched(tx, ty, left, top, rectW, rectH, rectCx, rectCy, sx, sy, image, cullW,
-                                               cullH, targetUnscaled, 1.0, outline);
-                    } else if (dot) {
-                        drawImageRectInt(tx, ty, left, top, rectW, rectH, rectCx, rectCy, sx, sy, angle, image,
-                                         job.mirror, cullW, cullH, targetUnscaled, 1.0, outline);
-                    } else {
-                        drawImageRectFloat(tx, ty, left, top, rectW, rectH, rectCx, rectCy, sx, sy, angle, image,
-                                           job.mirror, cullW, cullH, targetUnscaled, 1.0, outline);
-                    }
+                    DrawCutTile(job, p, cut, src.image, dot, tx, ty, targetUnscaled);
                 } else if (job.circular) {
-                    drawCircularGauge(tx, ty, job.originX, job.originY, cellW, cellH, scaleX, scaleY, image,
-                                      job.gaugePercentage, job.gaugeStartAngle, targetUnscaled);
+                    drawCircularGauge(tx, ty, job.originX, job.originY, src.cellW, src.cellH, scaleX, scaleY,
+                                      src.image, job.gaugePercentage, job.gaugeStartAngle, targetUnscaled);
                 } else {
-                    double cx = 0.0, cy = 0.0;
-                    if (topLeft) {
-                        cx = sprite->width * job.originX;
-                        cy = sprite->height * job.originY;
-                    } else {
-                        cx = cellW * job.originX - (job.mirror ? sprite->rightMargin : sprite->leftMargin);
-                        cy = cellH * job.originY - sprite->topMargin;
-                    }
-                    if (dot) {
-                        drawWholeImageInt(std::trunc(tx), std::trunc(ty), std::trunc(cx), std::trunc(cy), sx, sy,
-                                          angle, image, job.mirror, cullW, cullH, targetUnscaled, 1.0, outline);
-                    } else {
-                        drawWholeImageFloat(tx, ty, cx, cy, sx, sy, angle, image, job.mirror, cullW, cullH,
-                                            targetUnscaled, 1.0, outline);
-                    }
+                    DrawWholeTile(job, sprite, p, src, src.image, dot, tx, ty, targetUnscaled);
                 }
             }
         }
     }
+    MovePenAfterGlyph(*this, job, sprite, src.cellW);
+    EndColourAndBlend(job, silhouette);
+    return 0;
+}
 
-    // 18. Glyph pen after drawing.
-    if (job.glyph) {
-        if (job.fixedCell) {
-            penX += (job.glyphSpacing + cellW) * job.scaleX;
-            lastGlyphWidth = cellW;
-        } else {
-            penX += (job.glyphSpacing + sprite->width) * job.scaleX;
-        }
-        if (job.lastGlyph) {
-            penX = 0.0;
-            lastGlyphWidth = 0;
-            skippedGlyphs = -1;
-        }
+// The sprite is drawn alone on a work screen, graph-blended with a copy of
+// the target and copied back with the target's alpha.
+int DrawField::drawScreenSpaceBlend(GraphControl& graphs, const DrawJob& job, double shootScale, double ignoredReal,
+                                    bool centre, bool targetUnscaled, double offsetX, double offsetY) {
+    WorkScreens* work = WorkScreensOfTarget(graphs);
+    if (work == nullptr) return 0;
+    const int target = kit::GetDrawScreen();
+    int mode = 0, param = 0, r = 0, g = 0, b = 0;
+    kit::GetDrawBlendMode(&mode, &param);
+    kit::GetDrawBright(&r, &g, &b);
+    kit::SetDrawBright(255, 255, 255);
+    kit::SetDrawScreen(work->screens[0]);
+    kit::ClearDrawScreen();
+    kit::SetDrawBlendMode(kBlendPremultipliedAlpha, 255);
+    kit::DrawImage(0, 0, target, true);
+    kit::SetDrawScreen(work->screens[1]);
+    kit::ClearDrawScreen();
+    DrawJob inner = job;
+    inner.blendMode = kBlendPremultipliedAlpha;
+    inner.blendParam = 255;
+    drawSprite(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+    kit::GraphBlendBlt(work->screens[0], work->screens[1], work->screens[2], job.blendParam,
+                       kGraphBlendPremultipliedExclusion);
+    kit::SetDrawScreen(work->screens[0]);
+    kit::ClearDrawScreen();
+    // Colour of the blend, alpha of the sprite drawn alone.
+    kit::GraphBlendBlt(work->screens[2], work->screens[1], work->screens[0], 255,
+                       kGraphBlendPremultipliedChannelSelect, 0, 1, 2, 7);
+    kit::SetDrawScreen(target);
+    kit::SetDrawBlendMode(kBlendPremultipliedAlpha, 255);
+    kit::DrawImage(0, 0, work->screens[0], true);
+    kit::SetDrawScreen(target);
+    kit::SetDrawBlendMode(mode, param);
+    kit::SetDrawBright(r, g, b);
+    return 0;
+}
+
+// The kit's mode with the target's alpha kept. Without hardware the two
+// subtract modes are drawn as alpha blends of the inverted colour.
+int DrawField::drawHighBlend(const DrawJob& job, double shootScale, double ignoredReal, bool centre,
+                             bool targetUnscaled, double offsetX, double offsetY) {
+    DrawJob inner = job;
+    inner.blendMode = job.blendMode - kHighBlendBase;
+    if (kit::IsHardwareAccelerated() && !drawAsIfWithoutHardware) {
+        highBlendActive = true;
+        kit::SetAlphaWrite(false);
+        drawWithAlphaKept(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+        return 0;
     }
+    if (inner.blendMode == kBlendSubtract || inner.blendMode == kBlendPremultipliedSubtract) {
+        inner.color = job.color ^ 0xffffff;
+        inner.blendMode = inner.blendMode == kBlendSubtract ? kBlendAlpha : kBlendPremultipliedAlpha;
+    }
+    drawSprite(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+    return 0;
+}
 
-    // 19.
-    if (job.blendMode == 9) kit::SetDrawAlphaTest(-1, 0);
-    if (silhouette) kit::SetIgnoreImageColor(false);
+// The sprite is drawn alone on a work screen and graph-blended with a copy of
+// what the target holds, straight onto the target.
+int DrawField::drawGraphBlend(GraphControl& graphs, const DrawJob& job, double shootScale, double ignoredReal,
+                              bool centre, bool targetUnscaled, double offsetX, double offsetY) {
+    WorkScreens* work = WorkScreensOfTarget(graphs);
+    if (work == nullptr) return 0;
+    const int target = kit::GetDrawScreen();
+    kit::SetDrawScreen(work->screens[0]);
+    kit::SetDrawBlendMode(kBlendAlpha, 255);
+    kit::DrawImage(0, 0, target, true);
+    kit::SetDrawScreen(work->screens[1]);
+    kit::ClearDrawScreen();
+    DrawJob inner = job;
+    inner.graphBlend = false;
+    drawSprite(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+    if (job.graphBlendType == kGraphBlendPremultipliedChannelSelect) {
+        kit::GraphBlendBlt(work->screens[0], work->screens[1], target, 255, kGraphBlendChannelSelect,
+                           job.graphBlendRatio);
+    } else {
+        kit::GraphBlendBlt(work->screens[0], work->screens[1], target, job.graphBlendRatio, job.graphBlendType);
+    }
+    kit::SetDrawScreen(target);
     return 0;
 }
 

@@ -9,7 +9,7 @@ void GameControl::setBossDisplay(const char* name, const StringCode codes[kBossM
     for (int i = 0; i < kBossMarkerCount; ++i) {
         const StringCode code = codes != nullptr ? codes[i] : 0;
         bossMarkers[i].code = code;
-        bossMarkers[i].state = code != 0 ? 1 : 0;
+        bossMarkers[i].state = code != 0 ? kMarkerShown : kMarkerFree;
         bossMarkers[i].animOffset = code != 0 ? -7 * i : 0;
     }
 }
@@ -17,9 +17,9 @@ void GameControl::setBossDisplay(const char* name, const StringCode codes[kBossM
 void GameControl::addBossMarker(StringCode code) {
     if (simulating) return;
     for (BossMarker& marker : bossMarkers) {
-        if (marker.code == 0 || marker.state == 2) {
+        if (marker.code == 0 || marker.state == kMarkerSpent) {
             marker.code = code;
-            marker.state = 1;
+            marker.state = kMarkerShown;
             marker.animOffset = 0;
             return;
         }
@@ -30,8 +30,8 @@ void GameControl::spendBossMarker() {
     if (simulating) return;
     for (int i = kBossMarkerCount - 1; i >= 0; --i) {
         BossMarker& marker = bossMarkers[i];
-        if (marker.code != 0 && marker.state != 2) {
-            marker.state = 2;
+        if (marker.code != 0 && marker.state != kMarkerSpent) {
+            marker.state = kMarkerSpent;
             marker.animOffset = 0;
             return;
         }

@@ -344,21 +344,16 @@ void calibrationUpdate(CalibrationField& field) {
     field.turnFrames = 1;
 }
 
-void calibrationDraw(CalibrationField& field, DrawField*, int, bool measuring) {
-    const BeatClock& clock = field.clock;
-    Primitive& primitive = Primitive::GetInstance();
-    const double D = field.gridProgress;
-    const double A = field.markerBrightness;
-    const double ox = field.originX;
-    const double oy = field.originY;
-    const double c = field.cellSize;
-    const int32_t n = clock.beat;
-    const int64_t position = field.playbackPosition;
+namespace {
 
-    // The beat nearest to the song, for the dots' pulse.
+// Samples from the beat nearest to the song to the song's position, for the
+// dots' pulse; 99999 while no beat lies after the start.
+int64_t offsetFromNearestBeat(const CalibrationField& field) {
+    const BeatClock& clock = field.clock;
+    const int64_t position = field.playbackPosition;
     int64_t nearest = -1;
     int64_t nearestDistance = 9999999;
-    for (int32_t b = n - 2; b <= n + 2; ++b) {
+    for (int32_t b = clock.beat - 2; b <= clock.beat + 2; ++b) {
         const int64_t at = clock.beatPosition(b);
         const int64_t distance = std::llabs(at - position);
         if (distance < nearestDistance) {
@@ -366,43 +361,55 @@ void calibrationDraw(CalibrationField& field, DrawField*, int, bool measuring) {
             nearest = at;
         }
     }
-    const int64_t P = nearest <= 0 ? 99999 : position - nearest;
+    return nearest <= 0 ? 99999 : position - nearest;
+}
 
-    // Lines of no length and markers of no alpha would draw nothing: they
-    // are not queued, so a phase without a board queues no shape at all.
+// A grid line; the board's outer lines are drawn double.
+void queueGridLine(Primitive& primitive, double x1, double y1, double x2, double y2, bool outer, bool across) {
+    if (!outer) {
+        primitive.QueueLineAA(x1, y1, x2, y2, kGridColour, 1.0);
+        return;
+    }
+    const double dx = across ? 0.0 : 1.0;
+    const double dy = across ? 1.0 : 0.0;
+    primitive.QueueLineAA(x1 - dx, y1 - dy, x2 - dx, y2 - dy, kGridColour, 1.0);
+    primitive.QueueLineAA(x1 + dx, y1 + dy, x2 + dx, y2 + dy, kGridColour, 1.0);
+}
+
+// The rows grow from the left, then the columns from the middle. Lines of
+// no length would draw nothing: they are not queued, so a phase without a
+// board queues no shape at all.
+void drawGrid(const CalibrationField& field, Primitive& primitive) {
+    const double D = field.gridProgress;
+    const double ox = field.originX;
+    const double oy = field.originY;
+    const double c = field.cellSize;
     kit::SetDrawBlendMode(kBlendAlpha, kGridBlend);
     const double rows = easeOut(clamp01(D / 0.3));
     for (int i = -field.boundsTop; i <= field.boundsBottom && rows > 0.0; ++i) {
         const double y = oy + c * i;
-        if (i == -field.boundsTop || i == field.boundsBottom) {
-            primitive.QueueLineAA(0.0, y - 1, 1280.0 * rows, y - 1, kGridColour, 1.0);
-            primitive.QueueLineAA(0.0, y + 1, 1280.0 * rows, y + 1, kGridColour, 1.0);
-        } else {
-            primitive.QueueLineAA(0.0, y, 1280.0 * rows, y, kGridColour, 1.0);
-        }
+        queueGridLine(primitive, 0.0, y, 1280.0 * rows, y, i == -field.boundsTop || i == field.boundsBottom, true);
     }
     const double columns = easeOut(clamp01((D - 0.15) / 0.3));
     const double top = oy - 2 * c * columns;
     const double bottom = oy + 2 * c * columns;
     for (int j = -field.boundsLeft; j <= field.boundsRight && columns > 0.0; ++j) {
         const double x = ox + c * j;
-        if (j == -field.boundsLeft || j == field.boundsRight) {
-            primitive.QueueLineAA(x - 1, top, x - 1, bottom, kGridColour, 1.0);
-            primitive.QueueLineAA(x + 1, top, x + 1, bottom, kGridColour, 1.0);
-        } else {
-            primitive.QueueLineAA(x, top, x, bottom, kGridColour, 1.0);
-        }
+        queueGridLine(primitive, x, top, x, bottom, j == -field.boundsLeft || j == field.boundsRight, false);
     }
+}
 
-    // Every dot swells towards its beat, jumps on it and shrinks back; the
-    // beat reaches each dot 500 samples later per step from the centre.
+// Every dot swells towards its beat, jumps on it and shrinks back; the beat
+// reaches each dot 500 samples later per step from the centre.
+void drawBeatDots(const CalibrationField& field, Primitive& primitive, int64_t sinceBeat) {
+    const double D = field.gridProgress;
     kit::SetDrawBlendMode(kBlendAlpha, kDotBlend);
     for (int k = -field.boundsLeft; k <= field.boundsRight; ++k) {
         for (int l = -field.boundsTop; l <= field.boundsBottom; ++l) {
             const double start = 0.2 + 0.025 * (k + l);
             const double h = easeOut(clamp01((D - start) / 0.05));
             if (h <= 0.01) continue;
-            const double G = static_cast<double>(P) - 500.0 * (std::abs(k) + std::abs(l));
+            const double G = static_cast<double>(sinceBeat) - 500.0 * (std::abs(k) + std::abs(l));
             double r;
             if (G < -3000.0) {
                 r = 6.0;
@@ -412,47 +419,81 @@ void calibrationDraw(CalibrationField& field, DrawField*, int, bool measuring) {
             } else {
                 r = 16.0 - 10.0 * easeOut(clamp01(G / 6000.0));
             }
-            primitive.QueueCircleSprite(ox + c * k, oy + c * l, h * r);
+            primitive.QueueCircleSprite(field.originX + field.cellSize * k, field.originY + field.cellSize * l, h * r);
         }
     }
+}
 
+// How one beat's marker on one side looks: where it stands, its three
+// colours from the edge in, and how bright it is drawn.
+struct MarkerLook {
+    int x;
+    int outer = 0x008888, middle = 0x00ffff, core = 0x88ffff;
+    double gain = 1.0;
+};
+
+// A marker travels towards the centre as its beat nears; a missed or early
+// beat shakes in red, and a judged press stays where it landed.
+MarkerLook markerLookOf(const CalibrationField& field, int i, int side, bool measuring) {
+    const BeatClock& clock = field.clock;
+    const int32_t b = clock.beat + i;
     const double V = static_cast<double>(videoOffsetMs) * kSamplesPerMs;
-    const double q = clamp01((D - 0.1) / 0.2);
+    const double c = field.cellSize;
+    MarkerLook look;
+    look.x = static_cast<int>((static_cast<double>(clock.beatPosition(b) - field.playbackPosition) - V) /
+                                  kMarkerLeadSamples * 2 * c * side +
+                              field.originX);
+    const int32_t grade = clock.judgementAt(b);
+    if (grade == kGradeOutOfReach) {
+        look.gain = i >= 0 ? 1.0 : 0.0;
+    } else if (grade == kGradeMissed || grade == kGradeEarly) {
+        look.gain = 2.0;
+        look.outer = 0x880000;
+        look.middle = 0xff0000;
+        look.core = 0xff8888;
+        look.x += RNG_dxlib::GetInstance().Range(-1, 1);
+    } else if (grade >= 1 && grade <= kGradeAfterEarly && !measuring) {
+        // Where the press landed.
+        look.x = static_cast<int>((static_cast<double>(clock.inputOffsetAt(b)) + V) / kMarkerLeadSamples * 2 * c *
+                                      side +
+                                  field.originX);
+        look.outer = look.middle = look.core = grade == kGradeAfterEarly ? 0xff0000 : 0xffffff;
+        look.gain = 1.6;
+    }
+    // The beat just passed fades out over the turn.
+    if (i == -1) look.gain *= 1.0 - clamp01(field.turnFrames / 12.0);
+    return look;
+}
+
+// The markers of the previous beat and the next 32, on both sides of the
+// centre, each five lines wide.
+void drawTimingMarkers(const CalibrationField& field, Primitive& primitive, bool measuring) {
+    const double q = clamp01((field.gridProgress - 0.1) / 0.2);
+    const double c = field.cellSize;
+    const double oy = field.originY;
     for (int i = -1; i <= 32; ++i) {
-        const int32_t b = n + i;
         for (int side = -1; side <= 1; side += 2) {
             const double alpha = (side < 0 ? 45.0 : 100.0) * q;
-            int x = static_cast<int>(
-                (static_cast<double>(clock.beatPosition(b) - position) - V) / kMarkerLeadSamples * 2 * c * side + ox);
-            int outer = 0x008888, middle = 0x00ffff, core = 0x88ffff;
-            double g = 1.0;
-            const int32_t grade = clock.judgementAt(b);
-            if (grade == kGradeOutOfReach) {
-                g = i >= 0 ? 1.0 : 0.0;
-            } else if (grade == kGradeMissed || grade == kGradeEarly) {
-                g = 2.0;
-                outer = 0x880000;
-                middle = 0xff0000;
-                core = 0xff8888;
-                x += RNG_dxlib::GetInstance().Range(-1, 1);
-            } else if (grade >= 1 && grade <= kGradeAfterEarly && !measuring) {
-                // Where the press landed.
-                x = static_cast<int>((static_cast<double>(clock.inputOffsetAt(b)) + V) / kMarkerLeadSamples * 2 * c *
-                                         side +
-                                     ox);
-                outer = middle = core = grade == kGradeAfterEarly ? 0xff0000 : 0xffffff;
-                g = 1.6;
-            }
-            if (i == -1) g *= 1.0 - clamp01(field.turnFrames / 12.0);
-            const int blend = static_cast<int>(alpha * A * g);
+            const MarkerLook look = markerLookOf(field, i, side, measuring);
+            const int blend = static_cast<int>(alpha * field.markerBrightness * look.gain);
             if (blend <= 0) continue;
             kit::SetDrawBlendMode(kBlendAlpha, blend);
-            const int colours[5] = {outer, middle, core, middle, outer};
+            const int colours[5] = {look.outer, look.middle, look.core, look.middle, look.outer};
             for (int dx = -2; dx <= 2; ++dx) {
-                primitive.QueueLineAA(x + dx, oy - 2 * c, x + dx, oy + 2 * c, colours[dx + 2], 1.0);
+                primitive.QueueLineAA(look.x + dx, oy - 2 * c, look.x + dx, oy + 2 * c, colours[dx + 2], 1.0);
             }
         }
     }
+}
+
+}  // namespace
+
+void calibrationDraw(CalibrationField& field, DrawField*, int, bool measuring) {
+    Primitive& primitive = Primitive::GetInstance();
+    const int64_t sinceBeat = offsetFromNearestBeat(field);
+    drawGrid(field, primitive);
+    drawBeatDots(field, primitive, sinceBeat);
+    drawTimingMarkers(field, primitive, measuring);
 }
 
 int calibrationScene(DrawField* field, int priority) {

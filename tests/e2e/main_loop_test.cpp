@@ -26,7 +26,7 @@
 #include "game/world/run/scene_entry_table.h"
 #include "kit/time.h"
 #include "kit/virtual_input.h"
-#include "steam/steam_test_double.h"
+#include "tests/support/steam_test_double.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "kit/virtual_input.h"
 #include "kit/window.h"
 #include "steam/steam_api.h"
-#include "steam/steam_test_double.h"
+#include "tests/support/steam_test_double.h"
 
 namespace {
 

@@ -79,7 +79,7 @@ ReplayRecorder& ReplayRecorder::GetInstance() {
 }
 
 void ReplayRecorder::ResetForTesting() {
-    mode = 0;
+    mode = ReplayMode::Off;
     tracks.clear();
     currentKey = 0;
     lastFedPosition = 0;
@@ -91,7 +91,7 @@ ReplayTrack* ReplayRecorder::trackOf(uint64_t key) {
 }
 
 void ReplayRecorder::startRecording(uint64_t key) {
-    mode = 1;
+    mode = ReplayMode::Recording;
     lastFedPosition = 0;
     currentKey = key;
     ReplayTrack& track = tracks[key];
@@ -115,11 +115,11 @@ void ReplayRecorder::startRecording(uint64_t key) {
 }
 
 void ReplayRecorder::startPlayback(uint64_t key) {
-    mode = 2;
+    mode = ReplayMode::PlayingBack;
     currentKey = key;
     ReplayTrack* track = trackOf(key);
     if (track == nullptr) {
-        mode = 0;
+        mode = ReplayMode::Off;
         return;
     }
     for (ReplayTurn& turn : track->turns) turn.played = 0;
@@ -133,7 +133,7 @@ void ReplayRecorder::startPlayback(uint64_t key) {
 
 void ReplayRecorder::RegisterInput(int32_t turn, int64_t position, int64_t earlyEdge, int64_t lateEdge,
                                    int32_t inputBits, const Entity* player) {
-    if (mode != 1) return;
+    if (mode != ReplayMode::Recording) return;
     const int64_t width = lateEdge - earlyEdge;
     const double score = replayScore(position, earlyEdge, lateEdge);
     Log::Info("RegisterInput",
@@ -180,7 +180,7 @@ void ReplayRecorder::RegisterInput(int32_t turn, int64_t position, int64_t early
 }
 
 int32_t ReplayRecorder::feedInput(int32_t turn, int64_t position, int64_t earlyEdge, int64_t lateEdge) {
-    if (mode != 2) return 0;
+    if (mode != ReplayMode::PlayingBack) return 0;
     ReplayTrack* track = trackOf(currentKey);
     if (track == nullptr || turn < 0 || static_cast<size_t>(turn) >= track->turns.size()) return 0;
     ReplayTurn& t = track->turns[static_cast<size_t>(turn)];
@@ -216,7 +216,7 @@ int32_t ReplayRecorder::feedInput(int32_t turn, int64_t position, int64_t earlyE
 }
 
 bool ReplayRecorder::awaitsTurn(int32_t turn) const {
-    if (mode != 2 || turn < 0) return false;
+    if (mode != ReplayMode::PlayingBack || turn < 0) return false;
     auto it = tracks.find(currentKey);
     if (it == tracks.end() || static_cast<size_t>(turn) >= it->second.turns.size()) return false;
     return it->second.turns[static_cast<size_t>(turn)].played == 0;
@@ -231,13 +231,13 @@ void ReplayRecorder::drawDebugInfo(DrawField* field) {
     if (track != nullptr) {
         std::vector<ReplayTurn>& turns = track->turns;
         size_t first = 0;
-        if (mode == 1 && turns.size() > kRecordingRows) first = turns.size() - kRecordingRows;
+        if (mode == ReplayMode::Recording && turns.size() > kRecordingRows) first = turns.size() - kRecordingRows;
         int y = kFirstRowY;
         for (size_t i = first; i < turns.size() && y <= kLastRowY; ++i) {
             ReplayTurn& t = turns[i];
-            if (mode == 2 && t.played > kFadeFrames) continue;
+            if (mode == ReplayMode::PlayingBack && t.played > kFadeFrames) continue;
             queueRow(*field, y, static_cast<int32_t>(i), t);
-            if (mode == 2 && t.played >= 1) ++t.played;
+            if (mode == ReplayMode::PlayingBack && t.played >= 1) ++t.played;
             y += kRowStep;
         }
         FormatBuffer512(text, "RNG initial state: %08x %08x %08x %08x", track->rngX, track->rngY, track->rngZ,
@@ -247,7 +247,7 @@ void ReplayRecorder::drawDebugInfo(DrawField* field) {
     FormatBuffer512(text, "RNG current state: %08x %08x %08x %08x", game.rng.x, game.rng.y, game.rng.z, game.rng.w);
     queueText(*field, 600, 84, 255, kRngColour, text);
 
-    if (mode != 2) return;
+    if (mode != ReplayMode::PlayingBack) return;
     // The next turn to replay: where the player starts it and where it ends.
     double fromX = 0.0, fromY = 0.0, toX = 0.0, toY = 0.0;
     if (track != nullptr) {

@@ -40,6 +40,8 @@ struct ReplayTrack {
     std::vector<ReplayTurn> turns;  // by turn number
 };
 
+enum class ReplayMode : int32_t { Off, Recording, PlayingBack };
+
 class ReplayRecorder {
 public:
     // A turn number past this is refused rather than growing a track to it.
@@ -77,7 +79,7 @@ public:
     // Test seam: back to the constructed state, every track dropped.
     void ResetForTesting();
 
-    int32_t mode = 0;  // 0 off, 1 recording, 2 playing back
+    ReplayMode mode = ReplayMode::Off;
     tsl::robin_map<uint64_t, ReplayTrack> tracks;
     uint64_t currentKey = 0;
     int64_t lastFedPosition = 0;  // song position of the previous playback step

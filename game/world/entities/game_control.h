@@ -42,9 +42,11 @@ inline constexpr int kBossMarkerCount = 32;
 inline constexpr int kRewindWorldCount = 4;
 inline constexpr double kDefaultFieldOriginX = 225.0;
 
+enum BossMarkerState : int32_t { kMarkerFree = 0, kMarkerShown = 1, kMarkerSpent = 2 };
+
 struct BossMarker {
     StringCode code;      // 0 = free
-    int32_t state;        // 0 free, 1 shown, 2 spent
+    int32_t state;        // a BossMarkerState
     int32_t animOffset;   // -7 x index while shown from setBossDisplay
 };
 

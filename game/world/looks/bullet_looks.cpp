@@ -21,6 +21,8 @@ constexpr double kDegreesPerRadian = 57.295779578;
 constexpr StringCode kWeakMove = StrCode("mp_xy_movement_weak");
 constexpr StringCode kRefractedMove = StrCode("mp_weakbullet_refracted");
 constexpr StringCode kThawingMove = StrCode("mp_thawing_bullet");
+// The movement int of a thawing bullet that counts the turns left before it thaws.
+constexpr int kTurnsBeforeThawWork = 7;
 constexpr StringCode kFrozenMove1 = StrCode("mp_frozen_projectile_1");
 constexpr StringCode kFrozenMove2 = StrCode("mp_frozen_projectile_2");
 
@@ -275,7 +277,7 @@ int32_t ap_generic_item(Entity* e, DrawField* field) {
 
 void thawingBulletLook(Entity* e, double& a, double& x, double& y) {
     if (e->movementKey != kThawingMove) return;
-    switch (e->moveWork[7]) {
+    switch (e->moveWork[kTurnsBeforeThawWork]) {
         case 0:
             // About to thaw: flickers and shakes.
             a *= framesSinceTurn() % 6 < 2 ? 0.9 : 0.6;
@@ -283,6 +285,7 @@ void thawingBulletLook(Entity* e, double& a, double& x, double& y) {
             y += rng().FloatRange(-4.0f, 4.0f);
             break;
         case 1:
+            // A turn before: faint, and trembling.
             a *= 0.6;
             x += rng().FloatRange(-1.0f, 1.0f);
             y += rng().FloatRange(-1.0f, 1.0f);

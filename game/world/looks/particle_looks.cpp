@@ -13,6 +13,7 @@
 #include "game/world/debug/debug_keys.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"
+#include "game/world/looks/damage_number.h"
 #include "game/world/looks/look_helpers.h"
 #include "kit/graphics.h"
 
@@ -533,7 +534,7 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
     double x = cell.x + ar[1];
     double y = cell.y + ar[2];
     char text[24];
-    if (kind == 0 && v >= 200) {
+    if (kind == kDamageNumberKindEnemy && v >= 200) {
         // Big hits flash between two fonts and shrink in from large.
         x += randomIn(-3, 3) + randomIn(-1, 1);
         y += randomIn(-3, 3) + randomIn(-1, 1);
@@ -545,12 +546,12 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
         return 0;
     }
     y += c < 7.5 ? -45.0 * easeOutUnit(c / 7.5) : -45.0 + 45.0 * easeInUnit((c - 7.5) / 7.5);
-    if (kind != 2) {
+    if (kind != kDamageNumberKindHeal) {
         const double shake = 1.0 - clamp01(c / 33.0);
         x += randomIn(-8, 8) * shake;
         y += randomIn(-8, 8) * shake;
     }
-    if (kind == 0) {
+    if (kind == kDamageNumberKindEnemy) {
         const int priority = 15 + (v >= 10) + (v >= 25) + (v >= 50) + (v >= 100) + (v >= 200);
         const double f = v < 25 ? 1.0 : v < 50 ? 1.1 : v < 100 ? 1.2 : 1.25;
         if (v >= 100) {
@@ -564,8 +565,8 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
     }
     // Player damage and healing, in thousandths: whole points, then two
     // decimals when they matter.
-    const uint64_t font = kind == 1 ? kNumberFontPlayer : kNumberFontHeal;
-    const int priority = kind == 1 ? 20 : 21;
+    const uint64_t font = kind == kDamageNumberKindPlayer ? kNumberFontPlayer : kNumberFontHeal;
+    const int priority = kind == kDamageNumberKindPlayer ? 20 : 21;
     std::snprintf(text, sizeof text, "%d", v / 1000);
     field->queueString(font, 0, text, priority, 0, x, y, 0.6, 0.6, 0.0, false, false, 0.5, 0.5, kBlendNormal, alpha,
                        kWhite);

@@ -40,11 +40,21 @@ struct BossMember {
     StringCode practiceLoseKey;  // run when the player loses in practice
 };
 
+// When an alternative BGM may be taken; see bossBgmConditionHolds.
+enum BossBgmCondition : int32_t {
+    kBgmAlways = 0,
+    kBgmTwoSilverMedals = 1,
+    kBgmScenarioCleared = 2,
+    kBgmStageCleared = 3,
+    kBgmTempo195 = 4,
+    kBgmTempo200 = 5,
+};
+
 // An alternative BGM; weight 0 = no option.
 struct BossBgmOption {
     float weight;
     StringCode bgmId;
-    int32_t condition;  // 0 always; 1..5 see bossBgmConditionHolds
+    int32_t condition;  // a BossBgmCondition
 };
 
 struct BossSection {
@@ -70,13 +80,13 @@ struct BossSection {
 std::vector<BossSection>& getBossSectionTable();
 
 // Whether an option of the row with this condition may be taken now:
-//  1 at least 2 silver medals among the rows of the scenario and stage at the
+//  kBgmTwoSilverMedals at least 2 silver medals among the rows of the scenario and stage at the
 //    game object's difficulty;
-//  2 the scenario has been cleared;
-//  3 the stage has been cleared at any difficulty;
-//  4 the row's default BGM (the training override BGM while the override is
+//  kBgmScenarioCleared the scenario has been cleared;
+//  kBgmStageCleared the stage has been cleared at any difficulty;
+//  kBgmTempo195 the row's default BGM (the training override BGM while the override is
 //    set) has a tempo of at least 195; a BGM without a sound entry fails;
-//  5 as 4 with at least 200;
+//  kBgmTempo200 as kBgmTempo195 with at least 200;
 //  any other value: always.
 bool bossBgmConditionHolds(const BossSection& row, int condition);
 

@@ -72,11 +72,11 @@ JudgementWindows judgementWindows(int waitMode, bool holdingCharm, int64_t sampl
     double early;
     double late;
     switch (waitMode) {
-        case 0:
+        case kWaitLenient:
             early = holdingCharm ? 0.9 : 0.8;
             late = holdingCharm ? 0.5 : 0.8;
             break;
-        case 1:
+        case kWaitStrict:
             early = holdingCharm ? 0.5 : 0.6;
             late = holdingCharm ? 0.5 : 0.4;
             break;
@@ -112,26 +112,184 @@ int64_t GameControl::seekToBeat(int32_t n) {
     return position;
 }
 
+namespace {
+
+// True when nothing times the beats: no song, no tempo, or a clock whose
+// first beats all sit at position 0.
+bool beatClockMissing(const GameControl& game, bool hasSong, const SongTiming& song) {
+    if (!hasSong || game.noTempo != 0 || !(song.bpm > 0.0) || song.sampleRate <= 0) return true;
+    for (int b = 0; b <= 4; ++b) {
+        if (game.beatClock.beatPosition(b) != 0) return false;
+    }
+    return true;
+}
+
+// The beat a press would be judged against this frame and its window.
+struct BeatWindow {
+    int32_t n;
+    int64_t earlyEdge;
+    int64_t lateEdge;
+    int64_t distance;  // from the beat to the playback position; 0 without a clock
+    bool tooEarly;     // the position lies before the window opens
+};
+
+BeatWindow beatWindowOf(const GameControl& game, int32_t n, const JudgementWindows& windows, bool noClock) {
+    const int64_t beatAt = game.beatClock.beatPosition(n);
+    BeatWindow w{n, beatAt - windows.early, beatAt + windows.late, 0, false};
+    if (!noClock) {
+        w.distance = game.playbackPosition - beatAt;
+        w.tooEarly = game.playbackPosition < w.earlyEdge;
+    }
+    return w;
+}
+
+// A beat whose window closed without a press: graded as missed, penalised
+// and resolved as a turn without input.
+void missBeat(GameControl& game, int32_t n, int64_t beatAt, const JudgementWindows& windows) {
+    Entity& player = game.liveWorld.player;
+    BeatClock& clock = game.beatClock;
+    ReplayRecorder::GetInstance().RegisterInput(n, game.playbackPosition, beatAt - windows.early,
+                                                beatAt + windows.late, 0, &player);
+    clock.lastGrade = kGradeMissed;
+    clock.window[BeatClock::kCurrentSlot] = BeatJudgement{kGradeMissed, 0};
+    clock.advance();
+    OnScreenDbg::Print(kWhite, 60, "ビートミス: タイミングのがした");
+    game.beatMissPenalty(false);
+    player.inputBits = 0;
+    bool assist = false;
+    if (missAssistApplies(game, player)) {
+        Entity* particle = createParticle(StrCode("ap_move_noob_particle"));
+        particle->x = player.x;
+        particle->y = player.y;
+        particle->prevX = player.x;
+        particle->prevY = player.y;
+        assist = true;
+    }
+    game.resolveTurn(n, -1, assist);
+}
+
+// Misses every beat whose window the song has left behind; the beat to judge next.
+int32_t missPassedBeats(GameControl& game, int32_t n, const JudgementWindows& windows) {
+    ReplayRecorder& recorder = ReplayRecorder::GetInstance();
+    for (int misses = 0; misses < kMaxMissesPerFrame; ++misses) {
+        const int64_t beatAt = game.beatClock.beatPosition(n);
+        if (game.playbackPosition - beatAt <= windows.late) break;
+        // A replayed turn waits for its recorded input.
+        if (recorder.mode == ReplayMode::PlayingBack && recorder.awaitsTurn(n)) break;
+        missBeat(game, n, beatAt, windows);
+        ++n;
+    }
+    return n;
+}
+
+// The first press of a beat is judged against it.
+void judgeFirstPress(GameControl& game, const BeatWindow& w) {
+    BeatClock& clock = game.beatClock;
+    BeatJudgement& slot = clock.window[BeatClock::kCurrentSlot];
+    if (slot.grade == kGradeMissed) {
+        clock.lastGrade = kGradeMissed;
+        return;
+    }
+    const int32_t grade = slot.grade == kGradeEarly ? kGradeAfterEarly : gradeOfDistance(w.distance);
+    clock.lastGrade = grade;
+    slot = BeatJudgement{grade, w.distance};
+}
+
+void pressTooEarly(GameControl& game, const BeatWindow& w) {
+    Entity& player = game.liveWorld.player;
+    OnScreenDbg::Print(kWhite, 60, "ビートミス: タイミングはやい");
+    player.inputGrade = kGradeEarly;
+    game.beatClock.window[BeatClock::kCurrentSlot] = BeatJudgement{kGradeEarly, 0};
+    game.beatMissPenalty(false);
+    ReplayRecorder::GetInstance().RegisterInput(w.n, game.playbackPosition, w.earlyEdge, w.lateEdge,
+                                                kReplayEarlyPress, &player);
+    ++game.framesSinceTurn;
+}
+
+// Resolves the beat's turn with `bits` and moves the clock on.
+void resolvePressedTurn(GameControl& game, const BeatWindow& w, int32_t bits) {
+    Entity& player = game.liveWorld.player;
+    player.inputBits = static_cast<uint32_t>(bits);
+    player.inputGrade = game.beatClock.judgementAt(w.n);
+    game.resolveTurn(w.n, player.inputGrade, false);
+}
+
+// While a track plays back, its recorded input stands for the keys.
+void playBackRecordedInput(GameControl& game, const BeatWindow& w) {
+    const int32_t fed =
+        ReplayRecorder::GetInstance().feedInput(w.n, game.playbackPosition, w.earlyEdge, w.lateEdge);
+    if (fed == kReplayEarlyPress) {
+        pressTooEarly(game, w);
+        return;
+    }
+    if (fed == 0) {
+        ++game.framesSinceTurn;
+        return;
+    }
+    judgeFirstPress(game, w);
+    resolvePressedTurn(game, w, fed);
+    game.beatClock.advance();
+    game.pendingInputBits = 0;
+    game.pendingInputFrames = 0;
+}
+
+// Keys pressed within the input window of each other make one turn; the
+// turn is committed once the window has passed.
+bool pendingInputIsDue(const GameControl& game, int inputWindow, int diagonalMode, bool diagonalHeld) {
+    const bool waitsForPartner =
+        diagonalMode == kDiagonalMoreWindow && diagonalHeld && isSingleDirection(game.pendingInputBits);
+    return waitsForPartner ? game.pendingInputFrames > inputWindow + kDiagonalExtraFrames
+                           : game.pendingInputFrames >= inputWindow;
+}
+
+void commitPendingInput(GameControl& game, const BeatWindow& w) {
+    resolvePressedTurn(game, w, game.pendingInputBits);
+    ReplayRecorder::GetInstance().RegisterInput(w.n, game.playbackPosition, w.earlyEdge, w.lateEdge,
+                                                game.pendingInputBits, &game.liveWorld.player);
+    game.pendingInputFrames = 0;
+    game.pendingInputBits = 0;
+    game.beatClock.advance();
+}
+
+// Without a song the beat display still eases from beat to beat.
+void easeBeatDisplayWithoutSong(GameControl& game, int32_t n) {
+    const double t = std::clamp(game.framesSinceTurn / 12.0, 0.0, 1.0);
+    const int64_t from = game.beatClock.beatPosition(n - 1);
+    const int64_t to = game.beatClock.beatPosition(n);
+    game.playbackPosition = from + static_cast<int64_t>((3.0 - 2.0 * t) * t * t * static_cast<double>(to - from));
+}
+
+bool anyTurnKeyPressed() {
+    for (const TurnInput& input : kTurnInputs) {
+        if (downFrames(input.name) == 1) return true;
+    }
+    return false;
+}
+
+// Keys of one beat combine: left then up is up-left, left twice is left.
+void addPressedKeys(GameControl& game, int diagonalMode, bool diagonalHeld) {
+    for (const TurnInput& input : kTurnInputs) {
+        if (downFrames(input.name) != 1) continue;
+        int32_t bits = input.bits;
+        if (diagonalHeld && diagonalMode == kDiagonalRotateCcw && input.rotatedCcw != 0) bits = input.rotatedCcw;
+        if (diagonalHeld && diagonalMode == kDiagonalRotateCw && input.rotatedCw != 0) bits = input.rotatedCw;
+        game.pendingInputBits |= bits;
+        OnScreenDbg::Print(kWhite, 40, "キーが押された - %s", input.label);
+    }
+}
+
+}  // namespace
+
 void GameControl::runPacemaker() {
     const int inputWindow = setting("input-window");
     Entity& player = liveWorld.player;
-    BeatClock& clock = beatClock;
-    ReplayRecorder& recorder = ReplayRecorder::GetInstance();
-
     SongTiming song{};
     int64_t raw = -1;
     const bool hasSong = layer0Song(&song, &raw);
-    bool noClock = !hasSong || noTempo != 0 || !(song.bpm > 0.0) || song.sampleRate <= 0;
-    if (!noClock) {
-        noClock = true;
-        for (int b = 0; b <= 4; ++b) {
-            if (clock.beatPosition(b) != 0) noClock = false;
-        }
-    }
+    const bool noClock = beatClockMissing(*this, hasSong, song);
 
-    int32_t n = clock.beat;
+    int32_t n = beatClock.beat;
     JudgementWindows windows{kNoClockWindow, kNoClockWindow};
-    bool tooEarly = false;
     if (noClock) {
         if (player.isDying()) {
             ++framesSinceTurn;
@@ -139,79 +297,14 @@ void GameControl::runPacemaker() {
         }
     } else {
         playbackPosition = loopedPosition(raw, song, &prevRawPosition, &loopCount);
-
         windows = judgementWindows(setting("wait-mode"), player.heldItem.code == kCharmItemCode, song.sampleRate,
                                    song.bpm);
-
-        for (int misses = 0; misses < kMaxMissesPerFrame; ++misses) {
-            const int64_t beatAt = clock.beatPosition(n);
-            if (playbackPosition - beatAt <= windows.late) break;
-            // A replayed turn waits for its recorded input.
-            if (recorder.mode == 2 && recorder.awaitsTurn(n)) break;
-            recorder.RegisterInput(n, playbackPosition, beatAt - windows.early, beatAt + windows.late, 0, &player);
-            clock.lastGrade = kGradeMissed;
-            clock.window[BeatClock::kCurrentSlot] = BeatJudgement{kGradeMissed, 0};
-            clock.advance();
-            OnScreenDbg::Print(kWhite, 60, "ビートミス: タイミングのがした");
-            beatMissPenalty(false);
-            player.inputBits = 0;
-            bool assist = false;
-            if (missAssistApplies(*this, player)) {
-                Entity* particle = createParticle(StrCode("ap_move_noob_particle"));
-                particle->x = player.x;
-                particle->y = player.y;
-                particle->prevX = player.x;
-                particle->prevY = player.y;
-                assist = true;
-            }
-            resolveTurn(n, -1, assist);
-            ++n;
-        }
-        tooEarly = playbackPosition < clock.beatPosition(n) - windows.early;
+        n = missPassedBeats(*this, n, windows);
     }
+    const BeatWindow w = beatWindowOf(*this, n, windows, noClock);
 
-    const int64_t beatAt = clock.beatPosition(n);
-    const int64_t earlyEdge = beatAt - windows.early;
-    const int64_t lateEdge = beatAt + windows.late;
-    const int64_t distance = noClock ? 0 : playbackPosition - beatAt;
-
-    // The first press of a beat is judged against it.
-    auto judgeFirstPress = [&]() {
-        BeatJudgement& slot = clock.window[BeatClock::kCurrentSlot];
-        if (slot.grade == kGradeMissed) {
-            clock.lastGrade = kGradeMissed;
-            return;
-        }
-        const int32_t grade = slot.grade == kGradeEarly ? kGradeAfterEarly : gradeOfDistance(distance);
-        clock.lastGrade = grade;
-        slot = BeatJudgement{grade, distance};
-    };
-    auto earlyPress = [&]() {
-        OnScreenDbg::Print(kWhite, 60, "ビートミス: タイミングはやい");
-        player.inputGrade = kGradeEarly;
-        clock.window[BeatClock::kCurrentSlot] = BeatJudgement{kGradeEarly, 0};
-        beatMissPenalty(false);
-        recorder.RegisterInput(n, playbackPosition, earlyEdge, lateEdge, kReplayEarlyPress, &player);
-        ++framesSinceTurn;
-    };
-
-    if (recorder.mode == 2) {
-        const int32_t fed = recorder.feedInput(n, playbackPosition, earlyEdge, lateEdge);
-        if (fed == kReplayEarlyPress) {
-            earlyPress();
-            return;
-        }
-        if (fed != 0) {
-            judgeFirstPress();
-            player.inputBits = static_cast<uint32_t>(fed);
-            player.inputGrade = clock.judgementAt(n);
-            resolveTurn(n, player.inputGrade, false);
-            clock.advance();
-            pendingInputBits = 0;
-            pendingInputFrames = 0;
-            return;
-        }
-        ++framesSinceTurn;
+    if (ReplayRecorder::GetInstance().mode == ReplayMode::PlayingBack) {
+        playBackRecordedInput(*this, w);
         return;
     }
 
@@ -219,57 +312,29 @@ void GameControl::runPacemaker() {
     const bool diagonalHeld = downFrames("diagonal1") != 0;
     if (pendingInputBits != 0) {
         ++pendingInputFrames;
-        const bool waitsForPartner =
-            diagonalMode == kDiagonalMoreWindow && diagonalHeld && isSingleDirection(pendingInputBits);
-        const bool commit =
-            waitsForPartner ? pendingInputFrames > inputWindow + kDiagonalExtraFrames : pendingInputFrames >= inputWindow;
-        if (commit) {
-            player.inputBits = static_cast<uint32_t>(pendingInputBits);
-            player.inputGrade = clock.judgementAt(n);
-            resolveTurn(n, player.inputGrade, false);
-            recorder.RegisterInput(n, playbackPosition, earlyEdge, lateEdge, pendingInputBits, &player);
-            pendingInputFrames = 0;
-            pendingInputBits = 0;
-            clock.advance();
+        if (pendingInputIsDue(*this, inputWindow, diagonalMode, diagonalHeld)) {
+            commitPendingInput(*this, w);
             return;
         }
     } else {
         pendingInputFrames = 0;
-        if (noClock) {
-            // Without a song the beat display still eases from beat to beat.
-            const double t = std::clamp(framesSinceTurn / 12.0, 0.0, 1.0);
-            const int64_t from = clock.beatPosition(n - 1);
-            const int64_t to = clock.beatPosition(n);
-            playbackPosition = from + static_cast<int64_t>((3.0 - 2.0 * t) * t * t * static_cast<double>(to - from));
-        }
+        if (noClock) easeBeatDisplayWithoutSong(*this, n);
     }
 
-    bool anyPressed = false;
-    for (const TurnInput& input : kTurnInputs) {
-        if (downFrames(input.name) == 1) anyPressed = true;
-    }
-    if (!anyPressed) {
+    if (!anyTurnKeyPressed()) {
         ++framesSinceTurn;
         return;
     }
-    if (tooEarly) {
-        earlyPress();
+    if (w.tooEarly) {
+        pressTooEarly(*this, w);
         return;
     }
-
     const bool firstPress = pendingInputBits == 0;
-    for (const TurnInput& input : kTurnInputs) {
-        if (downFrames(input.name) != 1) continue;
-        int32_t bits = input.bits;
-        if (diagonalHeld && diagonalMode == kDiagonalRotateCcw && input.rotatedCcw != 0) bits = input.rotatedCcw;
-        if (diagonalHeld && diagonalMode == kDiagonalRotateCw && input.rotatedCw != 0) bits = input.rotatedCw;
-        // Keys of one beat combine: left then up is up-left, left twice is left.
-        pendingInputBits |= bits;
-        OnScreenDbg::Print(kWhite, 40, "キーが押された - %s", input.label);
-    }
+    addPressedKeys(*this, diagonalMode, diagonalHeld);
     if (firstPress) {
-        judgeFirstPress();
-        recorder.RegisterInput(n, playbackPosition, earlyEdge, lateEdge, pendingInputBits, &player);
+        judgeFirstPress(*this, w);
+        ReplayRecorder::GetInstance().RegisterInput(n, playbackPosition, w.earlyEdge, w.lateEdge, pendingInputBits,
+                                                    &player);
     }
     ++framesSinceTurn;
 }

@@ -8,8 +8,12 @@ struct JudgementWindows {
     int64_t late;   // samples after the beat before the beat counts as missed
 };
 
-// The windows of a wait mode (0 lenient, 1 strict, 2 wide) for a song of
-// `sampleRate` and `bpm`; holding `charm` shifts the lenient and strict ones.
+// The "wait-mode" setting: how wide the judgement windows are. No menu
+// offers the wide mode; any other value judges as it.
+enum WaitMode : int { kWaitLenient = 0, kWaitStrict = 1, kWaitWide = 2 };
+
+// The windows of a wait mode for a song of `sampleRate` and `bpm`; holding
+// `charm` shifts the lenient and strict ones.
 JudgementWindows judgementWindows(int waitMode, bool holdingCharm, int64_t sampleRate, double bpm);
 
 // Grades 1 to 4 by |distance|: below 2250, 4500 and 6750 samples, else 4.

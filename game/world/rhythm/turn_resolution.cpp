@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/cheat_menu.h"
 #include "engine/core/profiler.h"
@@ -179,34 +180,43 @@ void raiseShake(double atLeast) {
     if (!g.simulating) g.screenShake = std::max(g.screenShake, atLeast);
 }
 
+// A sound effect of a hit, at its volume and rate.
+struct HitSound {
+    const char* key;
+    double volume = 1.0;
+    double rate = 1.0;
+};
+
+// The sounds and shake of a hit dealing at least `minDealt` thousandths of
+// HP; the first row the damage reaches applies.
+struct HitFeedback {
+    int minDealt;
+    std::vector<HitSound> sounds;
+    double shake;
+};
+
+const HitFeedback kHitFeedback[] = {
+    {2500, {{"hit-thud", 1.0, 0.75}, {"hit-thud", 0.75, 1.25}, {"hit-snap"}, {"hit-crash"}, {"hit-boom", 0.7, 1.25}}, 24},
+    {1500, {{"hit-thud", 1.0, 0.75}, {"hit-snap"}, {"hit-crash"}}, 16},
+    {300, {{"hit-thud", 1.0, 0.75}, {"hit-snap"}, {"hit-light"}}, 7},
+    {1, {{"hit-snap"}, {"hit-light"}}, 7},
+};
+
+// A hit that dealt nothing clinks off the guard at a random pitch.
+constexpr double kGuardClinkVolume = 0.8;
+constexpr double kGuardShake = 5;
+
 // Sounds and shake of the player's hit, by the damage dealt (thousandths).
 void hitFeedback(int dealt) {
-    if (dealt >= 2500) {
-        playSE("hit-thud", 1.0, 0.75);
-        playSE("hit-thud", 0.75, 1.25);
-        playSE("hit-snap");
-        playSE("hit-crash");
-        playSE("hit-boom", 0.7, 1.25);
-        raiseShake(24);
-    } else if (dealt >= 1500) {
-        playSE("hit-thud", 1.0, 0.75);
-        playSE("hit-snap");
-        playSE("hit-crash");
-        raiseShake(16);
-    } else if (dealt >= 300) {
-        playSE("hit-thud", 1.0, 0.75);
-        playSE("hit-snap");
-        playSE("hit-light");
-        raiseShake(7);
-    } else if (dealt >= 1) {
-        playSE("hit-snap");
-        playSE("hit-light");
-        raiseShake(7);
-    } else {
-        const double rate = RNG_dxlib::GetInstance().DoubleRange(2.5, 2.8);
-        SoundControl::GetInstance().PlaySE(StrCode("guard-clink"), 0.8, rate, 1, 0);
-        raiseShake(5);
+    for (const HitFeedback& row : kHitFeedback) {
+        if (dealt < row.minDealt) continue;
+        for (const HitSound& sound : row.sounds) playSE(sound.key, sound.volume, sound.rate);
+        raiseShake(row.shake);
+        return;
     }
+    const double rate = RNG_dxlib::GetInstance().DoubleRange(2.5, 2.8);
+    SoundControl::GetInstance().PlaySE(StrCode("guard-clink"), kGuardClinkVolume, rate, 1, 0);
+    raiseShake(kGuardShake);
 }
 
 // The ice character's charge for taking a hit: less the more it holds

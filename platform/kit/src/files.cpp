@@ -99,6 +99,7 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            if (n == 0) errno = EIO;
             ok = false;
             break;
         }
@@ -106,10 +107,17 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
         left -= static_cast<size_t>(n);
     }
     ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    LogMessage(LogLevel::Error, "WriteWholeFile", "cannot write %s: %s", path.c_str(), std::strerror(errno));
+    if (ok) error = errno;
     std::remove(temp.c_str());
+    LogMessage(LogLevel::Error, "WriteWholeFile", "cannot write %s: %s", path.c_str(), std::strerror(error));
+    // Callers report the failure in their own words; they see why in errno.
+    errno = error;
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "kit/files.h"
 #include "kit/graphics.h"
 #include "kit/time.h"
 #include "kit/log.h"
@@ -496,6 +497,32 @@ int ReadBackRgba(int handle, std::vector<uint8_t>* rgba, int* width, int* height
     return 0;
 }
 
+namespace {
+
+// A write-only stream that collects what it is given, so a PNG can be encoded
+// in memory and then written whole through the safe writer.
+SDL_RWops* OpenGrowingBuffer(std::string* bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->hidden.unknown.data1 = bytes;
+    rw->size = [](SDL_RWops* ctx) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ctx, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(ctx->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    return rw;
+}
+
+}  // namespace
+
 int SaveImagePng(int handle, const char* path, bool withAlpha) {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
@@ -503,14 +530,16 @@ int SaveImagePng(int handle, const char* path, bool withAlpha) {
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surf) return -1;
     SDL_Surface* out = withAlpha ? surf : SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGB24, 0);
-    int rc = out ? IMG_SavePNG(out, path) : -1;
+    std::string png;
+    SDL_RWops* buffer = out ? OpenGrowingBuffer(&png) : nullptr;
+    int rc = buffer ? IMG_SavePNG_RW(out, buffer, 1) : -1;
     if (out && out != surf) SDL_FreeSurface(out);
     SDL_FreeSurface(surf);
     if (rc != 0) {
         LogMessage(LogLevel::Error, "kit::SaveImagePng", "could not write %s: %s", path, IMG_GetError());
         return -1;
     }
-    return 0;
+    return WriteWholeFile(path, png.data(), png.size()) ? 0 : -1;
 }
 
 }  // namespace kit

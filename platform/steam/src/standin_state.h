@@ -1,6 +1,6 @@
 #pragma once
 // Internal to the Steam stand-in: its state, shared by the client calls and
-// the test double.
+// the test double of the test support library.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "steam/steam_test_double.h"
+#include "steam/standin.h"
+#include "steam/steam_api.h"
 
 namespace steam::detail {
 

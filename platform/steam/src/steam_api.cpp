@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
 
+#include "kit/files.h"
 #include "kit/log.h"
 #include "standin_state.h"
 
@@ -18,6 +18,27 @@ namespace detail {
 StandIn& State() {
     static StandIn state;
     return state;
+}
+
+StandInBehaviour CurrentBehaviour() {
+    if (State().chosen) return *State().chosen;
+    StandInBehaviour b;
+    const char* env = std::getenv("STEAM_STANDIN");
+    if (env == nullptr) return b;
+    std::istringstream list(env);
+    std::string word;
+    while (std::getline(list, word, ',')) {
+        if (word == "fail-init") b.failInit = true;
+        else if (word == "no-user-stats") b.withoutUserStats = true;
+        else if (word == "no-user") b.withoutUser = true;
+        else if (word == "logged-off") b.loggedOff = true;
+        else if (word == "stats-fail") b.statsResult = kResultFail;
+        else if (word == "controller") b.controllers = 1;
+        else if (!word.empty())
+            kit::LogMessage(kit::LogLevel::Warning, "SteamStandIn", "STEAM_STANDIN: unknown word \"%s\" ignored",
+                            word.c_str());
+    }
+    return b;
 }
 
 }  // namespace detail
@@ -65,26 +86,15 @@ void LoadStats() {
     }
 }
 
-// Written beside the old file and renamed over it, so a crash mid-write
-// keeps the old achievements.
+// Written whole through the kit's safe writer, so a crash or a failed
+// write keeps the old achievements.
 bool SaveStats() {
-    const std::string temporary = std::string(kStatsFile) + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::trunc);
-        file << kStatsHeader << '\n';
-        for (const auto& [name, achieved] : State().achievements) {
-            if (achieved) file << "achievement " << name << '\n';
-        }
-        file.flush();
-        if (!file) {
-            kit::LogMessage(kit::LogLevel::Error, kSource, "cannot write %s", temporary.c_str());
-            return false;
-        }
+    std::string text = std::string(kStatsHeader) + '\n';
+    for (const auto& [name, achieved] : State().achievements) {
+        if (achieved) text += "achievement " + name + '\n';
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, kStatsFile, ec);
-    if (ec) {
-        kit::LogMessage(kit::LogLevel::Error, kSource, "cannot replace %s: %s", kStatsFile, ec.message().c_str());
+    if (!kit::WriteWholeFile(kStatsFile, text.data(), text.size())) {
+        kit::LogMessage(kit::LogLevel::Error, kSource, "cannot write %s", kStatsFile);
         return false;
     }
     return true;

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <bit>
@@ -15,6 +13,7 @@
 #include <string>
 
 #include "tests/support/log_capture.h"
+#include "tests/support/permission_bits.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/temp_dir.h"
 
@@ -320,29 +319,6 @@ public:
 private:
     rlimit saved_{};
     void (*previousSignal_)(int) = nullptr;
-};
-
-// Makes permission bits bind this thread even when it runs as the
-// super-user (as CI does): the capability to override them is taken out of
-// the effective set and put back on destruction. `active()` is false where
-// the capability could not be dropped.
-class PermissionBitsBind {
-public:
-    PermissionBitsBind() {
-        if (syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        active_ = syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~PermissionBitsBind() {
-        if (active_) syscall(SYS_capset, &header_, saved_);
-    }
-    bool active() const { return active_ || ::geteuid() != 0; }
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool active_ = false;
 };
 
 // A save that cannot be written leaves the previous file byte for byte and

@@ -8,7 +8,7 @@
 #include "engine/core/save_file_handler.h"
 #include "engine/media/achievement_announcer.h"
 #include "engine/media/steamworks_handler.h"
-#include "steam/steam_test_double.h"
+#include "tests/support/steam_test_double.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/temp_dir.h"

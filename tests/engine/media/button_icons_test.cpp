@@ -7,7 +7,7 @@
 #include "engine/core/save_file_handler.h"
 #include "engine/media/input_control.h"
 #include "kit/graphics.h"
-#include "steam/steam_test_double.h"
+#include "tests/support/steam_test_double.h"
 #include "tests/support/input_fixture.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/temp_dir.h"

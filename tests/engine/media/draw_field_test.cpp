@@ -112,7 +112,8 @@ TEST_F(DrawFieldTest, PrioritiesOutsideTheListsAreDropped) {
     field_.queueString(1, 0, "AB", 40, 0, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
     DrawField small;
     small.initialize(DrawFieldSettings{3, 0, 0, "small", 0, 0});
-    small.queueEffectJob(1, 1, 0, 30, 0, 255, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0.5, 0.5);
+    small.queueEffectJob({.family = 1, .id = 1, .graphBlendType = 30, .graphBlendRatio = 255, .x = 0, .y = 0,
+                          .scaleX = 1, .scaleY = 1, .angle = 0, .originX = 0.5, .originY = 0.5});
     EXPECT_EQ(log.Count("ERROR"), 4);
     EXPECT_EQ(log.MessagesFrom("DrawField::queueSprite"),
               std::vector<std::string>{"priority 32 is outside the field's 32 priorities; the job is dropped"});
@@ -159,10 +160,12 @@ TEST_F(DrawFieldTest, GaugeEffectGraphAndFontJobs) {
               (std::vector<double>{5, 6, 7, 8, 13, 24}));
 
     graphs().advancedDrawing = 0;
-    field_.queueEffectJob(50, 51, 3, 30, 0, 128, 0, 0, 0, 0, 0, 1, 2, 1, 1, 0, 0.5, 0.5);
+    field_.queueEffectJob({.family = 50, .id = 51, .graphBlendType = 30, .graphBlendRatio = 128, .x = 1, .y = 2,
+                           .scaleX = 1, .scaleY = 1, .angle = 0, .originX = 0.5, .originY = 0.5});
     EXPECT_TRUE(Jobs(24).empty());
     graphs().advancedDrawing = 1;
-    field_.queueEffectJob(50, 51, 3, 30, 0, 128, 0, 0, 0, 0, 0, 1, 2, 1, 1, 0, 0.5, 0.5);
+    field_.queueEffectJob({.family = 50, .id = 51, .graphBlendType = 30, .graphBlendRatio = 128, .x = 1, .y = 2,
+                           .scaleX = 1, .scaleY = 1, .angle = 0, .originX = 0.5, .originY = 0.5});
     ASSERT_EQ(Jobs(24).size(), 1u);
     const DrawJob& effect = Jobs(24)[0];
     EXPECT_TRUE(effect.graphBlend);
@@ -231,9 +234,15 @@ TEST_F(DrawFieldTest, PlaceCircularUsesTheCacheWhenThereIsOne) {
     graphs().RegisterScreen("circular_cache", StrCode("circular_cache"), 960, false, false, 1.0);
     graphs().PrepareCircularSpriteCaches(300, 0, 3, 1, 40);
 
-    field_.place_circular(300, 5, 8, 0, 0, 18, 200, 0x112233, 50, 60, 25.0, 90.0, 2, 2, 10, 0.5, 0.5);
-    field_.place_circular(300, 5, 8, 0, 0, 18, 200, 0x112233, 50, 60, 75.0, 0.0, 2, 2, 10, 0.5, 0.5);
-    field_.place_circular(301, 5, 8, 0, 0, 18, 200, 0x112233, 50, 60, 25.0, 90.0, 2, 2, 10, 0.5, 0.5);
+    field_.place_circular({.family = 300, .priority = 8, .blendMode = 18, .blendParam = 200, .color = 0x112233,
+                           .x = 50, .y = 60, .percentage = 25.0, .startAngle = 90.0, .scaleX = 2, .scaleY = 2,
+                           .angle = 10, .originX = 0.5, .originY = 0.5});
+    field_.place_circular({.family = 300, .priority = 8, .blendMode = 18, .blendParam = 200, .color = 0x112233,
+                           .x = 50, .y = 60, .percentage = 75.0, .startAngle = 0.0, .scaleX = 2, .scaleY = 2,
+                           .angle = 10, .originX = 0.5, .originY = 0.5});
+    field_.place_circular({.family = 301, .priority = 8, .blendMode = 18, .blendParam = 200, .color = 0x112233,
+                           .x = 50, .y = 60, .percentage = 25.0, .startAngle = 90.0, .scaleX = 2, .scaleY = 2,
+                           .angle = 10, .originX = 0.5, .originY = 0.5});
     ASSERT_EQ(Jobs(8).size(), 3u);
     const DrawJob& first = Jobs(8)[0];
     EXPECT_EQ(first.family, GraphCtrl::family_GraphHandle);

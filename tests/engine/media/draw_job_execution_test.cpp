@@ -635,8 +635,9 @@ TEST_F(PlacementTest, CircularGaugeSweepsFromTheStartAngle) {
     };
     for (const Case& c : cases) {
         Clear();
-        field_.place_circular(0x5700, 0, 1, 0, 0, 17, 255, 0xffffff, 100, 100, c.percentage, c.start, 1, 1, 0, 0.5,
-                              0.5);
+        field_.place_circular({.family = 0x5700, .priority = 1, .blendMode = 17, .blendParam = 255, .color = 0xffffff,
+                               .x = 100, .y = 100, .percentage = c.percentage, .startAngle = c.start, .scaleX = 1,
+                               .scaleY = 1, .angle = 0, .originX = 0.5, .originY = 0.5});
         Shoot();
         const test_support::Pixels px = Read();
         std::vector<bool> lit;
@@ -645,7 +646,9 @@ TEST_F(PlacementTest, CircularGaugeSweepsFromTheStartAngle) {
     }
     // The sweep runs to the square's corners: a full gauge covers the cell.
     Clear();
-    field_.place_circular(0x5700, 0, 1, 0, 0, 17, 255, 0xffffff, 100, 100, 100, 0, 1, 1, 0, 0.5, 0.5);
+    field_.place_circular({.family = 0x5700, .priority = 1, .blendMode = 17, .blendParam = 255, .color = 0xffffff,
+                           .x = 100, .y = 100, .percentage = 100, .startAngle = 0, .scaleX = 1, .scaleY = 1,
+                           .angle = 0, .originX = 0.5, .originY = 0.5});
     Shoot();
     EXPECT_EQ(Row(81, 70, 130).size(), 40u);
     kit::DeleteImage(white);
@@ -737,7 +740,9 @@ TEST_F(PlacementTest, GraphBlendOfAnEffectJobAgainstTheTarget) {
     };
     for (const Case& c : cases) {
         Clear(128, 128, 128, 255);
-        effects.queueEffectJob(0x5900, 0, 3, c.type, 0, c.ratio, 0, 0, 0, 0, 0, 100, 100, 1, 1, 0, 0, 0);
+        effects.queueEffectJob({.family = 0x5900, .id = 0, .graphBlendType = c.type, .graphBlendRatio = c.ratio,
+                                .x = 100, .y = 100, .scaleX = 1, .scaleY = 1, .angle = 0, .originX = 0,
+                                .originY = 0});
         ASSERT_EQ(effects.priorities[DrawField::kEffectPriority].spriteJobs.size(), 1u);
         effects.shoot(StrCode("target"), 0, 31, 0, 0, 0, 1.0, 0);
         const test_support::Pixels px = Read();
@@ -790,7 +795,8 @@ TEST_F(PlacementTest, BlendsThroughWorkScreensNeedATripleOfTheTargetSize) {
     effects.initialize(settings);
     test_support::FillScreen(bare, 64, 64, 64, 255);
     effects.queueSprite(kBox, 0, 1, 10, 10, 4, 4, 0, false, false, 0, 0, 33, 255, 0xffffff);
-    effects.queueEffectJob(kBox, 0, 0, 2, 0, 255, 0, 0, 0, 0, 0, 30, 10, 4, 4, 0, 0, 0);
+    effects.queueEffectJob({.family = kBox, .id = 0, .graphBlendType = 2, .graphBlendRatio = 255, .x = 30, .y = 10,
+                            .scaleX = 4, .scaleY = 4, .angle = 0, .originX = 0, .originY = 0});
     effects.shoot(StrCode("bare"), 0, 31, 0, 0, 0, 1.0, 0);
     const test_support::Pixels px = test_support::ReadBack(bare);
     EXPECT_EQ(px.at(12, 12)[0], 64);

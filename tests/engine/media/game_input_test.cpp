@@ -11,7 +11,7 @@
 #include "kit/input.h"
 #include "kit/virtual_input.h"
 #include "steam/steam_api.h"
-#include "steam/steam_test_double.h"
+#include "tests/support/steam_test_double.h"
 #include "tests/support/input_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/core/app_class.h"
 #include "engine/core/log.h"
-#include "steam/steam_test_double.h"
+#include "tests/support/steam_test_double.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

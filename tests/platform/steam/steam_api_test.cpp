@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "steam/steam_test_double.h"
+#include "tests/support/steam_test_double.h"
 #include "tests/support/kit_log_capture.h"
+#include "tests/support/permission_bits.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -124,6 +128,53 @@ TEST_F(SteamStandIn, StoredAchievementsSurviveARestart) {
     steam::SteamUserStats()->GetAchievement("practice-mode", &achieved);
     EXPECT_TRUE(achieved);
     EXPECT_NE(dir_.Read(steam::kStatsFile).find("achievement practice-mode\n"), std::string::npos);
+}
+
+// A store the disk refuses reports failure, keeps the previous file (or
+// whatever stands in its place) and leaves no temporary file behind; once the
+// folder takes writes again the store succeeds.
+TEST_F(SteamStandIn, AFailedStoreKeepsThePreviousStatsFile) {
+    const std::string previous = "# kept\nachievement sc1-clear1\n";
+    const std::string inside = std::string(steam::kStatsFile) + "/inside";
+    const struct {
+        const char* name;
+        void (*arrange)(TempDir&, const std::string&);
+        void (*refuse)();  // makes the folder refuse the write
+        void (*allow)();
+        std::string kept;  // the file checked byte for byte afterwards
+    } cases[] = {
+        {"read-only folder", [](TempDir& d, const std::string& p) { d.Write(steam::kStatsFile, p); },
+         [] { ::chmod(".", 0555); }, [] { ::chmod(".", 0755); }, steam::kStatsFile},
+        {"a folder where the file goes",
+         [](TempDir& d, const std::string& p) { d.Write(std::string(steam::kStatsFile) + "/inside", p); }, [] {},
+         [] { std::filesystem::remove_all(steam::kStatsFile); }, inside},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange(dir_, previous);
+        ASSERT_TRUE(steam::SteamAPI_Init(kApp));
+        ASSERT_TRUE(steam::SteamUserStats()->SetAchievement("practice-mode"));
+        Recorder recorder;
+        KitLogCapture log;
+        c.refuse();
+        {
+            PermissionBitsBind bind;
+            if (!bind.active()) ADD_FAILURE() << "permission bits cannot be made to bind here";
+            steam::SteamUserStats()->StoreStats();
+        }
+        steam::SteamAPI_RunCallbacks();
+        ASSERT_EQ(recorder.stored.size(), 1u);
+        EXPECT_EQ(recorder.stored[0].result, steam::kResultFail);
+        EXPECT_TRUE(log.Contains("cannot write"));
+        EXPECT_EQ(dir_.Read(c.kept), previous);
+        EXPECT_FALSE(std::filesystem::exists(std::string(steam::kStatsFile) + ".tmp"));
+
+        c.allow();
+        EXPECT_TRUE(steam::SteamUserStats()->StoreStats());
+        EXPECT_NE(dir_.Read(steam::kStatsFile).find("achievement practice-mode\n"), std::string::npos);
+        steam::SteamAPI_Shutdown();
+        std::filesystem::remove(steam::kStatsFile);
+    }
 }
 
 TEST_F(SteamStandIn, UnreadableStatsLinesAreSkippedAndLogged) {

@@ -34,9 +34,11 @@ int64_t GetFileSize(const std::string& path);
 // log line, when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* out);
 
-// Writes `size` bytes to a temporary file in the same folder, flushes it and
-// renames it over `path`, so that a crash never leaves a half-written file.
-// False, with a log line, on failure; the old file is then untouched.
+// Writes `size` bytes to a temporary file in the same folder, flushes it to
+// the disk and renames it over `path`, so that a crash never leaves a
+// half-written file. Every file the game writes goes through here. False,
+// with a log line and errno set, on failure; the old file is then untouched
+// and the temporary file removed.
 bool WriteWholeFile(const std::string& path, const void* data, size_t size);
 
 // Archive mode: reads go through the archives with the given key. Archives

@@ -1,10 +1,10 @@
 #pragma once
-// Test and automation seam: input that enters the kit the way a user's does,
-// through the window system's event queue (read by the next message pump)
-// or as virtual pads that the pad enumeration finds like plugged-in ones.
-// Outside a window with focus, virtual pads report only while the
-// environment holds SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 before pads are
-// first used.
+// Test double, linked into the test support library only: input that
+// enters the kit the way a user's does, through the window system's event
+// queue (read by the next message pump) or as virtual pads that the pad
+// enumeration finds like plugged-in ones. Outside a window with focus,
+// virtual pads report only while the environment holds
+// SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1 before pads are first used.
 
 namespace kit {
 
@@ -38,9 +38,9 @@ enum VirtualControllerAxis : int {
 };
 
 // Changes take effect at once. A controller's buttons are named by the
-// kit's XInput button index (kXInputA ...); a joystick's by its number from
-// 0. Joystick axes take -32768..32767; hats take a POV angle in hundredths
-// of a degree (multiples of 4500) or kPovCentred.
+// kit's XInput button index (kXInputA ...); a joystick's by its number,
+// counted from 0. Joystick axes take -32768..32767; hats take a POV angle in
+// hundredths of a degree (multiples of 4500) or kPovCentred.
 bool SetVirtualPadButton(int id, int button, bool down);
 bool SetVirtualPadAxis(int id, int axis, int value);
 bool SetVirtualPadHat(int id, int hat, int pov);

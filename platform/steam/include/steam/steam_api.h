@@ -7,8 +7,8 @@
 // file kStatsFile in the working directory, callbacks are queued and
 // delivered by SteamAPI_RunCallbacks on the caller's thread, the overlay
 // never opens, and the game language comes from LANG ("ja..." gives
-// "japanese", anything else "english"). steam/steam_test_double.h changes
-// that behaviour for tests.
+// "japanese", anything else "english"). steam/standin.h says how the
+// stand-in can be made to behave otherwise.
 #include <cstdint>
 
 namespace steam {

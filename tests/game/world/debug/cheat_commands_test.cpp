@@ -18,7 +18,7 @@
 #include "game/world/debug/cheat_scenarios.h"
 #include "game/world/progress/stage_records.h"
 #include "steam/steam_api.h"
-#include "steam/steam_test_double.h"
+#include "tests/support/steam_test_double.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/temp_dir.h"
 

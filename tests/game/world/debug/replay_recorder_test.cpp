@@ -89,10 +89,10 @@ TEST_F(ReplayRecorderTest, ScoreIsThePlaceInTheWindow) {
 }
 
 TEST_F(ReplayRecorderTest, RegistersOnlyWhileRecordingAndLogsEachEvent) {
-    for (int mode : {0, 2}) {
+    for (ReplayMode mode : {ReplayMode::Off, ReplayMode::PlayingBack}) {
         recorder().mode = mode;
         recorder().RegisterInput(0, 150, 100, 300, 2, &player());
-        EXPECT_TRUE(recorder().tracks.empty()) << mode;
+        EXPECT_TRUE(recorder().tracks.empty()) << static_cast<int>(mode);
     }
     EXPECT_TRUE(log_.MessagesFrom("RegisterInput").empty());
 
@@ -167,7 +167,7 @@ TEST_F(ReplayRecorderTest, StartsTakeAndRestoreThePlayerAndTheWorldGenerator) {
     const RNG_XOR128 atStart = game().rng;
     recorder().lastFedPosition = 555;
     recorder().startRecording(kKey);
-    EXPECT_EQ(recorder().mode, 1);
+    EXPECT_EQ(recorder().mode, ReplayMode::Recording);
     EXPECT_EQ(recorder().currentKey, kKey);
     EXPECT_EQ(recorder().lastFedPosition, 0);
     EXPECT_EQ(track().key, kKey);
@@ -183,7 +183,7 @@ TEST_F(ReplayRecorderTest, StartsTakeAndRestoreThePlayerAndTheWorldGenerator) {
     recorder().lastFedPosition = 777;
 
     recorder().startPlayback(kKey);
-    EXPECT_EQ(recorder().mode, 2);
+    EXPECT_EQ(recorder().mode, ReplayMode::PlayingBack);
     EXPECT_EQ(recorder().lastFedPosition, 777) << "a playback start keeps the last fed position";
     EXPECT_EQ(player().x, 2);
     EXPECT_EQ(player().hp, 7000);
@@ -201,7 +201,7 @@ TEST_F(ReplayRecorderTest, StartsTakeAndRestoreThePlayerAndTheWorldGenerator) {
 
 TEST_F(ReplayRecorderTest, PlaybackOfASectionWithoutATrackSwitchesOff) {
     recorder().startPlayback(kKey);
-    EXPECT_EQ(recorder().mode, 0);
+    EXPECT_EQ(recorder().mode, ReplayMode::Off);
     EXPECT_EQ(recorder().currentKey, kKey);
     EXPECT_EQ(recorder().feedInput(0, 1000, 0, 2000), 0);
     EXPECT_FALSE(recorder().awaitsTurn(0));
@@ -257,7 +257,7 @@ TEST_F(ReplayRecorderTest, PlaybackThroughTheBeatStepRepeatsTheRecording) {
     player().x = 5;
     player().y = 5;
     recorder().startPlayback(kClick150);
-    ASSERT_EQ(recorder().mode, 2);
+    ASSERT_EQ(recorder().mode, ReplayMode::PlayingBack);
     EXPECT_EQ(player().x, 0);
     EXPECT_EQ(player().y, 0);
 
@@ -327,12 +327,12 @@ TEST_F(ReplayRecorderTest, AnEarlyScoreNearTheCentreIsNotReplayed) {
 }
 
 TEST_F(ReplayRecorderTest, ASectionStartWithBothTogglesOffKeepsTheMode) {
-    recorder().mode = 2;
+    recorder().mode = ReplayMode::PlayingBack;
     recorder().currentKey = kKey;
     game().requestSectionStart(0, 0, kClick150, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0);
     start_new_song();
     ASSERT_EQ(game().sectionStartPending, 0);
-    EXPECT_EQ(recorder().mode, 2);
+    EXPECT_EQ(recorder().mode, ReplayMode::PlayingBack);
     EXPECT_EQ(recorder().currentKey, kKey);
     EXPECT_TRUE(recorder().tracks.empty());
 }
@@ -340,9 +340,11 @@ TEST_F(ReplayRecorderTest, ASectionStartWithBothTogglesOffKeepsTheMode) {
 TEST_F(ReplayRecorderTest, SectionStartsRecordAndPlayBackWhileTheirTogglesAreOn) {
     struct Case {
         std::vector<const char*> toggles;
-        int mode;
+        ReplayMode mode;
     };
-    const Case cases[] = {{{"recordmode"}, 1}, {{"replaymode"}, 0}, {{"recordmode", "replaymode"}, 2}};
+    const Case cases[] = {{{"recordmode"}, ReplayMode::Recording},
+                          {{"replaymode"}, ReplayMode::Off},
+                          {{"recordmode", "replaymode"}, ReplayMode::PlayingBack}};
     for (const Case& c : cases) {
         SetUp();
         for (const char* t : c.toggles) TurnOnCheatToggle(t);
@@ -353,7 +355,7 @@ TEST_F(ReplayRecorderTest, SectionStartsRecordAndPlayBackWhileTheirTogglesAreOn)
         start_new_song();
         EXPECT_EQ(recorder().mode, c.mode) << c.toggles.size();
         EXPECT_EQ(recorder().currentKey, kClick150);
-        if (c.mode != 0) {
+        if (c.mode != ReplayMode::Off) {
             EXPECT_EQ(track().key, kClick150);
             EXPECT_EQ(track().player.x, 2);
             EXPECT_EQ(track().rngW, rngW);

@@ -5,25 +5,13 @@
 // overlay notices.
 #include <vector>
 
+#include "steam/standin.h"
 #include "steam/steam_api.h"
 
 namespace steam {
 
-// The local file that keeps achievements, in the working directory.
-constexpr const char* kStatsFile = "steam_standin_stats.txt";
-
-struct StandInBehaviour {
-    bool failInit = false;         // SteamAPI_Init fails
-    bool withoutUserStats = false; // SteamUserStats() stays null
-    bool withoutUser = false;      // SteamUser() stays null
-    bool loggedOff = false;        // the user is not logged on
-    int statsResult = kResultOK;   // result of UserStatsReceived
-    int controllers = 0;           // connected Steam Input controllers, 0..16
-};
-
-// Sets the behaviour that the next SteamAPI_Init takes on. Until it is called, the environment variable STEAM_STANDIN
-// decides: a comma-separated list of "fail-init", "no-user-stats",
-// "no-user", "logged-off", "stats-fail" and "controller".
+// Sets the behaviour that the next SteamAPI_Init takes on. Until it is
+// called, the environment variable STEAM_STANDIN decides.
 void SetStandInBehaviour(const StandInBehaviour& behaviour);
 // Back to the environment's behaviour.
 void ResetStandInBehaviour();
