@@ -182,21 +182,21 @@ TEST(GameBinaryTest, TheMenuStartsStageOneAndARightPressInABeatMovesThePlayer) {
 
 // Left and Right pressed together within one beat charge; a Right in the
 // next beat then moves two cells, and a Left after it one cell back. Input
-// frames and pictures count as in the test above: the charge at input frame
-// 900 comes after picture 440, the Right (952) before picture 460 and the
-// Left (1004) before picture 500, each press about one beat after the last.
+// frames and pictures both count drawn frames: the charge at frame 420 comes
+// before picture 440, the Right (446) before picture 460 and the Left (472)
+// before picture 500, each press about one beat (26 frames) after the last.
 TEST(GameBinaryTest, AChargeInOneBeatMakesTheNextMoveTwoCells) {
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
     const fs::path script = dir.Write("input.txt",
-                                      "100 44 down\n600 44 up\n"
-                                      "900 203 down\n900 205 down\n903 203 up\n903 205 up\n"
-                                      "952 205 down\n955 205 up\n"
-                                      "1004 203 down\n1007 203 up\n");
+                                      "100 44 down\n300 44 up\n"
+                                      "420 203 down\n420 205 down\n422 203 up\n422 205 up\n"
+                                      "446 205 down\n448 205 up\n"
+                                      "472 203 down\n474 203 up\n");
     const fs::path charged = dir.path() / "charged.png";
     const fs::path right = dir.path() / "right.png";
     const fs::path left = dir.path() / "left.png";
-    const GameRun run = RunGame(dir, 1100,
+    const GameRun run = RunGame(dir, 600,
                                 "440:" + charged.string() + ",460:" + right.string() + ",500:" + left.string(),
                                 script.string());
 

@@ -207,7 +207,7 @@ TEST_F(KitInput, ScriptPressesAndReleasesAtTheirFrames) {
 }
 
 TEST_F(KitInput, ScriptedTapOnOneFrameReadsDownForThatFrame) {
-    const int64_t next = kit::GetMessageFrame() + 1;
+    const int64_t next = kit::GetMessageFrame();
     kit::detail::SetInputScript({{next, 205, true}, {next, 205, false}});
     EXPECT_EQ(Pump(), next);
     EXPECT_EQ(kit::IsKeyDown(205), 1);
