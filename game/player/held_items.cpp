@@ -8,6 +8,7 @@
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
 #include "game/player/held_item_runner.h"
+#include "game/player/player_patterns.h"
 #include "game/player/random_drops.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/entity_pools.h"
@@ -15,13 +16,16 @@
 #include "game/world/looks/damage_number.h"
 #include "game/world/looks/look_helpers.h"
 #include "game/world/looks/pattern_registry.h"
-#include "game/player/player_patterns.h"
 #include "game/world/rhythm/turn_resolution.h"
 
 namespace {
 
-GameControl& game() { return GameControl::GetInstance(); }
-Entity& activePlayer() { return game().activeWorld().player; }
+GameControl& game() {
+    return GameControl::GetInstance();
+}
+Entity& activePlayer() {
+    return game().activeWorld().player;
+}
 
 void playSE(const char* name, double volume, double rate) {
     SoundControl::GetInstance().PlaySE(StrCode(name), volume, rate, -1, 0);
@@ -36,10 +40,14 @@ void burstOnPlayer(const Entity& player, int32_t colour) {
     }
 }
 
-void startCooldown(HeldItem& slot, int32_t turns) { slot.cooldown = slot.cooldownLength = turns; }
+void startCooldown(HeldItem& slot, int32_t turns) {
+    slot.cooldown = slot.cooldownLength = turns;
+}
 
 // Turns during which projectile hits are ignored, raised to at least `turns`.
-void shieldFor(Entity& player, int32_t turns) { player.itemTimer = std::max(player.itemTimer, turns); }
+void shieldFor(Entity& player, int32_t turns) {
+    player.itemTimer = std::max(player.itemTimer, turns);
+}
 
 // The food's two sounds, the meat's and the pudding's.
 void playFoodSounds() {
@@ -171,23 +179,25 @@ constexpr double kScreenHalfHeight = 360.0;
 constexpr int kRingPriority = 20;
 constexpr int kCoverPriority = 13;
 constexpr int kFlashPriority = 30;
-constexpr int kBlendAlpha = 17;       // plain alpha blend
-constexpr int kBlendAdd = 18;         // premultiplied add
-constexpr int kBlendSubtract = 19;    // premultiplied subtract
+constexpr int kBlendAlpha = 17;     // plain alpha blend
+constexpr int kBlendAdd = 18;       // premultiplied add
+constexpr int kBlendSubtract = 19;  // premultiplied subtract
 constexpr StringCode kRingFamily = StrCode("effect-ring");
 constexpr double kRingSmaller = 0.3;
 constexpr double kCoverSlideFrames = 13.0;
 
-double ringScale(double d) { return (2.0 - d) * d * 15.6 + 0.4; }
+double ringScale(double d) {
+    return (2.0 - d) * d * 15.6 + 0.4;
+}
 
 void queueRing(DrawField* field, double x, double y, double scale, int blend, int alpha, int colour) {
-    field->queueSprite(kRingFamily, 0, kRingPriority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, blend, alpha,
-                       colour);
+    field->queueSprite(kRingFamily, 0, kRingPriority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, blend,
+                       alpha, colour);
 }
 
 void queueScreenBox(DrawField* field, int priority, double y, int blend, int alpha, int colour) {
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, kScreenCentreX, y, kScreenCentreX, kScreenHalfHeight,
-                       0.0, false, false, 0.5, 0.5, blend, alpha, colour);
+    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, kScreenCentreX, y, kScreenCentreX,
+                       kScreenHalfHeight, 0.0, false, false, 0.5, 0.5, blend, alpha, colour);
 }
 
 void drawParasolRings(const Entity& parasol, int frame, DrawField* field) {
@@ -254,7 +264,8 @@ int32_t mpItem_mallet(Entity* player, Entity*) {
     playSE("heal", 1.0, 1.1);
     MalletCount count;
     for (int x = -kMalletColumnReach; x <= kMalletColumnReach; ++x)
-        for (int y = -kMalletRowReach; y <= kMalletRowReach; ++y) convertCell(x, y, count);
+        for (int y = -kMalletRowReach; y <= kMalletRowReach; ++y)
+            convertCell(x, y, count);
     cancelAllProjectiles();
     HeldItem& slot = player->heldItem;
     slot.usesLeft -= 1;
@@ -290,7 +301,9 @@ int32_t beltLevelItemEffect(Entity* player, Entity*) {
     return kItemResultUsed;
 }
 
-int32_t passiveItemEffect(Entity*, Entity*) { return kItemResultPassive; }
+int32_t passiveItemEffect(Entity*, Entity*) {
+    return kItemResultPassive;
+}
 
 int32_t mpItem_parasol(Entity* player, Entity*) {
     companionAtPlayer(kParasolExecKey, StrCode("apItem_parasol_exec"), *player);

@@ -43,11 +43,14 @@ constexpr int kChoiceSlot = kEntityWorkSlots - 1;
 constexpr int32_t kChoiceWaiting = -1;
 
 constexpr StringCode kChoiceKeys[] = {
-    StrCode("pu_uniqueitem_1"), StrCode("pu_uniqueitem_2"), StrCode("pu_uniqueitem_3"), StrCode("pu_uniqueitem_4"),
-    StrCode("pu_uniqueitem_5"), StrCode("pu_uniqueitem_6"), StrCode("pu_uniqueitem_7"),
+    StrCode("pu_uniqueitem_1"), StrCode("pu_uniqueitem_2"), StrCode("pu_uniqueitem_3"),
+    StrCode("pu_uniqueitem_4"), StrCode("pu_uniqueitem_5"), StrCode("pu_uniqueitem_6"),
+    StrCode("pu_uniqueitem_7"),
 };
 
-GameControl& game() { return GameControl::GetInstance(); }
+GameControl& game() {
+    return GameControl::GetInstance();
+}
 
 void playSE(const char* name, double volume, double rate, int perFrameLimit = -1) {
     SoundControl::GetInstance().PlaySE(StrCode(name), volume, rate, perFrameLimit, 0);
@@ -141,9 +144,12 @@ const OneOffRow* oneOffRow(StringCode code) {
 
 int32_t& chargeLevel(Entity* player, int32_t chargeType) {
     switch (chargeType) {
-        case 1: return player->wideLevel;
-        case 2: return player->spearLevel;
-        default: return player->multiLevel;
+        case 1:
+            return player->wideLevel;
+        case 2:
+            return player->spearLevel;
+        default:
+            return player->multiLevel;
     }
 }
 
@@ -201,7 +207,8 @@ void copySlotState(HeldItem& to, const HeldItem& from) {
 // The old item goes back on the field one column left of the player, with
 // its slot state; it can be collected from the next turn on.
 void dropHeldItem(Entity* player) {
-    Entity* old = dropItem(player, kDropFacingLeft, player->heldItem.code, kDropPlain, player->x - 1, player->y);
+    Entity* old =
+        dropItem(player, kDropFacingLeft, player->heldItem.code, kDropPlain, player->x - 1, player->y);
     copySlotState(old->heldItem, player->heldItem);
     old->flags |= kEntityFrozen | kEntityPickedUp;
 }
@@ -249,7 +256,8 @@ int32_t pu_pact_feeder(Entity* player, Entity* item) {
 
 int32_t pu_grazeitem(Entity* player, Entity* item) {
     player->grazePoints += player->grazeBonus + kGrazePickupPoints;
-    if (game().characterType == kCharacterIce) player->grazePoints = std::min(player->grazePoints, kIceGrazeCeiling);
+    if (game().characterType == kCharacterIce)
+        player->grazePoints = std::min(player->grazePoints, kIceGrazeCeiling);
     burstAt(item->x, item->y, kBurstGraze, kBurstCount);
     burstAt(item->x, item->y, kBurstWhite, kGrazeSparkCount);
     return 0;
@@ -276,7 +284,8 @@ int32_t pu_uniqueitem(Entity* player, Entity* item) {
 void clearOtherChoiceItems(int32_t group) {
     const auto first = std::begin(kChoiceKeys);
     const auto last = std::end(kChoiceKeys);
-    const StringCode own = group >= 1 && group <= static_cast<int32_t>(std::size(kChoiceKeys)) ? kChoiceKeys[group - 1] : 0;
+    const StringCode own =
+        group >= 1 && group <= static_cast<int32_t>(std::size(kChoiceKeys)) ? kChoiceKeys[group - 1] : 0;
     World& w = game().activeWorld();
     for (Entity& e : w.items) {
         if (!e.isLive() || e.pickupKey == own) continue;
@@ -286,10 +295,24 @@ void clearOtherChoiceItems(int32_t group) {
         if (s.isLive() && s.moveWork[kChoiceSlot] == kChoiceWaiting) s.moveWork[kChoiceSlot] = group;
 }
 
-int32_t pu_uniqueitem_1(Entity* player, Entity* item) { return collectChoice(player, item, 1); }
-int32_t pu_uniqueitem_2(Entity* player, Entity* item) { return collectChoice(player, item, 2); }
-int32_t pu_uniqueitem_3(Entity* player, Entity* item) { return collectChoice(player, item, 3); }
-int32_t pu_uniqueitem_4(Entity* player, Entity* item) { return collectChoice(player, item, 4); }
-int32_t pu_uniqueitem_5(Entity* player, Entity* item) { return collectChoice(player, item, 5); }
-int32_t pu_uniqueitem_6(Entity* player, Entity* item) { return collectChoice(player, item, 6); }
-int32_t pu_uniqueitem_7(Entity* player, Entity* item) { return collectChoice(player, item, 7); }
+int32_t pu_uniqueitem_1(Entity* player, Entity* item) {
+    return collectChoice(player, item, 1);
+}
+int32_t pu_uniqueitem_2(Entity* player, Entity* item) {
+    return collectChoice(player, item, 2);
+}
+int32_t pu_uniqueitem_3(Entity* player, Entity* item) {
+    return collectChoice(player, item, 3);
+}
+int32_t pu_uniqueitem_4(Entity* player, Entity* item) {
+    return collectChoice(player, item, 4);
+}
+int32_t pu_uniqueitem_5(Entity* player, Entity* item) {
+    return collectChoice(player, item, 5);
+}
+int32_t pu_uniqueitem_6(Entity* player, Entity* item) {
+    return collectChoice(player, item, 6);
+}
+int32_t pu_uniqueitem_7(Entity* player, Entity* item) {
+    return collectChoice(player, item, 7);
+}

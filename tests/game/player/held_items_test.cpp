@@ -101,12 +101,12 @@ TEST_F(HeldItemsTest, BeltTradesALevelForThreeGuardTurns) {
         bool used;
     };
     const Case cases[] = {
-        {3, 0, 2, 2, 0, 5, true},    // the level pays
-        {3, 0, 4, 2, 0, 6, true},    // at most 6 guard turns
-        {3, 0, 6, 3, 0, 6, false},   // full guard: refused
-        {1, 0, 0, 1, 0, 0, false},   // level 1: refused
-        {5, 4, 0, 5, 0, 3, true},    // stored [P] pays instead
-        {5, 3, 0, 4, 3, 3, true},    // too little [P]
+        {3, 0, 2, 2, 0, 5, true},   // the level pays
+        {3, 0, 4, 2, 0, 6, true},   // at most 6 guard turns
+        {3, 0, 6, 3, 0, 6, false},  // full guard: refused
+        {1, 0, 0, 1, 0, 0, false},  // level 1: refused
+        {5, 4, 0, 5, 0, 3, true},   // stored [P] pays instead
+        {5, 3, 0, 4, 3, 3, true},   // too little [P]
     };
     for (const Case& c : cases) {
         SetUp();
@@ -226,10 +226,12 @@ TEST_F(HeldItemsTest, MalletTurnsAtMostTwoBulletsACellIntoPickups) {
 }
 
 TEST_F(HeldItemsTest, MalletPickupsAlternateWithAHeartAtTheFifth) {
-    for (int x = 0; x < 6; ++x) Bullet(x, 0);
+    for (int x = 0; x < 6; ++x)
+        Bullet(x, 0);
     Use(StrCode("mallet"));
-    const StringCode expected[6] = {StrCode("pu_grazeitem"), StrCode("pu_poweritem"), StrCode("pu_grazeitem"),
-                                    StrCode("pu_poweritem"), StrCode("pu_heartitem"), StrCode("pu_poweritem")};
+    const StringCode expected[6] = {StrCode("pu_grazeitem"), StrCode("pu_poweritem"),
+                                    StrCode("pu_grazeitem"), StrCode("pu_poweritem"),
+                                    StrCode("pu_heartitem"), StrCode("pu_poweritem")};
     for (const Entity& e : live().items) {
         if (!e.isLive()) continue;
         ASSERT_TRUE(e.x >= 0 && e.x < 6);

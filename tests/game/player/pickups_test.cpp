@@ -48,7 +48,8 @@ protected:
     int Bursts(int32_t colour, int x, int y) {
         int n = 0;
         for (const Entity& e : live().particles)
-            if (e.isLive() && e.animationKey == kItemGet && e.animWork[0] == colour && e.x == x && e.y == y) ++n;
+            if (e.isLive() && e.animationKey == kItemGet && e.animWork[0] == colour && e.x == x && e.y == y)
+                ++n;
         return n;
     }
 };
@@ -61,12 +62,9 @@ TEST_F(PickupsTest, PowerAdvancesTheBeltAndCompletesItIntoAGuardTurn) {
         int32_t guardAfter;
     };
     const Case cases[] = {
-        {StrCode("belt"), 0, StrCode("belt1"), 0},
-        {StrCode("belt1"), 0, StrCode("belt2"), 0},
-        {StrCode("belt2"), 0, StrCode("belt3"), 0},
-        {StrCode("belt3"), 2, StrCode("belt"), 3},
-        {StrCode("belt3"), 3, StrCode("belt3"), 3},
-        {StrCode("belt0"), 0, StrCode("belt0"), 0},
+        {StrCode("belt"), 0, StrCode("belt1"), 0},  {StrCode("belt1"), 0, StrCode("belt2"), 0},
+        {StrCode("belt2"), 0, StrCode("belt3"), 0}, {StrCode("belt3"), 2, StrCode("belt"), 3},
+        {StrCode("belt3"), 3, StrCode("belt3"), 3}, {StrCode("belt0"), 0, StrCode("belt0"), 0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -281,7 +279,8 @@ TEST_F(PickupsTest, AnEmptyHandDropsNothing) {
         EXPECT_EQ(player().heldItem.code, StrCode("bomb"));
         EXPECT_EQ(player().heldItem.cooldownLength, 150);
         int items = 0;
-        for (const Entity& e : live().items) items += e.isLive() ? 1 : 0;
+        for (const Entity& e : live().items)
+            items += e.isLive() ? 1 : 0;
         EXPECT_EQ(items, 1) << "only the collected item itself";
     }
 }
