@@ -16,3 +16,7 @@ int32_t pu_uniqueitem_4(Entity* player, Entity* item);
 int32_t pu_uniqueitem_5(Entity* player, Entity* item);
 int32_t pu_uniqueitem_6(Entity* player, Entity* item);
 int32_t pu_uniqueitem_7(Entity* player, Entity* item);
+
+// Removes every choice item of the field that belongs to another group than
+// `group` (1..7), and tells the scripts waiting for a choice which was taken.
+void clearOtherChoiceItems(int32_t group);

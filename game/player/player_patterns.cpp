@@ -27,7 +27,6 @@ int32_t ap_velna_playerchar(Entity* entity, DrawField* drawField) {
     return 0;
 }
 
-// Stand-ins: register nothing yet; they still lack the flower and ice characters and the held items.
+// Stand-ins: register nothing yet; they still lack the flower and ice characters.
 void registerFlowerCharacterPatterns() {}
 void registerIceCharacterPatterns() {}
-void registerItemPatterns() {}

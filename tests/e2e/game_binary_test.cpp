@@ -28,10 +28,11 @@ struct GameRun {
 };
 
 GameRun RunGame(const TempDir& dir, int maxFrames, const std::string& screenshots,
-              const std::string& inputScript = "") {
+              const std::string& inputScript = "", const std::string& start = "") {
     const std::string input = inputScript.empty() ? "" : " KIT_INPUT_SCRIPT='" + inputScript + "'";
+    const std::string seam = start.empty() ? "" : " CM_START='" + start + "'";
     const std::string command = "cd '" + dir.path().string() +
-                                "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual" + input + " KIT_MAX_FRAMES=" +
+                                "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual" + input + seam + " KIT_MAX_FRAMES=" +
                                 std::to_string(maxFrames) + " KIT_SCREENSHOT='" + screenshots + "' '" +
                                 CM_GAME_BINARY + "' -enable-logs > stdout.txt 2>&1";
     const int status = std::system(command.c_str());
@@ -207,6 +208,30 @@ TEST(GameBinaryTest, AChargeInOneBeatMakesTheNextMoveTwoCells) {
     EXPECT_NE(PixelAt(right, 289, 360), kYellow);
     EXPECT_EQ(PixelAt(left, 289, 360), kYellow);
     EXPECT_NE(PixelAt(left, 353, 360), kYellow);
+}
+
+// The parasol as starting item, used by Up and Down pressed together in one
+// beat (the lenient windows of stage 1's beats overlap, so any press lies in
+// some beat's window): its cover slides down over the field and tints it
+// within 13 frames, and stays for the parasol's first 9 turns (about 230
+// frames at 140 bpm).
+TEST(GameBinaryTest, TheParasolCoversTheFieldAfterItsUse) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path script = dir.Write("input.txt", "420 200 down\n420 208 down\n423 200 up\n423 208 up\n");
+    const fs::path before = dir.path() / "before.png";
+    const fs::path covered = dir.path() / "covered.png";
+    const GameRun run = RunGame(dir, 520, "415:" + before.string() + ",470:" + covered.string(), script.string(),
+                                "scenario=1,stage=1,item=parasol");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    // A field cell two rows above the player, away from the HUD.
+    const int x = 353, y = 232;
+    const int plain = PixelAt(before, x, y);
+    const int tinted = PixelAt(covered, x, y);
+    ASSERT_NE(plain, -1);
+    ASSERT_NE(tinted, -1);
+    EXPECT_NE(plain, tinted);
 }
 
 // One asset of each kind missing from the tree: the sheet of the playable
