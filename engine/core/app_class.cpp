@@ -1,5 +1,7 @@
 #include "engine/core/app_class.h"
 
+#include "engine/core/engine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,10 +28,7 @@ int DisplayOrPrimary(int d) { return d >= 0 && d < kit::GetDisplayCount() ? d : 
 
 }  // namespace
 
-AppClass& AppClass::GetInstance() {
-    static AppClass instance;
-    return instance;
-}
+AppClass& AppClass::GetInstance() { return Engine::Current().app; }
 
 AppClass::AppClass() {
     std::snprintf(title, sizeof title, "%s", "DX Library Application");

@@ -1,5 +1,7 @@
 #include "engine/core/cheat_commands.h"
 
+#include "engine/core/engine.h"
+
 #include "engine/core/cheat_menu.h"
 #include "engine/core/cheat_table.h"
 #include "engine/core/main_loop.h"
@@ -11,10 +13,7 @@
 
 StringCode overrideBgmId = 0;
 
-CheatCommandHooks& GetCheatCommandHooks() {
-    static CheatCommandHooks hooks;
-    return hooks;
-}
+CheatCommandHooks& GetCheatCommandHooks() { return Engine::Current().cheatHooks; }
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "engine/core/cheat_menu.h"
 
+#include "engine/core/engine.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -103,10 +105,7 @@ void ReleaseMusic(const HeldMusic& held) {
 
 CheatMenu::CheatMenu() { AddRoot(); }
 
-CheatMenu& CheatMenu::GetInstance() {
-    static CheatMenu instance;
-    return instance;
-}
+CheatMenu& CheatMenu::GetInstance() { return Engine::Current().cheatMenu; }
 
 void CheatMenu::AddRoot() { AddEntry("root", nullptr, "root", "this should not be seen"); }
 
@@ -163,13 +162,6 @@ void CheatMenu::CheckMenuKey() {
 const CheatEntry* CheatMenu::FindEntry(StringCode code) const {
     const auto found = entries.find(code);
     return found == entries.end() ? nullptr : &found->second;
-}
-
-void CheatMenu::ResetForTesting() {
-    enabled = delivered = anyToggleOn = false;
-    entries.clear();
-    std::fill(std::begin(keyFrames_), std::end(keyFrames_), 0);
-    AddRoot();
 }
 
 void CheatMenu::OpenCheatMenu() {

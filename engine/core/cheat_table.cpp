@@ -125,8 +125,6 @@ constexpr int32_t kOpenKey = 39;       // Semicolon
 constexpr int32_t kOpenPadButton = 10005;  // any pad's BACK
 constexpr int32_t kRewindKey = 14;     // Backspace
 
-bool g_built = false;
-
 void Add(const CheatRow& row) {
     CheatMenu& menu = CheatMenu::GetInstance();
     if (row.kind == Kind::Toggle)
@@ -154,9 +152,9 @@ StringCode CheatAchievementKeyCode(const char* achievement) {
 }
 
 void buildCheatTable() {
-    if (g_built) return;
-    g_built = true;
     CheatMenu& menu = CheatMenu::GetInstance();
+    if (menu.tableBuilt) return;
+    menu.tableBuilt = true;
     menu.RegisterOpenInput(kOpenKey);
     menu.RegisterOpenInput(kOpenPadButton);
 
@@ -200,4 +198,3 @@ bool CheckCheatStartupKeys() {
     return true;
 }
 
-void ResetCheatTableForTesting() { g_built = false; }

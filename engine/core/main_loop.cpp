@@ -1,5 +1,7 @@
 #include "engine/core/main_loop.h"
 
+#include "engine/core/engine.h"
+
 #include <cstdio>
 
 #include "engine/core/app_class.h"
@@ -31,10 +33,7 @@
 #include "kit/time.h"
 #include "kit/window.h"
 
-SceneEntries& GetSceneEntries() {
-    static SceneEntries entries;
-    return entries;
-}
+SceneEntries& GetSceneEntries() { return Engine::Current().sceneEntries; }
 
 StringCode EndingIdForRun(int scenario, int characterType) {
     if (scenario == 1 && characterType == 0) return kEndingScenario1;

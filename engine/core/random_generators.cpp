@@ -1,5 +1,7 @@
 #include "engine/core/random_generators.h"
 
+#include "engine/core/engine.h"
+
 #include <bit>
 #include <cstdint>
 
@@ -125,10 +127,7 @@ double RNG_XOR128::FineDouble01() {
 
 // ----------------------------------------------------------------- RNG_dxlib
 
-RNG_dxlib& RNG_dxlib::GetInstance() {
-    static RNG_dxlib instance;
-    return instance;
-}
+RNG_dxlib& RNG_dxlib::GetInstance() { return Engine::Current().rng; }
 
 void RNG_dxlib::Seed(int s) { kit::RandSeed(s); }
 

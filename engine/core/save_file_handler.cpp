@@ -1,5 +1,7 @@
 #include "engine/core/save_file_handler.h"
 
+#include "engine/core/engine.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -188,13 +190,6 @@ void SaveFileHandler::Clear() {
     strings_.clear();
 }
 
-void SaveFileHandler::ResetForTesting() {
-    Clear();
-    image_.reset();
-    imageSize_ = 0;
-    keepBeforeWrite_.clear();
-}
-
 int SaveFileHandler::Serialize() { return BuildImage(1); }
 int SaveFileHandler::SerializeV0() { return BuildImage(0); }
 
@@ -361,15 +356,9 @@ bool SaveFileHandler::WriteToFile(const char* fileName) {
     return ok;
 }
 
-SaveFileHandler& SettingsStore() {
-    static SaveFileHandler store;
-    return store;
-}
+SaveFileHandler& SettingsStore() { return Engine::Current().settingsStore; }
 
-SaveFileHandler& GameStore() {
-    static SaveFileHandler store;
-    return store;
-}
+SaveFileHandler& GameStore() { return Engine::Current().gameStore; }
 
 bool WriteSaveFiles() {
     bool ok = true;

@@ -1,5 +1,7 @@
 #include "engine/media/draw_job_execution.h"
 
+#include "engine/core/engine.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,10 +15,7 @@
 bool drawAsIfWithoutHardware = false;
 bool recordDraws = false;
 
-std::vector<ExecutedDraw>& RecordedDraws() {
-    static std::vector<ExecutedDraw> draws;
-    return draws;
-}
+std::vector<ExecutedDraw>& RecordedDraws() { return Engine::Current().recordedDraws; }
 
 namespace {
 

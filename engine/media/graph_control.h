@@ -139,6 +139,8 @@ public:
     static constexpr uint64_t kNoCache = ~0ULL;  // PrepareCircularSpriteCaches: no such sprite
 
     static GraphControl& GetInstance();
+    GraphControl();
+    ~GraphControl() override;
 
     // ---- sprite registry ----
     // Fatal (and nothing done) before the kit is initialised. Makes the
@@ -202,9 +204,6 @@ public:
     // End of frame: every cell below 10,000,000 ages by one.
     void AgeCircularCaches();
 
-    // Test seam: releases every image and screen graph the manager made and
-    // returns it to its constructed state.
-    void ResetForTesting();
 
     // ---- sprite registry state ----
     std::vector<SpriteInfo> spriteInfoTable;
@@ -227,7 +226,6 @@ public:
     tsl::robin_map<uint64_t, CircularCache> circularCaches;
 
 private:
-    GraphControl();
     void ClearState();
     void MakeScreenGraph(ScreenInfo& screen);
     void MakeWorkSprites();

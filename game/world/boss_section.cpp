@@ -1,5 +1,7 @@
 #include "game/world/boss_section.h"
 
+#include "game/world/game_systems.h"
+
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -307,7 +309,7 @@ void ChooseRowBgm(BossSection& row) {
 }  // namespace
 
 std::vector<BossSection>& getBossSectionTable() {
-    static std::vector<BossSection> table;
+    std::vector<BossSection>& table = GameSystems::Current().bossSections;
     if (table.empty()) {
         AddScenario1(table);
         AddScenario2(table);

@@ -1,5 +1,7 @@
 #include "game/world/game_control.h"
 
+#include "game/world/game_systems.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,16 +28,7 @@ void resetObjectPools(World& world) {
 
 }  // namespace
 
-GameControl& GameControl::GetInstance() {
-    static GameControl instance;
-    return instance;
-}
-
-void GameControl::RebuildForTesting() {
-    GameControl& game = GetInstance();
-    game.~GameControl();
-    new (&game) GameControl();
-}
+GameControl& GameControl::GetInstance() { return *GameSystems::Current().game; }
 
 GameControl::GameControl() {
     // Worlds, snapshots and every other field are built by their own

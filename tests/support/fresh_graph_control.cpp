@@ -8,11 +8,12 @@
 #include "engine/media/primitive.h"
 #include "kit/graphics.h"
 #include "tests/support/kit_window.h"
+#include "tests/support/renew.h"
 
 namespace {
 
 void ResetWorld() {
-    GraphControl::GetInstance().ResetForTesting();
+    test_support::Renew(GraphControl::GetInstance());
     AppClass& app = AppClass::GetInstance();
     app.SetScreenSize(1280, 720);
     DisplaySettings s;
@@ -25,7 +26,7 @@ void ResetWorld() {
     RecordedDraws().clear();
     recordDraws = true;
     drawAsIfWithoutHardware = false;
-    Primitive::GetInstance().ResetForTesting();
+    test_support::Renew(Primitive::GetInstance());
     kit::SetDrawScreen(kit::kBackBuffer);
     kit::SetDrawBlendMode(0, 255);
     kit::SetDrawBright(255, 255, 255);

@@ -35,7 +35,6 @@ void InputFixture::SetUp() {
     StopSteam();
     ReleaseEverything();
     SetJapanese(false);
-    control().ResetForTesting();
 }
 
 void InputFixture::TearDown() {
@@ -45,7 +44,6 @@ void InputFixture::TearDown() {
     StopSteam();
     ReleaseEverything();
     SetJapanese(false);
-    control().ResetForTesting();
 }
 
 void InputFixture::Frame(int count) {

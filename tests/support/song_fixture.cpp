@@ -21,7 +21,6 @@ void SongFixture::SetUp() {
     videoOffsetMs = 0;
     ReleaseKeys();
     InputControl& input = InputControl::GetInstance();
-    input.ResetForTesting();
     registerDefaultInputs();
     for (const char* name : {"ingame-up", "ingame-down", "ingame-left", "ingame-right", "charge", "item", "ok",
                              "cancel", "pause"}) {
@@ -34,8 +33,6 @@ void SongFixture::SetUp() {
 
 void SongFixture::TearDown() {
     ReleaseKeys();
-    SoundControl::GetInstance().ResetForTesting();
-    InputControl::GetInstance().ResetForTesting();
     audioOffsetMs = 0;
     videoOffsetMs = 0;
 }

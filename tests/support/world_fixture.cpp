@@ -4,16 +4,14 @@
 #include "engine/core/random_generators.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/achievement_registry.h"
+#include "tests/support/renew.h"
 
 void WorldFixture::SetUp() {
+    // The game object draws its seeds from the global generator when built:
+    // rebuilt after the seed, every test's world starts the same.
     RNG_dxlib::GetInstance().Seed(12345);
-    SettingsStore().ResetForTesting();
-    SoundControl::GetInstance().ResetForTesting();
-    OnScreenDbg::GetInstance().ResetForTesting();
-    GameStore().ResetForTesting();
-    AchievementRegistry::GetInstance().ResetForTesting();
+    test_support::Renew(GameControl::GetInstance());
     registerAchievements();
-    GameControl::RebuildForTesting();
 }
 
 std::vector<SoundRequest> WorldFixture::SoundsOf(StringCode key) {

@@ -17,6 +17,7 @@
 #include "engine/media/steamworks_handler.h"
 #include "steam/steam_api.h"
 #include "steam/steam_test_double.h"
+#include "tests/support/renew.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,10 +32,6 @@ protected:
         savedEntries_ = GetSceneEntries();
         savedHooks_ = GetCheatCommandHooks();
         g_events.clear();
-        InputControl::GetInstance().ResetForTesting();
-        menu().ResetForTesting();
-        ResetCheatTableForTesting();
-        AchievementRegistry::GetInstance().ResetForTesting();
         registerAchievements();
         overrideBgmId = 0;
 
@@ -60,10 +57,6 @@ protected:
         if (steam::SteamUserStats() != nullptr) steam::SteamAPI_Shutdown();
         steam::ResetStandInBehaviour();
         SteamworksHandler::GetInstance().enabled = 0;
-        menu().ResetForTesting();
-        ResetCheatTableForTesting();
-        AchievementRegistry::GetInstance().ResetForTesting();
-        InputControl::GetInstance().ResetForTesting();
         overrideBgmId = 0;
     }
 
@@ -159,10 +152,9 @@ TEST_F(CheatCommandsTest, LockAllLocksEveryAchievementAndTellsSteamOnlyWhenItRun
     const Case cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.enabled) + std::to_string(c.started));
-        menu().ResetForTesting();
-        ResetCheatTableForTesting();
-        GameStore().ResetForTesting();
-        registry().ResetForTesting();
+        test_support::Renew(menu());
+        test_support::Renew(GameStore());
+        test_support::RenewAchievements();
         registerAchievements();
         buildCheatTable();
         steam::ResetStandInBehaviour();

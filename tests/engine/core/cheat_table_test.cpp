@@ -16,6 +16,7 @@
 #include "kit/window.h"
 #include "platform/kit/src/input_script.h"
 #include "tests/support/input_fixture.h"
+#include "tests/support/renew.h"
 
 namespace {
 
@@ -23,14 +24,10 @@ class CheatTableTest : public InputFixture {
 protected:
     void SetUp() override {
         InputFixture::SetUp();
-        menu().ResetForTesting();
-        ResetCheatTableForTesting();
         kit::detail::SetInputScript({});
     }
     void TearDown() override {
         kit::detail::SetInputScript({});
-        menu().ResetForTesting();
-        ResetCheatTableForTesting();
         InputFixture::TearDown();
     }
     static CheatMenu& menu() { return CheatMenu::GetInstance(); }
@@ -175,9 +172,8 @@ TEST_F(CheatTableTest, StartUpCombinationMustBeHeldAcrossBothChecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        menu().ResetForTesting();
-        ResetCheatTableForTesting();
-        control().ResetForTesting();
+        test_support::Renew(menu());
+        test_support::Renew(control());
         const int64_t base = kit::GetMessageFrame();
         std::vector<kit::detail::ScriptedKey> lines;
         for (const char* k : c.atFirst) lines.push_back({base + 1, kit::FindKeyCode(k), true});

@@ -10,6 +10,7 @@
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/renew.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/temp_dir.h"
 
@@ -152,8 +153,8 @@ TEST_F(SettingsTest, DamagedSaveFilesAreKeptAsideAndTheDefaultsUsed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SettingsStore().ResetForTesting();
-        GameStore().ResetForTesting();
+        test_support::Renew(SettingsStore());
+        test_support::Renew(GameStore());
         const std::string badSettings = c.damage(goodSettings);
         const std::string badGame = c.damage(goodGame);
         dir.Write(kSettingsFileName, badSettings);

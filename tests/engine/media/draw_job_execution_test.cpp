@@ -857,12 +857,10 @@ protected:
     static constexpr StringCode kFont = StrCode("plain");
     void SetUp() override {
         DrawTargetTest::SetUp();
-        fonts_.ResetForTesting();
         dir_.Write("plain.dft", "size=24\n");
         ASSERT_EQ(fonts_.createFont(kFont, (dir_.path() / "plain.dft").string().c_str(), 0, 0, 0, 0), 0);
     }
     void TearDown() override {
-        fonts_.ResetForTesting();
         DrawTargetTest::TearDown();
     }
     // A job of black brightness first, so the text job must set its own.

@@ -26,6 +26,7 @@
 #include "kit/virtual_input.h"
 #include "tests/support/cheat_toggle.h"
 #include "tests/support/kit_window.h"
+#include "tests/support/renew.h"
 #include "tests/support/song_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,7 +58,6 @@ protected:
         EXPECT_EQ(calibrationScene(nullptr, 0), 0);
     }
     void TearDown() override {
-        CheatMenu::GetInstance().ResetForTesting();
         SystemTextHolder::GetInstance().ClearResources();
         Primitive::GetInstance().boundField = nullptr;
         Primitive::GetInstance().ResetCounts();
@@ -332,7 +332,7 @@ TEST_F(CalibrationSceneTest, TheSongPositionCountsLoopsAndMissesAtMost500BeatsAS
     TurnOnCheatToggle("add-10000loops");
     ASSERT_EQ(Frame(10), 0);
     EXPECT_EQ(field().loopCount, 10101);
-    CheatMenu::GetInstance().ResetForTesting();
+    test_support::Renew(CheatMenu::GetInstance());
     field().loopCount = 1;
     field().clock.start(kCalibrationTrack, 3);
     for (int i = 0; i < 5; ++i) Frame(10);
