@@ -115,6 +115,7 @@ private:
     DisplaySettings previousDisplaySettings;
     std::unordered_set<std::string> launchOptions;
     uint64_t frameCounter = 0;
+    bool primaryDisplayChosen = false;  // set by GetInstance on first use
 };
 
 // The language code for a Steam language text: exactly "japanese" gives

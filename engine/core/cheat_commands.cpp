@@ -11,8 +11,6 @@
 #include "engine/media/steamworks_handler.h"
 #include "steam/steam_api.h"
 
-StringCode overrideBgmId = 0;
-
 CheatCommandHooks& GetCheatCommandHooks() { return Engine::Current().cheatHooks; }
 
 namespace {
@@ -86,6 +84,7 @@ void CountEverythingPlayed() {
 void runCheatCommands() {
     UnlockAchievements();
 
+    StringCode& overrideBgmId = CheatMenu::GetInstance().overrideBgmId;
     overrideBgmId = 0;
     for (const CheatMusicTrack& music : kCheatMusic) {
         if (CheatMenu::IsActive(CheatMusicKeyCode(music))) overrideBgmId = StrCode(music.bgmId);

@@ -33,10 +33,6 @@ struct CheatCommandHooks {
 // The hooks the commands call through; a hook left null does nothing.
 CheatCommandHooks& GetCheatCommandHooks();
 
-// The BGM that plays instead of a section's own while not 0: the code of the
-// last music toggle ON in table order, recomputed every frame.
-extern StringCode overrideBgmId;
-
 // Game-store flags of the two tutorials having been played (key 0), set by
 // the unlock-everything commands.
 inline constexpr StringCode kTutorialPlayedCategory = 0xe838298ee8289d16ull;

@@ -84,6 +84,9 @@ public:
     bool anyToggleOn = false;
     // Whether the developer's table of entries was added (once per run).
     bool tableBuilt = false;
+    // The BGM that plays instead of a section's own while not 0: the code of
+    // the last music toggle ON in table order, recomputed every frame.
+    StringCode overrideBgmId = 0;
     tsl::robin_map<StringCode, CheatEntry> entries;
 
 private:

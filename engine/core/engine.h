@@ -27,6 +27,7 @@
 #include "engine/core/random_generators.h"
 #include "engine/core/save_access_animator.h"
 #include "engine/core/save_file_handler.h"
+#include "engine/core/settings.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/time_keeper.h"
 #include "engine/media/achievement_announcer.h"
@@ -97,8 +98,18 @@ public:
     CheatCommandHooks cheatHooks;
     // The loaders whose pending loads run at the end of every frame.
     std::array<FileHandler*, 2> frameEndLoaders = {&graph, &sound};
+    // The values ApplySettings took from the settings store.
+    AppliedSettings appliedSettings;
     // The draw executors' record of the jobs they ran, while recordDraws is on.
     std::vector<ExecutedDraw> recordedDraws;
+    bool recordDraws = false;
+    // Drawing as if the kit lacked hardware drawing (the inverted colour
+    // fallback of blend modes 291 and 307).
+    bool drawAsIfWithoutHardware = false;
+    // The wall times of the start-up and shut-down steps run so far, and how
+    // many of them the log has had.
+    std::vector<StepTime> stepTimes;
+    size_t stepTimesLogged = 0;
 
 private:
     static Engine* current_;

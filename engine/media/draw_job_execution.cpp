@@ -12,8 +12,6 @@
 #include "engine/media/primitive.h"
 #include "kit/graphics.h"
 
-bool drawAsIfWithoutHardware = false;
-bool recordDraws = false;
 
 std::vector<ExecutedDraw>& RecordedDraws() { return Engine::Current().recordedDraws; }
 
@@ -25,7 +23,7 @@ constexpr uint64_t kCurrentLanguageId = 0x7268e1d413440f37ULL;
 // The record kept while recordDraws is on, else null.
 ExecutedDraw* Record(ExecutedDraw::Kind kind, uint64_t family, uint64_t id, double x, double y, double shootScale,
                      double offsetX, double offsetY, bool targetUnscaled) {
-    if (!recordDraws) return nullptr;
+    if (!Engine::Current().recordDraws) return nullptr;
     ExecutedDraw draw;
     draw.kind = kind;
     draw.family = family;
@@ -333,7 +331,7 @@ int DrawField::drawSprite(const DrawJob& job, double shootScale, double ignoredR
     // 2. High range: the kit's mode with the target's alpha kept.
     if (job.blendMode >= 288 && job.blendMode <= 543) {
         DrawJob inner = job;
-        if (kit::IsHardwareAccelerated() && !drawAsIfWithoutHardware) {
+        if (kit::IsHardwareAccelerated() && !Engine::Current().drawAsIfWithoutHardware) {
             highBlendActive = true;
             kit::SetAlphaWrite(false);
             inner.blendMode = job.blendMode - 288;

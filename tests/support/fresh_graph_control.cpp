@@ -2,6 +2,7 @@
 
 #include "engine/core/app_class.h"
 #include "engine/core/display_settings.h"
+#include "engine/core/engine.h"
 #include "engine/core/font_control.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_job_execution.h"
@@ -24,8 +25,8 @@ void ResetWorld() {
     app.SetDisplaySettings(s, true);
     FontControl::GetInstance().SetScreenScale(1.0);
     RecordedDraws().clear();
-    recordDraws = true;
-    drawAsIfWithoutHardware = false;
+    Engine::Current().recordDraws = true;
+    Engine::Current().drawAsIfWithoutHardware = false;
     test_support::Renew(Primitive::GetInstance());
     kit::SetDrawScreen(kit::kBackBuffer);
     kit::SetDrawBlendMode(0, 255);

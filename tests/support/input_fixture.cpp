@@ -8,6 +8,7 @@
 #include "kit/window.h"
 #include "steam/steam_api.h"
 #include "steam/steam_test_double.h"
+#include "tests/support/renew.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void InputFixture::SetUp() {
     StopSteam();
     ReleaseEverything();
     SetJapanese(false);
+    test_support::Renew(control());
 }
 
 void InputFixture::TearDown() {
@@ -44,6 +46,7 @@ void InputFixture::TearDown() {
     StopSteam();
     ReleaseEverything();
     SetJapanese(false);
+    test_support::Renew(control());
 }
 
 void InputFixture::Frame(int count) {

@@ -8,6 +8,7 @@
 
 #include "engine/media/achievement_announcer.h"
 #include "engine/media/achievement_registry.h"
+#include "engine/media/input_control.h"
 
 namespace test_support {
 
@@ -15,6 +16,14 @@ template <class Subsystem>
 void Renew(Subsystem& subsystem) {
     std::destroy_at(&subsystem);
     std::construct_at(&subsystem);
+}
+
+// The input manager is set up on first use; a renewed one is set up at once,
+// so a test holding a reference sees a manager ready to use.
+inline void Renew(InputControl& input) {
+    std::destroy_at(&input);
+    std::construct_at(&input);
+    InputControl::GetInstance();
 }
 
 // The achievement registry and both announcers, as a new run finds them.

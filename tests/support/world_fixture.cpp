@@ -7,11 +7,18 @@
 #include "tests/support/renew.h"
 
 void WorldFixture::SetUp() {
-    // The game object draws its seeds from the global generator when built:
-    // rebuilt after the seed, every test's world starts the same.
+    // A fixture may be set up again part-way through a test: everything a
+    // world test touches starts fresh each time. The game object draws its
+    // seeds from the global generator when built, so it is rebuilt after the
+    // seed and every world starts the same.
     RNG_dxlib::GetInstance().Seed(12345);
-    test_support::Renew(GameControl::GetInstance());
+    test_support::Renew(SettingsStore());
+    test_support::Renew(SoundControl::GetInstance());
+    test_support::Renew(OnScreenDbg::GetInstance());
+    test_support::Renew(GameStore());
+    test_support::RenewAchievements();
     registerAchievements();
+    test_support::Renew(GameControl::GetInstance());
 }
 
 std::vector<SoundRequest> WorldFixture::SoundsOf(StringCode key) {

@@ -33,7 +33,6 @@ protected:
         savedHooks_ = GetCheatCommandHooks();
         g_events.clear();
         registerAchievements();
-        overrideBgmId = 0;
 
         SceneEntries& e = GetSceneEntries();
         e.gameinit_game = [] { Record("gameinit_game"); };
@@ -57,7 +56,6 @@ protected:
         if (steam::SteamUserStats() != nullptr) steam::SteamAPI_Shutdown();
         steam::ResetStandInBehaviour();
         SteamworksHandler::GetInstance().enabled = 0;
-        overrideBgmId = 0;
     }
 
     static CheatMenu& menu() { return CheatMenu::GetInstance(); }
@@ -93,9 +91,9 @@ TEST_F(CheatCommandsTest, WithoutTheTableOnlyTheOverrideIsWritten) {
     Choose("unlock-bunch-o-thing");
     Choose("jumpto1-1");
     SetToggle("orBGM--title", true);
-    overrideBgmId = 1234;
+    menu().overrideBgmId = 1234;
     runCheatCommands();
-    EXPECT_EQ(overrideBgmId, 0u);
+    EXPECT_EQ(menu().overrideBgmId, 0u);
     EXPECT_TRUE(g_events.empty());
     EXPECT_FALSE(GameStore().HasInt(kTutorialPlayedCategory, 0));
     EXPECT_EQ(getStageReachCount(1, 1), 0);
@@ -120,7 +118,7 @@ TEST_F(CheatCommandsTest, TheLastMusicToggleOnInTableOrderWins) {
         for (const std::string& key : c.on) SetToggle(key, true);
         for (int frame = 0; frame < 2; ++frame) {
             NextFrame();
-            EXPECT_EQ(overrideBgmId, c.plays ? StrCode(c.plays) : 0u);
+            EXPECT_EQ(menu().overrideBgmId, c.plays ? StrCode(c.plays) : 0u);
         }
     }
 }

@@ -193,10 +193,10 @@ TEST_F(SettingsTest, ApplySettingsHandsOverLanguageAndEngineValues) {
     ApplySettings();
 
     EXPECT_EQ(AppClass::GetInstance().GetLanguage(), kEnglish);
-    EXPECT_EQ(audioOffsetMs, -120);
-    EXPECT_EQ(videoOffsetMs, 45);
-    EXPECT_EQ(waitMode, 1);
-    EXPECT_EQ(beatDisplay, 3);
+    EXPECT_EQ(Applied().audioOffsetMs, -120);
+    EXPECT_EQ(Applied().videoOffsetMs, 45);
+    EXPECT_EQ(Applied().waitMode, 1);
+    EXPECT_EQ(Applied().beatDisplay, 3);
 
     // The automatic marker asks Steam; without a running client that gives
     // English, and the line says so.

@@ -29,8 +29,11 @@ class ReplayRecorderTest : public BeatStepFixture {
 protected:
     void SetUp() override {
         BeatStepFixture::SetUp();
+        test_support::Renew(recorder());
     }
     void TearDown() override {
+        test_support::Renew(recorder());
+        test_support::Renew(CheatMenu::GetInstance());
         BeatStepFixture::TearDown();
     }
 
