@@ -1,5 +1,7 @@
 #include "bench/full_pools.h"
 
+#include <memory>
+
 #include "engine/media/draw_field.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
@@ -56,7 +58,10 @@ void Place(Entity* e, int index, int columns, const char* movement, int hp) {
 }  // namespace
 
 void FillAllPools() {
-    GameControl::RebuildForTesting();
+    // A game object as start-up builds it, rebuilt in place.
+    GameControl& fresh = GameControl::GetInstance();
+    std::destroy_at(&fresh);
+    std::construct_at(&fresh);
     registerAllPatterns();
     PatternRegistry::GetInstance().addMovementPatterns(kBenchMovements);
     PatternRegistry::GetInstance().addAnimationPatterns(kBenchAnimations);

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/app_class.h"
 #include "engine/core/compiled_text.h"
+#include "engine/core/engine.h"
 #include "engine/core/file_handler.h"
 #include "engine/core/log.h"
 #include "engine/core/save_file_handler.h"
@@ -208,8 +210,9 @@ bool ReadPracticeCheckpoint(std::span<const uint8_t> bytes) {
 // ---- sprite dictionary ---------------------------------------------------
 
 bool ReadSpriteDictionary(std::span<const uint8_t> bytes) {
+    // A fresh engine for every input, dropped with everything it loaded.
+    const auto owner = std::make_unique<Engine>();
     GraphControl& graphs = GraphControl::GetInstance();
-    graphs.ResetForTesting();
     // Record 0 stands for no sprite, as after the manager's set-up.
     graphs.spriteInfoTable.push_back(SpriteInfo{});
     std::string text = Text(bytes);  // zero-terminated by the string
@@ -229,7 +232,6 @@ bool ReadSpriteDictionary(std::span<const uint8_t> bytes) {
         for (const SliceList::Part& part : list->parts) READER_CHECK(valid(part.index));
     for (const auto& [serial, entry] : graphs.serialSprites) READER_CHECK(entry && valid(entry->index));
     for (size_t i = 1; i < graphs.spriteInfoTable.size(); ++i) READER_CHECK(graphs.spriteInfoTable[i].file != nullptr);
-    graphs.ResetForTesting();
     return problems.count() == 0;
 }
 
@@ -248,15 +250,12 @@ bool ReadMusicDescription(std::span<const uint8_t> bytes) {
 
 // ---- bindings and icon modifiers of the settings store -------------------
 
-// The input manager with the default game inputs, made once per process.
+// The current engine's input manager, given the default game inputs on
+// first use.
 InputControl& DefaultInputs() {
-    static InputControl& inputs = [] () -> InputControl& {
-        InputControl& control = InputControl::GetInstance();
-        control.ResetForTesting();
-        registerDefaultInputs();
-        return control;
-    }();
-    return inputs;
+    InputControl& control = InputControl::GetInstance();
+    if (control.gameInputOrder.empty()) registerDefaultInputs();
+    return control;
 }
 
 // Points the manager and every game input at `store` (null: none).

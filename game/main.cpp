@@ -1,13 +1,16 @@
 // Cobalt Marchers: process entry point.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/core/cheat_commands.h"
 #include "engine/core/command_line.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/main_loop.h"
 #include "game/menus/start_seam.h"
 #include "game/world/debug/cheat_command_hooks.h"
+#include "game/world/game_systems.h"
 #include "game/world/run/scene_entry_table.h"
 #include "game/world/run/run_report.h"
 
@@ -18,13 +21,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", seamError.c_str());
         return kBadStartSeamExitCode;
     }
+    // The engine's subsystems, then the game's, live until the entry returns.
+    const auto engine = std::make_unique<Engine>();
+    const auto game = std::make_unique<GameSystems>();
     ConnectKitLog();
     FillSceneEntries(GetSceneEntries());
     FillCheatCommandHooks(GetCheatCommandHooks());
     // The launch-option parser reads one command line: the arguments joined
     // by spaces, those holding a space quoted.
     const std::string commandLine = JoinCommandLine(argc, argv);
-    const int exitCode = WinMain(nullptr, nullptr, commandLine.c_str(), 0);
+    const int exitCode = WinMain(commandLine.c_str());
     writeRunReportIfAsked();
     return exitCode;
 }

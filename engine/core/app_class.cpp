@@ -1,5 +1,7 @@
 #include "engine/core/app_class.h"
 
+#include "engine/core/engine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -27,14 +29,22 @@ int DisplayOrPrimary(int d) { return d >= 0 && d < kit::GetDisplayCount() ? d : 
 }  // namespace
 
 AppClass& AppClass::GetInstance() {
-    static AppClass instance;
-    return instance;
+    AppClass& app = Engine::Current().app;
+    // The primary display is asked of the kit on first use, not when the
+    // owner builds the manager: asking starts the kit's video, which
+    // start-up configures first.
+    if (!app.primaryDisplayChosen) {
+        app.primaryDisplayChosen = true;
+        app.appliedDisplaySettings.displayID = GetPrimaryDisplayIndex();
+        app.displaySettings.displayID = app.appliedDisplaySettings.displayID;
+    }
+    return app;
 }
 
 AppClass::AppClass() {
     std::snprintf(title, sizeof title, "%s", "DX Library Application");
     appliedDisplaySettings.displayMode = display_mode::Windowed;
-    appliedDisplaySettings.displayID = GetPrimaryDisplayIndex();
+    appliedDisplaySettings.displayID = 0;  // the primary display, asked on first use
     appliedDisplaySettings.internalResolution = 1.0;
     appliedDisplaySettings.windowWidth = -1;
     appliedDisplaySettings.windowHeight = -1;

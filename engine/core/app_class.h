@@ -21,6 +21,7 @@ class SaveFileHandler;
 class AppClass {
 public:
     static AppClass& GetInstance();
+    AppClass();
 
     int GetScreenWidth() const { return screenWidth; }
     int GetScreenHeight() const { return screenHeight; }
@@ -92,7 +93,6 @@ public:
     void InitializeWindowSizes_post();
 
 private:
-    AppClass();
     AppClass(const AppClass&) = delete;
     AppClass& operator=(const AppClass&) = delete;
 
@@ -115,6 +115,7 @@ private:
     DisplaySettings previousDisplaySettings;
     std::unordered_set<std::string> launchOptions;
     uint64_t frameCounter = 0;
+    bool primaryDisplayChosen = false;  // set by GetInstance on first use
 };
 
 // The language code for a Steam language text: exactly "japanese" gives

@@ -1,5 +1,7 @@
 #include "engine/core/app_info.h"
 
+#include "engine/core/engine.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -20,10 +22,7 @@ AppInfo::AppInfo() {
     CopyText(versionTextCopy, "");
 }
 
-AppInfo& AppInfo::GetInstance() {
-    static AppInfo instance;
-    return instance;
-}
+AppInfo& AppInfo::GetInstance() { return Engine::Current().appInfo; }
 
 const char* AppInfo::ThisBuildId() { return CM_BUILD_ID; }
 

@@ -6,6 +6,7 @@
 class AppInfo {
 public:
     static AppInfo& GetInstance();
+    AppInfo();
 
     // Both build ids become this build's id, both version texts `versionText`
     // (cut to fit).
@@ -18,7 +19,6 @@ public:
     static const char* ThisBuildId();
 
 private:
-    AppInfo();
 
     char buildId[1024];
     char versionText[1024];

@@ -1,5 +1,7 @@
 #include "engine/core/cheat_commands.h"
 
+#include "engine/core/engine.h"
+
 #include "engine/core/cheat_menu.h"
 #include "engine/core/cheat_table.h"
 #include "engine/core/save_file_handler.h"
@@ -7,12 +9,7 @@
 #include "engine/media/steamworks_handler.h"
 #include "steam/steam_api.h"
 
-StringCode overrideBgmId = 0;
-
-CheatCommandHooks& GetCheatCommandHooks() {
-    static CheatCommandHooks hooks;
-    return hooks;
-}
+CheatCommandHooks& GetCheatCommandHooks() { return Engine::Current().cheatHooks; }
 
 namespace {
 
@@ -63,6 +60,7 @@ void runCheatCommands() {
     const CheatCommandHooks& hooks = GetCheatCommandHooks();
     UnlockAchievements();
 
+    StringCode& overrideBgmId = CheatMenu::GetInstance().overrideBgmId;
     overrideBgmId = 0;
     for (const CheatMusicTrack& music : kCheatMusic) {
         if (CheatMenu::IsActive(CheatMusicKeyCode(music))) overrideBgmId = StrCode(music.bgmId);

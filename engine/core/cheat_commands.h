@@ -47,10 +47,6 @@ struct CheatCommandHooks {
 // The hooks the commands call through; a hook left null does nothing.
 CheatCommandHooks& GetCheatCommandHooks();
 
-// The BGM that plays instead of a section's own while not 0: the code of the
-// last music toggle ON in table order, recomputed every frame.
-extern StringCode overrideBgmId;
-
 // Once a frame. Without the cheat table every query is false and only the
 // override BGM id is written (0).
 void runCheatCommands();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/app_class.h"
+#include "engine/core/engine.h"
 #include "engine/core/font_control.h"
 #include "engine/core/log.h"
 #include "engine/media/game_input.h"
@@ -103,10 +104,7 @@ void ReleaseMusic(const HeldMusic& held) {
 
 CheatMenu::CheatMenu() { AddRoot(); }
 
-CheatMenu& CheatMenu::GetInstance() {
-    static CheatMenu instance;
-    return instance;
-}
+CheatMenu& CheatMenu::GetInstance() { return Engine::Current().cheatMenu; }
 
 void CheatMenu::AddRoot() { AddEntry("root", nullptr, "root", "this should not be seen"); }
 
@@ -165,13 +163,6 @@ const CheatEntry* CheatMenu::FindEntry(StringCode code) const {
     return found == entries.end() ? nullptr : &found->second;
 }
 
-void CheatMenu::ResetForTesting() {
-    enabled = delivered = anyToggleOn = false;
-    entries.clear();
-    std::fill(std::begin(keyFrames_), std::end(keyFrames_), 0);
-    AddRoot();
-}
-
 namespace {
 
 using Entries = tsl::robin_map<StringCode, CheatEntry>;
@@ -184,7 +175,7 @@ struct MenuPosition {
 };
 
 // The page of the listed node shown this frame.
-struct MenuPage {
+struct ShownPage {
     const CheatEntry* here;
     int page;
     int pages;
@@ -217,7 +208,7 @@ void CountKeyFrames(int* keyFrames) {
 
 // The current node's page (the root's when the node went missing), with the
 // page number clamped into its pages.
-MenuPage PageOf(const Entries& entries, MenuPosition& at) {
+ShownPage PageOf(const Entries& entries, MenuPosition& at) {
     auto current = entries.find(at.node);
     if (current == entries.end()) current = entries.find(CheatMenu::kRootCode);
     const CheatEntry& here = current->second;
@@ -225,10 +216,10 @@ MenuPage PageOf(const Entries& entries, MenuPosition& at) {
     const int pages = (childCount + CheatMenu::kRowsPerPage - 1) / CheatMenu::kRowsPerPage;
     at.page = std::max(0, std::min(at.page, pages - 1));
     const int rowsOnPage = std::clamp(childCount - at.page * CheatMenu::kRowsPerPage, 0, CheatMenu::kRowsPerPage);
-    return MenuPage{&here, at.page, pages, rowsOnPage, at.page > 0, at.page < pages - 1};
+    return ShownPage{&here, at.page, pages, rowsOnPage, at.page > 0, at.page < pages - 1};
 }
 
-void DrawPanelAndTitle(const MenuPage& view, int cursor, int font, int cx, int cy) {
+void DrawPanelAndTitle(const ShownPage& view, int cursor, int font, int cx, int cy) {
     char line[512];
     kit::ClearDrawScreen();
     kit::SetDrawBlendMode(kBlendPremultiplied, kBlendFull);
@@ -242,7 +233,7 @@ void DrawPanelAndTitle(const MenuPage& view, int cursor, int font, int cx, int c
 }
 
 // One numbered row a child: toggles with their state, submenus with "...".
-void DrawChildRows(const Entries& entries, const MenuPage& view, int font, int cx, int cy) {
+void DrawChildRows(const Entries& entries, const ShownPage& view, int font, int cx, int cy) {
     char line[512];
     for (int r = 0; r < view.rowsOnPage; ++r) {
         const auto child = entries.find(view.here->children[view.page * CheatMenu::kRowsPerPage + r]);
@@ -263,7 +254,7 @@ void DrawChildRows(const Entries& entries, const MenuPage& view, int font, int c
 }
 
 // The description of the child under the cursor, a line a row.
-void DrawDescription(const Entries& entries, const MenuPage& view, int cursor, int font, int cx, int cy) {
+void DrawDescription(const Entries& entries, const ShownPage& view, int cursor, int font, int cx, int cy) {
     if (cursor >= view.rowsOnPage) return;
     const auto child = entries.find(view.here->children[view.page * CheatMenu::kRowsPerPage + cursor]);
     if (child == entries.end()) return;
@@ -281,7 +272,7 @@ void DrawDescription(const Entries& entries, const MenuPage& view, int cursor, i
 }
 
 // The page arrows, dimmed where there is no such page.
-void DrawPageArrows(const MenuPage& view, int font, int cx, int cy) {
+void DrawPageArrows(const ShownPage& view, int font, int cx, int cy) {
     kit::SetDrawBlendMode(kBlendPremultiplied, view.hasPrevious ? kBlendFull : kBlendMissingPage);
     Text(cx - 255, cy + 38, kWhite, font, "<= : previous page");
     kit::SetDrawBlendMode(kBlendPremultiplied, view.hasNext ? kBlendFull : kBlendMissingPage);
@@ -291,7 +282,7 @@ void DrawPageArrows(const MenuPage& view, int font, int cx, int cy) {
 
 // Up and down move the cursor over the rows drawn this frame, wrapping and
 // skipping the rows it may not rest on.
-void MoveCursor(const MenuKeys& keys, const MenuPage& view, MenuPosition& at) {
+void MoveCursor(const MenuKeys& keys, const ShownPage& view, MenuPosition& at) {
     bool selectable[CheatMenu::kCursorRows] = {};
     for (int r = 0; r < view.rowsOnPage; ++r) selectable[r] = true;
     selectable[CheatMenu::kPreviousPageRow] = view.hasPrevious;
@@ -335,7 +326,7 @@ void GoToParent(const Entries& entries, MenuPosition& at) {
     }
 }
 
-void HandleMenuKeys(Entries& entries, const MenuKeys& keys, const MenuPage& view, MenuPosition& at) {
+void HandleMenuKeys(Entries& entries, const MenuKeys& keys, const ShownPage& view, MenuPosition& at) {
     if (keys.pressed(kKeyLeft)) --at.page;
     if (keys.pressed(kKeyRight)) ++at.page;
     MoveCursor(keys, view, at);
@@ -371,7 +362,7 @@ void CheatMenu::OpenCheatMenu() {
     while (kit::ProcessMessage() == 0) {
         CountKeyFrames(keyFrames_);
         if (keys.pressed(kKeyEscape)) break;
-        const MenuPage view = PageOf(entries, at);
+        const ShownPage view = PageOf(entries, at);
         DrawPanelAndTitle(view, at.cursor, font, cx, cy);
         DrawChildRows(entries, view, font, cx, cy);
         DrawDescription(entries, view, at.cursor, font, cx, cy);

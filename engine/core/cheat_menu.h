@@ -53,6 +53,7 @@ public:
 
     // Built on first use with the root entry.
     static CheatMenu& GetInstance();
+    CheatMenu();
 
     // Adds (or replaces) the entry of StrCode(key) below the parent key (null
     // for none). A replaced entry loses its children; its old parent keeps
@@ -78,16 +79,17 @@ public:
     // The entry of a code; null when there is none.
     const CheatEntry* FindEntry(StringCode code) const;
 
-    // Test seam: back to a fresh menu holding only the root, disabled.
-    void ResetForTesting();
-
     bool enabled = false;
     bool delivered = false;
     bool anyToggleOn = false;
+    // Whether the developer's table of entries was added (once per run).
+    bool tableBuilt = false;
+    // The BGM that plays instead of a section's own while not 0: the code of
+    // the last music toggle ON in table order, recomputed every frame.
+    StringCode overrideBgmId = 0;
     tsl::robin_map<StringCode, CheatEntry> entries;
 
 private:
-    CheatMenu();
     CheatMenu(const CheatMenu&) = delete;
     CheatMenu& operator=(const CheatMenu&) = delete;
 

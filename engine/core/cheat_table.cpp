@@ -109,8 +109,6 @@ constexpr int32_t kOpenKey = 39;       // Semicolon
 constexpr int32_t kOpenPadButton = 10005;  // any pad's BACK
 constexpr int32_t kRewindKey = 14;     // Backspace
 
-bool g_built = false;
-
 void Add(const CheatRow& row) {
     CheatMenu& menu = CheatMenu::GetInstance();
     if (row.kind == Kind::Toggle)
@@ -138,9 +136,9 @@ StringCode CheatAchievementKeyCode(const char* achievement) {
 }
 
 void buildCheatTable() {
-    if (g_built) return;
-    g_built = true;
     CheatMenu& menu = CheatMenu::GetInstance();
+    if (menu.tableBuilt) return;
+    menu.tableBuilt = true;
     menu.RegisterOpenInput(kOpenKey);
     menu.RegisterOpenInput(kOpenPadButton);
 
@@ -186,4 +184,3 @@ bool CheckCheatStartupKeys() {
     return true;
 }
 
-void ResetCheatTableForTesting() { g_built = false; }

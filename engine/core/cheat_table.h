@@ -44,6 +44,3 @@ bool CheatStartupKeysHeld();
 // keyboard state is fresh), checks again, and builds the table when both
 // checks held. True when it was built.
 bool CheckCheatStartupKeys();
-
-// Test seam: the table counts as not built again.
-void ResetCheatTableForTesting();

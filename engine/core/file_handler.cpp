@@ -77,7 +77,9 @@ int coreLib_DummyLoadAnimator::draw(int, int) {
     return 0;
 }
 
-FileHandler::FileHandler() : loadAnimator(&g_dummyAnimator) {}
+LoadAnimatorBase* DefaultLoadAnimator() { return &g_dummyAnimator; }
+
+FileHandler::FileHandler() : loadAnimator(DefaultLoadAnimator()) {}
 
 int FileHandler::ImportDicData(void*) { return 0; }
 int FileHandler::LoadAssetGroups(AssetGroupSet, bool) { return 0; }

@@ -25,6 +25,9 @@ public:
     int draw(int done, int total) override;
 };
 
+// The animator every loader starts with, shared by all of them: it draws nothing.
+LoadAnimatorBase* DefaultLoadAnimator();
+
 // What the walk of one folder carries: "own" values apply to the folder's
 // files, "inherited" ones are handed to its subfolders.
 struct WalkState {

@@ -1,5 +1,7 @@
 #include "engine/core/font_control.h"
 
+#include "engine/core/engine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -107,9 +109,12 @@ uint64_t HashArguments(const tt::textframe& frame, std::span<const tt::FormatArg
 
 // ---- scales ----
 
-FontControl& FontControl::GetInstance() {
-    static FontControl instance;
-    return instance;
+FontControl& FontControl::GetInstance() { return Engine::Current().fonts; }
+
+// Releases every font made.
+FontControl::~FontControl() {
+    for (auto& [code, font] : fonts)
+        if (font.handle != -1) kit::DeleteFont(font.handle);
 }
 
 void FontControl::SetTextScale(double scale, double x, double y) {
@@ -664,15 +669,3 @@ int FontControl::drawCompiledRow(double offsetX, double offsetY, int rowIndex) {
     return 0;
 }
 
-void FontControl::ResetForTesting() {
-    for (auto& [code, font] : fonts)
-        if (font.handle != -1) kit::DeleteFont(font.handle);
-    fonts.clear();
-    baseScale = screenScale = textScale = 1.0;
-    centerX = centerY = 0.0;
-    baseWidth = baseHeight = scaledWidth = scaledHeight = 0.0;
-    for (TextJob& job : textJobs) job = TextJob{};
-    for (CompiledRow& row : rows) row = CompiledRow{};
-    queuedText = 0;
-    layoutCount = 0;
-}

@@ -121,6 +121,10 @@ public:
     };
 
     static FontControl& GetInstance();
+    FontControl() = default;
+    ~FontControl();
+    FontControl(const FontControl&) = delete;
+    FontControl& operator=(const FontControl&) = delete;
 
     // ---- scales ----
     // Base scale of the text and the centre of the scaled text space; the
@@ -226,11 +230,8 @@ public:
     // Frees a slot (0..2047; others are ignored).
     void FreeTextJob(int slot);
 
-    // Test seam: releases every font and returns to the constructed state.
-    void ResetForTesting();
 
 private:
-    FontControl() = default;
 
     // A text job in the first free slot; -1 when every slot is busy.
     int QueueTextJob(const FontInfo& font, int x, int y, int colour, int edgeColour, const std::string& text,

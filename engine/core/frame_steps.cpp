@@ -1,5 +1,7 @@
 #include "engine/core/frame_steps.h"
 
+#include "engine/core/engine.h"
+
 #include "engine/core/app_class.h"
 #include "engine/core/cheat_menu.h"
 #include "engine/core/font_control.h"
@@ -9,10 +11,7 @@
 #include "engine/media/sound_control.h"
 #include "engine/media/steamworks_handler.h"
 
-std::array<FileHandler*, 2>& FrameEndLoaders() {
-    static std::array<FileHandler*, 2> loaders = {&GraphControl::GetInstance(), &SoundControl::GetInstance()};
-    return loaders;
-}
+std::array<FileHandler*, 2>& FrameEndLoaders() { return Engine::Current().frameEndLoaders; }
 
 int FrameBeginStep() {
     if (SteamworksHandler::GetInstance().enabled) steam::SteamAPI_RunCallbacks();

@@ -1,5 +1,7 @@
 #include "engine/core/load_animator.h"
 
+#include "engine/core/engine.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -98,10 +100,7 @@ double LoadAnimatorBase::Pulse() const {
     return std::clamp(std::fabs(std::sin(frameCounter * kPulsePerFrame)), 0.0, 1.0);
 }
 
-LoadAnimator_Init& LoadAnimator_Init::GetInstance() {
-    static LoadAnimator_Init instance;
-    return instance;
-}
+LoadAnimator_Init& LoadAnimator_Init::GetInstance() { return Engine::Current().initAnimator; }
 
 LoadAnimator_Init::LoadAnimator_Init() : field(std::make_unique<DrawField>(3)) {}
 LoadAnimator_Init::~LoadAnimator_Init() = default;
@@ -138,10 +137,7 @@ int LoadAnimator_Init::draw(int done, int total) {
     return 0;
 }
 
-LoadAnimator_Ingame& LoadAnimator_Ingame::GetInstance() {
-    static LoadAnimator_Ingame instance;
-    return instance;
-}
+LoadAnimator_Ingame& LoadAnimator_Ingame::GetInstance() { return Engine::Current().ingameAnimator; }
 
 LoadAnimator_Ingame::LoadAnimator_Ingame() : field(std::make_unique<DrawField>(3)) {}
 LoadAnimator_Ingame::~LoadAnimator_Ingame() = default;

@@ -43,6 +43,7 @@ protected:
 class LoadAnimator_Init : public LoadAnimatorBase {
 public:
     static LoadAnimator_Init& GetInstance();
+    LoadAnimator_Init();
     ~LoadAnimator_Init() override;
     int draw(int done, int total) override;
 
@@ -53,14 +54,12 @@ public:
     int loadingEnglish = -1;
     int warningTextEnglish = -1;
     std::unique_ptr<DrawField> field;
-
-private:
-    LoadAnimator_Init();
 };
 
 class LoadAnimator_Ingame : public LoadAnimatorBase {
 public:
     static LoadAnimator_Ingame& GetInstance();
+    LoadAnimator_Ingame();
     ~LoadAnimator_Ingame() override;
     int draw(int done, int total) override;
 
@@ -71,7 +70,4 @@ public:
     int loadingJapanese = -1;
     int loadingEnglish = -1;
     std::unique_ptr<DrawField> field;
-
-private:
-    LoadAnimator_Ingame();
 };

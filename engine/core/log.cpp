@@ -1,5 +1,7 @@
 #include "engine/core/log.h"
 
+#include "engine/core/engine.h"
+
 #include <cstdarg>
 #include <cstring>
 
@@ -16,10 +18,7 @@ constexpr const char* kLineFormats[] = {
 
 }  // namespace
 
-Log& Log::GetInstance() {
-    static Log instance;
-    return instance;
-}
+Log& Log::GetInstance() { return Engine::Current().log; }
 
 Log::~Log() {
     if (file_) std::fclose(file_);
@@ -70,15 +69,6 @@ bool Log::SetLogOutput(const char* path) {
 }
 
 void Log::SetCapture(LineCapture capture) { GetInstance().capture_ = std::move(capture); }
-
-void Log::ResetForTesting() {
-    Log& log = GetInstance();
-    if (log.file_) std::fclose(log.file_);
-    log.file_ = nullptr;
-    log.enabled_ = false;
-    log.path_[0] = '\0';
-    log.earlyProblems_.clear();
-}
 
 namespace {
 

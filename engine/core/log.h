@@ -11,6 +11,8 @@
 class Log {
 public:
     static Log& GetInstance();
+    Log() = default;
+    ~Log();
 
     static void Info(const char* source, const char* format, ...) __attribute__((format(printf, 2, 3)));
     static void Warning(const char* source, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -33,8 +35,6 @@ public:
     // handed to the capture, whether or not the log is enabled.
     using LineCapture = std::function<void(const std::string& line)>;
     static void SetCapture(LineCapture capture);
-    // Test seam: closes the file and returns the log to its silent start state.
-    static void ResetForTesting();
 
     // Longest message and longest line, in characters; longer ones are cut.
     static constexpr int kMaxMessage = 4999;
@@ -42,8 +42,6 @@ public:
     static constexpr size_t kMaxEarlyProblems = 64;
 
 private:
-    Log() = default;
-    ~Log();
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
 

@@ -1,6 +1,12 @@
 #include "engine/core/main_loop.h"
 
+#include "engine/core/engine.h"
+
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "engine/core/app_class.h"
 #include "engine/core/app_info.h"
@@ -31,10 +37,7 @@
 #include "kit/time.h"
 #include "kit/window.h"
 
-SceneEntries& GetSceneEntries() {
-    static SceneEntries entries;
-    return entries;
-}
+SceneEntries& GetSceneEntries() { return Engine::Current().sceneEntries; }
 
 void ApplyAudioOutputMode() {
     SaveFileHandler& settings = SettingsStore();
@@ -206,202 +209,394 @@ void QueueForeground(DrawField* field, bool drawCallDisplay, int drawCalls) {
                        17, 255, 0xffffff);
 }
 
-}  // namespace
-
-int WinMain(void*, void*, const char* commandLine, int) {
+// What start-up, the frames and shut-down share.
+struct MainLoop {
+    const char* commandLine = "";
     SceneEntries& entries = GetSceneEntries();
     AppClass& app = AppClass::GetInstance();
+    GraphControl& graph = GraphControl::GetInstance();
+    TestSaveAccessAnimator& saveIndicator = TestSaveAccessAnimator::GetInstance();
+    // The field every scene draws into, from the end of the load sequence.
+    std::unique_ptr<DrawField> mainField;
 
-    // 1-4: Steam's record, the internal screen, the settings, Steam itself.
+    bool kitStarted = false;
+    bool framesRan = false;
+    int scene = kSceneMainMenu;
+    bool drawCallDisplay = false;
+    int onScreenMessages = 0;
+    bool quit = false;
+    bool fatal = false;
+};
+
+// ---- start-up steps ------------------------------------------------------
+
+bool PrepareSteamRecord(MainLoop&) {
     SteamworksHandler& steamHandler = SteamworksHandler::GetInstance();
     steamHandler.enabled = 1;
     steamHandler.appId = kSteamAppId;
-    app.SetScreenSize(1280, 720);
-    LoadSettings(false);
-    if (initialize_steamAPI() != 0) return -1;
+    return true;
+}
 
-    // 5-12: display settings, audio output, launch options, title and the
-    // kit's window settings.
-    app.RetrieveDisplaySettingsFromDataHolder();
+bool SetInternalScreen(MainLoop& loop) {
+    loop.app.SetScreenSize(1280, 720);
+    return true;
+}
+
+bool ReadSettings(MainLoop&) {
+    LoadSettings(false);
+    return true;
+}
+
+bool StartSteam(MainLoop&) { return initialize_steamAPI() == 0; }
+
+bool ApplyDisplaySettings(MainLoop& loop) {
+    loop.app.RetrieveDisplaySettingsFromDataHolder();
+    return true;
+}
+
+bool ApplyAudioOutput(MainLoop&) {
     ApplyAudioOutputMode();
-    app.SetupLaunchOptions(commandLine);
-    app.LogOutLaunchOptions();
-    app.SetTitle(kGameTitle);
-    TestSaveAccessAnimator& saveIndicator = TestSaveAccessAnimator::GetInstance();
-    saveIndicator.scale = app.GetInternalScale();
+    return true;
+}
+
+bool ReadLaunchOptions(MainLoop& loop) {
+    loop.app.SetupLaunchOptions(loop.commandLine);
+    loop.app.LogOutLaunchOptions();
+    return true;
+}
+
+bool SetTitleAndVersion(MainLoop& loop) {
+    loop.app.SetTitle(kGameTitle);
+    loop.saveIndicator.scale = loop.app.GetInternalScale();
     AppInfo::GetInstance().SetVersionText(kVersionText);
-    GiveKitWindowSettings(app);
-    app.UpdateWindowTitle();
+    return true;
+}
+
+bool SetKitWindow(MainLoop& loop) {
+    GiveKitWindowSettings(loop.app);
+    loop.app.UpdateWindowTitle();
     kit::SetAlwaysRun(true);
     kit::SetBackgroundColor(0, 0, 0);
+    return true;
+}
 
-    // 13-19: the kit, window corrections, archives, the three main screens.
-    if (kit::Init() == -1) return -1;
-    app.InitializeWindowSizes_post();
-    app.StoreDisplaySettingsToDataHolder(SettingsStore());
+bool StartKit(MainLoop& loop) {
+    if (kit::Init() == -1) return false;
+    loop.kitStarted = true;
+    return true;
+}
+
+bool CorrectWindowSizes(MainLoop& loop) {
+    loop.app.InitializeWindowSizes_post();
+    loop.app.StoreDisplaySettingsToDataHolder(SettingsStore());
     InputControl::GetInstance().ReloadInputDevices();
+    return true;
+}
+
+bool OpenArchives(MainLoop& loop) {
     kit::SetArchiveMode(true, kArchiveKey);
-    saveIndicator.LoadImages();
-    GraphControl& graph = GraphControl::GetInstance();
-    graph.CreateScreenOnFirstUse("main-screen", 1.0);
-    graph.CreateScreenOnFirstUse("overlay-screen", 1.0);
-    graph.CreateScreenOnFirstUse("background-layer", 1.0);
+    loop.saveIndicator.LoadImages();
+    return true;
+}
 
-    // 20: everything behind the loading screen.
-    if (LoadSequence() == -1) {
-        Log::Fatal("WinMain", "LoadSequence() failed.");
-        ShutDownKit();
-        return -1;
-    }
+bool CreateMainScreens(MainLoop& loop) {
+    loop.graph.CreateScreenOnFirstUse("main-screen", 1.0);
+    loop.graph.CreateScreenOnFirstUse("overlay-screen", 1.0);
+    loop.graph.CreateScreenOnFirstUse("background-layer", 1.0);
+    return true;
+}
 
-    // 21-28: the main draw field and the remaining screens, debug displays,
-    // the patterns and the game, pacing, one message pump.
-    DrawField* mainField = new DrawField(32);
-    mainField->initialize(DrawFieldSettings{-1, 1000, 4000, "mainfield", 1280.0, 720.0});
-    graph.CreateScreenOnFirstUse("tempscreen-1", 1.0);
-    graph.CreateScreenOnFirstUse("tempscreen-2", 1.0);
-    graph.CreateScreenOnFirstUse("tempscreen-3", 1.0);
-    if (graph.FindScreen(StrCode("circular_cache")) == nullptr) {
-        graph.RegisterScreen("circular_cache", StrCode("circular_cache"), CircularCache::kScreenWidth, false, false,
-                             1.0);
+bool RunLoadSequence(MainLoop&) {
+    if (LoadSequence() != -1) return true;
+    Log::Fatal("WinMain", "LoadSequence() failed.");
+    return false;
+}
+
+bool CreateMainField(MainLoop& loop) {
+    loop.mainField = std::make_unique<DrawField>(32);
+    loop.mainField->initialize(DrawFieldSettings{-1, 1000, 4000, "mainfield", 1280.0, 720.0});
+    return true;
+}
+
+bool CreateWorkScreens(MainLoop& loop) {
+    loop.graph.CreateScreenOnFirstUse("tempscreen-1", 1.0);
+    loop.graph.CreateScreenOnFirstUse("tempscreen-2", 1.0);
+    loop.graph.CreateScreenOnFirstUse("tempscreen-3", 1.0);
+    if (loop.graph.FindScreen(StrCode("circular_cache")) == nullptr) {
+        loop.graph.RegisterScreen("circular_cache", StrCode("circular_cache"), CircularCache::kScreenWidth, false,
+                                  false, 1.0);
     }
+    return true;
+}
+
+bool SetUpDebugDisplays(MainLoop&) {
     OnScreenDbg& onScreen = OnScreenDbg::GetInstance();
     onScreen.font = StrCode("debug-text");
     onScreen.lineHeight = 12;
     CheckCheatStartupKeys();
     Profiler::SetTitle("coreLib Profiler");
     Profiler::SetFontHandle(FontControl::GetInstance().getFontHandle("debug-text"), 12);
-    Call(entries.registerAllPatterns);
-    InitializeGame(entries);
+    return true;
+}
+
+bool RegisterPatterns(MainLoop& loop) {
+    Call(loop.entries.registerAllPatterns);
+    return true;
+}
+
+bool StartGame(MainLoop& loop) {
+    InitializeGame(loop.entries);
+    return true;
+}
+
+bool ApplyFrameRate(MainLoop&) {
     ApplyFrameRateSettings();
+    return true;
+}
 
-    int exitCode = 0;
-    bool fatal = false;
-    bool quit = false;
-    bool drawCallDisplay = false;
-    int onScreenMessages = 0;
-    int scene = kSceneMainMenu;
-    bool pumpAlive = kit::ProcessMessage() != -1;
-    while (pumpAlive && !quit) {
-        const int drawCalls = kit::GetDrawCallCount();
-        FrameBeginStep();
-        runCheatCommands();
-        RunDebugSwitches(onScreenMessages);
-        Profiler::BeginFrame();
+// ---- shut-down steps -----------------------------------------------------
 
-        Profiler::BeginSection("InputControl");
-        BindPrimitive(mainField);
-        InputControl::GetInstance().UpdateInputs(kFrameStep, "mainloop");
-        if (const int held = DebugHeld("debug-keyboard-test"); held > 60) {
-            LogDebugKey(__LINE__, "debug-keyboard-test", held);
-            InputControl::GetInstance().TestJoyPad(1.0);
+bool SayGoodbye(MainLoop& loop) {
+    if (loop.framesRan && !loop.fatal) Log::Info("Main", "終了します。お疲れ様でした");
+    return true;
+}
+
+bool WriteSaves(MainLoop& loop) {
+    if (loop.framesRan) WriteSaveFiles();
+    return true;
+}
+
+bool StopKit(MainLoop& loop) {
+    if (loop.kitStarted) ShutDownKit();
+    return true;
+}
+
+bool ReleaseMainField(MainLoop& loop) {
+    Primitive::GetInstance().boundField = nullptr;
+    loop.mainField.reset();
+    return true;
+}
+
+struct Step {
+    const char* name;
+    bool (*run)(MainLoop&);
+};
+
+// Start-up, top to bottom; the first step that fails ends it.
+// (Each failing step writes its own Fatal line where it has one.)
+constexpr Step kStartUp[] = {
+    {"prepare Steam's record", PrepareSteamRecord},
+    {"set the internal screen", SetInternalScreen},
+    {"read the settings", ReadSettings},
+    {"start Steam", StartSteam},
+    {"apply the display settings", ApplyDisplaySettings},
+    {"apply the audio output", ApplyAudioOutput},
+    {"read the launch options", ReadLaunchOptions},
+    {"set the title and version", SetTitleAndVersion},
+    {"give the kit its window settings", SetKitWindow},
+    {"start the kit", StartKit},
+    {"correct the window sizes", CorrectWindowSizes},
+    {"open the archives", OpenArchives},
+    {"create the main screens", CreateMainScreens},
+    {"run the load sequence", RunLoadSequence},
+    {"create the main field", CreateMainField},
+    {"create the work screens", CreateWorkScreens},
+    {"set up the debug displays", SetUpDebugDisplays},
+    {"register the patterns", RegisterPatterns},
+    {"start the game", StartGame},
+    {"apply the frame rate", ApplyFrameRate},
+};
+
+// Shut-down: each step undoes only what start-up and the frames did, in the
+// order the save files and the kit need (saves written while the kit is up).
+constexpr Step kShutDown[] = {
+    {"say goodbye", SayGoodbye},
+    {"write the save files", WriteSaves},
+    {"stop the kit", StopKit},
+    {"release the main field", ReleaseMainField},
+};
+
+// Runs the steps in order, timing each; false at the first that fails.
+bool RunSteps(std::span<const Step> steps, MainLoop& loop) {
+    for (const Step& step : steps) {
+        const auto begun = std::chrono::steady_clock::now();
+        const bool ok = step.run(loop);
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - begun;
+        RecordStepTime(StepTime{step.name, spent.count()});
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// ---- one frame -----------------------------------------------------------
+
+void UpdateInputs(MainLoop& loop) {
+    ProfilerScope section("InputControl");
+    BindPrimitive(loop.mainField.get());
+    InputControl::GetInstance().UpdateInputs(kFrameStep, "mainloop");
+    if (const int held = DebugHeld("debug-keyboard-test"); held > 60) {
+        LogDebugKey(__LINE__, "debug-keyboard-test", held);
+        InputControl::GetInstance().TestJoyPad(1.0);
+    }
+    if (const int held = DebugReleased("debug-reset"); held > 0) {
+        LogDebugKey(__LINE__, "debug-reset", held);
+        InitializeGame(loop.entries);
+    }
+}
+
+void UpdateSound(MainLoop& loop) {
+    ProfilerScope section("SoundControl");
+    SoundControl::GetInstance().Update(kFrameStep);
+    if (const int held = DebugHeld("debug-back-to-title"); held > 45) {
+        LogDebugKey(__LINE__, "debug-back-to-title", held);
+        loop.scene = kSceneMainMenu;
+    }
+}
+
+// The developer's menu may jump to an ending or switch the counters.
+void RunCheatJumps(MainLoop& loop) {
+    if (Call(GetCheatCommandHooks().runEndingCommands, loop.mainField.get())) loop.scene = kSceneEnding;
+    if (CheatMenu::IsActive(StrCode("toggle-drawcall-counter"))) loop.drawCallDisplay = !loop.drawCallDisplay;
+}
+
+int RunMainMenu(MainLoop& loop) {
+    const int result = Call(loop.entries.main_menu, loop.mainField.get());
+    if (result == 1 || result == 2) {
+        loop.scene = kSceneGame;
+        InitializeGame(loop.entries);
+        if (result == 2) {
+            Call(loop.entries.clearWorlds);
+            Call(loop.entries.startStage, -1, -1, 0);  // the scenario and stage the menu set
         }
-        if (const int held = DebugReleased("debug-reset"); held > 0) {
-            LogDebugKey(__LINE__, "debug-reset", held);
-            InitializeGame(entries);
-        }
-        Profiler::EndSection("InputControl");
-        Profiler::BeginSection("SoundControl");
-        SoundControl::GetInstance().Update(kFrameStep);
-        if (const int held = DebugHeld("debug-back-to-title"); held > 45) {
-            LogDebugKey(__LINE__, "debug-back-to-title", held);
-            scene = kSceneMainMenu;
-        }
-        Profiler::EndSection("SoundControl");
+    } else if (result == 3) {
+        loop.scene = kSceneGame;
+        Call(loop.entries.startTrainingRun);
+    } else if (result > kQuitThreshold) {
+        loop.quit = true;
+    }
+    return result;
+}
 
-        Profiler::BeginSection("Clearing Screens");
-        ClearScreens();
-        Profiler::EndSection("Clearing Screens");
+int RunGame(MainLoop& loop) {
+    loop.graph.SelectScreen(StrCode("overlay-screen"));
+    const int result = Call(loop.entries.game, loop.mainField.get());
+    if (result == 1) {
+        loop.scene = kSceneMainMenu;
+    } else if (result == 2) {
+        const StringCode ending =
+            Call(loop.entries.endingForRun, Call(loop.entries.runScenario), Call(loop.entries.runCharacterType));
+        if (ending != 0) Call(loop.entries.playEndingScene, loop.mainField.get(), ending);
+        loop.scene = kSceneEnding;
+    }
+    return result;
+}
 
-        if (Call(GetCheatCommandHooks().runEndingCommands, mainField)) scene = kSceneEnding;
-        if (CheatMenu::IsActive(StrCode("toggle-drawcall-counter"))) drawCallDisplay = !drawCallDisplay;
+int RunEnding(MainLoop& loop) {
+    const int result = Call(loop.entries.playEndingScene, loop.mainField.get(), StringCode{0});
+    if (result == 1) {
+        loop.scene = kSceneGame;
+        Call(loop.entries.startStaffRollTransition);
+        Call(loop.entries.clearWorlds);
+        Call(loop.entries.startStage, 1, kStaffRollStage, 0);
+    }
+    return result;
+}
 
-        int result = 0;
-        const char* sceneSection = SceneSectionName(scene);
-        Profiler::BeginSection(sceneSection);
-        switch (scene) {
-        case kSceneMainMenu:
-            result = Call(entries.main_menu, mainField);
-            if (result == 1 || result == 2) {
-                scene = kSceneGame;
-                InitializeGame(entries);
-                if (result == 2) {
-                    Call(entries.clearWorlds);
-                    Call(entries.startStage, -1, -1, 0);  // the scenario and stage the menu set
-                }
-            } else if (result == 3) {
-                scene = kSceneGame;
-                Call(entries.startTrainingRun);
-            } else if (result > kQuitThreshold) {
-                quit = true;
-            }
-            break;
-        case kSceneGame:
-            graph.SelectScreen(StrCode("overlay-screen"));
-            result = Call(entries.game, mainField);
-            if (result == 1) {
-                scene = kSceneMainMenu;
-            } else if (result == 2) {
-                const StringCode ending =
-                    Call(entries.endingForRun, Call(entries.runScenario), Call(entries.runCharacterType));
-                if (ending != 0) Call(entries.playEndingScene, mainField, ending);
-                scene = kSceneEnding;
-            }
-            break;
-        case kSceneEnding:
-            result = Call(entries.playEndingScene, mainField, StringCode{0});
-            if (result == 1) {
-                scene = kSceneGame;
-                Call(entries.startStaffRollTransition);
-                Call(entries.clearWorlds);
-                Call(entries.startStage, 1, kStaffRollStage, 0);
-            }
-            break;
-        default:
-            break;
-        }
-        Profiler::EndSection(sceneSection);
-        if (result == -1) {
-            Log::Fatal("Main", "Fatal error - exiting program");
-            exitCode = -1;
-            fatal = true;
-            break;
-        }
+// The current scene's frame; its result (-1 fatal).
+int RunScene(MainLoop& loop) {
+    ProfilerScope section(SceneSectionName(loop.scene));
+    switch (loop.scene) {
+    case kSceneMainMenu: return RunMainMenu(loop);
+    case kSceneGame: return RunGame(loop);
+    case kSceneEnding: return RunEnding(loop);
+    default: return 0;
+    }
+}
 
-        Profiler::BeginSection("Drawfield Shoots");
-        Profiler::BeginSection("BG Layer");
-        mainField->shoot(StrCode("background-layer"), 0, kBackgroundTopPriority, 0, 0.0, 0.0, 1.0, 0.0);
-        Profiler::EndSection("BG Layer");
-        Profiler::BeginSection("FG Layer");
-        QueueForeground(mainField, drawCallDisplay, drawCalls);
-        mainField->shoot(StrCode("main-screen"), kBackgroundTopPriority + 1, 32, 0, 0.0, 0.0, 1.0, 0.0);
-        Profiler::EndSection("FG Layer");
-        Profiler::EndSection("Drawfield Shoots");
+void ShootFields(MainLoop& loop, int drawCalls) {
+    ProfilerScope shoots("Drawfield Shoots");
+    {
+        ProfilerScope layer("BG Layer");
+        loop.mainField->shoot(StrCode("background-layer"), 0, kBackgroundTopPriority, 0, 0.0, 0.0, 1.0, 0.0);
+    }
+    ProfilerScope layer("FG Layer");
+    QueueForeground(loop.mainField.get(), loop.drawCallDisplay, drawCalls);
+    loop.mainField->shoot(StrCode("main-screen"), kBackgroundTopPriority + 1, 32, 0, 0.0, 0.0, 1.0, 0.0);
+}
 
-        Profiler::BeginSection("Screen Draws");
+void PresentFrame(MainLoop& loop) {
+    {
+        ProfilerScope section("Screen Draws");
         kit::SetDrawScreen(kit::kBackBuffer);
-        app.PresentScreens(0, {StrCode("background-layer"), StrCode("overlay-screen"), StrCode("main-screen")},
-                           mainField);
-        Profiler::EndSection("Screen Draws");
-        Profiler::BeginSection("OnScreenDbg Draw");
-        if (onScreenMessages == 1) OnScreenDbg::Draw(32, 32);
-        Profiler::EndSection("OnScreenDbg Draw");
-        if (Profiler::IsEnabled()) Profiler::EndFrame();
-        Profiler::DrawOverlay(app.GetInternalScale());
-        saveIndicator.draw();
-        kit::ScreenFlip();
+        loop.app.PresentScreens(0, {StrCode("background-layer"), StrCode("overlay-screen"), StrCode("main-screen")},
+                                loop.mainField.get());
+    }
+    {
+        ProfilerScope section("OnScreenDbg Draw");
+        if (loop.onScreenMessages == 1) OnScreenDbg::Draw(32, 32);
+    }
+    if (Profiler::IsEnabled()) Profiler::EndFrame();
+    Profiler::DrawOverlay(loop.app.GetInternalScale());
+    loop.saveIndicator.draw();
+    kit::ScreenFlip();
+}
 
-        RunDebugSlowDown();
-        RunHitStop(entries);
-        FrameEndStep();
-        app.SetPauseRequest(false);
+// One displayed frame; false when the loop must stop (a fatal scene result).
+bool RunFrame(MainLoop& loop) {
+    const int drawCalls = kit::GetDrawCallCount();
+    FrameBeginStep();
+    runCheatCommands();
+    RunDebugSwitches(loop.onScreenMessages);
+    Profiler::BeginFrame();
+    UpdateInputs(loop);
+    UpdateSound(loop);
+    {
+        ProfilerScope section("Clearing Screens");
+        ClearScreens();
+    }
+    RunCheatJumps(loop);
+    if (RunScene(loop) == -1) {
+        Log::Fatal("Main", "Fatal error - exiting program");
+        loop.fatal = true;
+        return false;
+    }
+    ShootFields(loop, drawCalls);
+    PresentFrame(loop);
+    RunDebugSlowDown();
+    RunHitStop(loop.entries);
+    FrameEndStep();
+    loop.app.SetPauseRequest(false);
+    return true;
+}
+
+// Frames until the main menu quits, the window closes or a scene fails.
+void RunFrames(MainLoop& loop) {
+    loop.framesRan = true;
+    bool pumpAlive = kit::ProcessMessage() != -1;
+    while (pumpAlive && !loop.quit) {
+        if (!RunFrame(loop)) return;
         pumpAlive = kit::ProcessMessage() != -1;
     }
+}
 
-    if (!fatal) Log::Info("Main", "終了します。お疲れ様でした");
-    WriteSaveFiles();
-    ShutDownKit();
-    Primitive::GetInstance().boundField = nullptr;
-    delete mainField;
-    return exitCode;
+}  // namespace
+
+void RecordStepTime(const StepTime& step) {
+    Engine& engine = Engine::Current();
+    engine.stepTimes.push_back(step);
+    // Steps that ran before the launch options opened the log are written
+    // once it is open, in their order.
+    if (!Log::GetInstance().IsEnabled()) return;
+    for (; engine.stepTimesLogged < engine.stepTimes.size(); ++engine.stepTimesLogged) {
+        const StepTime& logged = engine.stepTimes[engine.stepTimesLogged];
+        Log::Info("StartUp", "step \"%s\": %.3f ms", logged.name, logged.ms);
+    }
+}
+
+int WinMain(const char* commandLine) {
+    MainLoop loop;
+    loop.commandLine = commandLine != nullptr ? commandLine : "";
+    if (RunSteps(kStartUp, loop)) RunFrames(loop);
+    RunSteps(kShutDown, loop);
+    return loop.framesRan && !loop.fatal ? 0 : -1;
 }

@@ -7,6 +7,7 @@
 // The engine never calls game code by name: the loop reaches the scenes and
 // the game's steps through the SceneEntries table, which the game fills
 // (FillSceneEntries in game/world/run/scene_entry_table.h) before WinMain runs.
+// The caller builds the engine's owner (Engine) first.
 // Tests replace single entries to script results and record calls.
 #include <cstdint>
 
@@ -67,6 +68,17 @@ inline constexpr int kWindowIconId = 52149;
 // any other value is stored back as 0. An absent key is left absent.
 void ApplyAudioOutputMode();
 
-// The entry function: 0 after a normal end, -1 after a failed Steam start,
-// kit start, load sequence or a fatal scene result.
-int WinMain(void* instance, void* previousInstance, const char* commandLine, int showMode);
+// The wall time of one start-up or shut-down step.
+struct StepTime {
+    const char* name;
+    double ms;
+};
+// Keeps a step's time with the engine (Engine::stepTimes) and, once the log
+// is on, writes its line at Info: `step "NAME": N.NNN ms`. Lines of steps that
+// ran before the log opened follow as soon as it is open.
+void RecordStepTime(const StepTime& step);
+
+// The entry function: runs the start-up steps as one list, then the frames,
+// then the shut-down steps. 0 after a normal end, -1 after a failed Steam
+// start, kit start, load sequence or a fatal scene result.
+int WinMain(const char* commandLine);

@@ -1,5 +1,7 @@
 #include "engine/core/on_screen_dbg.h"
 
+#include "engine/core/engine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -9,14 +11,9 @@
 #include "kit/font.h"
 #include "kit/graphics.h"
 
-OnScreenDbg& OnScreenDbg::GetInstance() {
-    static OnScreenDbg instance;
-    return instance;
-}
+OnScreenDbg& OnScreenDbg::GetInstance() { return Engine::Current().onScreenDbg; }
 
-OnScreenDbg::OnScreenDbg() { ResetForTesting(); }
-
-void OnScreenDbg::ResetForTesting() {
+OnScreenDbg::OnScreenDbg() {
     font = 0;
     frameCounter = 0;
     for (int i = 0; i < kMessageCount; ++i) {

@@ -20,6 +20,7 @@ public:
     };
 
     static OnScreenDbg& GetInstance();
+    OnScreenDbg();
 
     // Posts "%10llu - message" (the frame counter first) in the first free
     // entry; with every entry live the message is dropped.
@@ -40,8 +41,6 @@ public:
     // colours, white behind dark ones.
     static int OutlineColour(int colour);
 
-    // Test seam: the construction state (no live message, frame counter 0).
-    void ResetForTesting();
 
     StringCode font = 0;  // the FontControl font; the kit's default font while unknown
     int32_t lineHeight = 12;
@@ -49,5 +48,4 @@ public:
     Message messages[kMessageCount];
 
 private:
-    OnScreenDbg();
 };

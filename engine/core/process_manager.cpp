@@ -1,9 +1,8 @@
 #include "engine/core/process_manager.h"
 
-ProcessManager& ProcessManager::GetInstance() {
-    static ProcessManager instance;
-    return instance;
-}
+#include "engine/core/engine.h"
+
+ProcessManager& ProcessManager::GetInstance() { return Engine::Current().processes; }
 
 ProcessEntry* ProcessManager::Find(MenuPage page) const {
     if (page == nullptr) return nullptr;

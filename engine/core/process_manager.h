@@ -59,6 +59,7 @@ struct ProcessEntry {
 class ProcessManager {
 public:
     static ProcessManager& GetInstance();
+    ProcessManager() = default;
 
     // Adds an entry for a page not yet known; a known page keeps its entry.
     void Register(MenuPage page);
@@ -108,7 +109,6 @@ public:
     MenuPage GetTitlePage() const { return titlePage; }
 
 private:
-    ProcessManager() = default;
     ProcessManager(const ProcessManager&) = delete;
     ProcessManager& operator=(const ProcessManager&) = delete;
 

@@ -1,5 +1,7 @@
 #include "engine/core/profiler.h"
 
+#include "engine/core/engine.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -30,10 +32,7 @@ void CopyText(char (&buffer)[N], const char* text) {
 
 ProfilerSection::ProfilerSection() { std::fill(std::begin(samples), std::end(samples), -1); }
 
-Profiler& Profiler::GetInstance() {
-    static Profiler instance;
-    return instance;
-}
+Profiler& Profiler::GetInstance() { return Engine::Current().profiler; }
 
 namespace {
 // The tables are built with the program's static storage, before the entry
@@ -41,9 +40,7 @@ namespace {
 [[maybe_unused]] Profiler& g_profilerAtStart = Profiler::GetInstance();
 }  // namespace
 
-Profiler::Profiler() { ResetForTesting(); }
-
-void Profiler::ResetForTesting() {
+Profiler::Profiler() {
     enabled = false;
     frame = ProfilerSection();
     for (ProfilerSection& s : sections) s = ProfilerSection();

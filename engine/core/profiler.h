@@ -47,6 +47,7 @@ public:
     static constexpr int kFontNamed = 1;
 
     static Profiler& GetInstance();
+    Profiler();
 
     static void BeginSection(const char* name);
     static void EndSection(const char* name);
@@ -74,10 +75,6 @@ public:
     // records as it does (so each call stores the finished totals).
     std::vector<ProfilerLine> ComposeOverlay();
 
-    // Test seam: the state built before the entry function (disabled, no
-    // section known).
-    void ResetForTesting();
-
     const ProfilerSection& GetFrameRecord() const { return frame; }
     // Section number 1..64 of the name; 0 when unknown.
     int FindSection(const char* name) const;
@@ -90,7 +87,6 @@ private:
         int depth;
     };
 
-    Profiler();
     Profiler(const Profiler&) = delete;
     Profiler& operator=(const Profiler&) = delete;
 
@@ -119,4 +115,17 @@ private:
     int fontSize = 0;
     int fontType = 0;
     bool namedFontApplied = false;
+};
+
+// A profiler section open for the life of the object: begun when built,
+// ended when dropped, so every way out of a block closes it.
+class ProfilerScope {
+public:
+    explicit ProfilerScope(const char* name) : name_(name) { Profiler::BeginSection(name_); }
+    ~ProfilerScope() { Profiler::EndSection(name_); }
+    ProfilerScope(const ProfilerScope&) = delete;
+    ProfilerScope& operator=(const ProfilerScope&) = delete;
+
+private:
+    const char* name_;
 };

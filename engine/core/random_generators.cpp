@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "engine/core/engine.h"
 #include "kit/random.h"
 #include "kit/time.h"
 
@@ -129,10 +130,7 @@ double RNG_XOR128::FineDouble01() {
 
 // ----------------------------------------------------------------- RNG_dxlib
 
-RNG_dxlib& RNG_dxlib::GetInstance() {
-    static RNG_dxlib instance;
-    return instance;
-}
+RNG_dxlib& RNG_dxlib::GetInstance() { return Engine::Current().rng; }
 
 void RNG_dxlib::Seed(int s) { kit::RandSeed(s); }
 

@@ -1,5 +1,7 @@
 #include "engine/core/save_access_animator.h"
 
+#include "engine/core/engine.h"
+
 #include <algorithm>
 
 #include "kit/graphics.h"
@@ -15,10 +17,7 @@ constexpr double kLoadY = 75.0;
 
 }  // namespace
 
-TestSaveAccessAnimator& TestSaveAccessAnimator::GetInstance() {
-    static TestSaveAccessAnimator instance;
-    return instance;
-}
+TestSaveAccessAnimator& TestSaveAccessAnimator::GetInstance() { return Engine::Current().saveAnimator; }
 
 void TestSaveAccessAnimator::LoadImages() {
     frameCounter = 0;

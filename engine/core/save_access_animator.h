@@ -22,6 +22,7 @@ public:
     static constexpr int kFadeFrames = 20;
 
     static TestSaveAccessAnimator& GetInstance();
+    TestSaveAccessAnimator() = default;
 
     void NotifySaveBegin() override { ++saveBegun; }
     void NotifySaveDone() override { ++saveDone; }
@@ -47,5 +48,4 @@ public:
     int timer = 0;  // frames still shown
 
 private:
-    TestSaveAccessAnimator() = default;
 };

@@ -1,6 +1,5 @@
 #include "engine/core/save_file_handler.h"
 
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "kit/files.h"
 
@@ -188,13 +188,6 @@ void SaveFileHandler::Clear() {
     strings_.clear();
 }
 
-void SaveFileHandler::ResetForTesting() {
-    Clear();
-    image_.reset();
-    imageSize_ = 0;
-    keepBeforeWrite_.clear();
-}
-
 int SaveFileHandler::Serialize() { return BuildImage(1); }
 int SaveFileHandler::SerializeV0() { return BuildImage(0); }
 
@@ -344,15 +337,9 @@ bool SaveFileHandler::WriteToFile(const char* fileName) {
     return true;
 }
 
-SaveFileHandler& SettingsStore() {
-    static SaveFileHandler store;
-    return store;
-}
+SaveFileHandler& SettingsStore() { return Engine::Current().settingsStore; }
 
-SaveFileHandler& GameStore() {
-    static SaveFileHandler store;
-    return store;
-}
+SaveFileHandler& GameStore() { return Engine::Current().gameStore; }
 
 bool WriteSaveFiles() {
     bool ok = true;

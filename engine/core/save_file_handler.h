@@ -49,8 +49,6 @@ public:
 
     // Empties all five kinds.
     void Clear();
-    // Test seam: back to a fresh store (values, image and any pending backup).
-    void ResetForTesting();
 
     // Build an image (version 1 with all five kinds; version 0 with ints,
     // doubles and codes only) into GetImage / GetImageSize. Records are

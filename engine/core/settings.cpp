@@ -1,14 +1,12 @@
 #include "engine/core/settings.h"
 
 #include "engine/core/app_class.h"
+#include "engine/core/engine.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
 
-int64_t audioOffsetMs = 0;
-int64_t videoOffsetMs = 0;
-int waitMode = 0;
-int beatDisplay = 0;
+AppliedSettings& Applied() { return Engine::Current().appliedSettings; }
 
 int32_t& SettingInt(const char* name) { return SettingsStore().GetInt(StrCode(name), 0); }
 
@@ -61,8 +59,9 @@ void ApplySettings() {
     const double effects = SettingInt("se-volume") * 0.01;
     if (music >= 0.0) sound.masterVolumes[SoundControl::kBgmMasterVolume] = music;
     if (effects >= 0.0) sound.masterVolumes[SoundControl::kSeMasterVolume] = effects;
-    audioOffsetMs = SettingInt("audio-offset");
-    videoOffsetMs = SettingInt("video-offset");
-    waitMode = SettingInt("wait-mode");
-    beatDisplay = SettingInt("beat-display");
+    AppliedSettings& applied = Applied();
+    applied.audioOffsetMs = SettingInt("audio-offset");
+    applied.videoOffsetMs = SettingInt("video-offset");
+    applied.waitMode = SettingInt("wait-mode");
+    applied.beatDisplay = SettingInt("beat-display");
 }

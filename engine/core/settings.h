@@ -41,13 +41,17 @@ inline constexpr SettingsKey kSettingsKeys[] = {
 };
 
 // Engine-wide values set by ApplySettings, read by the beat clock and the
-// game. The calibration scene sets the audio offset too.
-// Milliseconds by which every beat of the song is moved (the calibrated
-// latency of the player's audio output); the calibration scene sets it too.
-extern int64_t audioOffsetMs;
-extern int64_t videoOffsetMs;  // every drawing of the beat moves by this many ms
-extern int waitMode;           // 0 lenient, 1 strict judgement
-extern int beatDisplay;        // 0 off, 1..4 beat display types
+// game. The calibration scene sets the offsets too.
+struct AppliedSettings {
+    // Milliseconds by which every beat of the song is moved (the calibrated
+    // latency of the player's audio output).
+    int64_t audioOffsetMs = 0;
+    int64_t videoOffsetMs = 0;  // every drawing of the beat moves by this many ms
+    int waitMode = 0;           // 0 lenient, 1 strict judgement
+    int beatDisplay = 0;        // 0 off, 1..4 beat display types
+};
+// The current engine's applied values.
+AppliedSettings& Applied();
 
 // The int setting stored under StrCode(name), key 0 (0 when absent; the
 // lookup stores the 0).

@@ -1,5 +1,7 @@
 #include "engine/core/text_bundle.h"
 
+#include "engine/core/engine.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -164,7 +166,4 @@ void BasicTextBundle::data_interpreter(std::string, std::string line) {
     Log::Info(kParserSource, "Registered sysmsg: identifier [%s] = [%s].", identifier.c_str(), text.c_str());
 }
 
-SystemTextHolder& SystemTextHolder::GetInstance() {
-    static SystemTextHolder instance;
-    return instance;
-}
+SystemTextHolder& SystemTextHolder::GetInstance() { return Engine::Current().systemTexts; }

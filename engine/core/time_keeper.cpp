@@ -1,5 +1,7 @@
 #include "engine/core/time_keeper.h"
 
+#include "engine/core/engine.h"
+
 #include "engine/core/log.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/string_code.h"
@@ -23,10 +25,7 @@ constexpr int64_t kRestartUs = 100000;
 
 }  // namespace
 
-TimeKeeper& TimeKeeper::GetInstance() {
-    static TimeKeeper instance;
-    return instance;
-}
+TimeKeeper& TimeKeeper::GetInstance() { return Engine::Current().timeKeeper; }
 
 void TimeKeeper::Enable(int newMode, int newFps) {
     mode = newMode;

@@ -19,6 +19,7 @@ public:
     static constexpr int kModeDxlib = 2;
 
     static TimeKeeper& GetInstance();
+    TimeKeeper() = default;
 
     // The frame wait of the current mode. 0 on time (or disabled, or the first
     // call of a schedule), 1 waited, 2 late by 10 to 100 ms, -1 schedule
@@ -47,7 +48,6 @@ public:
     void Enable(int newMode, int newFps);
 
 private:
-    TimeKeeper() = default;
 
     int Frame(const char* source, int64_t (TimeKeeper::*elapsedUs)() const, void (TimeKeeper::*setBase)());
     int64_t ElapsedChronoUs() const;

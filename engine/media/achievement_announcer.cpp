@@ -1,5 +1,7 @@
 #include "engine/media/achievement_announcer.h"
 
+#include "engine/core/engine.h"
+
 #include <algorithm>
 
 #include "engine/core/app_class.h"
@@ -43,10 +45,7 @@ double DrawLine(DrawField* field, StringCode textCode, int colour, double x, dou
 
 }  // namespace
 
-GameAchievementAnnouncer& GetGameAnnouncer() {
-    static GameAchievementAnnouncer announcer;
-    return announcer;
-}
+GameAchievementAnnouncer& GetGameAnnouncer() { return Engine::Current().gameAnnouncer; }
 
 void GameAchievementAnnouncer::Update(DrawField* field) {
     if (popups.empty()) return;

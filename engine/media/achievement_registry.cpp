@@ -1,5 +1,7 @@
 #include "engine/media/achievement_registry.h"
 
+#include "engine/core/engine.h"
+
 #include "engine/core/log.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/achievement_announcer.h"
@@ -50,17 +52,11 @@ void AchievementDummyAnnouncer::Update(DrawField*) {
     if (++popups.front().age >= kLifetime) popups.pop_front();
 }
 
-AchievementDummyAnnouncer& GetDummyAnnouncer() {
-    static AchievementDummyAnnouncer dummy;
-    return dummy;
-}
+AchievementDummyAnnouncer& GetDummyAnnouncer() { return Engine::Current().dummyAnnouncer; }
 
 AchievementRegistry::AchievementRegistry() : announcer(&GetDummyAnnouncer()) {}
 
-AchievementRegistry& AchievementRegistry::GetInstance() {
-    static AchievementRegistry instance;
-    return instance;
-}
+AchievementRegistry& AchievementRegistry::GetInstance() { return Engine::Current().achievements; }
 
 void AchievementRegistry::Unlock(StringCode code, uint8_t silent) {
     const auto found = records.find(code);
@@ -114,16 +110,6 @@ void AchievementRegistry::Load() {
         record.unlocked = store->GetInt(unlockedCategory, code);
         record.progress = store->GetInt(progressCategory, code);
     }
-}
-
-void AchievementRegistry::ResetForTesting() {
-    records.clear();
-    store = nullptr;
-    unlockedCategory = 0;
-    progressCategory = 0;
-    GetDummyAnnouncer().popups.clear();
-    GetGameAnnouncer().popups.clear();
-    announcer = &GetDummyAnnouncer();
 }
 
 void AddAchievement(const char* name, int32_t index1, int32_t index2, int32_t index3) {

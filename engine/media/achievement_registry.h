@@ -85,6 +85,7 @@ public:
     static constexpr StringCode kRegistryCode = 0xac07665e0d97adf6;
 
     static AchievementRegistry& GetInstance();
+    AchievementRegistry();
 
     // Marks the achievement (announcing it unless `silent` or already
     // unlocked), sets it on Steam and saves. Unknown codes are logged.
@@ -97,9 +98,6 @@ public:
     void Save();
     void Load();
 
-    // Test seam: a fresh registry (no records, no store, the dummy announcer,
-    // both announcers' queues empty).
-    void ResetForTesting();
 
     SaveFileHandler* store = nullptr;
     StringCode unlockedCategory = 0;
@@ -109,7 +107,6 @@ public:
     std::map<StringCode, AchievementRecord> records;
 
 private:
-    AchievementRegistry();
     AchievementRegistry(const AchievementRegistry&) = delete;
     AchievementRegistry& operator=(const AchievementRegistry&) = delete;
 };

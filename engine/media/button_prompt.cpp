@@ -1,5 +1,7 @@
 #include "engine/media/button_prompt.h"
 
+#include "engine/core/engine.h"
+
 #include <algorithm>
 
 #include "engine/core/app_class.h"
@@ -62,10 +64,7 @@ double LabelWidth(const TextDrawParam& text, DrawField* field, int priority) {
 
 }  // namespace
 
-ButtonPromptList& ButtonPromptList::GetInstance() {
-    static ButtonPromptList list;
-    return list;
-}
+ButtonPromptList& ButtonPromptList::GetInstance() { return Engine::Current().buttonPrompts; }
 
 void ButtonPromptList::Setup() {
     font = StrCode("system-text-small");

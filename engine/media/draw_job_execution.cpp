@@ -4,19 +4,14 @@
 #include <cmath>
 
 #include "engine/core/app_class.h"
+#include "engine/core/engine.h"
 #include "engine/core/font_control.h"
 #include "engine/core/log.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
 #include "kit/graphics.h"
 
-bool drawAsIfWithoutHardware = false;
-bool recordDraws = false;
-
-std::vector<ExecutedDraw>& RecordedDraws() {
-    static std::vector<ExecutedDraw> draws;
-    return draws;
-}
+std::vector<ExecutedDraw>& RecordedDraws() { return Engine::Current().recordedDraws; }
 
 namespace {
 
@@ -26,7 +21,7 @@ constexpr uint64_t kCurrentLanguageId = 0x7268e1d413440f37ULL;
 // The record kept while recordDraws is on, else null.
 ExecutedDraw* Record(ExecutedDraw::Kind kind, uint64_t family, uint64_t id, double x, double y, double shootScale,
                      double offsetX, double offsetY, bool targetUnscaled) {
-    if (!recordDraws) return nullptr;
+    if (!Engine::Current().recordDraws) return nullptr;
     ExecutedDraw draw;
     draw.kind = kind;
     draw.family = family;
@@ -882,7 +877,7 @@ int DrawField::drawHighBlend(const DrawJob& job, double shootScale, double ignor
                              bool targetUnscaled, double offsetX, double offsetY) {
     DrawJob inner = job;
     inner.blendMode = job.blendMode - kHighBlendBase;
-    if (kit::IsHardwareAccelerated() && !drawAsIfWithoutHardware) {
+    if (kit::IsHardwareAccelerated() && !Engine::Current().drawAsIfWithoutHardware) {
         highBlendActive = true;
         kit::SetAlphaWrite(false);
         drawWithAlphaKept(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);

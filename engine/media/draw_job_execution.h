@@ -23,14 +23,11 @@ struct ExecutedDraw {
     double percentage = 0.0, startAngle = 0.0;
 };
 
-// Test switch: behave as if the kit lacked hardware drawing (the inverted
-// colour fallback of blend modes 291 and 307).
-extern bool drawAsIfWithoutHardware;
-
-// Test seam: while `recordDraws` is on, the jobs handed to the executors are
-// kept in RecordedDraws() in call order. Off by default, so the game keeps
-// nothing and pays one test per job.
-extern bool recordDraws;
+// Test switches, held by the engine's owner: while Engine::recordDraws is
+// on, the jobs handed to the executors are kept in RecordedDraws() in call
+// order (off by default, so the game keeps nothing and pays one test per
+// job); Engine::drawAsIfWithoutHardware behaves as if the kit lacked
+// hardware drawing.
 std::vector<ExecutedDraw>& RecordedDraws();
 
 // Executors. (x, y) in field pixels, (cx, cy) the image point placed there,

@@ -1,5 +1,7 @@
 #include "engine/media/graph_control.h"
 
+#include "engine/core/engine.h"
+
 #include "engine/core/app_class.h"
 #include "engine/core/log.h"
 #include "engine/core/string_code.h"
@@ -22,20 +24,39 @@ bool IsReservedFamily(uint64_t family) {
 
 }  // namespace
 
-GraphControl& GraphControl::GetInstance() {
-    static GraphControl instance;
-    return instance;
-}
+GraphControl& GraphControl::GetInstance() { return Engine::Current().graph; }
 
 GraphControl::GraphControl() { ClearState(); }
 
+// Releases every image and screen graph the manager made, while the kit that
+// holds them is still up.
+GraphControl::~GraphControl() {
+    if (!kit::IsInitialized()) return;
+    for (const uint64_t key : spriteFileOrder) {
+        const SpriteFile& file = *spriteFiles.at(key);
+        if (file.graphHandle != -1) kit::DeleteImage(file.graphHandle);
+    }
+    for (const auto& [code, screen] : screens) {
+        if (!screen.borrowedGraph && screen.graphHandle != -1) kit::DeleteImage(screen.graphHandle);
+    }
+    for (const SpriteInfo& sprite : workSprites) {
+        if (sprite.graphHandle != -1) kit::DeleteImage(sprite.graphHandle);
+    }
+    for (const auto& [key, work] : workScreens) {
+        for (const int screen : work.screens) {
+            if (screen != -1) kit::DeleteImage(screen);
+        }
+    }
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::SetAsyncLoad(false);
+}
+
 void GraphControl::ClearState() {
-    static LoadAnimatorBase* const constructedAnimator = loadAnimator;
     flagNames = nullptr;
     initialized = 0;
     allLoaded = 0;
     defaultGroup = 0;
-    loadAnimator = constructedAnimator;
+    loadAnimator = DefaultLoadAnimator();
     assetGroups.Clear();
     requestedGroups.Clear();
     oneShotGroups.Clear();
@@ -62,29 +83,6 @@ void GraphControl::ClearState() {
     defaultScreen = 0;
     hasDefaultScreen = false;
     drawGlobals = DrawGlobals{};
-}
-
-void GraphControl::ResetForTesting() {
-    if (kit::IsInitialized()) {
-        for (const uint64_t key : spriteFileOrder) {
-            const SpriteFile& file = *spriteFiles.at(key);
-            if (file.graphHandle != -1) kit::DeleteImage(file.graphHandle);
-        }
-        for (const auto& [code, screen] : screens) {
-            if (!screen.borrowedGraph && screen.graphHandle != -1) kit::DeleteImage(screen.graphHandle);
-        }
-        for (const SpriteInfo& sprite : workSprites) {
-            if (sprite.graphHandle != -1) kit::DeleteImage(sprite.graphHandle);
-        }
-        for (const auto& [key, work] : workScreens) {
-            for (const int screen : work.screens) {
-                if (screen != -1) kit::DeleteImage(screen);
-            }
-        }
-        kit::SetDrawScreen(kit::kBackBuffer);
-        kit::SetAsyncLoad(false);
-    }
-    ClearState();
 }
 
 void GraphControl::Initialize() {

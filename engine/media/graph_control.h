@@ -142,6 +142,8 @@ public:
     static constexpr uint64_t kNoCache = ~0ULL;  // PrepareCircularSpriteCaches: no such sprite
 
     static GraphControl& GetInstance();
+    GraphControl();
+    ~GraphControl() override;
 
     // ---- sprite registry ----
     // Fatal (and nothing done) before the kit is initialised. Makes the
@@ -220,9 +222,6 @@ public:
     // End of frame: every cell below 10,000,000 ages by one.
     void AgeCircularCaches();
 
-    // Test seam: releases every image and screen graph the manager made and
-    // returns it to its constructed state.
-    void ResetForTesting();
 
     // ---- sprite registry state ----
     std::vector<SpriteInfo> spriteInfoTable;
@@ -245,7 +244,6 @@ public:
     tsl::robin_map<uint64_t, CircularCache> circularCaches;
 
 private:
-    GraphControl();
     void ClearState();
     void MakeScreenGraph(ScreenInfo& screen);
     int StoreScreen(const char* name, uint64_t code, int logicalWidth, bool keepsWorkScreens,

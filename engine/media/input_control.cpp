@@ -1,5 +1,7 @@
 #include "engine/media/input_control.h"
 
+#include "engine/core/engine.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -58,13 +60,14 @@ void HatDirections(int pov, bool out[4]) {
 }  // namespace
 
 InputControl& InputControl::GetInstance() {
-    static InputControl instance;
-    static bool setUp = false;
-    if (!setUp) {
-        setUp = true;
-        instance.SetUp();
+    InputControl& input = Engine::Current().input;
+    // Set up on first use, not when built: the set-up asks the kit for its
+    // pads, which must not happen before start-up has configured the kit.
+    if (!input.setUpDone) {
+        input.setUpDone = true;
+        input.SetUp();
     }
-    return instance;
+    return input;
 }
 
 void InputControl::ClearState() {
@@ -582,21 +585,3 @@ void InputControl::EvaluateGameInput(GameInput& input, double frameStep, const c
     }
 }
 
-void InputControl::ResetForTesting() {
-    for (InputDevice& device : devices) device = InputDevice{};
-    iconModifierSets.clear();
-    store = nullptr;
-    padPresets.clear();
-    steamControllerCount = 0;
-    std::fill(std::begin(steamControllers), std::end(steamControllers), 0);
-    lastSteamController = 0;
-    steamActions.clear();
-    steamActionSets.clear();
-    layerStates.clear();
-    gameInputs.clear();
-    gameInputOrder.clear();
-    for (auto& rows : keyConfigRows) rows.clear();
-    for (auto& rows : padConfigRows) rows.clear();
-    configurableCodes.clear();
-    SetUp();
-}

@@ -94,9 +94,12 @@ public:
 
     // The single manager, set up on first use.
     static InputControl& GetInstance();
+    InputControl() = default;
 
     // Zero state, device reload, prompt style 4, key names, no glyph screens.
     void SetUp();
+    // Whether SetUp ran for this manager (GetInstance runs it on first use).
+    bool setUpDone = false;
     // Re-enumerates the Steam Input controllers and the kit's pads.
     void ReloadInputDevices();
     // Once, after the game inputs are registered: Steam Input handles, glyph
@@ -181,9 +184,6 @@ public:
     // Makes the Steam Input glyph screens of `glyphScreens`.
     void PrepareGlyphScreens();
 
-    // Test seam: back to the state of a first use (everything registered is
-    // forgotten, then SetUp runs again).
-    void ResetForTesting();
 
     // ---- State (read by the configuration screens) ----------------------
     std::array<InputDevice, kDeviceRecords> devices;
@@ -217,7 +217,6 @@ public:
     std::vector<StringCode> configurableCodes;
 
 private:
-    InputControl() = default;
     InputControl(const InputControl&) = delete;
     InputControl& operator=(const InputControl&) = delete;
 

@@ -1,5 +1,7 @@
 #include "engine/media/primitive.h"
 
+#include "engine/core/engine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,9 +12,14 @@
 #include "kit/graphics.h"
 #include "kit/shapes.h"
 
-Primitive& Primitive::GetInstance() {
-    static Primitive instance;
-    return instance;
+Primitive& Primitive::GetInstance() { return Engine::Current().primitive; }
+
+// Releases the circle images.
+Primitive::~Primitive() {
+    for (int32_t image : circleImages) {
+        if (image != -1) kit::DeleteImage(image);
+    }
+    if (circleScreen != -1) kit::DeleteImage(circleScreen);
 }
 
 // The magnification follows the current internal scale, so shapes drawn at
@@ -373,24 +380,6 @@ int Primitive::QueueCircleSprite(double x, double y, double radius) {
 void Primitive::ResetCounts() {
     plainCount = 0;
     aaCount = 0;
-}
-
-void Primitive::ResetForTesting() {
-    for (int32_t image : circleImages) {
-        if (image != -1) kit::DeleteImage(image);
-    }
-    if (circleScreen != -1) kit::DeleteImage(circleScreen);
-    circleImages.clear();
-    circleScreen = -1;
-    boundField = nullptr;
-    priorityIndex = 0;
-    std::fill(std::begin(priorityBuffer), std::end(priorityBuffer), 0);
-    ignoredPushes = 0;
-    plainCount = aaCount = 0;
-    scale = 1.0;
-    offsetX = offsetY = postOffsetX = postOffsetY = 0.0;
-    plainTable.fill(PrimitiveEntry{});
-    aaTable.fill(PrimitiveEntryAA{});
 }
 
 void queueBoxSprite(double x1, double y1, double x2, double y2, int color, int blendMode, int blendParam) {

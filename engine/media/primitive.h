@@ -40,6 +40,10 @@ public:
     static constexpr int kCircleImages = 10;
 
     static Primitive& GetInstance();
+    Primitive() = default;
+    ~Primitive();
+    Primitive(const Primitive&) = delete;
+    Primitive& operator=(const Primitive&) = delete;
 
     // Queue operations: 0 when queued, the kit's result when drawn at once.
     int QueueLine(int x1, int y1, int x2, int y2, int color, int lineThickness);
@@ -86,8 +90,6 @@ public:
 
     // Both counts back to 0: the tables are reused every frame.
     void ResetCounts();
-    // Test seam: back to the constructed state (circle images released).
-    void ResetForTesting();
 
     DrawField* boundField = nullptr;
     int32_t priorityIndex = 0;
@@ -106,7 +108,6 @@ public:
     std::vector<int32_t> circleImages;
 
 private:
-    Primitive() = default;
     // The entry a bound shape goes to (a job queued for it), or null when
     // drawing at once.
     PrimitiveEntry* PlainSlot(int kind);

@@ -1,5 +1,7 @@
 #include "engine/media/sound_control.h"
 
+#include "engine/core/engine.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -90,16 +92,22 @@ SfxInfo::Variation::Variation() { std::fill(std::begin(handles), std::end(handle
 
 SfxInfo::SfxInfo() { std::fill(std::begin(handles), std::end(handles), -1); }
 
-SoundControl& SoundControl::GetInstance() {
-    static SoundControl& instance = []() -> SoundControl& {
-        static SoundControl created;
-        created.Initialize();
-        return created;
-    }();
-    return instance;
-}
+SoundControl& SoundControl::GetInstance() { return Engine::Current().sound; }
 
-SoundControl::SoundControl() = default;
+SoundControl::SoundControl() { Initialize(); }
+
+// Deletes every loaded sound.
+SoundControl::~SoundControl() {
+    for (auto& [code, record] : bgmFiles)
+        if (record.handle != -1) kit::DeleteSound(record.handle);
+    for (auto& [code, sfx] : sfxInfo) {
+        for (int h : sfx.handles)
+            if (h != -1) kit::DeleteSound(h);
+        for (const SfxInfo::Variation& variation : sfx.variations)
+            for (int h : variation.handles)
+                if (h != -1) kit::DeleteSound(h);
+    }
+}
 
 void SoundControl::Initialize() {
     if (initialized) Log::Warning("Initialize", "SoundControl::Initialize() が複数回呼ばれています。");
@@ -112,39 +120,6 @@ void SoundControl::Initialize() {
     nearestPitch = false;
     handlesPerEffect = 3;
     bufferCount = 3;
-}
-
-void SoundControl::ResetForTesting() {
-    for (auto& [code, record] : bgmFiles)
-        if (record.handle != -1) kit::DeleteSound(record.handle);
-    for (auto& [code, sfx] : sfxInfo) {
-        for (int h : sfx.handles)
-            if (h != -1) kit::DeleteSound(h);
-        for (const SfxInfo::Variation& variation : sfx.variations)
-            for (int h : variation.handles)
-                if (h != -1) kit::DeleteSound(h);
-    }
-    bgmInfo.clear();
-    sfxInfo.clear();
-    bgmFiles.clear();
-    sfxFiles.clear();
-    bgmFileOrder.clear();
-    sfxFileOrder.clear();
-    requestQueue.clear();
-    delayedQueue.clear();
-    requestCounts.clear();
-    menuPauseTime = 0;
-    lastUpdateTime = 0;
-    qualifiedNames = true;
-    allLoaded = 0;
-    defaultGroup = 0;
-    assetGroups.Clear();
-    requestedGroups.Clear();
-    oneShotGroups.Clear();
-    loadedGroups.Clear();
-    requestPending = unloadOthers = loadAsync = 0;
-    initialized = 0;
-    Initialize();
 }
 
 // ---- registration -------------------------------------------------------

@@ -110,6 +110,8 @@ public:
     static constexpr int kSeMasterVolume = 2;
 
     static SoundControl& GetInstance();
+    SoundControl();
+    ~SoundControl() override;
 
     // ---- loading ----------------------------------------------------------
     // Registers one file of the walk: 1 for an Ogg or WAV file, 0 otherwise.
@@ -152,9 +154,6 @@ public:
     // Once a frame: ducks, layer fades and positions, then the queued effects.
     void Update(double frameStep);
 
-    // Test seam: deletes every loaded sound and returns to the state just
-    // after construction and Initialize.
-    void ResetForTesting();
 
     // ---- state --------------------------------------------------------------
     // Stable references: GetEntry hands out entries that callers keep while
@@ -183,7 +182,6 @@ public:
     bool qualifiedNames = true;   // effects are registered under their folder-qualified names
 
 private:
-    SoundControl();
 
     // The guards and opening lines shared by loading and unloading ("Loading"
     // or "Unloading"): false when there is nothing to do.

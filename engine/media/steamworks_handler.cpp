@@ -1,12 +1,11 @@
 #include "engine/media/steamworks_handler.h"
 
+#include "engine/core/engine.h"
+
 #include "engine/core/app_class.h"
 #include "engine/core/log.h"
 
-SteamworksHandler& SteamworksHandler::GetInstance() {
-    static SteamworksHandler instance;
-    return instance;
-}
+SteamworksHandler& SteamworksHandler::GetInstance() { return Engine::Current().steamworks; }
 
 SteamworksHandler::~SteamworksHandler() { delete callbackHandler; }
 

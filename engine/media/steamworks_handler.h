@@ -12,6 +12,8 @@ class SteamworksCallbackHandler;
 class SteamworksHandler {
 public:
     static SteamworksHandler& GetInstance();
+    SteamworksHandler() = default;
+    ~SteamworksHandler();
 
     // Raises `anythingWrong` and logs why.
     void SetAnythingWrongFlag(const char* reason);
@@ -22,8 +24,6 @@ public:
     SteamworksCallbackHandler* callbackHandler = nullptr;  // set once start-up succeeded
 
 private:
-    SteamworksHandler() = default;
-    ~SteamworksHandler();
     SteamworksHandler(const SteamworksHandler&) = delete;
     SteamworksHandler& operator=(const SteamworksHandler&) = delete;
 };

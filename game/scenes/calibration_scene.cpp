@@ -137,8 +137,8 @@ void restartClock(StringCode track, int firstBeat) {
 void resetScene() {
     gVideoSamples.clear();
     gAudioSamples.clear();
-    audioOffsetMs = 0;
-    videoOffsetMs = 0;
+    Applied().audioOffsetMs = 0;
+    Applied().videoOffsetMs = 0;
     gProgress = CalibrationProgress{};
     gProgress.videoCount = -kCalibrationWarmUp;
     gProgress.audioCount = -kCalibrationWarmUp;
@@ -151,15 +151,15 @@ int32_t storedSetting(const char* name) {
 }
 
 void cancel() {
-    audioOffsetMs = storedSetting("audio-offset");
-    videoOffsetMs = storedSetting("video-offset");
+    Applied().audioOffsetMs = storedSetting("audio-offset");
+    Applied().videoOffsetMs = storedSetting("video-offset");
     SoundControl::GetInstance().StopBGM(kCalibrationLayer);
 }
 
 void confirm() {
     SoundControl::GetInstance().PlaySE(kCalibrationConfirmSound, 1.0, 1.0, -1, 0);
-    SettingInt("audio-offset") = static_cast<int32_t>(audioOffsetMs);
-    SettingInt("video-offset") = static_cast<int32_t>(videoOffsetMs);
+    SettingInt("audio-offset") = static_cast<int32_t>(Applied().audioOffsetMs);
+    SettingInt("video-offset") = static_cast<int32_t>(Applied().videoOffsetMs);
     ApplySettings();
     WriteSaveFiles();
     SoundControl::GetInstance().StopBGM(kCalibrationLayer);
@@ -231,8 +231,8 @@ bool runState(DrawField* field, int priority) {
             if (frame == 1) sound.ChangeBGMVolume(kCalibrationLayer, 0.0, 30.0);
             if (frame == 31) {
                 sound.StopBGM(kCalibrationLayer);
-                audioOffsetMs = offsetFromSamples(s.audioSum, s.audioCount, gAudioSamples);
-                videoOffsetMs = offsetFromSamples(s.videoSum, s.videoCount, gVideoSamples);
+                Applied().audioOffsetMs = offsetFromSamples(s.audioSum, s.audioCount, gAudioSamples);
+                Applied().videoOffsetMs = offsetFromSamples(s.videoSum, s.videoCount, gVideoSamples);
                 restartClock(kCalibrationTestTrack, kTestFirstBeat);
                 enterState(kCalibrationTestIntro);
                 s.lastSeenBeat = 0;
@@ -255,8 +255,8 @@ bool runState(DrawField* field, int priority) {
             f.gridProgress = 0.5;
             f.markerBrightness = 2.0;
             drawSystemText(field, priority, kResultHeading, 640, 100, {});
-            drawOffsetLine(field, priority, 130, "Audio Offset: %3lld ms", audioOffsetMs);
-            drawOffsetLine(field, priority, 160, "Video Offset: %3lld ms", videoOffsetMs);
+            drawOffsetLine(field, priority, 130, "Audio Offset: %3lld ms", Applied().audioOffsetMs);
+            drawOffsetLine(field, priority, 160, "Video Offset: %3lld ms", Applied().videoOffsetMs);
             drawSystemText(field, priority, kConfirmPrompt, 640, 600, {"ok", "pause"});
             s.lastSeenBeat = f.clock.beat;
             if (pressed("ok")) {
@@ -437,7 +437,7 @@ struct MarkerLook {
 MarkerLook markerLookOf(const CalibrationField& field, int i, int side, bool measuring) {
     const BeatClock& clock = field.clock;
     const int32_t b = clock.beat + i;
-    const double V = static_cast<double>(videoOffsetMs) * kSamplesPerMs;
+    const double V = static_cast<double>(Applied().videoOffsetMs) * kSamplesPerMs;
     const double c = field.cellSize;
     MarkerLook look;
     look.x = static_cast<int>((static_cast<double>(clock.beatPosition(b) - field.playbackPosition) - V) /

@@ -1,5 +1,7 @@
 #include "game/scenes/scene_bundles.h"
 
+#include "game/world/game_systems.h"
+
 #include "engine/core/log.h"
 
 namespace {
@@ -10,30 +12,21 @@ void LogScript(const char* source, const std::string& key, const std::string& te
 }  // namespace
 
 namespace CutsceneData {
-Bundle& Bundle::GetInstance() {
-    static Bundle instance;
-    return instance;
-}
+Bundle& Bundle::GetInstance() { return GameSystems::Current().cutscenes; }
 void Bundle::data_interpreter(std::string key, std::string text) {
     LogScript("CutsceneData::Bundle::data_interpreter", key, text);
 }
 }  // namespace CutsceneData
 
 namespace OpeningScenes {
-Bundle& Bundle::GetInstance() {
-    static Bundle instance;
-    return instance;
-}
+Bundle& Bundle::GetInstance() { return GameSystems::Current().openingScenes; }
 void Bundle::data_interpreter(std::string key, std::string text) {
     LogScript("OpeningScenes::Bundle::data_interpreter", key, text);
 }
 }  // namespace OpeningScenes
 
 namespace EndingScenes {
-Bundle& Bundle::GetInstance() {
-    static Bundle instance;
-    return instance;
-}
+Bundle& Bundle::GetInstance() { return GameSystems::Current().endingScenes; }
 void Bundle::data_interpreter(std::string key, std::string text) {
     LogScript("EndingScenes::Bundle::data_interpreter", key, text);
 }

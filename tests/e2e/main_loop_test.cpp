@@ -90,7 +90,7 @@ ChildRun RunChild(const fs::path& dir, int maxFrames, const std::function<int()>
     return run;
 }
 
-int RunWinMain(const char* commandLine = "") { return WinMain(nullptr, nullptr, commandLine, 0); }
+int RunWinMain(const char* commandLine = "") { return WinMain(commandLine); }
 
 // An asset tree for one run in `dir`: the generated tree's folders linked in,
 // except those named in `copied`, which are real copies the test may change.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -53,13 +54,16 @@ TEST(StartSeamRun, BadValuesStopTheStartWithCodeTwoAndWriteNothing) {
     }
 }
 
-// The log without the lines that name the renderer.
+// The log without the lines that name the renderer and the steps' times.
 std::string WithoutRendererLines(const std::string& log) {
+    // The wall time of a start-up or shut-down step differs from run to run:
+    // the step's line is kept, its time is not.
+    static const std::regex kStepTime(R"(^(.*StartUp\(\)\]: step ".*"): [0-9.]+ ms$)");
     std::istringstream in(log);
     std::string kept;
     for (std::string line; std::getline(in, line);) {
         if (line.find("kit::Init()]: renderer: ") != std::string::npos) continue;
-        kept += line + "\n";
+        kept += std::regex_replace(line, kStepTime, "$1") + "\n";
     }
     return kept;
 }

@@ -2,17 +2,19 @@
 
 #include "engine/core/app_class.h"
 #include "engine/core/display_settings.h"
+#include "engine/core/engine.h"
 #include "engine/core/font_control.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_job_execution.h"
 #include "engine/media/primitive.h"
 #include "kit/graphics.h"
 #include "tests/support/kit_window.h"
+#include "tests/support/renew.h"
 
 namespace {
 
 void ResetWorld() {
-    GraphControl::GetInstance().ResetForTesting();
+    test_support::Renew(GraphControl::GetInstance());
     AppClass& app = AppClass::GetInstance();
     app.SetScreenSize(1280, 720);
     DisplaySettings s;
@@ -23,9 +25,9 @@ void ResetWorld() {
     app.SetDisplaySettings(s, true);
     FontControl::GetInstance().SetScreenScale(1.0);
     RecordedDraws().clear();
-    recordDraws = true;
-    drawAsIfWithoutHardware = false;
-    Primitive::GetInstance().ResetForTesting();
+    Engine::Current().recordDraws = true;
+    Engine::Current().drawAsIfWithoutHardware = false;
+    test_support::Renew(Primitive::GetInstance());
     kit::SetDrawScreen(kit::kBackBuffer);
     kit::SetDrawBlendMode(0, 255);
     kit::SetDrawBright(255, 255, 255);

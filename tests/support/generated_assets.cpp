@@ -10,6 +10,7 @@
 #include "engine/media/graph_control.h"
 #include "kit/files.h"
 #include "kit/graphics.h"
+#include "tests/support/renew.h"
 
 namespace test_support {
 
@@ -32,7 +33,7 @@ GeneratedAssets::GeneratedAssets(const std::filesystem::path& treeParent) {
 
 GeneratedAssets::~GeneratedAssets() {
     SystemTextHolder::GetInstance().ClearResources();
-    FontControl::GetInstance().ResetForTesting();
+    test_support::Renew(FontControl::GetInstance());
     std::error_code ec;
     std::filesystem::current_path(previous_, ec);
 }

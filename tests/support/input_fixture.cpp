@@ -8,6 +8,7 @@
 #include "kit/window.h"
 #include "steam/steam_api.h"
 #include "tests/support/steam_test_double.h"
+#include "tests/support/renew.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void InputFixture::SetUp() {
     StopSteam();
     ReleaseEverything();
     SetJapanese(false);
-    control().ResetForTesting();
+    test_support::Renew(control());
 }
 
 void InputFixture::TearDown() {
@@ -45,7 +46,7 @@ void InputFixture::TearDown() {
     StopSteam();
     ReleaseEverything();
     SetJapanese(false);
-    control().ResetForTesting();
+    test_support::Renew(control());
 }
 
 void InputFixture::Frame(int count) {

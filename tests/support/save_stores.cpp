@@ -1,13 +1,14 @@
 #include "tests/support/save_stores.h"
 
 #include "engine/core/save_file_handler.h"
+#include "tests/support/renew.h"
 
 FreshSaveStores::FreshSaveStores() {
-    SettingsStore().ResetForTesting();
-    GameStore().ResetForTesting();
+    test_support::Renew(SettingsStore());
+    test_support::Renew(GameStore());
 }
 
 FreshSaveStores::~FreshSaveStores() {
-    SettingsStore().ResetForTesting();
-    GameStore().ResetForTesting();
+    test_support::Renew(SettingsStore());
+    test_support::Renew(GameStore());
 }

@@ -3,11 +3,12 @@
 #include "engine/core/text_bundle.h"
 #include "tests/support/captured_jobs.h"
 #include "tests/support/kit_window.h"
+#include "tests/support/renew.h"
 
 SmallTexts::SmallTexts(std::initializer_list<const char*> lines) {
     test_support::EnsureKitWindow();
     FontControl& fonts = FontControl::GetInstance();
-    fonts.ResetForTesting();
+    test_support::Renew(fonts);
     dir_.Write("small.dft", "size=16\n");
     fontLoaded_ = fonts.createFont(StrCode("system-text-smaller-edge"), (dir_.path() / "small.dft").string().c_str(),
                                    0, 0, 0, 0) != -1;
@@ -20,7 +21,7 @@ SmallTexts::SmallTexts(std::initializer_list<const char*> lines) {
 
 SmallTexts::~SmallTexts() {
     SystemTextHolder::GetInstance().ClearResources();
-    FontControl::GetInstance().ResetForTesting();
+    test_support::Renew(FontControl::GetInstance());
 }
 
 const FontControl::CompiledRow* SmallTexts::QueuedRow(const DrawField& field, int* priority) {

@@ -13,15 +13,16 @@
 #include "kit/sound.h"
 #include "kit/virtual_input.h"
 #include "kit/window.h"
+#include "tests/support/renew.h"
 
 void SongFixture::SetUp() {
     WorldFixture::SetUp();
     ASSERT_STREQ(kit::SoundDeviceName(), "manual");
-    audioOffsetMs = 0;
-    videoOffsetMs = 0;
+    Applied().audioOffsetMs = 0;
+    Applied().videoOffsetMs = 0;
     ReleaseKeys();
     InputControl& input = InputControl::GetInstance();
-    input.ResetForTesting();
+    test_support::Renew(input);
     registerDefaultInputs();
     for (const char* name : {"ingame-up", "ingame-down", "ingame-left", "ingame-right", "charge", "item", "ok",
                              "cancel", "pause"}) {
@@ -34,10 +35,10 @@ void SongFixture::SetUp() {
 
 void SongFixture::TearDown() {
     ReleaseKeys();
-    SoundControl::GetInstance().ResetForTesting();
-    InputControl::GetInstance().ResetForTesting();
-    audioOffsetMs = 0;
-    videoOffsetMs = 0;
+    test_support::Renew(SoundControl::GetInstance());
+    test_support::Renew(InputControl::GetInstance());
+    Applied().audioOffsetMs = 0;
+    Applied().videoOffsetMs = 0;
 }
 
 void SongFixture::ReleaseKeys() {

@@ -4,17 +4,22 @@
 #include "engine/core/random_generators.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/achievement_registry.h"
+#include "tests/support/renew.h"
 
 void WorldFixture::SetUp() {
+    // A fixture may be set up again part-way through a test: everything a
+    // world test touches starts fresh each time. The game object draws its
+    // seeds from the global generator when built, so it is rebuilt after the
+    // seed and every world starts the same.
     RNG_dxlib::GetInstance().Seed(12345);
     RNG_dxlib::GetInstance().scriptedDraws.clear();
-    SettingsStore().ResetForTesting();
-    SoundControl::GetInstance().ResetForTesting();
-    OnScreenDbg::GetInstance().ResetForTesting();
-    GameStore().ResetForTesting();
-    AchievementRegistry::GetInstance().ResetForTesting();
+    test_support::Renew(SettingsStore());
+    test_support::Renew(SoundControl::GetInstance());
+    test_support::Renew(OnScreenDbg::GetInstance());
+    test_support::Renew(GameStore());
+    test_support::RenewAchievements();
     registerAchievements();
-    GameControl::RebuildForTesting();
+    test_support::Renew(GameControl::GetInstance());
 }
 
 std::vector<SoundRequest> WorldFixture::SoundsOf(StringCode key) {

@@ -1,5 +1,7 @@
 #include "game/world/debug/replay_recorder.h"
 
+#include "game/world/game_systems.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -73,17 +75,7 @@ double replayScore(int64_t position, int64_t earlyEdge, int64_t lateEdge) {
     return 2.0 * fraction - 1.0;
 }
 
-ReplayRecorder& ReplayRecorder::GetInstance() {
-    static ReplayRecorder instance;
-    return instance;
-}
-
-void ReplayRecorder::ResetForTesting() {
-    mode = ReplayMode::Off;
-    tracks.clear();
-    currentKey = 0;
-    lastFedPosition = 0;
-}
+ReplayRecorder& ReplayRecorder::GetInstance() { return GameSystems::Current().replays; }
 
 ReplayTrack* ReplayRecorder::trackOf(uint64_t key) {
     auto it = tracks.find(key);

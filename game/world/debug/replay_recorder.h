@@ -48,6 +48,7 @@ public:
     static constexpr int32_t kMaxTurns = 1000000;
 
     static ReplayRecorder& GetInstance();
+    ReplayRecorder() = default;
 
     // At a section start while "recordmode" is on: a fresh track for the key
     // (the section's first music layer) with the player and the world
@@ -76,8 +77,6 @@ public:
     // Null when the key has no track.
     ReplayTrack* trackOf(uint64_t key);
 
-    // Test seam: back to the constructed state, every track dropped.
-    void ResetForTesting();
 
     ReplayMode mode = ReplayMode::Off;
     tsl::robin_map<uint64_t, ReplayTrack> tracks;
@@ -85,7 +84,6 @@ public:
     int64_t lastFedPosition = 0;  // song position of the previous playback step
 
 private:
-    ReplayRecorder() = default;
 };
 
 // Where an event lies in its judgement window: -1 at the early edge, +1 at

@@ -1,8 +1,7 @@
 #include "game/world/entities/game_control.h"
 
-#include <new>
-
 #include "engine/core/random_generators.h"
+#include "game/world/game_systems.h"
 
 namespace {
 
@@ -23,16 +22,7 @@ void resetObjectPools(World& world) {
 
 }  // namespace
 
-GameControl& GameControl::GetInstance() {
-    static GameControl instance;
-    return instance;
-}
-
-void GameControl::RebuildForTesting() {
-    GameControl& game = GetInstance();
-    game.~GameControl();
-    new (&game) GameControl();
-}
+GameControl& GameControl::GetInstance() { return *GameSystems::Current().game; }
 
 GameControl::GameControl() {
     // Worlds, snapshots and every other field are built by their own

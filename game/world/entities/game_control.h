@@ -59,8 +59,8 @@ struct HelpItemSlot {
 class GameControl {
 public:
     static GameControl& GetInstance();
-    // Test seam: rebuilds the game object in place to its constructed state.
-    static void RebuildForTesting();
+    GameControl();
+    ~GameControl() = default;
 
     // The simulation world while simulating, else the live world.
     World& activeWorld() { return simulating ? simWorld : liveWorld; }
@@ -218,8 +218,6 @@ public:
     double transitionExtra[3]{};
 
 private:
-    GameControl();
-    ~GameControl() = default;
     GameControl(const GameControl&) = delete;
     GameControl& operator=(const GameControl&) = delete;
 

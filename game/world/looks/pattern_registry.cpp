@@ -1,5 +1,7 @@
 #include "game/world/looks/pattern_registry.h"
 
+#include "game/world/game_systems.h"
+
 PatternEntry PatternEntry::Movement(const char* name, const char* description, MovementPattern handler) {
     return PatternEntry{StrCode(name), name, description, reinterpret_cast<PatternHandler>(handler)};
 }
@@ -12,10 +14,7 @@ PatternEntry PatternEntry::Item(const char* name, const char* description, ItemP
     return PatternEntry{StrCode(name), name, description, reinterpret_cast<PatternHandler>(handler)};
 }
 
-PatternRegistry& PatternRegistry::GetInstance() {
-    static PatternRegistry instance;
-    return instance;
-}
+PatternRegistry& PatternRegistry::GetInstance() { return GameSystems::Current().patterns; }
 
 void PatternRegistry::add(Map& map, const PatternEntry* table) {
     if (table == nullptr) return;

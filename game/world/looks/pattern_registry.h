@@ -38,6 +38,7 @@ struct PatternEntry {
 class PatternRegistry {
 public:
     static PatternRegistry& GetInstance();
+    PatternRegistry() = default;
 
     // Each row up to the first null name is inserted under its code; a row
     // whose code is present replaces the earlier row in full.
@@ -56,7 +57,6 @@ public:
     const Map& itemMap() const { return item_; }
 
 private:
-    PatternRegistry() = default;
     PatternRegistry(const PatternRegistry&) = delete;
     PatternRegistry& operator=(const PatternRegistry&) = delete;
 

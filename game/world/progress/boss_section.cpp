@@ -8,6 +8,7 @@
 #include "engine/core/save_file_handler.h"
 #include "engine/media/sound_control.h"
 #include "game/world/entities/game_control.h"
+#include "game/world/game_systems.h"
 #include "game/world/progress/stage_records.h"
 
 namespace {
@@ -360,7 +361,7 @@ void ChooseRowBgm(BossSection& row) {
 }  // namespace
 
 std::vector<BossSection>& getBossSectionTable() {
-    static std::vector<BossSection> table;
+    std::vector<BossSection>& table = GameSystems::Current().bossSections;
     if (table.empty()) {
         for (const RowSpec& r : Rows()) table.push_back(MakeRow(r));
     }

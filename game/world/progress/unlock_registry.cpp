@@ -1,11 +1,37 @@
 #include "game/world/progress/unlock_registry.h"
 
+#include "game/world/game_systems.h"
+
 #include "engine/core/save_file_handler.h"
 #include "game/world/entities/held_item.h"
 
-UnlockRegistry& UnlockRegistry::GetInstance() {
-    static UnlockRegistry instance;
-    return instance;
+UnlockRegistry& UnlockRegistry::GetInstance() { return GameSystems::Current().unlocks; }
+
+namespace {
+
+// The unlock list, in registration order.
+constexpr StringCode kUnlockIds[] = {
+    UnlockScenario2,        UnlockItemOrsoline,     UnlockItemThepact,
+    UnlockItemSc1Reward,    UnlockItemFlowerCharge, UnlockItemFlowerGraze,
+    UnlockItemFlowerWhite,  UnlockPracticeMode,     UnlockEndingSeen,
+};
+
+struct UnlockPrerequisite {
+    StringCode id;
+    StringCode needs;
+};
+
+constexpr UnlockPrerequisite kUnlockPrerequisites[] = {
+    {UnlockItemFlowerCharge, UnlockScenario2},
+    {UnlockItemFlowerGraze, UnlockScenario2},
+    {UnlockItemFlowerWhite, UnlockScenario2},
+};
+
+}  // namespace
+
+UnlockRegistry::UnlockRegistry() {
+    for (StringCode id : kUnlockIds) Register(id);
+    for (const UnlockPrerequisite& link : kUnlockPrerequisites) AddPrerequisite(link.id, link.needs);
 }
 
 void UnlockRegistry::Register(uint64_t id) {

@@ -48,8 +48,9 @@ inline constexpr StringCode kItemSc1Reward = 0x037773758db4a81eull;
 
 class UnlockRegistry {
 public:
-    // Built on the first call, which happens during static initialisation.
     static UnlockRegistry& GetInstance();
+    // Registers the game's unlock ids and their prerequisites.
+    UnlockRegistry();
 
     // Adds an id once: later registrations of the same id change nothing.
     void Register(uint64_t id);
@@ -59,40 +60,7 @@ public:
     std::set<uint64_t> registered;
     std::vector<uint64_t> order;  // registration order: the unlock list
     tsl::robin_map<uint64_t, std::vector<uint64_t>> prerequisites;  // every registered id has a list
-
-private:
-    UnlockRegistry() = default;
 };
-
-// A static registration of one unlock id; stores nothing itself.
-class UnlockId {
-public:
-    explicit UnlockId(uint64_t id) { UnlockRegistry::GetInstance().Register(id); }
-};
-
-// A static link: `id` needs `prerequisite` unlocked first.
-class UnlockPrerequisiteLink {
-public:
-    UnlockPrerequisiteLink(uint64_t id, uint64_t prerequisite) {
-        UnlockRegistry::GetInstance().AddPrerequisite(id, prerequisite);
-    }
-};
-
-namespace {
-// Definition order is registration order.
-[[maybe_unused]] const UnlockId kRegisterUnlockScenario2{UnlockScenario2};
-[[maybe_unused]] const UnlockId kRegisterUnlockItemOrsoline{UnlockItemOrsoline};
-[[maybe_unused]] const UnlockId kRegisterUnlockItemThepact{UnlockItemThepact};
-[[maybe_unused]] const UnlockId kRegisterUnlockItemSc1Reward{UnlockItemSc1Reward};
-[[maybe_unused]] const UnlockId kRegisterUnlockItemFlowerCharge{UnlockItemFlowerCharge};
-[[maybe_unused]] const UnlockId kRegisterUnlockItemFlowerGraze{UnlockItemFlowerGraze};
-[[maybe_unused]] const UnlockId kRegisterUnlockItemFlowerWhite{UnlockItemFlowerWhite};
-[[maybe_unused]] const UnlockId kRegisterUnlockPracticeMode{UnlockPracticeMode};
-[[maybe_unused]] const UnlockId kRegisterUnlockEndingSeen{UnlockEndingSeen};
-[[maybe_unused]] const UnlockPrerequisiteLink kFlowerChargeNeedsScenario2{UnlockItemFlowerCharge, UnlockScenario2};
-[[maybe_unused]] const UnlockPrerequisiteLink kFlowerGrazeNeedsScenario2{UnlockItemFlowerGraze, UnlockScenario2};
-[[maybe_unused]] const UnlockPrerequisiteLink kFlowerWhiteNeedsScenario2{UnlockItemFlowerWhite, UnlockScenario2};
-}  // namespace
 
 // Unlocks a registered id that is still locked and, unless silent, queues
 // its notice. Unregistered ids are ignored. The save files are not written.

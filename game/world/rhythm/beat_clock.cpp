@@ -24,7 +24,7 @@ int64_t BeatClock::beatPosition(int32_t n) const {
     if (n < 0 || !(bpm > 0.0) || sampleRate <= 0) return 0;
     // One floor over the whole sum, so the offset never rounds separately.
     const double at = static_cast<double>(sampleRate) * 60.0 / bpm * (static_cast<double>(n) + firstBeat) +
-                      static_cast<double>(audioOffsetMs) * 44.1;
+                      static_cast<double>(Applied().audioOffsetMs) * 44.1;
     return static_cast<int64_t>(std::floor(at));
 }
 

@@ -54,7 +54,7 @@ void startWithoutMusic(GameControl& g, SoundControl& sound, const SectionStartRe
 
 }  // namespace
 
-StringCode sectionBgmOverride() { return overrideBgmId; }
+StringCode sectionBgmOverride() { return CheatMenu::GetInstance().overrideBgmId; }
 
 void start_new_song() {
     GameControl& g = GameControl::GetInstance();

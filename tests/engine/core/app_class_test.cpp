@@ -60,13 +60,11 @@ std::vector<std::string> MessagesFrom(const LogCapture& log, const std::string& 
 class AppClassTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::ResetForTesting();  // nothing reported by earlier tests is kept for the file
         app_.SetScreenSize(1280, 720);
         app_.SetDisplaySettings(Windowed(1280, 720, -1.0), true);
     }
     void TearDown() override {
         app_.SetDisplaySettings(Windowed(1280, 720, -1.0), true);
-        Log::ResetForTesting();
     }
 
     AppClass& app_ = AppClass::GetInstance();

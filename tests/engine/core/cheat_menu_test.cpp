@@ -73,15 +73,11 @@ protected:
     void SetUp() override {
         InputFixture::SetUp();
         test_support::EnsureKitWindow();
-        menu().ResetForTesting();
-        ResetCheatTableForTesting();
         kit::detail::SetInputScript({});
     }
     void TearDown() override {
         kit::detail::SetInputScript({});
         unsetenv("KIT_MAX_FRAMES");
-        menu().ResetForTesting();
-        ResetCheatTableForTesting();
         InputFixture::TearDown();
     }
 
@@ -454,7 +450,6 @@ protected:
     void SetUp() override {
         CheatMenuTest::SetUp();
         ASSERT_STREQ(kit::SoundDeviceName(), "manual");
-        sound().ResetForTesting();
         std::vector<float> tone(kSongFrames);
         for (int i = 0; i < kSongFrames; ++i) tone[i] = static_cast<float>(0.3 * std::sin(i * 0.05));
         for (const char* name : {"one", "two", "three"}) {
@@ -469,7 +464,6 @@ protected:
         ThreePages();
     }
     void TearDown() override {
-        sound().ResetForTesting();
         CheatMenuTest::TearDown();
     }
     static SoundControl& sound() { return SoundControl::GetInstance(); }

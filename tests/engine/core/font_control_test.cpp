@@ -16,6 +16,7 @@
 #include "tests/support/fresh_graph_control.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/renew.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -70,7 +71,6 @@ class FontControlTest : public FreshGraphControl {
 protected:
     void SetUp() override {
         FreshGraphControl::SetUp();
-        fonts_.ResetForTesting();
         SetMagnification(1.0);
         dir_.Write("plain.dft", "size=24\n");
         dir_.Write("twin.dft", "size=16\n");
@@ -86,9 +86,7 @@ protected:
     void TearDown() override {
         kit::SetDrawScreen(kit::kBackBuffer);
         kit::DeleteImage(screen_);
-        fonts_.ResetForTesting();
         FreshGraphControl::TearDown();
-        Log::ResetForTesting();
     }
 
     // The jobs queued on the field so far, in priority and queue order.
@@ -149,7 +147,7 @@ TEST_F(FontControlTest, CreateFontChoosesTheHdTwinByMagnification) {
     for (const Case& c : {Case{1.5, 0, true, true}, Case{1.0, 0, true, false}, Case{1.5, 1, true, false},
                           Case{1.0, 2, true, true}, Case{1.5, 0, false, false}}) {
         SCOPED_TRACE(testing::Message() << "magnification " << c.magnification << " mode " << c.hdMode);
-        fonts_.ResetForTesting();
+        test_support::Renew(fonts_);
         log_.Clear();
         SetMagnification(c.magnification);
         const std::string file = c.withTwin ? "twin.dft" : "lone.dft";

@@ -26,7 +26,6 @@ protected:
     }
     void TearDown() override {
         FrameEndLoaders() = saved_;
-        Primitive::GetInstance().ResetForTesting();
         FontControl::GetInstance().clearCompiledCache();
         FreshGraphControl::TearDown();
     }

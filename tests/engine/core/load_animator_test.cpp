@@ -32,7 +32,6 @@ class LoadAnimatorTest : public FreshGraphControl {
 protected:
     void SetUp() override {
         FreshGraphControl::SetUp();
-        FontControl::GetInstance().ResetForTesting();
         SystemTextHolder::GetInstance().ClearResources();
         AppClass::GetInstance().SetLanguage(StrCode("english"));
         dir.Write("asset/loading/[NAA]PixelMP12.dft",
@@ -51,7 +50,6 @@ protected:
     }
     void TearDown() override {
         SystemTextHolder::GetInstance().ClearResources();
-        FontControl::GetInstance().ResetForTesting();
         FreshGraphControl::TearDown();
     }
     static int Size(int image, bool width) {

@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 
 class LogTest : public ::testing::Test {
 protected:
-    void SetUp() override { Log::ResetForTesting(); }
-    void TearDown() override { Log::ResetForTesting(); }
     TempDir dir_{true};
 };
 

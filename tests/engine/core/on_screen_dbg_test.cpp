@@ -8,12 +8,12 @@
 
 #include "kit/graphics.h"
 #include "tests/support/kit_window.h"
+#include "tests/support/renew.h"
 
 namespace {
 
 class OnScreenDbgTest : public ::testing::Test {
 protected:
-    void SetUp() override { dbg().ResetForTesting(); }
     static OnScreenDbg& dbg() { return OnScreenDbg::GetInstance(); }
 };
 
@@ -39,7 +39,7 @@ TEST_F(OnScreenDbgTest, FullListDropsAndLongTextsAreCut) {
     OnScreenDbg::Print(0, 10, "dropped");
     for (const auto& m : dbg().messages) EXPECT_EQ(std::string(m.text).find("dropped"), std::string::npos);
 
-    dbg().ResetForTesting();
+    test_support::Renew(dbg());
     const std::string longText(3000, 'a');
     OnScreenDbg::Print(0, 10, "%s", longText.c_str());
     EXPECT_EQ(std::strlen(dbg().messages[0].text), 1023u);
@@ -55,7 +55,6 @@ class OnScreenDbgDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::EnsureKitWindow();
-        dbg().ResetForTesting();
         kit::SetDrawScreen(kit::kBackBuffer);
         test_support::FillScreen(kit::kBackBuffer, 0, 0, 0, 255);
         kit::SetDrawBlendMode(0, 255);
@@ -145,7 +144,7 @@ TEST_F(OnScreenDbgDrawTest, TextAlphaFollowsTheFade) {
     const Case cases[] = {{20, 20, 255}, {20, 10, 255}, {20, 5, 127}, {600, 30, 255}, {600, 15, 127}};
     for (const Case& c : cases) {
         test_support::FillScreen(kit::kBackBuffer, 0, 0, 0, 255);
-        dbg().ResetForTesting();
+        test_support::Renew(dbg());
         OnScreenDbg::Print(0xffffff, c.lifetime, "■■■■■■■■■■■■■■■■");
         dbg().messages[0].remaining = c.remaining;
         OnScreenDbg::Draw(20, 20);

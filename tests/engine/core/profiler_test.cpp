@@ -7,6 +7,7 @@
 #include "kit/font.h"
 #include "kit/time.h"
 #include "tests/support/kit_window.h"
+#include "tests/support/renew.h"
 
 namespace {
 
@@ -15,12 +16,10 @@ class ProfilerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kit::IsVirtualTime());
-        prof().ResetForTesting();
         Profiler::SetTitle("coreLib Profiler");
         Profiler::SetFontHandle(-1, 12);
         Profiler::SwitchOn();
     }
-    void TearDown() override { prof().ResetForTesting(); }
     static Profiler& prof() { return Profiler::GetInstance(); }
     static void Timed(const char* name, int us) {
         Profiler::BeginSection(name);
@@ -137,7 +136,7 @@ TEST_F(ProfilerTest, LongNamesAreCutAndDepthLimitsTheTable) {
     EXPECT_EQ(prof().ComposeOverlay().size(), 3u);
 
     // Before the debug switch no section is deep enough to be shown.
-    prof().ResetForTesting();
+    test_support::Renew(prof());
     Profiler::SetEnabled(true);
     Profiler::BeginFrame();
     Timed("a", 1);
@@ -157,7 +156,7 @@ TEST_F(ProfilerTest, DisabledRecordsNothing) {
 TEST_F(ProfilerTest, SwitchOnWithoutFontDrawsWithTheDefaultFontAtSizeTen) {
     test_support::EnsureKitWindow();
     const int sizeBefore = kit::GetFontSize(-1);
-    prof().ResetForTesting();
+    test_support::Renew(prof());
     Profiler::SwitchOn();
     Profiler::BeginFrame();
     Profiler::EndFrame();

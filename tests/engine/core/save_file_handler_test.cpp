@@ -14,6 +14,7 @@
 
 #include "tests/support/log_capture.h"
 #include "tests/support/permission_bits.h"
+#include "tests/support/renew.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/temp_dir.h"
 
@@ -242,7 +243,7 @@ TEST_F(SaveFilesTest, WritesBothFilesAndReadsThemBack) {
     EXPECT_EQ(reread.GetString(1, 2), kZeroed);
 
     // A second write replaces the file whole.
-    GameStore().ResetForTesting();
+    test_support::Renew(GameStore());
     ASSERT_TRUE(WriteSaveFiles());
     EXPECT_EQ(dir_.Read("game_Save.wbq").size(), 256u);
 }
@@ -351,7 +352,7 @@ TEST_F(SaveFilesTest, AFolderThatRefusesTheWriteKeepsThePreviousFile) {
             continue;
         }
         dir_.Write("game_Save.wbq", previous);
-        GameStore().ResetForTesting();
+        test_support::Renew(GameStore());
         for (int i = 0; i < 100; ++i) GameStore().GetInt(1, i) = i;
         ASSERT_GT(GameStore().Serialize(), 1000);
         LogCapture log;

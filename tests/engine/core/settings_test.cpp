@@ -10,6 +10,7 @@
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/renew.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/temp_dir.h"
 
@@ -152,8 +153,8 @@ TEST_F(SettingsTest, DamagedSaveFilesAreKeptAsideAndTheDefaultsUsed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SettingsStore().ResetForTesting();
-        GameStore().ResetForTesting();
+        test_support::Renew(SettingsStore());
+        test_support::Renew(GameStore());
         const std::string badSettings = c.damage(goodSettings);
         const std::string badGame = c.damage(goodGame);
         dir.Write(kSettingsFileName, badSettings);
@@ -192,10 +193,10 @@ TEST_F(SettingsTest, ApplySettingsHandsOverLanguageAndEngineValues) {
     ApplySettings();
 
     EXPECT_EQ(AppClass::GetInstance().GetLanguage(), kEnglish);
-    EXPECT_EQ(audioOffsetMs, -120);
-    EXPECT_EQ(videoOffsetMs, 45);
-    EXPECT_EQ(waitMode, 1);
-    EXPECT_EQ(beatDisplay, 3);
+    EXPECT_EQ(Applied().audioOffsetMs, -120);
+    EXPECT_EQ(Applied().videoOffsetMs, 45);
+    EXPECT_EQ(Applied().waitMode, 1);
+    EXPECT_EQ(Applied().beatDisplay, 3);
 
     // The automatic marker asks Steam; without a running client that gives
     // English, and the line says so.

@@ -16,6 +16,7 @@
 #include "tests/support/fresh_graph_control.h"
 #include "tests/support/generated_assets.h"
 #include "tests/support/kit_window.h"
+#include "tests/support/renew.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/temp_dir.h"
 
@@ -33,11 +34,9 @@ class GameAnnouncerTest : public FreshGraphControl {
 protected:
     void SetUp() override {
         FreshGraphControl::SetUp();
-        AchievementRegistry::GetInstance().ResetForTesting();
         registerAchievements();
     }
     void TearDown() override {
-        AchievementRegistry::GetInstance().ResetForTesting();
         FreshGraphControl::TearDown();
     }
 
@@ -167,7 +166,7 @@ TEST_F(GameAnnouncerTest, BannerAndTitleSlideInOnTheirFonts) {
     TempDir dir;
     dir.Write("tutorial.dft", "size=21\n");
     FontControl& fonts = FontControl::GetInstance();
-    fonts.ResetForTesting();
+    test_support::Renew(fonts);
     ASSERT_EQ(fonts.createFont(StrCode("tutorial"), (dir.path() / "tutorial.dft").c_str(), 0, 0, 0, 0), 0);
     ASSERT_EQ(fonts.createFont(StrCode("tutorial-edge"), (dir.path() / "tutorial.dft").c_str(), 2, -4, 0, 0), 0);
     dir.Write("misc/texts.txt", "0x012501c89489ba4e, `Unlocked`\nACHIEVEMENT_NAME_sc1-clear1, `First clear`\n");
@@ -204,7 +203,7 @@ TEST_F(GameAnnouncerTest, BannerAndTitleSlideInOnTheirFonts) {
     EXPECT_DOUBLE_EQ(boxes[1].scaleX, (w2 + 140) * 0.5 + 5);
 
     SystemTextHolder::GetInstance().ClearResources();
-    fonts.ResetForTesting();
+    test_support::Renew(fonts);
 }
 
 #ifdef CM_BUILD_DIR

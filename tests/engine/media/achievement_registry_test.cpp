@@ -10,6 +10,7 @@
 #include "engine/media/steamworks_handler.h"
 #include "tests/support/steam_test_double.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/renew.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,12 +23,10 @@ protected:
     AchievementTest() : dir_(true) {}
 
     void SetUp() override {
-        registry().ResetForTesting();
         registerAchievements();
     }
 
     void TearDown() override {
-        registry().ResetForTesting();
         SteamworksHandler& h = SteamworksHandler::GetInstance();
         delete h.callbackHandler;
         h.callbackHandler = nullptr;
@@ -155,7 +154,7 @@ TEST_F(AchievementTest, StoredUnlockIsSentToSteamAgainWithoutPopup) {
     RemoveSteamFile();
 
     // A new run: a fresh registry loads the stored state.
-    registry().ResetForTesting();
+    test_support::RenewAchievements();
     registerAchievements();
     EXPECT_TRUE(registry().IsUnlocked(kClear1));
     EXPECT_EQ(registry().records.at(kClear1).reported, 0);
@@ -168,7 +167,7 @@ TEST_F(AchievementTest, WithoutSteamTheUnlockIsStillKept) {
     // Steam not used at all, and Steam used but its start failed.
     for (bool enabled : {false, true}) {
         SCOPED_TRACE(enabled);
-        registry().ResetForTesting();
+        test_support::RenewAchievements();
         registerAchievements();
         SteamworksHandler::GetInstance().enabled = enabled ? 1 : 0;
         if (enabled) {
@@ -182,7 +181,7 @@ TEST_F(AchievementTest, WithoutSteamTheUnlockIsStillKept) {
         EXPECT_EQ(GetGameAnnouncer().popups.size(), 1u);
         EXPECT_EQ(StoredUnlocked(kClear1), 1);
         EXPECT_FALSE(std::filesystem::exists(dir_.path() / steam::kStatsFile));
-        GameStore().ResetForTesting();
+        test_support::Renew(GameStore());
     }
 }
 
@@ -205,7 +204,7 @@ TEST_F(AchievementTest, SaveAndLoadCarryUnlockedAndProgress) {
         EXPECT_TRUE(GameStore().HasInt(registry().unlockedCategory, StrCode(entry.name))) << entry.name;
         EXPECT_TRUE(GameStore().HasInt(registry().progressCategory, StrCode(entry.name))) << entry.name;
     }
-    registry().ResetForTesting();
+    test_support::RenewAchievements();
     registerAchievements();
     EXPECT_EQ(registry().records.at(kClear1).unlocked, 1);
     EXPECT_EQ(registry().records.at(StrCode("sc2-clear3")).progress, 7);
@@ -234,7 +233,7 @@ TEST(AchievementDummyAnnouncer, DropsAPopupAfterFourHundredUpdates) {
 }
 
 TEST(AchievementRegistryStart, DummyAnnouncerUntilRegistration) {
-    AchievementRegistry::GetInstance().ResetForTesting();
+    test_support::RenewAchievements();
     EXPECT_EQ(AchievementRegistry::GetInstance().announcer, &GetDummyAnnouncer());
     EXPECT_TRUE(AchievementRegistry::GetInstance().records.empty());
 }

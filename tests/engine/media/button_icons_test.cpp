@@ -10,6 +10,7 @@
 #include "tests/support/steam_test_double.h"
 #include "tests/support/input_fixture.h"
 #include "tests/support/kit_window.h"
+#include "tests/support/renew.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_F(ButtonIconTest, ModifiersSurviveSaveAndLoadIntoAFreshManager) {
     EXPECT_EQ(static_cast<uint8_t>(stored[12]), 77);
     EXPECT_EQ(stored.substr(16, 8), std::string(8, '\0'));
 
-    control().ResetForTesting();
+    test_support::Renew(control());
     control().ReloadInputDevices();
     EXPECT_EQ(InputIcon(100000 + 10000), (Icon{kXInput, 10000}));
     log.Clear();

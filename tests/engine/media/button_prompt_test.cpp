@@ -15,6 +15,7 @@
 #include "tests/support/fresh_graph_control.h"
 #include "tests/support/generated_assets.h"
 #include "tests/support/kit_window.h"
+#include "tests/support/renew.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -60,7 +61,6 @@ protected:
     void SetUp() override {
         FreshGraphControl::SetUp();
         FontControl& fonts = FontControl::GetInstance();
-        fonts.ResetForTesting();
         dir_.Write("small.dft", "size=18\n");
         ASSERT_EQ(fonts.createFont(StrCode("system-text-small"), (dir_.path() / "small.dft").c_str(), 0, 0, 0, 0), 0);
         ASSERT_EQ(fonts.createFont(StrCode("system-text-small-edge"), (dir_.path() / "small.dft").c_str(), 1, -2, 0, 0),
@@ -68,7 +68,6 @@ protected:
         dir_.Write("asset/text/misc/prompts.txt", "move, `Move`\nselect, `Select`\nback, `Back`\n");
         ASSERT_EQ(texts_.LoadRootDirectory("asset/text/misc"), 0);
 
-        InputControl::GetInstance().ResetForTesting();
         registerDefaultInputs();
         for (const char* name : {"menu-up", "menu-down", "ok", "cancel", "pause"})
             InputControl::GetInstance().GetGameInput(name)->LoadBindings();  // the defaults: no store
@@ -83,8 +82,6 @@ protected:
     }
     void TearDown() override {
         ButtonPromptList::GetInstance() = saved_;
-        InputControl::GetInstance().ResetForTesting();
-        FontControl::GetInstance().ResetForTesting();
         FreshGraphControl::TearDown();
     }
 
@@ -270,7 +267,7 @@ TEST_F(ButtonPromptDrawTest, SetupTakesTheFontsAndBuildsTheStripOnlyFromBothSpri
 // The strip on the placeholder assets: built from its two sprites at
 // start-up, it slides in under the icons and the label.
 TEST_F(ButtonPromptDrawTest, TheStripOnThePlaceholderAssets) {
-    FontControl::GetInstance().ResetForTesting();
+    test_support::Renew(FontControl::GetInstance());
     test_support::GeneratedAssets assets(CM_BUILD_DIR);
     ASSERT_TRUE(assets.loaded());
     list() = ButtonPromptList{};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/app_class.h"
+#include "engine/core/engine.h"
 #include "engine/core/font_control.h"
 #include "engine/core/string_code.h"
 #include "engine/core/text_draw_param.h"
@@ -290,7 +291,7 @@ TEST_F(PlacementTest, UnloadedSpriteLogsAndLoadsItsGroups) {
 TEST_F(PlacementTest, InvertedColourFallbackWithoutHardwareDrawing) {
     test_support::FillScreen(Target(), 0, 0, 0, 255);
     graphs().SelectScreen(StrCode("target"));
-    drawAsIfWithoutHardware = true;
+    Engine::Current().drawAsIfWithoutHardware = true;
     DrawJob job = Job(10, 10);
     job.blendMode = 291;  // add, colour inverted
     job.color = 0x00ff80;
@@ -863,12 +864,10 @@ protected:
     static constexpr StringCode kFont = StrCode("plain");
     void SetUp() override {
         DrawTargetTest::SetUp();
-        fonts_.ResetForTesting();
         dir_.Write("plain.dft", "size=24\n");
         ASSERT_EQ(fonts_.createFont(kFont, (dir_.path() / "plain.dft").string().c_str(), 0, 0, 0, 0), 0);
     }
     void TearDown() override {
-        fonts_.ResetForTesting();
         DrawTargetTest::TearDown();
     }
     // A job of black brightness first, so the text job must set its own.

@@ -13,6 +13,7 @@
 #include "steam/steam_api.h"
 #include "tests/support/steam_test_double.h"
 #include "tests/support/input_fixture.h"
+#include "tests/support/renew.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ TEST_F(GameInputTest, BindingsRoundTripThroughTheSettingsStore) {
     EXPECT_EQ(s.GetCode(category, 0x4c2d8e1b9b01f5ce), StrCode("charge"));
     EXPECT_EQ(s.GetCode(category, 0xc7fb86ed58b18bd5), StrCode("cancel"));
 
-    control().ResetForTesting();
+    test_support::Renew(control());
     RegisterAndInitialize();
     GameInput& loaded = Input("ok");
     EXPECT_EQ(Ids(loaded.current.keyIds), (std::vector<int>{28, -1, -1, -1, -1, -1, -1, -1, -1, 1000}));

@@ -13,6 +13,7 @@
 #include "kit/sound.h"
 #include "tests/support/kit_log_capture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/renew.h"
 #include "tests/support/temp_dir.h"
 #include "tools/asset_gen/audio_files.h"
 
@@ -68,10 +69,7 @@ class SoundControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_STREQ(kit::SoundDeviceName(), "manual");
-        sound().ResetForTesting();
-        OnScreenDbg::GetInstance().ResetForTesting();
     }
-    void TearDown() override { sound().ResetForTesting(); }
 
     static SoundControl& sound() { return SoundControl::GetInstance(); }
 
@@ -202,7 +200,7 @@ TEST_F(SoundControlTest, DescriptionsAndDuplicateNames) {
     EXPECT_EQ(sound().sfxFiles.count(StrCode(PathOf("e/v(x209).wav"))), 0u);
 
     // Qualified names off: the plain name, and a second one is a duplicate.
-    sound().ResetForTesting();
+    test_support::Renew(sound());
     sound().qualifiedNames = false;
     sound().ProcessFile(PathOf("c").c_str(), Root().c_str(), "blip.wav", 0, Groups({0}));
     sound().ProcessFile(PathOf("d").c_str(), Root().c_str(), "blip.wav", 0, Groups({0}));
@@ -694,7 +692,7 @@ TEST_F(SoundControlTest, RequestCountsAndDelays) {
     EXPECT_EQ(sound().requestCounts[kHit], 0);
     for (int i = 0; i < 9; ++i) sound().PlaySE(kHit, 0.5, 1.0, -1, 0);
     EXPECT_EQ(sound().requestQueue.size(), 9u);
-    sound().ResetForTesting();
+    test_support::Renew(sound());
     LoadStandardSet();
 
     // Delay 2 plays at the third update, once, while a later one still waits.

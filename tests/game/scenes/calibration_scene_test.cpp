@@ -26,6 +26,7 @@
 #include "kit/virtual_input.h"
 #include "tests/support/cheat_toggle.h"
 #include "tests/support/kit_window.h"
+#include "tests/support/renew.h"
 #include "tests/support/song_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,7 +58,7 @@ protected:
         EXPECT_EQ(calibrationScene(nullptr, 0), 0);
     }
     void TearDown() override {
-        CheatMenu::GetInstance().ResetForTesting();
+        test_support::Renew(CheatMenu::GetInstance());
         SystemTextHolder::GetInstance().ClearResources();
         Primitive::GetInstance().boundField = nullptr;
         Primitive::GetInstance().ResetCounts();
@@ -180,14 +181,14 @@ TEST(MedianOffsetTest, MiddleOfTheSortedCopy) {
 }
 
 TEST_F(CalibrationSceneTest, ResetClearsTheSceneAndTheOffsets) {
-    audioOffsetMs = 40;
-    videoOffsetMs = -20;
+    Applied().audioOffsetMs = 40;
+    Applied().videoOffsetMs = -20;
     progress().state = 3;
     calibrationVideoSamples().push_back(1.0);
     field().cellSize = 3;
     EXPECT_EQ(calibrationScene(&field_, -1), 0);
-    EXPECT_EQ(audioOffsetMs, 0);
-    EXPECT_EQ(videoOffsetMs, 0);
+    EXPECT_EQ(Applied().audioOffsetMs, 0);
+    EXPECT_EQ(Applied().videoOffsetMs, 0);
     EXPECT_EQ(progress().state, 0);
     EXPECT_EQ(progress().frameCounter, 0);
     EXPECT_EQ(progress().videoCount, -4);
@@ -261,12 +262,12 @@ TEST_F(CalibrationSceneTest, WholeRunStoresTheCombinedOffsets) {
         EXPECT_EQ(layer5().fadeTo, 0.0);
         EXPECT_EQ(layer5().fadeDuration, 30.0);
         for (int f = 2; f <= 30; ++f) ASSERT_EQ(Frame(), 0);
-        EXPECT_EQ(audioOffsetMs, 0) << "measured without offsets";
+        EXPECT_EQ(Applied().audioOffsetMs, 0) << "measured without offsets";
         ASSERT_EQ(Frame(), 0);  // f = 31
         EXPECT_EQ(progress().state, 5);
         EXPECT_EQ(layer5().key, 0u);
-        EXPECT_EQ(videoOffsetMs, c.videoMs) << c.what;
-        EXPECT_EQ(audioOffsetMs, c.audioMs) << c.what;
+        EXPECT_EQ(Applied().videoOffsetMs, c.videoMs) << c.what;
+        EXPECT_EQ(Applied().audioOffsetMs, c.audioMs) << c.what;
 
         for (int f = 1; f <= 61; ++f) {
             ASSERT_EQ(Frame(), 0);
@@ -332,7 +333,7 @@ TEST_F(CalibrationSceneTest, TheSongPositionCountsLoopsAndMissesAtMost500BeatsAS
     TurnOnCheatToggle("add-10000loops");
     ASSERT_EQ(Frame(10), 0);
     EXPECT_EQ(field().loopCount, 10101);
-    CheatMenu::GetInstance().ResetForTesting();
+    test_support::Renew(CheatMenu::GetInstance());
     field().loopCount = 1;
     field().clock.start(kCalibrationTrack, 3);
     for (int i = 0; i < 5; ++i) Frame(10);
@@ -389,17 +390,17 @@ TEST_F(CalibrationSceneTest, PauseCancelsTheMeasuringStatesButNotTheTestIntro) {
         SetSetting("video-offset", -30);
         progress().state = state;
         ASSERT_EQ(Frame(), 0);
-        audioOffsetMs = 7;
-        videoOffsetMs = 8;
+        Applied().audioOffsetMs = 7;
+        Applied().videoOffsetMs = 8;
         const int result = Tap(kEscape);
         if (state == 5) {
             EXPECT_EQ(result, 0);
             EXPECT_EQ(progress().state, 5);
-            EXPECT_EQ(audioOffsetMs, 7);
+            EXPECT_EQ(Applied().audioOffsetMs, 7);
         } else {
             EXPECT_EQ(result, 1) << state;
-            EXPECT_EQ(audioOffsetMs, 25) << state;
-            EXPECT_EQ(videoOffsetMs, -30) << state;
+            EXPECT_EQ(Applied().audioOffsetMs, 25) << state;
+            EXPECT_EQ(Applied().videoOffsetMs, -30) << state;
             EXPECT_EQ(layer5().key, 0u) << state;
         }
         TearDown();
@@ -410,15 +411,15 @@ TEST_F(CalibrationSceneTest, TestPhaseTapOfPauseDoesNothingAndAHoldCancels) {
     SetSetting("audio-offset", 25);
     progress().state = 6;
     SoundControl::GetInstance().PlayBGM(kCalibrationTestTrack, 5, 1.0, 0.0);
-    audioOffsetMs = 12;
-    videoOffsetMs = -4;
+    Applied().audioOffsetMs = 12;
+    Applied().videoOffsetMs = -4;
     EXPECT_EQ(Tap(kEscape), 0);
     EXPECT_EQ(Frame(), 0);
     kit::PushKeyEvent(kEscape, true);
     for (int held = 1; held <= 30; ++held) ASSERT_EQ(Frame(), 0) << held;
     EXPECT_EQ(Frame(), 1);
-    EXPECT_EQ(audioOffsetMs, 25);
-    EXPECT_EQ(videoOffsetMs, 0) << "no stored value reads as 0";
+    EXPECT_EQ(Applied().audioOffsetMs, 25);
+    EXPECT_EQ(Applied().videoOffsetMs, 0) << "no stored value reads as 0";
     EXPECT_FALSE(SettingsStore().HasInt(StrCode("video-offset"), 0)) << "the store is left alone";
     EXPECT_EQ(layer5().key, 0u);
     EXPECT_FALSE(std::filesystem::exists(kSettingsFileName));
@@ -430,8 +431,8 @@ TEST_F(CalibrationSceneTest, TestPhaseShowsTheOffsetsAndConfirmStoresThem) {
     progress().state = 6;
     SoundControl::GetInstance().PlayBGM(kCalibrationTestTrack, 5, 1.0, 0.0);
     SetSetting("bgm-volume", 40);
-    audioOffsetMs = 12;
-    videoOffsetMs = -640;
+    Applied().audioOffsetMs = 12;
+    Applied().videoOffsetMs = -640;
     ASSERT_EQ(Frame(), 0);
     const std::map<double, std::string> texts = Texts();
     ASSERT_EQ(texts.size(), 2u);
@@ -452,8 +453,8 @@ TEST_F(CalibrationSceneTest, TestPhaseShowsTheOffsetsAndConfirmStoresThem) {
     EXPECT_EQ(Tap(kZ), 1);
     EXPECT_EQ(SettingsStore().GetInt(StrCode("audio-offset"), 0), 12);
     EXPECT_EQ(SettingsStore().GetInt(StrCode("video-offset"), 0), -640) << "stored unclamped";
-    EXPECT_EQ(audioOffsetMs, 12);
-    EXPECT_EQ(videoOffsetMs, -640);
+    EXPECT_EQ(Applied().audioOffsetMs, 12);
+    EXPECT_EQ(Applied().videoOffsetMs, -640);
     EXPECT_DOUBLE_EQ(SoundControl::GetInstance().masterVolumes[SoundControl::kBgmMasterVolume], 0.4)
         << "the settings were applied";
     EXPECT_TRUE(std::filesystem::exists(kSettingsFileName));
@@ -611,7 +612,7 @@ TEST_F(CalibrationSceneTest, DotsPulseOnTheBeatAndTheVideoOffsetMovesTheMarkers)
     EXPECT_DOUBLE_EQ(dots[0].scaleX, (6.0 + 2.0 / 9.0) / 8.0);
 
     ClearField();
-    videoOffsetMs = 100;  // 4410 samples: markers reach the centre earlier
+    Applied().videoOffsetMs = 100;  // 4410 samples: markers reach the centre earlier
     f.playbackPosition = f.clock.beatPosition(0) - 13230;
     Draw(true);
     int cores = 0;

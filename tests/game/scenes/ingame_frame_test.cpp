@@ -437,13 +437,9 @@ class InGameCheatTest : public InGameFrameTest {
 protected:
     void SetUp() override {
         InGameFrameTest::SetUp();
-        CheatMenu::GetInstance().ResetForTesting();
-        ResetCheatTableForTesting();
         buildCheatTable();
     }
     void TearDown() override {
-        CheatMenu::GetInstance().ResetForTesting();
-        ResetCheatTableForTesting();
         InGameFrameTest::TearDown();
     }
     static void Choose(const char* key) {

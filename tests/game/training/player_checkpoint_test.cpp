@@ -14,8 +14,6 @@ namespace {
 
 class PlayerCheckpointTest : public ::testing::Test {
 protected:
-    void SetUp() override { GameControl::RebuildForTesting(); }
-    void TearDown() override { GameControl::RebuildForTesting(); }
 
     static Entity& Player() { return GameControl::GetInstance().liveWorld.player; }
 

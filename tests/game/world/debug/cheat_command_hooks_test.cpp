@@ -29,17 +29,11 @@ protected:
         savedHooks_ = GetCheatCommandHooks();
         FillSceneEntries(GetSceneEntries());
         FillCheatCommandHooks(GetCheatCommandHooks());
-        InputControl::GetInstance().ResetForTesting();
-        CheatMenu::GetInstance().ResetForTesting();
-        ResetCheatTableForTesting();
         buildCheatTable();
     }
     void TearDown() override {
         GetSceneEntries() = savedEntries_;
         GetCheatCommandHooks() = savedHooks_;
-        CheatMenu::GetInstance().ResetForTesting();
-        ResetCheatTableForTesting();
-        InputControl::GetInstance().ResetForTesting();
     }
     static void Choose(const char* key) {
         CheatMenu& menu = CheatMenu::GetInstance();

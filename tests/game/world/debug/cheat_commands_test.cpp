@@ -19,6 +19,7 @@
 #include "game/world/progress/stage_records.h"
 #include "steam/steam_api.h"
 #include "tests/support/steam_test_double.h"
+#include "tests/support/renew.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/temp_dir.h"
 
@@ -33,12 +34,7 @@ protected:
         savedEntries_ = GetSceneEntries();
         savedHooks_ = GetCheatCommandHooks();
         g_events.clear();
-        InputControl::GetInstance().ResetForTesting();
-        menu().ResetForTesting();
-        ResetCheatTableForTesting();
-        AchievementRegistry::GetInstance().ResetForTesting();
         registerAchievements();
-        overrideBgmId = 0;
 
         SceneEntries& e = GetSceneEntries();
         e.gameinit_game = [] { Record("gameinit_game"); };
@@ -63,11 +59,6 @@ protected:
         if (steam::SteamUserStats() != nullptr) steam::SteamAPI_Shutdown();
         steam::ResetStandInBehaviour();
         SteamworksHandler::GetInstance().enabled = 0;
-        menu().ResetForTesting();
-        ResetCheatTableForTesting();
-        AchievementRegistry::GetInstance().ResetForTesting();
-        InputControl::GetInstance().ResetForTesting();
-        overrideBgmId = 0;
     }
 
     static CheatMenu& menu() { return CheatMenu::GetInstance(); }
@@ -103,9 +94,9 @@ TEST_F(CheatCommandsTest, WithoutTheTableOnlyTheOverrideIsWritten) {
     Choose("unlock-bunch-o-thing");
     Choose("jumpto1-1");
     SetToggle("orBGM--title", true);
-    overrideBgmId = 1234;
+    menu().overrideBgmId = 1234;
     runCheatCommands();
-    EXPECT_EQ(overrideBgmId, 0u);
+    EXPECT_EQ(menu().overrideBgmId, 0u);
     EXPECT_TRUE(g_events.empty());
     EXPECT_FALSE(GameStore().HasInt(kTutorialPlayedCategory, 0));
     EXPECT_EQ(getStageReachCount(1, 1), 0);
@@ -130,7 +121,7 @@ TEST_F(CheatCommandsTest, TheLastMusicToggleOnInTableOrderWins) {
         for (const std::string& key : c.on) SetToggle(key, true);
         for (int frame = 0; frame < 2; ++frame) {
             NextFrame();
-            EXPECT_EQ(overrideBgmId, c.plays ? StrCode(c.plays) : 0u);
+            EXPECT_EQ(menu().overrideBgmId, c.plays ? StrCode(c.plays) : 0u);
         }
     }
 }
@@ -162,10 +153,9 @@ TEST_F(CheatCommandsTest, LockAllLocksEveryAchievementAndTellsSteamOnlyWhenItRun
     const Case cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.enabled) + std::to_string(c.started));
-        menu().ResetForTesting();
-        ResetCheatTableForTesting();
-        GameStore().ResetForTesting();
-        registry().ResetForTesting();
+        test_support::Renew(menu());
+        test_support::Renew(GameStore());
+        test_support::RenewAchievements();
         registerAchievements();
         buildCheatTable();
         steam::ResetStandInBehaviour();

@@ -20,6 +20,7 @@
 #include "kit/window.h"
 #include "platform/kit/src/input_script.h"
 #include "tests/support/input_fixture.h"
+#include "tests/support/renew.h"
 
 namespace {
 
@@ -27,17 +28,11 @@ class CheatTableTest : public InputFixture {
 protected:
     void SetUp() override {
         InputFixture::SetUp();
-        savedHooks_ = GetCheatCommandHooks();
         FillCheatCommandHooks(GetCheatCommandHooks());
-        menu().ResetForTesting();
-        ResetCheatTableForTesting();
         kit::detail::SetInputScript({});
     }
     void TearDown() override {
         kit::detail::SetInputScript({});
-        menu().ResetForTesting();
-        ResetCheatTableForTesting();
-        GetCheatCommandHooks() = savedHooks_;
         InputFixture::TearDown();
     }
     static CheatMenu& menu() { return CheatMenu::GetInstance(); }
@@ -47,7 +42,6 @@ protected:
         static const CheatEntry none;
         return e ? *e : none;
     }
-    CheatCommandHooks savedHooks_;
     // The keys of an entry's children, in order.
     static std::vector<std::string> ChildKeys(const std::string& key, const std::vector<std::string>& known) {
         std::vector<std::string> out;
@@ -183,9 +177,8 @@ TEST_F(CheatTableTest, StartUpCombinationMustBeHeldAcrossBothChecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        menu().ResetForTesting();
-        ResetCheatTableForTesting();
-        control().ResetForTesting();
+        test_support::Renew(menu());
+        test_support::Renew(control());
         const int64_t frame = kit::GetMessageFrame();
         std::vector<kit::detail::ScriptedKey> lines;
         for (const char* k : c.atFirst) lines.push_back({frame, kit::FindKeyCode(k), true});

@@ -19,6 +19,7 @@
 #include "tests/support/beat_step_fixture.h"
 #include "tests/support/cheat_toggle.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/renew.h"
 
 namespace {
 
@@ -28,11 +29,11 @@ class ReplayRecorderTest : public BeatStepFixture {
 protected:
     void SetUp() override {
         BeatStepFixture::SetUp();
-        recorder().ResetForTesting();
+        test_support::Renew(recorder());
     }
     void TearDown() override {
-        recorder().ResetForTesting();
-        CheatMenu::GetInstance().ResetForTesting();
+        test_support::Renew(recorder());
+        test_support::Renew(CheatMenu::GetInstance());
         BeatStepFixture::TearDown();
     }
 
@@ -252,7 +253,7 @@ TEST_F(ReplayRecorderTest, PlaybackThroughTheBeatStepRepeatsTheRecording) {
     EXPECT_LT(turn(3).earlyScore, -1.0);
     EXPECT_EQ(turn(3).inputBits, 1);
 
-    OnScreenDbg::GetInstance().ResetForTesting();
+    test_support::Renew(OnScreenDbg::GetInstance());
     RestartSong();
     player().x = 5;
     player().y = 5;

@@ -10,6 +10,7 @@
 #include "game/world/entities/entity_pools.h"
 #include "game/world/looks/damage_number.h"
 #include "game/world/looks/pattern_registry.h"
+#include "tests/support/renew.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -450,7 +451,7 @@ TEST_F(EntityTest, KillEntity) {
     }
 
     // Already dying: nothing changes, nothing plays.
-    SoundControl::GetInstance().ResetForTesting();
+    test_support::Renew(SoundControl::GetInstance());
     e.flags = kEntityLive | kEntityDying;
     killEntity(&e, true);
     EXPECT_EQ(e.flags, kEntityLive | kEntityDying);

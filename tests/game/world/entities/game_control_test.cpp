@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/world/entities/entity_pools.h"
+#include "tests/support/renew.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(GameControlTest, ConstructionClearsTheRunState) {
     g.sectionStartPending = 1;
     g.stageStartPlayer.flags = kEntityLive;
     g.liveWorld.player.hp = 1;
-    GameControl::RebuildForTesting();
+    test_support::Renew(GameControl::GetInstance());
     EXPECT_EQ(&GameControl::GetInstance(), &g);
     EXPECT_EQ(g.simulating, 0);
     EXPECT_EQ(g.training, 0);

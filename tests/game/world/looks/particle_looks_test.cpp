@@ -17,6 +17,7 @@
 #include "tests/support/captured_jobs.h"
 #include "tests/support/looks_fixture.h"
 #include "tests/support/small_texts.h"
+#include "tests/support/renew.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ TEST_F(ParticleLookTest, FirstCharactersSparksTakeTheOtherStyleWhileTheFlagIsSet
     input.GetGameInput("debug-hitspark-style-on")->downFrames = 2;
     input.GetGameInput("debug-hitspark-style-off")->downFrames = 1;
     EXPECT_LE(decay(), 0.8);
-    input.ResetForTesting();
+    test_support::Renew(input);
     setHitSparkAlternateStyle(false);
 }
 

@@ -23,9 +23,7 @@ class BossBgmTest : public WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        SoundControl::GetInstance().ResetForTesting();
     }
-    void TearDown() override { SoundControl::GetInstance().ResetForTesting(); }
 
     static void SetTempo(const char* bgm, double bpm) { SoundControl::GetInstance().bgmInfo[StrCode(bgm)].bpm = bpm; }
     static void SetTempo(StringCode bgm, double bpm) { SoundControl::GetInstance().bgmInfo[bgm].bpm = bpm; }

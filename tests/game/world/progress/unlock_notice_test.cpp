@@ -11,6 +11,7 @@
 #include "engine/core/font_control.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/text_bundle.h"
+#include "tests/support/renew.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/game_input.h"
@@ -34,17 +35,11 @@ constexpr StringCode kPromptLabel = 0x1d764ed6b7fc8caaull;
 class UnlockNoticeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SoundControl::GetInstance().ResetForTesting();
-        InputControl::GetInstance().ResetForTesting();
         ButtonPromptList::GetInstance().prompts.clear();
         unlockNoticePresenter() = UnlockNoticePresenter{};
-        Primitive::GetInstance().ResetForTesting();
         Primitive::GetInstance().boundField = &field_;
     }
     void TearDown() override {
-        Primitive::GetInstance().ResetForTesting();
-        SoundControl::GetInstance().ResetForTesting();
-        InputControl::GetInstance().ResetForTesting();
         ButtonPromptList::GetInstance().prompts.clear();
         unlockNoticePresenter() = UnlockNoticePresenter{};
     }
@@ -272,7 +267,7 @@ TEST_F(UnlockNoticeTest, NoSlotPastTheLastIsEverRead) {
 TEST_F(UnlockNoticeTest, QueuedNoticesShowAfterARestart) {
     unlockContent(UnlockScenario2, false);
     ASSERT_TRUE(WriteSaveFiles());
-    GameStore().ResetForTesting();
+    test_support::Renew(GameStore());
     ASSERT_TRUE(GameStore().LoadFromFile(kGameSaveFileName));
     EXPECT_TRUE(Frame());
     EXPECT_EQ(presenter().currentId, UnlockScenario2);
@@ -325,7 +320,7 @@ TEST_F(UnlockNoticeTest, SunBurstOfThirtyTwoRaysAndADiscTurningWithTheFrames) {
 }
 
 TEST_F(UnlockNoticeTest, ThePromptsShowInTheStrip) {
-    InputControl::GetInstance().ResetForTesting();
+    test_support::Renew(InputControl::GetInstance());
     registerDefaultInputs();
     for (const char* name : {"ok", "cancel"}) InputControl::GetInstance().GetGameInput(name)->LoadBindings();
     InputControl::GetInstance().promptStyle = InputControl::kPromptKeyboard;
@@ -351,13 +346,13 @@ TEST_F(UnlockNoticeTest, TheMessageInTheTalkFontsOnThePlaceholderAssets) {
     AppClass& app = AppClass::GetInstance();
     const int savedWidth = app.GetScreenWidth(), savedHeight = app.GetScreenHeight();
     app.SetScreenSize(1280, 720);
-    FontControl::GetInstance().ResetForTesting();
-    GraphControl::GetInstance().ResetForTesting();
+    test_support::Renew(FontControl::GetInstance());
+    test_support::Renew(GraphControl::GetInstance());
     GraphControl::GetInstance().Initialize();
     {
         test_support::GeneratedAssets assets(std::filesystem::path(CM_ASSET_DIR).parent_path());
         ASSERT_TRUE(assets.loaded());
-        InputControl::GetInstance().ResetForTesting();
+        test_support::Renew(InputControl::GetInstance());
         registerDefaultInputs();
         for (const char* name : {"ok", "cancel"}) InputControl::GetInstance().GetGameInput(name)->LoadBindings();
         InputControl::GetInstance().promptStyle = InputControl::kPromptKeyboard;
@@ -411,8 +406,8 @@ TEST_F(UnlockNoticeTest, TheMessageInTheTalkFontsOnThePlaceholderAssets) {
         EXPECT_GT(panel[0], 200);
         EXPECT_GT(panel[1], 200);
     }
-    Primitive::GetInstance().ResetForTesting();
-    GraphControl::GetInstance().ResetForTesting();
+    test_support::Renew(Primitive::GetInstance());
+    test_support::Renew(GraphControl::GetInstance());
     app.SetScreenSize(savedWidth, savedHeight);
 }
 #endif

@@ -36,15 +36,13 @@ TEST(UnlockRegistry, ContentIsUnlockedFromStateOneUp) {
 }
 
 TEST(UnlockRegistry, OrderHoldsTheNineIdsOnceWhateverRegistersAgain) {
-    // This file's own copies of the static registrations ran as well as
-    // those of every game source that includes the header.
     UnlockRegistry& registry = UnlockRegistry::GetInstance();
     EXPECT_EQ(registry.order, kListOrder);
     EXPECT_EQ(registry.registered.size(), 9u);
 
     // A second registration keeps the first position and the links.
-    const UnlockId again(UnlockItemFlowerWhite);
-    const UnlockId first(UnlockScenario2);
+    registry.Register(UnlockItemFlowerWhite);
+    registry.Register(UnlockScenario2);
     EXPECT_EQ(registry.order, kListOrder);
     ASSERT_TRUE(registry.prerequisites.contains(UnlockItemFlowerWhite));
     EXPECT_FALSE(registry.prerequisites.at(UnlockItemFlowerWhite).empty());

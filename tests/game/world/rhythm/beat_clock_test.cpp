@@ -10,12 +10,12 @@ namespace {
 class BeatClockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        audioOffsetMs = 0;
+        Applied().audioOffsetMs = 0;
         clock = BeatClock{};
         clock.sampleRate = 44100;
         clock.bpm = 150.0;
     }
-    void TearDown() override { audioOffsetMs = 0; }
+    void TearDown() override { Applied().audioOffsetMs = 0; }
 
     BeatClock clock;
 };
@@ -25,7 +25,7 @@ TEST_F(BeatClockTest, BeatPositionTakesOneFloorOverTheWholeSum) {
     // would lose a sample where the fractions add up.
     clock.bpm = 137.0;
     clock.firstBeat = 1;
-    audioOffsetMs = 3;  // 132.3 samples
+    Applied().audioOffsetMs = 3;  // 132.3 samples
     struct Case {
         int n;
         int64_t position;
@@ -37,9 +37,9 @@ TEST_F(BeatClockTest, BeatPositionTakesOneFloorOverTheWholeSum) {
 TEST_F(BeatClockTest, AudioOffsetMovesEveryBeat) {
     int64_t before[8];
     for (int n = 0; n < 8; ++n) before[n] = clock.beatPosition(n);
-    audioOffsetMs = 10;
+    Applied().audioOffsetMs = 10;
     for (int n = 0; n < 8; ++n) EXPECT_EQ(clock.beatPosition(n) - before[n], 441) << n;
-    audioOffsetMs = -10;
+    Applied().audioOffsetMs = -10;
     for (int n = 1; n < 8; ++n) EXPECT_EQ(clock.beatPosition(n) - before[n], -441) << n;
 }
 

@@ -381,7 +381,7 @@ TEST_F(BeatStepTest, WindowsFollowTheWaitModeAndTheCharm) {
 }
 
 TEST_F(BeatStepTest, AudioOffsetMovesTheBeats) {
-    audioOffsetMs = 10;
+    Applied().audioOffsetMs = 10;
     game().beatClock.start(kClick150, 0);
     PlayTo(kLenient + 441);
     EXPECT_EQ(clock().beat, 0);

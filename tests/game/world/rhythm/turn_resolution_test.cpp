@@ -10,6 +10,7 @@
 #include "game/world/looks/common_patterns.h"
 #include "game/world/looks/damage_number.h"
 #include "game/world/looks/pattern_registry.h"
+#include "tests/support/renew.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -434,7 +435,7 @@ TEST_F(TurnTest, SwappingCellsWithABulletGrazes) {
 
     // Swapping back: the same bullet is never grazed twice.
     b->movementKey = StrCode("mp_test_right");
-    SoundControl::GetInstance().ResetForTesting();
+    test_support::Renew(SoundControl::GetInstance());
     Turn(kInputLeft);
     EXPECT_EQ(player().grazePoints, 67);
     EXPECT_TRUE(SoundsOf(StrCode("graze-ping")).empty());

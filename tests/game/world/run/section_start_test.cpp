@@ -10,6 +10,7 @@
 #include "game/world/progress/stage_records.h"
 #include "kit/sound.h"
 #include "tests/support/game_scene_fixture.h"
+#include "tests/support/renew.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST_F(SectionStartTest, OtherwiseEveryLayerStopsAndEachIdPlaysAfresh) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SoundControl::GetInstance().ResetForTesting();
+        test_support::Renew(SoundControl::GetInstance());
         SetUp();
         SoundControl& sound = SoundControl::GetInstance();
         sound.PlayBGM(c.playing, 0, 1.0, 0.0);

@@ -1,0 +1,54 @@
+#pragma once
+// The one owner of the game's subsystems, the game-side twin of Engine: every
+// game `GetInstance()` hands out the current owner's instance. Built after an
+// Engine (the game object draws its seeds from the engine's generator) and
+// dropped before it; members are built top to bottom and destroyed in
+// reverse. The process entry builds one; a test builds a fresh one for every
+// test. A program that builds none gets one default owner on first use.
+#include <memory>
+#include <vector>
+
+#include "game/scenes/scene_bundles.h"
+#include "game/world/progress/boss_section.h"
+#include "game/world/entities/game_control.h"
+#include "game/world/looks/pattern_registry.h"
+#include "game/world/debug/replay_recorder.h"
+#include "game/world/progress/unlock_registry.h"
+
+class GameSystems {
+public:
+    GameSystems();
+    ~GameSystems();
+    GameSystems(const GameSystems&) = delete;
+    GameSystems& operator=(const GameSystems&) = delete;
+
+    // The owner built last and not yet dropped (the default one if none).
+    static GameSystems& Current();
+
+private:
+    // Makes its owner current from before the first member is built until
+    // after the last one is dropped.
+    class Currency {
+    public:
+        explicit Currency(GameSystems* owner);
+        ~Currency();
+
+    private:
+        GameSystems* previous_;
+    };
+    Currency currency_;
+
+public:
+    UnlockRegistry unlocks;
+    PatternRegistry patterns;
+    ReplayRecorder replays;
+    std::vector<BossSection> bossSections;
+    // The worlds are large (about 17 MB): allocated once with the owner.
+    std::unique_ptr<GameControl> game;
+    CutsceneData::Bundle cutscenes;
+    OpeningScenes::Bundle openingScenes;
+    EndingScenes::Bundle endingScenes;
+
+private:
+    static GameSystems* current_;
+};
