@@ -109,9 +109,10 @@ int PixelAt(const fs::path& png, int x, int y) {
     return colour;
 }
 
-constexpr int kYellow = 0xFFFF00;  // the first character's stand-in box
-// Cell (0, 0) of the field and the cell to its right, on the screen.
-constexpr int kStartX = 225, kRightX = 289, kCellY = 360;
+constexpr int kYellow = 0xFFFF00;  // the body of the first character's figure
+// Cell (0, 0) of the field and the cell to its right, on the screen; the
+// row reads the figure's body, 8 pixels below the cell's centre.
+constexpr int kStartX = 225, kRightX = 289, kCellY = 360 + 8;
 
 // Without any window system the game does not fall back to an invisible
 // one: it says so in one line and fails, having written its settings. The

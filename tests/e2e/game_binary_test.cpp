@@ -22,17 +22,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The first character's figure: its body and its paler head.
+constexpr int kCharacterBody = 0xFFFF00;
+constexpr int kCharacterHead = 0xFFFF59;
+
 struct GameRun {
     int exitCode = -1000;
     std::string log;
 };
 
 GameRun RunGame(const TempDir& dir, int maxFrames, const std::string& screenshots,
-              const std::string& inputScript = "", const std::string& start = "") {
+              const std::string& inputScript = "", const std::string& start = "",
+              const std::string& extraEnv = "") {
     const std::string input = inputScript.empty() ? "" : " KIT_INPUT_SCRIPT='" + inputScript + "'";
     const std::string seam = start.empty() ? "" : " CM_START='" + start + "'";
     const std::string command = "cd '" + dir.path().string() +
-                                "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual" + input + seam + " KIT_MAX_FRAMES=" +
+                                "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual " + extraEnv + input + seam +
+                                " KIT_MAX_FRAMES=" +
                                 std::to_string(maxFrames) + " KIT_SCREENSHOT='" + screenshots + "' '" +
                                 CM_GAME_BINARY + "' -enable-logs > stdout.txt 2>&1";
     const int status = std::system(command.c_str());
@@ -173,12 +179,35 @@ TEST(GameBinaryTest, TheMenuStartsStageOneAndARightPressInABeatMovesThePlayer) {
     const GameRun run = RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string());
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
-    constexpr int kYellow = 0xFFFF00;
-    // Cell (0, 0) lies at (225, 360) of the screen; cells are 64 pixels.
-    EXPECT_EQ(PixelAt(before, 225, 360), kYellow);
-    EXPECT_NE(PixelAt(before, 289, 360), kYellow);
-    EXPECT_EQ(PixelAt(after, 289, 360), kYellow);
-    EXPECT_NE(PixelAt(after, 225, 360), kYellow);
+    // Cell (0, 0) lies at (225, 360) of the screen; cells are 64 pixels. The
+    // character's figure has a yellow body 8 pixels below the cell's centre
+    // and a paler head 12 pixels above it, a colour no plain box has.
+    EXPECT_EQ(PixelAt(before, 225, 368), kCharacterBody);
+    EXPECT_EQ(PixelAt(before, 225, 348), kCharacterHead);
+    EXPECT_NE(PixelAt(before, 289, 368), kCharacterBody);
+    EXPECT_EQ(PixelAt(after, 289, 368), kCharacterBody);
+    EXPECT_EQ(PixelAt(after, 289, 348), kCharacterHead);
+    EXPECT_NE(PixelAt(after, 225, 368), kCharacterBody);
+}
+
+// Up and Down in one beat use the held item; the new run holds none, so the
+// use is refused and the refusal icon shows above the character for that
+// turn. The press at input frame 420 is taken by picture 440 and over by 480.
+TEST(GameBinaryTest, AnItemUseWithNothingHeldShowsTheRefusalIcon) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path script = dir.Write(
+        "input.txt", "100 44 down\n300 44 up\n420 200 down\n420 208 down\n422 200 up\n422 208 up\n");
+    const fs::path before = dir.path() / "before.png";
+    const fs::path refused = dir.path() / "refused.png";
+    const GameRun run = RunGame(dir, 460, "400:" + before.string() + ",440:" + refused.string(), script.string());
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    constexpr int kRefusalIcon = 0xC03030;
+    // Left of the icon's mark, 32 to 48 pixels above the cell's centre.
+    EXPECT_NE(PixelAt(before, 212, 322), kRefusalIcon);
+    EXPECT_EQ(PixelAt(refused, 212, 322), kRefusalIcon);
+    EXPECT_EQ(PixelAt(refused, 225, 368), kCharacterBody) << "the character stays on its cell";
 }
 
 // Left and Right pressed together within one beat charge; a Right in the
@@ -202,12 +231,11 @@ TEST(GameBinaryTest, AChargeInOneBeatMakesTheNextMoveTwoCells) {
                                 script.string());
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
-    constexpr int kYellow = 0xFFFF00;
-    EXPECT_EQ(PixelAt(charged, 225, 360), kYellow) << "a charge does not move";
-    EXPECT_EQ(PixelAt(right, 353, 360), kYellow);
-    EXPECT_NE(PixelAt(right, 289, 360), kYellow);
-    EXPECT_EQ(PixelAt(left, 289, 360), kYellow);
-    EXPECT_NE(PixelAt(left, 353, 360), kYellow);
+    EXPECT_EQ(PixelAt(charged, 225, 368), kCharacterBody) << "a charge does not move";
+    EXPECT_EQ(PixelAt(right, 353, 368), kCharacterBody);
+    EXPECT_NE(PixelAt(right, 289, 368), kCharacterBody);
+    EXPECT_EQ(PixelAt(left, 289, 368), kCharacterBody);
+    EXPECT_NE(PixelAt(left, 353, 368), kCharacterBody);
 }
 
 // The parasol as starting item, used by Up and Down pressed together in one
@@ -250,8 +278,9 @@ TEST(GameBinaryTest, MissingAssetsOfEachKindAreReportedAndStageOneStillPlays) {
     const fs::path script = dir.Write("input.txt", "100 44 down\n300 44 up\n420 205 down\n422 205 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path after = dir.path() / "after.png";
-    const GameRun run =
-        RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string());
+    const fs::path report = dir.path() / "report.txt";
+    const GameRun run = RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string(), "",
+                                "CM_RUN_REPORT='" + report.string() + "'");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);
@@ -283,12 +312,14 @@ TEST(GameBinaryTest, MissingAssetsOfEachKindAreReportedAndStageOneStillPlays) {
     EXPECT_EQ(CountOf(run.log, "読込処理を中断"), 0);
     EXPECT_EQ(CountOf(run.log, "LoadSequence() failed."), 0);
 
-    // Stage 1 runs: the player stands at cell (0, 0), then the Right press
-    // moves it one cell.
-    constexpr int kYellow = 0xFFFF00;
-    EXPECT_EQ(PixelAt(before, 225, 360), kYellow);
-    EXPECT_EQ(PixelAt(after, 289, 360), kYellow);
-    EXPECT_NE(PixelAt(after, 225, 360), kYellow);
+    // Stage 1 runs, though the character has no picture to show: nothing is
+    // drawn on its cells, and the run report says the Right press moved the
+    // player from cell (0, 0) to (1, 0).
+    EXPECT_NE(PixelAt(before, 225, 368), kCharacterBody);
+    EXPECT_NE(PixelAt(after, 289, 368), kCharacterBody);
+    const std::string reportText = dir.Read("report.txt");
+    EXPECT_NE(reportText.find("x=1\n"), std::string::npos) << reportText;
+    EXPECT_NE(reportText.find("y=0\n"), std::string::npos) << reportText;
 }
 
 std::string ImageOf(SaveFileHandler& store) {
