@@ -1,13 +1,45 @@
 #include "game/bosses/boss_patterns.h"
 
+#include <initializer_list>
+
+#include "engine/media/draw_field.h"
 #include "game/bosses/frozen_floor_particle.h"
+#include "game/world/entities/entity.h"
+#include "game/world/entities/game_control.h"
 #include "game/world/looks/pattern_registry.h"
 
-// Stand-ins: register nothing yet; they still lack the boss fights.
-void registerSc1Boss1Patterns() {}
-void registerSc1Boss2Patterns() {}
-void registerSc1Boss3Patterns() {}
-void registerSc1Boss4Patterns() {}
+namespace {
+
+constexpr int kBossPriority = 11;
+constexpr int kPlainAlphaBlend = 17;
+
+// Stand-in boss drawing: the body's sprite 0 on its cell; still lacks the bosses' own drawings.
+int32_t drawBossStandIn(Entity* boss, DrawField* field) {
+    const GameControl& g = GameControl::GetInstance();
+    field->queueSprite(boss->kind, 0, kBossPriority, g.fieldOriginX + boss->x * g.cellSize,
+                       g.fieldOriginY + boss->y * g.cellSize, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
+                       kPlainAlphaBlend, 255, 0xFFFFFF);
+    return 0;
+}
+
+void registerBossLooks(std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        const PatternEntry animation[] = {
+            PatternEntry::Animation(key, "ボス", drawBossStandIn),
+            PatternEntry::End(),
+        };
+        PatternRegistry::GetInstance().addAnimationPatterns(animation);
+    }
+}
+
+}  // namespace
+
+// Stand-ins: only the bosses' draw keys, drawing the body still; they still lack the boss fights
+// (no phase keys: a started boss stays put).
+void registerSc1Boss1Patterns() { registerBossLooks({"ap_tovia"}); }
+void registerSc1Boss2Patterns() { registerBossLooks({"ap_nadele"}); }
+void registerSc1Boss3Patterns() { registerBossLooks({"ap_holchan"}); }
+void registerSc1Boss4Patterns() { registerBossLooks({"ap_gaela", "ap_pelia"}); }
 
 // Stand-in: only the frozen floor; still lacks the scenario-2 stage-1 boss fight.
 void registerSc2Boss1Patterns() {
@@ -16,8 +48,9 @@ void registerSc2Boss1Patterns() {
         PatternEntry::End(),
     };
     PatternRegistry::GetInstance().addAnimationPatterns(animation);
+    registerBossLooks({"ap_dorena"});
 }
 
-void registerSc2Boss2Patterns() {}
-void registerSc2Boss3Patterns() {}
-void registerSc2Boss4Patterns() {}
+void registerSc2Boss2Patterns() { registerBossLooks({"ap_3fpomi", "ap_3frone", "ap_3fzoli"}); }
+void registerSc2Boss3Patterns() { registerBossLooks({"ap_quin_sc2"}); }
+void registerSc2Boss4Patterns() { registerBossLooks({"ap_ebril"}); }

@@ -1,8 +1,60 @@
 #include "game/stages/stage_patterns.h"
 
-// Stand-ins: register nothing yet; they still lack the stage scripts and enemies.
-void registerSpawnerPatterns() {}
-void registerSc1Stage1EnemyPatterns() {}
+#include "game/scenes/scene_patterns.h"
+#include "game/stages/scenario1/sc1_stage1_enemies.h"
+#include "game/stages/scenario1/sc1_stage1_script.h"
+#include "game/training/training_patterns.h"
+#include "game/world/looks/pattern_registry.h"
+
+// The stage scripts not yet written are left out of the tables: their
+// sections run their song and turn limit without a script.
+void registerSpawnerPatterns() {
+    const PatternEntry movement[] = {
+        PatternEntry::Movement("mp_spawner_sc1_stage1", "シナリオ1-ステージ1 spawner", mp_spawner_sc1_stage1),
+        PatternEntry::Movement("mp_spawner_TUTORIAL1", "チュートリアル1 spawner", mp_spawner_TUTORIAL1),
+        PatternEntry::Movement("mp_spawner_TUTORIAL2", "チュートリアル2 spawner", mp_spawner_TUTORIAL2),
+        PatternEntry::Movement("mp_spawner_STAFFROLL_STAGE", "スタッフロール spawner", mp_spawner_STAFFROLL_STAGE),
+        PatternEntry::Movement("mp_spawner_practiceMode", "プラクティスモード spawner", mp_spawner_practiceMode),
+        PatternEntry::Movement("mp_spawner_bossrush_sc1", "シナリオ1ボスラッシュ spawner", mp_spawner_bossrush_sc1),
+        PatternEntry::Movement("mp_spawner_bossrush_sc2", "シナリオ2ボスラッシュ spawner", mp_spawner_bossrush_sc2),
+        PatternEntry::End(),
+    };
+    const PatternEntry animation[] = {
+        PatternEntry::Animation("ap_spawner_sc1_stage1", "ステージ1 spawner", ap_spawner_sc1_stage1),
+        PatternEntry::Animation("ap_spawner_TUTORIAL1", "チュートリアル1 spawner", ap_spawner_TUTORIAL1),
+        PatternEntry::Animation("ap_spawner_TUTORIAL2", "チュートリアル2 spawner", ap_spawner_TUTORIAL2),
+        PatternEntry::Animation("ap_spawner_STAFFROLL_STAGE", "スタッフロール spawner", ap_spawner_STAFFROLL_STAGE),
+        PatternEntry::Animation("ap_spawner_practiceMode", "プラクティスモード spawner", ap_spawner_practiceMode),
+        PatternEntry::End(),
+    };
+    PatternRegistry& registry = PatternRegistry::GetInstance();
+    registry.addMovementPatterns(movement);
+    registry.addAnimationPatterns(animation);
+}
+
+void registerSc1Stage1EnemyPatterns() {
+    const PatternEntry movement[] = {
+        PatternEntry::Movement("mp_zakofairy_s1_00", "ざこようせい00", mp_zakofairy_s1_00),
+        PatternEntry::Movement("mp_zakofairy_s1_01", "ざこようせい01", mp_zakofairy_s1_01),
+        PatternEntry::Movement("mp_zakofairy_s1_02", "ざこようせい02", mp_zakofairy_s1_02),
+        PatternEntry::Movement("mp_zakofairy_s1_03", "ざこようせい03", mp_zakofairy_s1_03),
+        PatternEntry::Movement("mp_zakofairy_s1_04", "ざこようせい04", mp_zakofairy_s1_04),
+        PatternEntry::Movement("mp_zakofairy_s1_05", "ざこようせい05", mp_zakofairy_s1_05),
+        PatternEntry::Movement("mp_itemCarrier01", "アイテムキャリアー01", mp_itemCarrier01),
+        PatternEntry::End(),
+    };
+    const PatternEntry animation[] = {
+        PatternEntry::Animation("ap_zakofairy", "ざこようせい", ap_zakofairy),
+        PatternEntry::Animation("ap_zakofairy_R", "ざこようせい(右向き)", ap_zakofairy_R),
+        PatternEntry::Animation("ap_fairy_itemCarrier", "ざこようせいアイテムキャリアー", ap_fairy_itemCarrier),
+        PatternEntry::End(),
+    };
+    PatternRegistry& registry = PatternRegistry::GetInstance();
+    registry.addMovementPatterns(movement);
+    registry.addAnimationPatterns(animation);
+}
+
+// Stand-ins: register nothing yet; they still lack their stages' enemies.
 void registerSc1Stage2EnemyPatterns() {}
 void registerSc1Stage3EnemyPatterns() {}
 void registerSc1Stage4EnemyPatterns() {}

@@ -2,58 +2,140 @@
 
 #include <cstdio>
 
-#include "engine/core/string_code.h"
+#include "game/player/ice_character.h"
+#include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
 
 namespace {
 
-struct StageRow {
-    int scenario;
-    int stage;
-    int length;  // beats: the turn limit of the stage's section
-    const char* song;
-    StringCode movementKey;  // memoised on the first lookup
-    StringCode animationKey;
-};
-
-StageRow stageRows[] = {
-    {1, 1, 344, "stage1", 0, 0},      {1, 2, 424, "stage2", 0, 0},      {1, 3, 487, "stage3", 0, 0},
-    {1, 4, 415, "stage4", 0, 0},      {2, 1, 363, "sc2-stage1", 0, 0},  {2, 2, 447, "sc2-stage2", 0, 0},
-    {2, 3, 451, "sc2-stage3", 0, 0},  {2, 4, 291, "sc2-stage4", 0, 0},  {101, 1, 400, "sd1-stage1", 0, 0},
-    {101, 2, 437, "sd1-stage2", 0, 0}, {101, 3, 451, "sd1-stage3", 0, 0}, {101, 4, 463, "sd1-stage4", 0, 0},
-};
-
+constexpr int kStagesPerScenario = 4;
 constexpr int kSideScenario = 101;
+// Entities with this flag are never cleared as strays.
+constexpr uint64_t kEntityKeptOffField = 0x10000000;
+// Projectiles beyond these rows are strays too.
+constexpr int kProjectileRowLimit = 8;
+// Items may lie this many columns past the kept columns.
+constexpr int kItemColumnMargin = 2;
+constexpr double kStageStartIceCharge = 50.0;
+
+#define STAGE_ROW(length, song) {length, {StrCode(song), 0, 0, 0, 0, 0}, 0, 0}
+
+StageTableEntry scenario2Stages[kStagesPerScenario] = {
+    STAGE_ROW(363, "sc2-stage1"),
+    STAGE_ROW(447, "sc2-stage2"),
+    STAGE_ROW(451, "sc2-stage3"),
+    STAGE_ROW(291, "sc2-stage4"),
+};
+StageTableEntry scenario1Stages[kStagesPerScenario] = {
+    STAGE_ROW(344, "stage1"),
+    STAGE_ROW(424, "stage2"),
+    STAGE_ROW(487, "stage3"),
+    STAGE_ROW(415, "stage4"),
+};
+StageTableEntry sideScenarioStages[kStagesPerScenario] = {
+    STAGE_ROW(400, "sd1-stage1"),
+    STAGE_ROW(437, "sd1-stage2"),
+    STAGE_ROW(451, "sd1-stage3"),
+    STAGE_ROW(463, "sd1-stage4"),
+};
+
+#undef STAGE_ROW
+
+StageTableEntry* stagesOf(int mode) {
+    switch (mode) {
+        case 1: return scenario1Stages;
+        case 2: return scenario2Stages;
+        case kSideScenario: return sideScenarioStages;
+        default: return nullptr;
+    }
+}
+
+void cacheSpawnerKeys(StageTableEntry& entry, int mode, int stage) {
+    char movement[64];
+    char animation[64];
+    if (mode == kSideScenario) {
+        std::snprintf(movement, sizeof movement, "mp_spawner_sd%d_stage%d", 1, stage);
+        std::snprintf(animation, sizeof animation, "ap_spawner_sd%d_stage%d", 1, stage);
+    } else {
+        std::snprintf(movement, sizeof movement, "mp_spawner_sc%d_stage%d", mode, stage);
+        std::snprintf(animation, sizeof animation, "ap_spawner_sc%d_stage%d", mode, stage);
+    }
+    entry.movementKey = StrCode(movement);
+    entry.animationKey = StrCode(animation);
+}
+
+bool strayCandidate(const Entity& e) {
+    return e.isLive() && (e.flags & (kEntityDying | kEntityKeptOffField)) == 0 && e.hp > 0;
+}
 
 }  // namespace
 
-// Stand-in: the table's songs and lengths only; still lacks the stage scripts behind the spawner keys.
+int lookupStageTable(int mode, int stage, StringCode& movementKey, StringCode& animationKey, int32_t& length,
+                     StringCode songs[kStageSongLayers]) {
+    StageTableEntry* stages = stagesOf(mode);
+    if (stages == nullptr || stage <= 0 || stage > kStagesPerScenario) return -1;
+    StageTableEntry& entry = stages[stage - 1];
+    if (entry.animationKey == 0) cacheSpawnerKeys(entry, mode, stage);
+    movementKey = entry.movementKey;
+    animationKey = entry.animationKey;
+    length = entry.length;
+    for (int i = 0; i < kStageSongLayers; ++i) songs[i] = entry.songs[i];
+    return 0;
+}
+
 bool isStageInTable(int scenario, int stage) {
-    for (const StageRow& row : stageRows) {
-        if (row.scenario == scenario && row.stage == stage) return true;
-    }
-    return false;
+    return stagesOf(scenario) != nullptr && stage >= 1 && stage <= kStagesPerScenario;
 }
 
 int requestStageStart(int scenario, int stage, int atBoss) {
-    for (StageRow& row : stageRows) {
-        if (row.scenario != scenario || row.stage != stage) continue;
-        if (row.movementKey == 0) {
-            char movement[64];
-            char animation[64];
-            if (scenario == kSideScenario) {
-                std::snprintf(movement, sizeof movement, "mp_spawner_sd%d_stage%d", 1, stage);
-                std::snprintf(animation, sizeof animation, "ap_spawner_sd%d_stage%d", 1, stage);
-            } else {
-                std::snprintf(movement, sizeof movement, "mp_spawner_sc%d_stage%d", scenario, stage);
-                std::snprintf(animation, sizeof animation, "ap_spawner_sc%d_stage%d", scenario, stage);
-            }
-            row.movementKey = StrCode(movement);
-            row.animationKey = StrCode(animation);
-        }
-        GameControl::GetInstance().requestSectionStart(row.movementKey, row.animationKey, StrCode(row.song), 1,
-                                                       row.length, atBoss ? 1 : 0, 0, 0, 0, 0, 0, 0, 0);
-        return 0;
+    StringCode movementKey = 0;
+    StringCode animationKey = 0;
+    int32_t length = 0;
+    StringCode songs[kStageSongLayers] = {};
+    if (lookupStageTable(scenario, stage, movementKey, animationKey, length, songs) != 0) return -1;
+    GameControl::GetInstance().requestSectionStart(movementKey, animationKey, songs[0], 1, length,
+                                                   static_cast<uint8_t>(atBoss), 0, songs[1], songs[2], songs[3],
+                                                   songs[4], songs[5], 0);
+    return 0;
+}
+
+void clearObjectsOutsideColumns(int minColumn, int maxColumn) {
+    World& w = GameControl::GetInstance().activeWorld();
+    for (Entity& e : w.enemies) {
+        if (strayCandidate(e) && (e.x < minColumn || e.x > maxColumn)) e.flags = 0;
     }
-    return -1;
+    for (Entity& e : w.projectiles) {
+        if (!strayCandidate(e)) continue;
+        const bool offColumns = e.x < minColumn || e.x > maxColumn;
+        const bool offRows = e.y < -kProjectileRowLimit || e.y > kProjectileRowLimit;
+        if (offColumns || offRows) e.flags = 0;
+    }
+    for (Entity& e : w.items) {
+        if (strayCandidate(e) && (e.x < minColumn - kItemColumnMargin || e.x > maxColumn + kItemColumnMargin)) {
+            e.flags = 0;
+        }
+    }
+}
+
+int countStageEnemiesByMovement(StringCode movementKey) {
+    int count = 0;
+    for (const Entity& e : GameControl::GetInstance().activeWorld().enemies) {
+        if (!e.isLive() || (e.flags & (kEntityKilled | kEntityDying)) != 0) continue;
+        if (movementKey == 0 || e.movementKey == movementKey) ++count;
+    }
+    return count;
+}
+
+void signalEnemiesByMovement(StringCode movementKey) {
+    for (Entity& e : GameControl::GetInstance().activeWorld().enemies) {
+        if (!e.isLive() || e.isDying()) continue;
+        if (movementKey == 0 || e.movementKey == movementKey) e.moveWork[1] = 1;
+    }
+}
+
+void topUpIceChargeForStage() {
+    GameControl& g = GameControl::GetInstance();
+    if (g.characterType != kCharacterIce) return;
+    Entity* player = &g.activeWorld().player;
+    while (iceChargeValue(player) < kStageStartIceCharge) addIceCharge(player, true, 1.0);
 }

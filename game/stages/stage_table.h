@@ -1,11 +1,43 @@
 #pragma once
-// The stage table: each stage's song, length and script spawner pair.
+// The stage table: each stage's song, length and script spawner pair, the
+// stage start, and the small helpers every stage script calls each turn.
 #include <cstdint>
+
+#include "engine/core/string_code.h"
+
+inline constexpr int kStageSongLayers = 6;
+
+// One scenario stage. The spawner keys are cached on the first lookup.
+struct StageTableEntry {
+    int32_t length;                 // beats: the section's turn limit and the sum of the timed STATEs
+    StringCode songs[kStageSongLayers];  // BGM layers 0 to 5; only layer 0 is set
+    StringCode movementKey;         // 0 until the first lookup
+    StringCode animationKey;        // 0 until the first lookup
+};
+
+// 0 and the outputs filled for scenario 1, 2 or 101 and stage 1..4; -1 and
+// nothing written otherwise.
+int lookupStageTable(int mode, int stage, StringCode& movementKey, StringCode& animationKey, int32_t& length,
+                     StringCode songs[kStageSongLayers]);
 
 // Starts the stage's section: its script spawner, its music and its turn
 // limit (at its boss, without the music, when asked). 0, or -1 for a stage
-// outside 1..4 or a scenario other than 1, 2 and 101 (nothing requested).
+// outside the table (nothing requested).
 int requestStageStart(int scenario, int stage, int atBoss);
 
 // True when the stage table holds the scenario's stage.
 bool isStageInTable(int scenario, int stage);
+
+// Frees the live enemies, projectiles and items of the active world that
+// strayed past the kept columns (items get two columns more; projectiles
+// also leave past rows -8..8). Dying, 0x10000000-marked and spent (hp <= 0)
+// entities stay.
+void clearObjectsOutsideColumns(int minColumn, int maxColumn);
+// Live enemies that are neither killed this turn nor dying, carrying
+// `movementKey` (0 counts them all).
+int countStageEnemiesByMovement(StringCode movementKey);
+// Sets moveWork[1] = 1 on every live, not dying enemy carrying `movementKey`
+// (0: all of them).
+void signalEnemiesByMovement(StringCode movementKey);
+// The ice character starts every stage with at least 50 units of charge.
+void topUpIceChargeForStage();

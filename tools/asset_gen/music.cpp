@@ -38,9 +38,9 @@ bool ParseSongManifest(const Manifest& m, std::vector<SongSpec>& songs, std::str
             error = LineError(m, l, "bad tempo " + f[2]);
             return false;
         }
-        if (!first || !beats || !loop || *first < 0 || *first > 16 || *beats < 4 || *beats > 256 || *loop < 0 ||
+        if (!first || !beats || !loop || *first < 0 || *first > 16 || *beats < 4 || *beats > 512 || *loop < 0 ||
             *loop >= *beats || (*beats - *loop) % 4 != 0) {
-            error = LineError(m, l, "bad beats: FIRST 0..16, BEATS 4..256, LOOP below BEATS, BEATS - LOOP a multiple of 4");
+            error = LineError(m, l, "bad beats: FIRST 0..16, BEATS 4..512, LOOP below BEATS, BEATS - LOOP a multiple of 4");
             return false;
         }
         if (std::find(KeyNames().begin(), KeyNames().end(), f[6]) == KeyNames().end()) {
