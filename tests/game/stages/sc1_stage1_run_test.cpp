@@ -8,6 +8,7 @@
 #include "game/stages/stage_machine.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/run/game_flow.h"
+#include "tests/support/renew.h"
 #include "tests/support/cheat_toggle.h"
 #include "tests/support/game_scene_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -34,7 +35,7 @@ protected:
         game().startStage(1, 1, false);
     }
     void TearDown() override {
-        CheatMenu::GetInstance().ResetForTesting();
+        test_support::Renew(CheatMenu::GetInstance());
         GameSceneFixture::TearDown();
     }
     Entity* Script() { return findSpawnerByMovement(StrCode("mp_spawner_sc1_stage1")); }

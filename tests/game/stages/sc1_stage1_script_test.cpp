@@ -9,6 +9,7 @@
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/stage_machine.h"
 #include "game/world/entities/entity_pools.h"
+#include "tests/support/renew.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -28,8 +29,8 @@ protected:
         spawner->difficulty = kDifficultyNormal;
     }
     void TearDown() override {
-        InputControl::GetInstance().ResetForTesting();
-        CheatMenu::GetInstance().ResetForTesting();
+        test_support::Renew(InputControl::GetInstance());
+        test_support::Renew(CheatMenu::GetInstance());
     }
     void Turn() {
         // Enemies spawned on earlier turns have entered; new ones keep their

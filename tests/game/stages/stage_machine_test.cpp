@@ -14,6 +14,7 @@
 #include "game/stages/scenario1/sc1_stage1_script.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/progress/stage_records.h"
+#include "tests/support/renew.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -66,8 +67,8 @@ protected:
         spawner->difficulty = kDifficultyNormal;
     }
     void TearDown() override {
-        InputControl::GetInstance().ResetForTesting();
-        CheatMenu::GetInstance().ResetForTesting();
+        test_support::Renew(InputControl::GetInstance());
+        test_support::Renew(CheatMenu::GetInstance());
     }
     int State() const { return spawner->moveWork[kStageWordState]; }
     int Count() const { return spawner->moveWork[kStageWordTurnCount]; }
