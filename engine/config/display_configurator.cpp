@@ -95,12 +95,16 @@ constexpr int kBlack = 0;
 
 const char* const kLogSource = "DisplayConfigurator::DisplayRootMenu";
 
-double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
+double Clamp01(double x) {
+    return std::clamp(x, 0.0, 1.0);
+}
 double Smoothstep(double x) {
     const double t = Clamp01(x);
     return t * t * (3.0 - 2.0 * t);
 }
-int WrapIndex(int value, int count) { return ((value % count) + count) % count; }
+int WrapIndex(int value, int count) {
+    return ((value % count) + count) % count;
+}
 
 template <typename... Args>
 std::string Format(const char* format, Args... args) {
@@ -110,7 +114,8 @@ std::string Format(const char* format, Args... args) {
 }
 
 void LogSettings(const DisplaySettings& s) {
-    Log::Info(kLogSource, "wType=%2d / wWidth=%4d / wHeight=%4d / dispID=%2d / internalRes=%5.2f / resMagRate=%5.2f",
+    Log::Info(kLogSource,
+              "wType=%2d / wWidth=%4d / wHeight=%4d / dispID=%2d / internalRes=%5.2f / resMagRate=%5.2f",
               s.displayMode, s.windowWidth, s.windowHeight, s.displayID, s.internalResolution,
               s.resolutionMagnificationRate);
     Log::Info(kLogSource,
@@ -130,7 +135,8 @@ std::vector<ConfiguratorDisplay> QueryKitDisplays() {
         const int count = kit::GetDisplayModeCount(d);
         for (int i = 0; i < count; ++i) {
             kit::DisplayMode m{};
-            if (kit::GetDisplayMode(d, i, &m) == 0) display.modes.push_back({m.width, m.height, m.colorBits, m.refreshRate});
+            if (kit::GetDisplayMode(d, i, &m) == 0)
+                display.modes.push_back({m.width, m.height, m.colorBits, m.refreshRate});
         }
         kit::DisplayMode largest{};
         if (kit::GetDisplayMaxMode(d, &largest) == 0) {
@@ -157,7 +163,8 @@ int NearestWindowSize(int screenW, int screenH, int width, int height) {
 int NearestInternalResolution(double value) {
     int best = 0;
     for (int i = 1; i < kEditorTableSize; ++i) {
-        if (std::abs(kInternalResolutionChoices[i] - value) < std::abs(kInternalResolutionChoices[best] - value)) {
+        if (std::abs(kInternalResolutionChoices[i] - value) <
+            std::abs(kInternalResolutionChoices[best] - value)) {
             best = i;
         }
     }
@@ -171,7 +178,8 @@ int NearestLegacyMode(std::span<const FullScreenMode> modes, const DisplaySettin
         const FullScreenMode& m = modes[i];
         // Size matters most, then refresh rate and colour depth.
         const long cost = (std::labs(static_cast<long>(m.width) - s.legacyFullWidth) +
-                           std::labs(static_cast<long>(m.height) - s.legacyFullHeight)) * 100 +
+                           std::labs(static_cast<long>(m.height) - s.legacyFullHeight)) *
+                              100 +
                           std::labs(static_cast<long>(m.refreshRate) - s.legacyFullRefreshRate) +
                           std::labs(static_cast<long>(m.colorBit) - s.legacyFullBit);
         if (cost < bestCost) {
@@ -197,9 +205,10 @@ double EditorEdgeFade(double relativeY) {
 
 bool DisplayChoiceDiffers(const DisplaySettings& a, const DisplaySettings& b) {
     return a.internalResolution != b.internalResolution || a.displayID != b.displayID ||
-           a.windowHeight != b.windowHeight || a.windowWidth != b.windowWidth || a.displayMode != b.displayMode ||
-           a.legacyFullWidth != b.legacyFullWidth || a.legacyFullHeight != b.legacyFullHeight ||
-           a.legacyFullBit != b.legacyFullBit || a.legacyFullRefreshRate != b.legacyFullRefreshRate;
+           a.windowHeight != b.windowHeight || a.windowWidth != b.windowWidth ||
+           a.displayMode != b.displayMode || a.legacyFullWidth != b.legacyFullWidth ||
+           a.legacyFullHeight != b.legacyFullHeight || a.legacyFullBit != b.legacyFullBit ||
+           a.legacyFullRefreshRate != b.legacyFullRefreshRate;
 }
 
 StringCode DoneRowHelp(bool differsSaved, bool differsFallback, bool canApplyNow, bool canApply) {
@@ -295,14 +304,16 @@ void DisplayConfigurator::DisplayRootMenu(DrawField* field, int priority) {
 }
 
 void DisplayConfigurator::DrawRows(DrawField* field, int priority, const RootState& state) {
-    for (int row = 0; row < kRowCount; ++row) DrawRow(field, priority, row, state);
+    for (int row = 0; row < kRowCount; ++row)
+        DrawRow(field, priority, row, state);
 }
 
 void DisplayConfigurator::DrawRow(DrawField* field, int priority, int row, const RootState& state) {
     const double t = Smoothstep(static_cast<double>(editorAnimation) / transitionLength);
     const int focus = editorRow != kNoEditor ? editorRow : previousEditorRow;
     const double ownY = kFirstRowY + kRowSpacing * row;
-    TextPlacement at{-kEditorSlide * t, ownY, 0.5 - 0.5 * t, 0.5, 1.0, textColor, textEdgeColor, state.opacity};
+    TextPlacement at{-kEditorSlide * t, ownY,          0.5 - 0.5 * t, 0.5, 1.0,
+                     textColor,         textEdgeColor, state.opacity};
     if (row == focus) {
         at.y = ownY + (kFirstRowY - ownY) * t;
     } else {
@@ -324,48 +335,55 @@ void DisplayConfigurator::DrawRow(DrawField* field, int priority, int row, const
     std::string arg;
     StringCode id = 0;
     switch (row) {
-    case kRowMode: {
-        const int mode = std::clamp(s.displayMode, 0, kModeCount - 1);
-        auto* name = texts ? static_cast<tt::textframe*>(texts->GetText(kModeNames[mode])) : nullptr;
-        arg = name ? name->source() : std::string();
-        id = kRowMode;
-        break;
-    }
-    case kRowSize:
-        if (s.displayMode == display_mode::LegacyFullScreen) {
-            id = kRowLegacyMode;
-            arg = Format("%d x %d, %dbit, %dHz", s.legacyFullWidth, s.legacyFullHeight, s.legacyFullBit,
-                         s.legacyFullRefreshRate);
-        } else if (s.displayMode == display_mode::BorderlessFullScreen) {
+        case kRowMode: {
+            const int mode = std::clamp(s.displayMode, 0, kModeCount - 1);
+            auto* name = texts ? static_cast<tt::textframe*>(texts->GetText(kModeNames[mode])) : nullptr;
+            arg = name ? name->source() : std::string();
+            id = kRowMode;
+            break;
+        }
+        case kRowSize:
+            if (s.displayMode == display_mode::LegacyFullScreen) {
+                id = kRowLegacyMode;
+                arg = Format("%d x %d, %dbit, %dHz", s.legacyFullWidth, s.legacyFullHeight, s.legacyFullBit,
+                             s.legacyFullRefreshRate);
+            } else if (s.displayMode == display_mode::BorderlessFullScreen) {
+                const ConfiguratorDisplay* d = SelectedDisplay();
+                id = kRowDesktopSize;
+                arg = Format("%d x %d", d ? d->width : 0, d ? d->height : 0);
+            } else {
+                id = kRowWindowSize;
+                arg = Format("%d x %d", s.windowWidth, s.windowHeight);
+            }
+            break;
+        case kRowInternal:
+            if (s.internalResolution == -1.0 || s.internalResolution == -2.0) {
+                const bool whole = s.internalResolution == -1.0;
+                const double scale = AutomaticScale(whole);
+                id = whole ? kRowInternalAutoWhole
+                           : (s.displayMode == display_mode::LegacyFullScreen ? kRowInternalAutoLegacy
+                                                                              : kRowInternalAuto);
+                arg = Format("%.0f%%, %d x %d", scale * 100.0, static_cast<int>(scale * W),
+                             static_cast<int>(scale * H));
+            } else {
+                id = kRowInternalFixed;
+                arg = Format("%.0f%% (%d x %d)", s.internalResolution * 100.0,
+                             static_cast<int>(s.internalResolution * W),
+                             static_cast<int>(s.internalResolution * H));
+            }
+            break;
+        case kRowDisplay: {
             const ConfiguratorDisplay* d = SelectedDisplay();
-            id = kRowDesktopSize;
-            arg = Format("%d x %d", d ? d->width : 0, d ? d->height : 0);
-        } else {
-            id = kRowWindowSize;
-            arg = Format("%d x %d", s.windowWidth, s.windowHeight);
+            id = kRowDisplay;
+            arg = Format("Display %d%s", s.displayID + 1, d && d->primary ? " (Primary)" : "");
+            break;
         }
-        break;
-    case kRowInternal:
-        if (s.internalResolution == -1.0 || s.internalResolution == -2.0) {
-            const bool whole = s.internalResolution == -1.0;
-            const double scale = AutomaticScale(whole);
-            id = whole ? kRowInternalAutoWhole
-                       : (s.displayMode == display_mode::LegacyFullScreen ? kRowInternalAutoLegacy : kRowInternalAuto);
-            arg = Format("%.0f%%, %d x %d", scale * 100.0, static_cast<int>(scale * W), static_cast<int>(scale * H));
-        } else {
-            id = kRowInternalFixed;
-            arg = Format("%.0f%% (%d x %d)", s.internalResolution * 100.0, static_cast<int>(s.internalResolution * W),
-                         static_cast<int>(s.internalResolution * H));
-        }
-        break;
-    case kRowDisplay: {
-        const ConfiguratorDisplay* d = SelectedDisplay();
-        id = kRowDisplay;
-        arg = Format("Display %d%s", s.displayID + 1, d && d->primary ? " (Primary)" : "");
-        break;
-    }
-    case kRowRevert: id = kRowRevertText; break;
-    default: id = kRowDoneText; break;
+        case kRowRevert:
+            id = kRowRevertText;
+            break;
+        default:
+            id = kRowDoneText;
+            break;
     }
     DrawSystemText(field, priority, rowFont, rowEdgeFont, id, at, {arg.c_str()});
 }
@@ -373,23 +391,27 @@ void DisplayConfigurator::DrawRow(DrawField* field, int priority, int row, const
 StringCode DisplayConfigurator::RootHelp(int row, const RootState& state) const {
     const bool legacy = working.displayMode == display_mode::LegacyFullScreen;
     switch (row) {
-    case kRowMode: return kModeHelps[std::clamp(working.displayMode, 0, kModeCount - 1)];
-    case kRowSize: return legacy ? kHelpLegacyMode : kHelpWindowSize;
-    case kRowInternal: {
-        const AppClass& app = AppClass::GetInstance();
-        double e = working.internalResolution;
-        if (e == -1.0) e = 1.0;
-        if (e == -2.0) {
-            e = std::min(static_cast<double>(working.windowWidth) / app.GetScreenWidth(),
-                         static_cast<double>(working.windowHeight) / app.GetScreenHeight());
+        case kRowMode:
+            return kModeHelps[std::clamp(working.displayMode, 0, kModeCount - 1)];
+        case kRowSize:
+            return legacy ? kHelpLegacyMode : kHelpWindowSize;
+        case kRowInternal: {
+            const AppClass& app = AppClass::GetInstance();
+            double e = working.internalResolution;
+            if (e == -1.0) e = 1.0;
+            if (e == -2.0) {
+                e = std::min(static_cast<double>(working.windowWidth) / app.GetScreenWidth(),
+                             static_cast<double>(working.windowHeight) / app.GetScreenHeight());
+            }
+            return std::abs(e - std::ceil(e)) > 0.0000001 ? kHelpInternalFractional : kHelpInternal;
         }
-        return std::abs(e - std::ceil(e)) > 0.0000001 ? kHelpInternalFractional : kHelpInternal;
-    }
-    case kRowDisplay: return kHelpDisplay;
-    case kRowRevert: return kHelpRevert;
-    default:
-        return DoneRowHelp(state.differsSaved, state.differsFallback, state.canApplyNow,
-                           AppClass::GetInstance().CanApplyDisplaySettings(working));
+        case kRowDisplay:
+            return kHelpDisplay;
+        case kRowRevert:
+            return kHelpRevert;
+        default:
+            return DoneRowHelp(state.differsSaved, state.differsFallback, state.canApplyNow,
+                               AppClass::GetInstance().CanApplyDisplaySettings(working));
     }
 }
 
@@ -478,7 +500,9 @@ void DisplayConfigurator::HandleRootCancel(const RootState& state) {
     }
 }
 
-void DisplayConfigurator::DiscardEdits() { working = AppClass::GetInstance().GetDisplaySettings(); }
+void DisplayConfigurator::DiscardEdits() {
+    working = AppClass::GetInstance().GetDisplaySettings();
+}
 
 void DisplayConfigurator::LogDiscardedSettings() const {
     Log::Info(kLogSource, "DispConfigSet (the setting shown in the config screen) :::");
@@ -510,45 +534,49 @@ std::vector<DisplayConfigurator::EditorOption> DisplayConfigurator::EditorOption
     const int W = app.GetScreenWidth(), H = app.GetScreenHeight();
     std::vector<EditorOption> options;
     switch (editorRow) {
-    case kRowMode:
-        for (StringCode name : kModeNames) options.push_back({name, {}});
-        break;
-    case kRowSize:
-        if (working.displayMode == display_mode::LegacyFullScreen) {
-            if (const ConfiguratorDisplay* d = SelectedDisplay()) {
-                for (const FullScreenMode& m : d->modes) {
-                    options.push_back({0, Format("%d x %d, %dbit, %dHz", m.width, m.height, m.colorBit, m.refreshRate)});
+        case kRowMode:
+            for (StringCode name : kModeNames)
+                options.push_back({name, {}});
+            break;
+        case kRowSize:
+            if (working.displayMode == display_mode::LegacyFullScreen) {
+                if (const ConfiguratorDisplay* d = SelectedDisplay()) {
+                    for (const FullScreenMode& m : d->modes) {
+                        options.push_back({0, Format("%d x %d, %dbit, %dHz", m.width, m.height, m.colorBit,
+                                                     m.refreshRate)});
+                    }
+                }
+            } else {
+                for (double f : kWindowSizeFactors) {
+                    options.push_back({0, Format("%d x %d [%.0f %%]", static_cast<int>(W * f),
+                                                 static_cast<int>(H * f), f * 100.0)});
                 }
             }
-        } else {
-            for (double f : kWindowSizeFactors) {
-                options.push_back({0, Format("%d x %d [%.0f %%]", static_cast<int>(W * f), static_cast<int>(H * f),
-                                             f * 100.0)});
+            break;
+        case kRowInternal:
+            for (double c : kInternalResolutionChoices) {
+                if (c == -1.0 || c == -2.0) {
+                    const double s = AutomaticScale(c == -1.0);
+                    const StringCode id = c == -1.0 ? kOptInternalAutoWhole
+                                          : working.displayMode == display_mode::LegacyFullScreen
+                                              ? kOptInternalAutoLegacy
+                                              : kOptInternalAuto;
+                    options.push_back({id, Format("%.0f%%, %d x %d", s * 100.0, static_cast<int>(s * W),
+                                                  static_cast<int>(s * H))});
+                } else {
+                    options.push_back({0, Format("%.0f%% (%d x %d)", c * 100.0, static_cast<int>(c * W),
+                                                 static_cast<int>(c * H))});
+                }
             }
-        }
-        break;
-    case kRowInternal:
-        for (double c : kInternalResolutionChoices) {
-            if (c == -1.0 || c == -2.0) {
-                const double s = AutomaticScale(c == -1.0);
-                const StringCode id = c == -1.0 ? kOptInternalAutoWhole
-                                      : working.displayMode == display_mode::LegacyFullScreen ? kOptInternalAutoLegacy
-                                                                                              : kOptInternalAuto;
-                options.push_back({id, Format("%.0f%%, %d x %d", s * 100.0, static_cast<int>(s * W),
-                                              static_cast<int>(s * H))});
-            } else {
-                options.push_back({0, Format("%.0f%% (%d x %d)", c * 100.0, static_cast<int>(c * W),
-                                             static_cast<int>(c * H))});
+            break;
+        default:
+            for (int d = 0; d < static_cast<int>(displays.size()); ++d) {
+                const ConfiguratorDisplay& display = displays[d];
+                options.push_back(
+                    {0, Format("Display %d (Max Res.: %d x %d) %s", d + 1, display.largest.width,
+                               display.largest.height, display.primary ? "[Primary]" : "")});
             }
-        }
-        break;
-    default:
-        for (int d = 0; d < static_cast<int>(displays.size()); ++d) {
-            const ConfiguratorDisplay& display = displays[d];
-            options.push_back({0, Format("Display %d (Max Res.: %d x %d) %s", d + 1, display.largest.width,
-                                         display.largest.height, display.primary ? "[Primary]" : "")});
-        }
-        break;
+            break;
     }
     return options;
 }
@@ -556,16 +584,19 @@ std::vector<DisplayConfigurator::EditorOption> DisplayConfigurator::EditorOption
 int DisplayConfigurator::InitialEditorOption() const {
     const AppClass& app = AppClass::GetInstance();
     switch (editorRow) {
-    case kRowMode: return std::clamp(working.displayMode, 0, kModeCount - 1);
-    case kRowSize:
-        if (working.displayMode == display_mode::LegacyFullScreen) {
-            const ConfiguratorDisplay* d = SelectedDisplay();
-            return d ? std::max(0, NearestLegacyMode(d->modes, working)) : 0;
-        }
-        return NearestWindowSize(app.GetScreenWidth(), app.GetScreenHeight(), working.windowWidth,
-                                 working.windowHeight);
-    case kRowInternal: return NearestInternalResolution(working.internalResolution);
-    default: return working.displayID;
+        case kRowMode:
+            return std::clamp(working.displayMode, 0, kModeCount - 1);
+        case kRowSize:
+            if (working.displayMode == display_mode::LegacyFullScreen) {
+                const ConfiguratorDisplay* d = SelectedDisplay();
+                return d ? std::max(0, NearestLegacyMode(d->modes, working)) : 0;
+            }
+            return NearestWindowSize(app.GetScreenWidth(), app.GetScreenHeight(), working.windowWidth,
+                                     working.windowHeight);
+        case kRowInternal:
+            return NearestInternalResolution(working.internalResolution);
+        default:
+            return working.displayID;
     }
 }
 
@@ -585,22 +616,29 @@ void DisplayConfigurator::RunEditor(DrawField* field, int priority, double opaci
     const double helpA = Clamp01(menuTimers[0] / 10.0);
     const double helpB = Clamp01(menuTimers[1] / 10.0);
     switch (editorRow) {
-    case kRowMode: DrawHelp(field, priority, kModeHelps[WrapIndex(editorCursor, kModeCount)], helpA * opacity); break;
-    case kRowSize:
-        DrawHelp(field, priority, working.displayMode == display_mode::LegacyFullScreen ? kHelpLegacyMode
-                                                                                         : kHelpWindowSize,
-                 helpB * opacity);
-        break;
-    case kRowInternal: DrawHelp(field, priority, kHelpInternal, helpB * opacity); break;
-    default: DrawHelp(field, priority, kHelpDisplay, helpB * opacity); break;
+        case kRowMode:
+            DrawHelp(field, priority, kModeHelps[WrapIndex(editorCursor, kModeCount)], helpA * opacity);
+            break;
+        case kRowSize:
+            DrawHelp(
+                field, priority,
+                working.displayMode == display_mode::LegacyFullScreen ? kHelpLegacyMode : kHelpWindowSize,
+                helpB * opacity);
+            break;
+        case kRowInternal:
+            DrawHelp(field, priority, kHelpInternal, helpB * opacity);
+            break;
+        default:
+            DrawHelp(field, priority, kHelpDisplay, helpB * opacity);
+            break;
     }
     const double y = kOptionSpacing * (editorCursor + 1) + kFirstRowY - editorScroll;
     highlightTarget = {-kOptionHighlightHalfWidth, y - 15.0, kOptionHighlightHalfWidth, y + 15.0};
     if (!IsLeaving()) HandleEditorInput(static_cast<int>(options.size()));
 }
 
-void DisplayConfigurator::DrawEditorOptions(DrawField* field, int priority, const std::vector<EditorOption>& options,
-                                            double opacity) {
+void DisplayConfigurator::DrawEditorOptions(DrawField* field, int priority,
+                                            const std::vector<EditorOption>& options, double opacity) {
     for (int i = 0; i < static_cast<int>(options.size()); ++i) {
         const double y = kOptionSpacing * (i + 1) + kFirstRowY - editorScroll;
         const bool selected = i == editorCursor;
@@ -647,23 +685,29 @@ void DisplayConfigurator::ChooseEditorOption() {
     const AppClass& app = AppClass::GetInstance();
     const int i = editorCursor;
     switch (editorRow) {
-    case kRowMode: working.displayMode = i; break;
-    case kRowSize:
-        if (working.displayMode == display_mode::LegacyFullScreen) {
-            const ConfiguratorDisplay* d = SelectedDisplay();
-            if (!d || i >= static_cast<int>(d->modes.size())) break;
-            const FullScreenMode& m = d->modes[i];
-            working.legacyFullWidth = m.width;
-            working.legacyFullHeight = m.height;
-            working.legacyFullBit = m.colorBit;
-            working.legacyFullRefreshRate = m.refreshRate;
-        } else {
-            working.windowWidth = static_cast<int>(app.GetScreenWidth() * kWindowSizeFactors[i]);
-            working.windowHeight = static_cast<int>(app.GetScreenHeight() * kWindowSizeFactors[i]);
-        }
-        break;
-    case kRowInternal: working.internalResolution = kInternalResolutionChoices[i]; break;
-    default: working.displayID = i; break;
+        case kRowMode:
+            working.displayMode = i;
+            break;
+        case kRowSize:
+            if (working.displayMode == display_mode::LegacyFullScreen) {
+                const ConfiguratorDisplay* d = SelectedDisplay();
+                if (!d || i >= static_cast<int>(d->modes.size())) break;
+                const FullScreenMode& m = d->modes[i];
+                working.legacyFullWidth = m.width;
+                working.legacyFullHeight = m.height;
+                working.legacyFullBit = m.colorBit;
+                working.legacyFullRefreshRate = m.refreshRate;
+            } else {
+                working.windowWidth = static_cast<int>(app.GetScreenWidth() * kWindowSizeFactors[i]);
+                working.windowHeight = static_cast<int>(app.GetScreenHeight() * kWindowSizeFactors[i]);
+            }
+            break;
+        case kRowInternal:
+            working.internalResolution = kInternalResolutionChoices[i];
+            break;
+        default:
+            working.displayID = i;
+            break;
     }
 }
 
@@ -676,7 +720,8 @@ void DisplayConfigurator::CloseEditor() {
 
 void DisplayConfigurator::DisplayConfirmMenu(DrawField* field, int priority) {
     const double opacity = MenuOpacity();
-    highlightTarget = ConfirmChoice() == kChoiceKeep ? Rect{-175.0, 10.0, -25.0, 50.0} : Rect{25.0, 10.0, 175.0, 50.0};
+    highlightTarget =
+        ConfirmChoice() == kChoiceKeep ? Rect{-175.0, 10.0, -25.0, 50.0} : Rect{25.0, 10.0, 175.0, 50.0};
     DrawPanel(field, priority, kConfirmPanelHalfHeight, opacity);
     DrawHighlight(field, priority, kBlack, opacity * kConfirmHighlightOpacity);
     DrawHoldBar(field, priority, opacity);
@@ -692,9 +737,10 @@ void DisplayConfigurator::DisplayConfirmMenu(DrawField* field, int priority) {
 void DisplayConfigurator::DrawHoldBar(DrawField* field, int priority, double opacity) {
     if (confirmHold <= 0 || !field) return;
     const double filled = Clamp01(static_cast<double>(confirmHold) / kKeepHoldFrames);
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, CenterX() + highlight.left, CenterY() + highlight.top,
-                       (highlight.right - highlight.left) * filled / 2.0, (highlight.bottom - highlight.top) / 2.0,
-                       0.0, false, false, 0.0, 0.0, 17, static_cast<int>(opacity * kHoldBarOpacity * 255.0), kBlack);
+    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, CenterX() + highlight.left,
+                       CenterY() + highlight.top, (highlight.right - highlight.left) * filled / 2.0,
+                       (highlight.bottom - highlight.top) / 2.0, 0.0, false, false, 0.0, 0.0, 17,
+                       static_cast<int>(opacity * kHoldBarOpacity * 255.0), kBlack);
 }
 
 void DisplayConfigurator::DrawConfirmTexts(DrawField* field, int priority, double opacity) {

@@ -28,11 +28,11 @@ std::vector<ConfiguratorDisplay> QueryKitDisplays();
 
 // The option tables of the window-size and internal-resolution editors.
 inline constexpr int kEditorTableSize = 15;
-inline constexpr double kWindowSizeFactors[kEditorTableSize] = {0.75, 0.8, 0.9, 1.0,  1.125, 1.25, 1.5, 1.75,
+inline constexpr double kWindowSizeFactors[kEditorTableSize] = {0.75, 0.8,  0.9, 1.0,  1.125, 1.25, 1.5, 1.75,
                                                                 2.0,  2.25, 2.5, 2.75, 3.0,   3.5,  4.0};
 // -1 automatic whole scale, -2 automatic exact scale.
-inline constexpr double kInternalResolutionChoices[kEditorTableSize] = {-1, -2, 1, 2, 3, 4, 5, 6,
-                                                                        0.5, 0.75, 1.25, 1.5, 1.75, 2.25, 2.5};
+inline constexpr double kInternalResolutionChoices[kEditorTableSize] = {
+    -1, -2, 1, 2, 3, 4, 5, 6, 0.5, 0.75, 1.25, 1.5, 1.75, 2.25, 2.5};
 
 // Initial options of the editors: the nearest, the first of equals.
 int NearestWindowSize(int screenW, int screenH, int width, int height);

@@ -26,7 +26,10 @@ constexpr double kPanelOpacity = 0.8;
 }  // namespace
 
 GameConfiguratorBase::GameConfiguratorBase()
-    : sounds{{kMenuCursorSE, 1.0, 1.0}, {kMenuDecideSE, 1.0, 1.0}, {kMenuCancelSE, 1.0, 1.0}, {kPauseSE, 1.0, 1.0}} {}
+    : sounds{{kMenuCursorSE, 1.0, 1.0},
+             {kMenuDecideSE, 1.0, 1.0},
+             {kMenuCancelSE, 1.0, 1.0},
+             {kPauseSE, 1.0, 1.0}} {}
 
 void GameConfiguratorBase::SetMenuInputs(StringCode up, StringCode down, StringCode left, StringCode right,
                                          StringCode ok, StringCode cancel) {
@@ -116,21 +119,27 @@ void GameConfiguratorBase::RequestPrompt(StringCode label, MenuInput input) cons
     if (prompts) ButtonPrompt::Request(label, menuInputs[input]);
 }
 
-double GameConfiguratorBase::CenterX() const { return AppClass::GetInstance().GetScreenWidth() * 0.5; }
-double GameConfiguratorBase::CenterY() const { return AppClass::GetInstance().GetScreenHeight() * 0.5; }
+double GameConfiguratorBase::CenterX() const {
+    return AppClass::GetInstance().GetScreenWidth() * 0.5;
+}
+double GameConfiguratorBase::CenterY() const {
+    return AppClass::GetInstance().GetScreenHeight() * 0.5;
+}
 
-void GameConfiguratorBase::DrawPanel(DrawField* field, int priority, double halfHeight, double opacity) const {
+void GameConfiguratorBase::DrawPanel(DrawField* field, int priority, double halfHeight,
+                                     double opacity) const {
     if (!field) return;
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, CenterX(), CenterY(), panelWidth / 2.0, halfHeight,
-                       0.0, false, false, 0.5, 0.5, kBlendPanel, static_cast<int>(opacity * kPanelOpacity * 255.0),
-                       0xFFFFFF);
+    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, CenterX(), CenterY(), panelWidth / 2.0,
+                       halfHeight, 0.0, false, false, 0.5, 0.5, kBlendPanel,
+                       static_cast<int>(opacity * kPanelOpacity * 255.0), 0xFFFFFF);
 }
 
 void GameConfiguratorBase::DrawHighlight(DrawField* field, int priority, int colour, double opacity) const {
     if (!field) return;
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, CenterX() + highlight.left, CenterY() + highlight.top,
-                       (highlight.right - highlight.left) / 2.0, (highlight.bottom - highlight.top) / 2.0, 0.0, false,
-                       false, 0.0, 0.0, kBlendPanel, static_cast<int>(opacity * 255.0), colour);
+    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, CenterX() + highlight.left,
+                       CenterY() + highlight.top, (highlight.right - highlight.left) / 2.0,
+                       (highlight.bottom - highlight.top) / 2.0, 0.0, false, false, 0.0, 0.0, kBlendPanel,
+                       static_cast<int>(opacity * 255.0), colour);
 }
 
 namespace {
@@ -147,8 +156,8 @@ TextDrawParam Placed(StringCode font, StringCode edgeFont, double cx, double cy,
 
 }  // namespace
 
-void GameConfiguratorBase::DrawSystemText(DrawField* field, int priority, StringCode font, StringCode edgeFont,
-                                          StringCode id, const TextPlacement& at,
+void GameConfiguratorBase::DrawSystemText(DrawField* field, int priority, StringCode font,
+                                          StringCode edgeFont, StringCode id, const TextPlacement& at,
                                           std::initializer_list<tt::FormatArg> args) const {
     if (!field || !texts) return;
     auto* text = static_cast<tt::textframe*>(texts->GetText(id));

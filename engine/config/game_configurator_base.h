@@ -20,7 +20,15 @@ struct ButtonPromptList;
 class GameConfiguratorBase {
 public:
     // The menu inputs, in the order SetMenuInputs takes them.
-    enum MenuInput : int { kInputUp, kInputDown, kInputLeft, kInputRight, kInputOk, kInputCancel, kMenuInputCount };
+    enum MenuInput : int {
+        kInputUp,
+        kInputDown,
+        kInputLeft,
+        kInputRight,
+        kInputOk,
+        kInputCancel,
+        kMenuInputCount
+    };
     // The sound slots.
     enum SoundSlot : int { kCursorSound, kDecideSound, kCancelSound, kExtraSound, kSoundSlotCount };
     // Transition states the frame knows; higher values belong to a menu.
@@ -75,7 +83,9 @@ public:
     // Whether an input held for `heldFrames` acts this frame: once on the
     // press, and when it repeats (from 41 frames, every 4th).
     static bool ActsOnPress(int heldFrames) { return heldFrames == 1; }
-    static bool ActsOnRepeat(int heldFrames) { return heldFrames == 1 || (heldFrames >= 41 && heldFrames % 4 == 1); }
+    static bool ActsOnRepeat(int heldFrames) {
+        return heldFrames == 1 || (heldFrames >= 41 && heldFrames % 4 == 1);
+    }
     // One frame of easing of a highlight value towards its target.
     static double EaseHighlightValue(double current, double target);
 

@@ -33,7 +33,12 @@ constexpr StringCode kDisplayConfig = StrCode("displayConfig");
 
 // Three displays: the primary with three modes, one with none, a third.
 std::vector<ConfiguratorDisplay> FixedDisplays() {
-    ConfiguratorDisplay primary{0, 0, 1920, 1080, true, {{1920, 1080, 32, 60}, {1280, 720, 32, 60}, {1280, 720, 32, 144}},
+    ConfiguratorDisplay primary{0,
+                                0,
+                                1920,
+                                1080,
+                                true,
+                                {{1920, 1080, 32, 60}, {1280, 720, 32, 60}, {1280, 720, 32, 144}},
                                 {1920, 1080, 32, 60}};
     ConfiguratorDisplay noModes{1920, 0, 2560, 1440, false, {}, {}};
     ConfiguratorDisplay third{4480, 0, 1280, 1024, false, {{1280, 1024, 32, 75}}, {1280, 1024, 32, 75}};
@@ -65,8 +70,8 @@ protected:
         app().SetScreenSize(1280, 720);
         app().SetDisplaySettings(Windowed(1280, 720), true);
         conf = std::make_unique<DisplayConfigurator>();
-        conf->SetMenuInputs(StrCode("menu-up"), StrCode("menu-down"), StrCode("menu-left"), StrCode("menu-right"),
-                            StrCode("ok"), StrCode("cancel"));
+        conf->SetMenuInputs(StrCode("menu-up"), StrCode("menu-down"), StrCode("menu-left"),
+                            StrCode("menu-right"), StrCode("ok"), StrCode("cancel"));
         conf->displaySource = FixedDisplays;
     }
     void TearDown() override {
@@ -87,7 +92,8 @@ protected:
         return result;
     }
     void Steps(int n) {
-        for (int i = 0; i < n; ++i) Step();
+        for (int i = 0; i < n; ++i)
+            Step();
     }
     // Opened and faded in.
     void OpenShown() {
@@ -201,7 +207,8 @@ TEST_F(DisplayConfiguratorTest, CancelGoesToRevertThenDiscardsThenLeaves) {
     Tap(kCancel);
     EXPECT_EQ(conf->nextMenuIndex, GameConfiguratorBase::kCloseConfigurator);
     int frames = 0;
-    while (Step() == 0) ASSERT_LT(++frames, 20);
+    while (Step() == 0)
+        ASSERT_LT(++frames, 20);
     EXPECT_FALSE(conf->IsOpen());
 }
 
@@ -255,12 +262,13 @@ TEST(DisplayConfiguratorRules, NearestOptions) {
         double value;
         int index;
     };
-    const Case internal[] = {{-1.0, 0}, {-2.0, 1}, {1.0, 2}, {1.1, 2}, {1.125, 2}, {1.2, 10},
-                             {0.6, 8},  {-1.4, 0}, {-1.6, 1}, {7.0, 7}};
-    for (const Case& c : internal) EXPECT_EQ(NearestInternalResolution(c.value), c.index) << c.value;
+    const Case internal[] = {{-1.0, 0}, {-2.0, 1}, {1.0, 2},  {1.1, 2},  {1.125, 2},
+                             {1.2, 10}, {0.6, 8},  {-1.4, 0}, {-1.6, 1}, {7.0, 7}};
+    for (const Case& c : internal)
+        EXPECT_EQ(NearestInternalResolution(c.value), c.index) << c.value;
 
-    const std::vector<FullScreenMode> modes = {{1920, 1080, 32, 60}, {1280, 720, 32, 60}, {1280, 720, 32, 144},
-                                               {1280, 720, 16, 144}};
+    const std::vector<FullScreenMode> modes = {
+        {1920, 1080, 32, 60}, {1280, 720, 32, 60}, {1280, 720, 32, 144}, {1280, 720, 16, 144}};
     DisplaySettings s;
     s.legacyFullWidth = 1280;
     s.legacyFullHeight = 720;
@@ -280,11 +288,11 @@ TEST(DisplayConfiguratorRules, EditorScrollAndEdgeFade) {
         int scroll, cursor, count, expected;
     };
     const Scroll scrolls[] = {
-        {0, 0, 15, 0},     // target below zero
-        {0, 10, 15, 42},   // towards 210 by a fifth
+        {0, 0, 15, 0},       // target below zero
+        {0, 10, 15, 42},     // towards 210 by a fifth
         {209, 10, 15, 210},  // within a pixel: snapped
-        {0, 14, 15, 48},   // the last page: (15 - 7) x 30 = 240
-        {200, 3, 4, 142},  // short lists aim at 0
+        {0, 14, 15, 48},     // the last page: (15 - 7) x 30 = 240
+        {200, 3, 4, 142},    // short lists aim at 0
         {1, 0, 4, 0},
     };
     for (const Scroll& s : scrolls) {
@@ -293,8 +301,10 @@ TEST(DisplayConfiguratorRules, EditorScrollAndEdgeFade) {
     struct Fade {
         double y, opacity;
     };
-    const Fade fades[] = {{-120, 0}, {-100, 0}, {-95, 0.5}, {-90, 1}, {0, 1}, {100, 1}, {105, 0.5}, {110, 0}, {130, 0}};
-    for (const Fade& f : fades) EXPECT_DOUBLE_EQ(EditorEdgeFade(f.y), f.opacity) << f.y;
+    const Fade fades[] = {{-120, 0}, {-100, 0},  {-95, 0.5}, {-90, 1}, {0, 1},
+                          {100, 1},  {105, 0.5}, {110, 0},   {130, 0}};
+    for (const Fade& f : fades)
+        EXPECT_DOUBLE_EQ(EditorEdgeFade(f.y), f.opacity) << f.y;
 }
 
 TEST_F(DisplayConfiguratorTest, WindowSizeEditorStartsNearestAndWritesTheChoice) {
@@ -377,7 +387,8 @@ TEST_F(DisplayConfiguratorTest, SwitchIntoLegacyFullScreenIsSavedAndStoredWithou
     Tap(kOk);
     EXPECT_EQ(conf->nextMenuIndex, GameConfiguratorBase::kCloseConfigurator);
     int frames = 0;
-    while (Step() == 0) ASSERT_LT(++frames, 20);
+    while (Step() == 0)
+        ASSERT_LT(++frames, 20);
     EXPECT_EQ(app().GetDisplaySettings().displayMode, display_mode::LegacyFullScreen);
     EXPECT_EQ(app().GetAppliedDisplaySettings(), applied);
     SaveFileHandler& store = SettingsStore();
@@ -399,7 +410,8 @@ TEST_F(DisplayConfiguratorTest, ForcedWindowChangesNoRecord) {
     Tap(kOk);
     EXPECT_EQ(conf->nextMenuIndex, GameConfiguratorBase::kCloseConfigurator);
     int frames = 0;
-    while (Step() == 0) ASSERT_LT(++frames, 20);
+    while (Step() == 0)
+        ASSERT_LT(++frames, 20);
     EXPECT_EQ(app().GetDisplaySettings(), saved);
     EXPECT_EQ(app().GetAppliedDisplaySettings(), applied);
     EXPECT_EQ(app().GetStoredDisplaySettings(), fallback);
@@ -440,7 +452,8 @@ TEST_F(DisplayConfirmTest, HoldingOkOnKeepFreezesTheCountdownAndKeeps) {
     EXPECT_EQ(app().GetDisplaySettings().windowWidth, 1600);
     EXPECT_EQ(conf->nextMenuIndex, GameConfiguratorBase::kCloseConfigurator);
     int frames = 0;
-    while (Step() == 0) ASSERT_LT(++frames, 20);
+    while (Step() == 0)
+        ASSERT_LT(++frames, 20);
     Key(kOk, false);
     Step();
     EXPECT_FALSE(conf->IsOpen());

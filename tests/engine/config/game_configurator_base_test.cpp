@@ -54,7 +54,8 @@ TEST_F(ConfiguratorFrameTest, PanelWidthFollowsTheInternalScreenUnlessSet) {
         int expected;
     };
     const Case cases[] = {
-        {1280, -1, 1200}, {800, -1, 800}, {640, -1, 800}, {1040, -1, 1000}, {1920, -1, 1200}, {1280, 900, 900},
+        {1280, -1, 1200}, {800, -1, 800},   {640, -1, 800},
+        {1040, -1, 1000}, {1920, -1, 1200}, {1280, 900, 900},
     };
     for (const Case& c : cases) {
         AppClass::GetInstance().SetScreenSize(c.screenWidth, 720);
@@ -115,7 +116,8 @@ TEST_F(ConfiguratorFrameTest, LeavingWithoutANextMenuNeverSwitches) {
     probe.Open();
     probe.nextMenuIndex = GameConfiguratorBase::kNoNextMenu;
     probe.transitionState = GameConfiguratorBase::kLeaving;
-    for (int frame = 0; frame < 40; ++frame) EXPECT_EQ(probe.Update(&field), 0);
+    for (int frame = 0; frame < 40; ++frame)
+        EXPECT_EQ(probe.Update(&field), 0);
     EXPECT_EQ(probe.menuIndex, 0);
     EXPECT_EQ(probe.transitionState, GameConfiguratorBase::kLeaving);
 }
@@ -124,7 +126,8 @@ TEST_F(ConfiguratorFrameTest, ClosingCallsOnCloseOnceAndReportsIt) {
     probe.Open();
     probe.LeaveTo(GameConfiguratorBase::kCloseConfigurator);
     int frames = 0;
-    while (probe.Update(&field) == 0) ASSERT_LT(++frames, 20);
+    while (probe.Update(&field) == 0)
+        ASSERT_LT(++frames, 20);
     EXPECT_EQ(frames, 10);  // the eleventh update closes
     EXPECT_FALSE(probe.IsOpen());
     EXPECT_EQ(probe.closes, 1);
@@ -142,7 +145,8 @@ TEST_F(ConfiguratorFrameTest, HighlightClosesPartOfTheDistanceAndSnaps) {
     EXPECT_DOUBLE_EQ(probe.highlight.top, -4.5);
     EXPECT_DOUBLE_EQ(probe.highlight.right, 45.0);
     EXPECT_DOUBLE_EQ(probe.highlight.bottom, 0.2);  // within 0.25: snapped
-    for (int i = 0; i < 40; ++i) probe.Update(&field);
+    for (int i = 0; i < 40; ++i)
+        probe.Update(&field);
     EXPECT_EQ(probe.highlight.left, 10.0);
     EXPECT_EQ(probe.highlight.right, 100.0);
 
@@ -155,7 +159,8 @@ TEST_F(ConfiguratorFrameTest, MenuInputsAreKeptWhileOpen) {
     probe.Open();
     probe.SetMenuInputs(11, 12, 13, 14, 15, 16);
     const StringCode expected[] = {1, 2, 3, 4, 5, 6};
-    for (int i = 0; i < GameConfiguratorBase::kMenuInputCount; ++i) EXPECT_EQ(probe.menuInputs[i], expected[i]);
+    for (int i = 0; i < GameConfiguratorBase::kMenuInputCount; ++i)
+        EXPECT_EQ(probe.menuInputs[i], expected[i]);
 }
 
 TEST_F(ConfiguratorFrameTest, DirectionsRepeatFromFortyOneEveryFourthFrame) {
@@ -164,7 +169,7 @@ TEST_F(ConfiguratorFrameTest, DirectionsRepeatFromFortyOneEveryFourthFrame) {
         bool press;
         bool repeat;
     };
-    const Case cases[] = {{0, false, false},  {1, true, true},   {2, false, false}, {5, false, false},
+    const Case cases[] = {{0, false, false},  {1, true, true},   {2, false, false},  {5, false, false},
                           {40, false, false}, {41, false, true}, {42, false, false}, {44, false, false},
                           {45, false, true},  {49, false, true}, {101, false, true}, {102, false, false}};
     for (const Case& c : cases) {
