@@ -242,6 +242,7 @@ void AppClass::RetrieveDisplaySettingsFromDataHolder() {
 }
 
 void AppClass::StoreDisplaySettingsToDataHolder(SaveFileHandler& store) {
+    if (windowForced) return;
     const DisplaySettings& s = displaySettings;
     store.GetInt(kDisplayConfig, StrCode("displayMode")) = s.displayMode;
     store.GetInt(kDisplayConfig, StrCode("displayID")) = s.displayID;
@@ -256,11 +257,12 @@ void AppClass::StoreDisplaySettingsToDataHolder(SaveFileHandler& store) {
 }
 
 bool AppClass::CanApplyDisplaySettings(const DisplaySettings& next) const {
+    if (windowForced) return false;
     return CanApplyWithoutRestart(appliedDisplaySettings, next);
 }
 
 bool AppClass::ApplyDisplaySettings(const DisplaySettings& next) {
-    if (!CanApplyDisplaySettings(next)) return false;
+    if (windowForced || !CanApplyDisplaySettings(next)) return windowForced;
     previousDisplaySettings = appliedDisplaySettings;
     appliedDisplaySettings = next;
     UpdateWindowSizes();
@@ -268,8 +270,23 @@ bool AppClass::ApplyDisplaySettings(const DisplaySettings& next) {
 }
 
 void AppClass::SetDisplaySettings(const DisplaySettings& settings, bool alsoApply) {
+    if (windowForced) return;
     displaySettings = settings;
     if (alsoApply) appliedDisplaySettings = previousDisplaySettings = settings;
+}
+
+void AppClass::KeepAppliedDisplaySettings() {
+    if (!windowForced) displaySettings = appliedDisplaySettings;
+}
+
+void AppClass::RevertDisplaySettings() {
+    if (windowForced) return;
+    appliedDisplaySettings = previousDisplaySettings;
+    UpdateWindowSizes();
+}
+
+void AppClass::RememberAppliedDisplaySettings() {
+    if (!windowForced) previousDisplaySettings = appliedDisplaySettings;
 }
 
 void AppClass::SetMagnificationRateEverywhere(double rate) {
@@ -314,6 +331,7 @@ void AppClass::CenterWindow(const char* source, int displayIndex, int x, int y, 
 
 void AppClass::UpdateWindowSizes() {
     const char* source = "AppClass::UpdateWindowSizes";
+    if (windowForced) return;
     DisplaySettings& a = appliedDisplaySettings;
     if (a.displayMode == display_mode::LegacyFullScreen) {
         RefreshTextScale(false, false);

@@ -85,6 +85,17 @@ public:
     DisplaySettings GetDisplaySettings() const { return displaySettings; }
     DisplaySettings GetAppliedDisplaySettings() const { return appliedDisplaySettings; }
     DisplaySettings GetStoredDisplaySettings() const { return previousDisplaySettings; }
+    // The applied record becomes the chosen one (a tried change is kept).
+    void KeepAppliedDisplaySettings();
+    // The record applied before the last change is applied again.
+    void RevertDisplaySettings();
+    // The applied record becomes the one to return to.
+    void RememberAppliedDisplaySettings();
+
+    // Set when the window size was forced at start-up: the three records then
+    // never change and nothing reaches the window or the store.
+    bool IsWindowForced() const { return windowForced; }
+    void SetWindowForced(bool forced) { windowForced = forced; }
 
     // Applies the applied record to the window and screen mode.
     void UpdateWindowSizes();
@@ -113,6 +124,7 @@ private:
     DisplaySettings displaySettings;
     DisplaySettings appliedDisplaySettings;
     DisplaySettings previousDisplaySettings;
+    bool windowForced = false;
     std::unordered_set<std::string> launchOptions;
     uint64_t frameCounter = 0;
     bool primaryDisplayChosen = false;  // set by GetInstance on first use

@@ -258,6 +258,42 @@ TEST_F(AppClassTest, CanApplyAndApply) {
     EXPECT_EQ(app_.GetDisplaySettings().windowWidth, 1280);  // the chosen record is not touched
 }
 
+TEST_F(AppClassTest, KeepRevertAndRememberMoveOneRecordEach) {
+    ASSERT_TRUE(app_.ApplyDisplaySettings(Windowed(1600, 900, -1.0)));
+    app_.KeepAppliedDisplaySettings();
+    EXPECT_EQ(app_.GetDisplaySettings().windowWidth, 1600);
+    EXPECT_EQ(app_.GetStoredDisplaySettings().windowWidth, 1280);
+
+    ASSERT_TRUE(app_.ApplyDisplaySettings(Windowed(1920, 1080, -1.0)));
+    app_.RevertDisplaySettings();
+    EXPECT_EQ(app_.GetAppliedDisplaySettings().windowWidth, 1600);
+    EXPECT_EQ(app_.GetAppliedDisplaySettings().resolvedWidth, 1600);  // the window follows
+    EXPECT_EQ(app_.GetDisplaySettings().windowWidth, 1600);
+
+    ASSERT_TRUE(app_.ApplyDisplaySettings(Windowed(1920, 1080, -1.0)));
+    app_.RememberAppliedDisplaySettings();
+    EXPECT_EQ(app_.GetStoredDisplaySettings().windowWidth, 1920);
+}
+
+TEST_F(AppClassTest, ForcedWindowFreezesEveryRecord) {
+    const DisplaySettings start = app_.GetDisplaySettings();
+    app_.SetWindowForced(true);
+    const DisplaySettings larger = Windowed(1600, 900, -1.0);
+    EXPECT_FALSE(app_.CanApplyDisplaySettings(larger));
+    EXPECT_TRUE(app_.ApplyDisplaySettings(larger));  // reports the forced window
+    app_.SetDisplaySettings(larger, true);
+    app_.KeepAppliedDisplaySettings();
+    app_.RevertDisplaySettings();
+    app_.RememberAppliedDisplaySettings();
+    SaveFileHandler other;
+    app_.StoreDisplaySettingsToDataHolder(other);
+    app_.SetWindowForced(false);
+    EXPECT_EQ(app_.GetDisplaySettings(), start);
+    EXPECT_EQ(app_.GetAppliedDisplaySettings(), start);
+    EXPECT_EQ(app_.GetStoredDisplaySettings(), start);
+    EXPECT_FALSE(other.HasInt(kDisplayConfig, StrCode("displayMode")));
+}
+
 TEST_F(AppClassTest, RetrieveAndStoreDisplaySettings) {
     SaveFileHandler& store = SettingsStore();
     store.GetInt(kDisplayConfig, StrCode("displayMode")) = 1;
