@@ -15,6 +15,7 @@
 #include "engine/media/game_input.h"
 #include "engine/media/sound_control.h"
 #include "kit/time.h"
+#include "tests/support/renew.h"
 #include "tests/support/captured_jobs.h"
 #include "tests/support/input_fixture.h"
 #include "tests/support/kit_window.h"
@@ -77,7 +78,7 @@ protected:
     void TearDown() override {
         app().SetWindowForced(false);
         app().SetDisplaySettings(Windowed(1280, 720), true);
-        SoundControl::GetInstance().ResetForTesting();
+        test_support::Renew(SoundControl::GetInstance());
         InputFixture::TearDown();
     }
 

@@ -10,6 +10,7 @@
 #include "engine/core/app_class.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
+#include "tests/support/renew.h"
 #include "tests/support/captured_jobs.h"
 
 namespace {
@@ -197,7 +198,7 @@ TEST_F(ConfiguratorFrameTest, OpacityFadesInThenHoldsThenFadesOut) {
 
 TEST_F(ConfiguratorFrameTest, DefaultSoundSlotsPlayOncePerFrameAtFullVolume) {
     SoundControl& sound = SoundControl::GetInstance();
-    sound.ResetForTesting();
+    test_support::Renew(sound);
     const StringCode expected[] = {GameConfiguratorBase::kMenuCursorSE, GameConfiguratorBase::kMenuDecideSE,
                                    GameConfiguratorBase::kMenuCancelSE, GameConfiguratorBase::kPauseSE};
     for (int slot = 0; slot < GameConfiguratorBase::kSoundSlotCount; ++slot) {
@@ -212,7 +213,7 @@ TEST_F(ConfiguratorFrameTest, DefaultSoundSlotsPlayOncePerFrameAtFullVolume) {
         EXPECT_EQ(r.volume, 1.0);
         EXPECT_EQ(r.playRate, 1.0);
     }
-    sound.ResetForTesting();
+    test_support::Renew(sound);
 }
 
 }  // namespace
