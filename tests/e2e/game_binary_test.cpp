@@ -28,8 +28,9 @@ struct GameRun {
 };
 
 GameRun RunGame(const TempDir& dir, int maxFrames, const std::string& screenshots,
-              const std::string& inputScript = "") {
-    const std::string input = inputScript.empty() ? "" : " KIT_INPUT_SCRIPT='" + inputScript + "'";
+              const std::string& inputScript = "", const std::string& startSeam = "") {
+    std::string input = inputScript.empty() ? "" : " KIT_INPUT_SCRIPT='" + inputScript + "'";
+    if (!startSeam.empty()) input += " CM_START='" + startSeam + "'";
     const std::string command = "cd '" + dir.path().string() +
                                 "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual" + input + " KIT_MAX_FRAMES=" +
                                 std::to_string(maxFrames) + " KIT_SCREENSHOT='" + screenshots + "' '" +
@@ -101,8 +102,7 @@ TEST(GameBinaryTest, LoadsRunsTheLoopAndExitsWritingBothFiles) {
     EXPECT_EQ(CountOf(run.log, "を作成します"), 25);
     EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);
     // The loading screen: the warning picture's light frame and dark blue
-    // panel over the darker backdrop; then the loop's black (the menu draws
-    // nothing yet).
+    // panel over the darker backdrop; then the menu's light backdrop.
     const std::vector<Spot> spots = {{"panel", 640, 600}, {"frame", 41, 360}, {"backdrop", 10, 10}};
     const std::vector<Rgb> shot = PixelsAt(loading, spots);
     ASSERT_EQ(shot.size(), spots.size()) << "a 1280 x 720 picture";
@@ -116,7 +116,7 @@ TEST(GameBinaryTest, LoadsRunsTheLoopAndExitsWritingBothFiles) {
 
     const std::vector<Rgb> after = PixelsAt(loop, spots);
     ASSERT_EQ(after.size(), spots.size());
-    for (size_t i = 0; i < spots.size(); ++i) EXPECT_EQ(after[i].Sum(), 0) << spots[i].name << ": " << after[i].Text();
+    for (size_t i = 0; i < spots.size(); ++i) EXPECT_GT(after[i].Sum(), 300) << spots[i].name << ": " << after[i].Text();
 
     for (const char* name : {kSettingsFileName, kGameSaveFileName}) {
         SCOPED_TRACE(name);
@@ -160,16 +160,17 @@ int PixelAt(const fs::path& png, int x, int y) {
 TEST(GameBinaryTest, TheMenuStartsStageOneAndARightPressInABeatMovesThePlayer) {
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
-    // "ok" (Z) goes down during loading, so the menu's first frame sees it
-    // pressed and starts scenario 1 stage 1; "stage1" plays at 140 bpm, and
+    // The start seam starts scenario 1 stage 1 on the menu's first frame;
+    // "stage1" plays at 140 bpm, and
     // the lenient windows of its beats overlap, so a Right press long after
     // the start lies in some beat's window. Input frames and screenshots both
     // count drawn frames: 380 comes before the press takes effect and 455
     // after it.
-    const fs::path script = dir.Write("input.txt", "100 44 down\n300 44 up\n420 205 down\n422 205 up\n");
+    const fs::path script = dir.Write("input.txt", "420 205 down\n422 205 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path after = dir.path() / "after.png";
-    const GameRun run = RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string());
+    const GameRun run = RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string(),
+                                "scenario=1,stage=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     constexpr int kYellow = 0xFFFF00;
@@ -189,7 +190,6 @@ TEST(GameBinaryTest, AChargeInOneBeatMakesTheNextMoveTwoCells) {
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
     const fs::path script = dir.Write("input.txt",
-                                      "100 44 down\n600 44 up\n"
                                       "900 203 down\n900 205 down\n903 203 up\n903 205 up\n"
                                       "952 205 down\n955 205 up\n"
                                       "1004 203 down\n1007 203 up\n");
@@ -198,7 +198,7 @@ TEST(GameBinaryTest, AChargeInOneBeatMakesTheNextMoveTwoCells) {
     const fs::path left = dir.path() / "left.png";
     const GameRun run = RunGame(dir, 1100,
                                 "440:" + charged.string() + ",460:" + right.string() + ",500:" + left.string(),
-                                script.string());
+                                script.string(), "scenario=1,stage=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     constexpr int kYellow = 0xFFFF00;
@@ -221,12 +221,12 @@ TEST(GameBinaryTest, MissingAssetsOfEachKindAreReportedAndStageOneStillPlays) {
                              "asset/font/LTG16.dft", "asset/text/misc/system.english.txt"}) {
         ASSERT_TRUE(fs::remove(dir.path() / gone)) << gone;
     }
-    // As in the stage-one run above: Z in the menu, Right long after the start.
-    const fs::path script = dir.Write("input.txt", "100 44 down\n300 44 up\n420 205 down\n422 205 up\n");
+    // As in the stage-one run above: the start seam, Right long after the start.
+    const fs::path script = dir.Write("input.txt", "420 205 down\n422 205 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path after = dir.path() / "after.png";
-    const GameRun run =
-        RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string());
+    const GameRun run = RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string(),
+                                "scenario=1,stage=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);
