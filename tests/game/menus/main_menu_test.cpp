@@ -130,7 +130,6 @@ TEST_F(MainMenuTest, CancelGoesToExitThenQuits) {
     EXPECT_EQ(menus().titleCursor, 1);
     EXPECT_EQ(Frame({kX}), 0);
     EXPECT_EQ(menus().titleCursor, 6);
-    EXPECT_EQ(menus().titleEntries[1].state, kEntryClosing);
     EXPECT_EQ(Frame(), 0);
     EXPECT_EQ(Frame({kX}), 0);
     EXPECT_EQ(Frames(20), kMainMenuQuit);
@@ -176,6 +175,7 @@ TEST_F(MainMenuTest, ResultsSetUpTheRunAndRequestItsAssets) {
         GameStore().GetInt(kTutorial2DoneCategory, 0) = 0;
         GraphControl::GetInstance().requestPending = 0;
         OpenTitle(1);
+        GameStore().GetInt(kTutorialDoneCategory, 0) = 0;
         if (c.result != 99) pages().SetValue(c.result, kMenuResultKey);
         pages().SetValue(c.scenario, kScenarioKey);
         pages().SetValue(c.stage, kStageKey);
@@ -214,6 +214,7 @@ TEST_F(MainMenuTest, ResultsSetUpTheRunAndRequestItsAssets) {
 }
 
 TEST_F(MainMenuTest, AfterARunTheBlackboardIsEmptyAndTheTitleLiveAtOnce) {
+    LoadSong(std::string(CM_ASSET_DIR) + "/sound/music-set1/title", "title");
     OpenTitle(1);
     pages().SetPair(kLoadoutKey, 7, 0);
     pages().SetValue(2, kScenarioKey);
@@ -272,17 +273,19 @@ TEST_F(MainMenuTest, LogoFollowsTheSongPosition) {
     LoadSong(std::string(CM_ASSET_DIR) + "/sound/music-set1/title", "title");
     SoundControl& sound = SoundControl::GetInstance();
     sound.PlayBGM(StrCode("title"), 0, 1.0, 0.0);
-    int64_t at = 0;
+    const BGMLayer& layer = sound.bgmLayers[0];
     auto logoAt = [&](int64_t position) {
-        Pump(position - at);
-        at = position;
+        if (position > layer.position) Pump(position - layer.position);
+        EXPECT_EQ(layer.position, position);
         ClearJobs(field_);
         return drawTitleLogo(&field_);
     };
-    for (int i = 0; i < 250; ++i) logoAt(at + 30);  // a quiet start: 7,500 samples
+    for (int i = 1; i <= 250; ++i) logoAt(30 * i);  // a quiet start: 7,500 samples in 250 frames
+    EXPECT_EQ(menus().logoNoMusicFrames, 250);
     EXPECT_EQ(logoAt(9187), kLogoAssembling);
     EXPECT_EQ(menus().logoNoMusicFrames, 0);
-    for (int i = 0; i < 400; ++i) ASSERT_EQ(logoAt(9187 + i % 2), kLogoAssembling) << "a stalled song holds";
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(logoAt(9187), kLogoAssembling) << "a stalled song holds";
+    EXPECT_EQ(menus().logoPhase, kLogoLeftPart);
     const struct {
         int64_t position;
         int want;

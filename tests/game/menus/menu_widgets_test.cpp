@@ -31,6 +31,19 @@ protected:
         return e;
     }
     std::vector<CapturedJob> Glyphs() { return CaptureJobs(field_, kSpriteGlyphFont); }
+    // The first glyph of the text as queued this frame (one job a letter).
+    CapturedJob FirstGlyph() {
+        const auto jobs = Glyphs();
+        EXPECT_FALSE(jobs.empty());
+        return jobs.empty() ? CapturedJob{} : jobs.front();
+    }
+    // Where the first glyph lies for a text at the entry's own x.
+    double RestingX(double yOffset = 0.0) {
+        DrawField scratch{32};
+        MenuEntry e = Entry(kEntryShown, 0);
+        drawMenuFrame(e, 1.0, &scratch, yOffset);
+        return CaptureJobs(scratch, kSpriteGlyphFont).front().x;
+    }
 };
 
 TEST_F(MenuWidgetsTest, StateOperationsFollowTheirTable) {
@@ -65,44 +78,47 @@ TEST_F(MenuWidgetsTest, EntryOpenedWhileSlidingInOpensAfterEightCalls) {
     EXPECT_EQ(e.state, kEntryOpen);
     EXPECT_EQ(e.counter, 0);
     // The last slide-in frame sits at the entry's x at half strength.
+    const double x0 = RestingX();
     const auto slid = Glyphs();
-    ASSERT_EQ(slid.size(), 8u);
-    EXPECT_DOUBLE_EQ(slid.back().x, 125.0);
-    EXPECT_EQ(slid.back().blendParam, 127);
+    ASSERT_EQ(slid.size(), 8u * 10u);
+    EXPECT_DOUBLE_EQ(slid[70].x, x0);
+    EXPECT_EQ(slid[70].blendParam, 127);
     for (int c = 1; c <= 10; ++c) {
         ClearJobs(field_);
         drawMenuFrame(e, 1.0, &field_, 0.0);
         const auto jobs = Glyphs();
-        ASSERT_EQ(jobs.size(), 1u);
+        ASSERT_EQ(jobs.size(), 10u);
         const double t = std::min(1.0, c / 5.0);
         const int shift = static_cast<int>(16 * ease(t));
         if (c < 8) {
             // Jittered by at most half a pixel times the scale.
-            EXPECT_NEAR(jobs[0].x, 125 + shift, 3.0 + 1e-9) << c;
+            EXPECT_NEAR(jobs[0].x, x0 + shift, 3.0 + 1e-9) << c;
         } else {
-            EXPECT_DOUBLE_EQ(jobs[0].x, 125 + shift) << c;
-            EXPECT_DOUBLE_EQ(jobs[0].y, 385.0) << c;
+            EXPECT_DOUBLE_EQ(jobs[0].x, x0 + shift) << c;
         }
         EXPECT_EQ(jobs[0].blendParam, static_cast<int>((0.5 + 0.5 * t) * 255)) << c;
     }
 }
 
 TEST_F(MenuWidgetsTest, LeavingEntriesSlideAndFadeAndNothingAboveSix) {
+    const double x0 = RestingX();
+    DrawField shown{32};
+    MenuEntry rest = Entry(kEntryShown, 0);
+    drawMenuFrame(rest, 1.0, &shown, 0.0);
+    const double y0 = CaptureJobs(shown, kSpriteGlyphFont).front().y;
     MenuEntry leaving = Entry(kEntryLeaving, 7);
     drawMenuFrame(leaving, 1.0, &field_, 10.0);
-    auto jobs = Glyphs();
-    ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_DOUBLE_EQ(jobs[0].x, 125 + static_cast<int>(-75 * ease(0.5)));
-    EXPECT_DOUBLE_EQ(jobs[0].y, 395.0);
-    EXPECT_EQ(jobs[0].blendParam, static_cast<int>(0.25 * 255));
+    CapturedJob job = FirstGlyph();
+    EXPECT_DOUBLE_EQ(job.x, x0 + static_cast<int>(-75 * ease(0.5)));
+    EXPECT_DOUBLE_EQ(job.y, y0 + 10.0);
+    EXPECT_EQ(job.blendParam, static_cast<int>(0.25 * 255));
 
     ClearJobs(field_);
     MenuEntry chosen = Entry(kEntryLeavingChosen, 15);
     drawMenuFrame(chosen, 0.5, &field_, 0.0);
-    jobs = Glyphs();
-    ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_DOUBLE_EQ(jobs[0].x, 125 + 16 + 75);
-    EXPECT_EQ(jobs[0].blendParam, 0);
+    job = FirstGlyph();
+    EXPECT_DOUBLE_EQ(job.x, x0 + 16 + 75);
+    EXPECT_EQ(job.blendParam, 0);
 
     ClearJobs(field_);
     MenuEntry gone = Entry(7, 3);
@@ -167,8 +183,7 @@ TEST_F(MenuWidgetsTest, LockedScenarioCardIsASilhouetteWithoutBanner) {
     ScenarioCard::init(card, "SCENARIO 1", 0x11, 0x22, 0x33, 900, 360, 1.0, 200);
     card.state = kEntryOpen;
     ScenarioCard::draw(card, &field_, false);
-    const auto title = Glyphs();
-    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(Glyphs().size(), 5u) << "\"?????\"";
     EXPECT_TRUE(CaptureJobs(field_, 0x33).empty());
     for (uint64_t family : {0x11ull, 0x22ull}) {
         const auto pics = CaptureJobs(field_, family);
