@@ -181,6 +181,41 @@ TEST(GameBinaryTest, TheMenuStartsStageOneAndARightPressInABeatMovesThePlayer) {
     EXPECT_NE(PixelAt(after, 225, 360), kYellow);
 }
 
+// Whether some pixel of the row between x0 and x1 is dark (a menu entry's
+// glyphs on the light backdrop).
+bool DarkPixelOnRow(const fs::path& picture, int y, int x0, int x1) {
+    for (int x = x0; x <= x1; x += 3) {
+        const int c = PixelAt(picture, x, y);
+        if (c >= 0 && ((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff) < 400) return true;
+    }
+    return false;
+}
+
+// A fresh save: "ok" held through the logo skips the opening; released and
+// pressed on GAME START it starts the first tutorial. The save then marks
+// the tutorial played, so the next launch shows all seven entries, and two
+// cancels (to EXIT, then EXIT) quit before the frame limit.
+TEST(GameBinaryTest, TheFirstGameStartPlaysTheTutorialAndTheNextTitleShowsEveryEntry) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path first = dir.Write("first.txt", "100 44 down\n300 44 up\n450 44 down\n455 44 up\n");
+    const fs::path shortList = dir.path() / "short.png";
+    const fs::path run = dir.path() / "run.png";
+    const GameRun tutorial = RunGame(dir, 800, "440:" + shortList.string() + ",780:" + run.string(), first.string());
+    ASSERT_EQ(tutorial.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_TRUE(DarkPixelOnRow(shortList, 520, 120, 480)) << "GAME START three rows down";
+    EXPECT_FALSE(DarkPixelOnRow(shortList, 430, 120, 480)) << "TRAINING locked";
+    EXPECT_EQ(PixelAt(run, 225, 360), 0xFFFF00) << "the tutorial run's player";
+
+    const fs::path second = dir.Write("second.txt", "100 44 down\n300 44 up\n450 45 down\n452 45 up\n480 45 down\n482 45 up\n");
+    const fs::path fullList = dir.path() / "full.png";
+    const fs::path late = dir.path() / "late.png";
+    const GameRun title = RunGame(dir, 2000, "440:" + fullList.string() + ",1990:" + late.string(), second.string());
+    ASSERT_EQ(title.exitCode, 0) << dir.Read("stdout.txt");
+    for (int y : {385, 430, 475, 520, 565, 610, 655}) EXPECT_TRUE(DarkPixelOnRow(fullList, y, 120, 480)) << y;
+    EXPECT_FALSE(fs::exists(late)) << "cancel twice quit the game";
+}
+
 // Left and Right pressed together within one beat charge; a Right in the
 // next beat then moves two cells, and a Left after it one cell back. Input
 // frames and pictures count as in the test above: the charge at input frame
