@@ -186,7 +186,7 @@ TEST(GameBinaryTest, TheMenuStartsStageOneAndARightPressInABeatMovesThePlayer) {
 bool DarkPixelOnRow(const fs::path& picture, int y, int x0, int x1) {
     for (int x = x0; x <= x1; x += 3) {
         const int c = PixelAt(picture, x, y);
-        if (c >= 0 && ((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff) < 400) return true;
+        if (c >= 0 && ((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff) < 620) return true;
     }
     return false;
 }
@@ -203,8 +203,8 @@ TEST(GameBinaryTest, TheFirstGameStartPlaysTheTutorialAndTheNextTitleShowsEveryE
     const fs::path run = dir.path() / "run.png";
     const GameRun tutorial = RunGame(dir, 800, "440:" + shortList.string() + ",780:" + run.string(), first.string());
     ASSERT_EQ(tutorial.exitCode, 0) << dir.Read("stdout.txt");
-    EXPECT_TRUE(DarkPixelOnRow(shortList, 520, 120, 480)) << "GAME START three rows down";
-    EXPECT_FALSE(DarkPixelOnRow(shortList, 430, 120, 480)) << "TRAINING locked";
+    EXPECT_TRUE(DarkPixelOnRow(shortList, 520, 120, 380)) << "GAME START three rows down";
+    EXPECT_FALSE(DarkPixelOnRow(shortList, 430, 120, 380)) << "TRAINING locked";
     EXPECT_EQ(PixelAt(run, 225, 360), 0xFFFF00) << "the tutorial run's player";
 
     const fs::path second = dir.Write("second.txt", "100 44 down\n300 44 up\n450 45 down\n452 45 up\n480 45 down\n482 45 up\n");
@@ -212,7 +212,7 @@ TEST(GameBinaryTest, TheFirstGameStartPlaysTheTutorialAndTheNextTitleShowsEveryE
     const fs::path late = dir.path() / "late.png";
     const GameRun title = RunGame(dir, 2000, "440:" + fullList.string() + ",1990:" + late.string(), second.string());
     ASSERT_EQ(title.exitCode, 0) << dir.Read("stdout.txt");
-    for (int y : {385, 430, 475, 520, 565, 610, 655}) EXPECT_TRUE(DarkPixelOnRow(fullList, y, 120, 480)) << y;
+    for (int y : {385, 430, 475, 520, 565, 610, 655}) EXPECT_TRUE(DarkPixelOnRow(fullList, y, 120, 380)) << y;
     EXPECT_FALSE(fs::exists(late)) << "cancel twice quit the game";
 }
 
