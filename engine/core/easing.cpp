@@ -145,6 +145,17 @@ void BoundedInt::Clamp() {
     if (value > maximum) value = maximum;
 }
 
+BoundedInt& BoundedInt::Set(int v) {
+    value = v;
+    Clamp();
+    return *this;
+}
+
+TimelineEval& TimelineEval::UseSmoothstep() {
+    if (mode != kResolved) mode = kSmoothstep;
+    return *this;
+}
+
 void BoundedInt::StepToward(int target) {
     if (value < target) {
         ++value;

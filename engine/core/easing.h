@@ -47,6 +47,8 @@ struct TimelineEval {
     void AddKey(double time, double value);
     void AddHold(double start, double value, double end);
     double GetValue() const { return result; }
+    // Eases the following segment by smoothstep, unless already resolved.
+    TimelineEval& UseSmoothstep();
 };
 
 struct BoundedInt {
@@ -56,6 +58,8 @@ struct BoundedInt {
 
     explicit BoundedInt(int v) : value(v) {}
     void Clamp();
+    // Stores the value limited to [minimum, maximum].
+    BoundedInt& Set(int v);
     void StepToward(int target);
     int Get() const { return value; }
 };

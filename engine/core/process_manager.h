@@ -94,6 +94,8 @@ public:
     bool IsUnderTitle(MenuPage page);
 
     int GetValue(StringCode code) const;
+    // Whether the code was written since the last Reset.
+    bool HasValue(StringCode code) const { return values.find(code) != values.end(); }
     void SetValue(int value, StringCode code);
     void SetPair(StringCode code, int low, int high);
     // The pair under the code; false (both 0) when absent.

@@ -1,39 +1,294 @@
 #include "game/menus/main_menu.h"
 
+#include "engine/core/font_control.h"
+#include "engine/core/load_animator.h"
+#include "engine/core/log.h"
+#include "engine/core/save_file_handler.h"
+#include "engine/core/settings.h"
+#include "engine/core/text_bundle.h"
+#include "engine/core/text_draw_param.h"
+#include "engine/media/draw_field.h"
+#include "engine/media/game_input.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
+#include "engine/media/sound_control.h"
+#include "game/menus/menu_codes.h"
+#include "game/menus/menu_page.h"
+#include "game/menus/menu_pages.h"
+#include "game/menus/menu_state.h"
 #include "game/menus/start_seam.h"
+#include "game/menus/title_page.h"
+#include "game/scenes/opening_scene.h"
+#include "game/training/training_menu_page.h"
 #include "game/world/entities/game_control.h"
+#include "game/world/progress/unlock_notice.h"
 #include "game/world/run/asset_group_tables.h"
 
 namespace {
-constexpr int kQuitResult = 52149;
-constexpr int kNewRunResult = 1;
+constexpr uint64_t kPlainBoxFamily = StrCode("dot");
+constexpr int kBlendSprite = 17;
+constexpr int kDebugKeyLine = 5754;
+constexpr int kResetWarnFrom = 60;
+constexpr int kResetAtFrames = 240;
+constexpr int kResetBlinkFrames = 20;
+constexpr int kResetWarningPriority = 30;
+constexpr StringCode kResetWarningText = StrCode("MENU_RESET_WARNING");
+constexpr StringCode kTitleSong = StrCode("title");
+constexpr StringCode kNormalOpening = StrCode("normal");
 
-// The run the menu starts: scenario 1, stage 1, the first character on
-// NORMAL without a loadout, with its asset groups requested.
-void chooseFirstRun() {
-    GameControl& g = GameControl::GetInstance();
-    g.setScenario(1, false);
-    g.stage = 1;
-    g.setDifficulty(kDifficultyNormal);
-    g.setCharacterType(kCharacterFirst);
-    g.loadoutItem = 0;
-    requireCharacterAssetGroups(kCharacterFirst);
-    requireScenarioAssetGroups(1);
-    GraphControl::GetInstance().requestPending = 1;
+// The pages, in registration order; the title page first.
+constexpr MenuPage kMenuPages[] = {
+    titlePage,        licensePage,   scenarioSelectPage, loadoutPage,     achievementsPage,
+    practicePage,     tutorialsPage, trainingMenuPage,   musicRoomPage,   optionsPage,
+    inputConfigPage,  displayConfigPage,                 calibrationPage,
+};
+
+void activateTitle() {
+    ProcessManager& pages = ProcessManager::GetInstance();
+    pages.Enable(titlePage);
+    ProcessEntryData* title = pages.GetEntry(titlePage);
+    if (title != nullptr && (title->usability == kPageDeactivated || title->usability == kPageDeactivating)) {
+        title->usability = kPageActivating;
+        title->usabilityCounter = 0;
+    }
+}
+
+void zeroCounters(MenuPage page) {
+    if (ProcessEntryData* e = ProcessManager::GetInstance().GetEntry(page)) {
+        e->callCount = 0;
+        e->usabilityCounter = 0;
+        e->availabilityCounter = 0;
+    }
+}
+
+// The settings and every binding back to their defaults, held Escape.
+void resetSettingsAndBindings() {
+    LoadSettings(true);
+    ApplySettings();
+    for (GameInput* input : InputControl::GetInstance().gameInputOrder) {
+        input->ResetEditToDefaults();
+        input->ApplyEdit();
+        input->SaveBindings();
+    }
+    playMenuSound(kPauseSE);
+}
+
+void drawResetWarning(DrawField* field, int held) {
+    auto* text = static_cast<tt::textframe*>(SystemTextHolder::GetInstance().GetText(kResetWarningText));
+    if (text == nullptr) return;
+    TextDrawParam param;
+    param.Init(StrCode("system-text-small-edge"), 10, 10);
+    param.SetCompiledText(text);
+    param.SetColor(0x606060, 0xffffff);
+    param.SetBlend(kBlendSprite, static_cast<int>(255 - 255 * ((held % kResetBlinkFrames) / 20.0)));
+    FontControl::GetInstance().drawString(param, field, kResetWarningPriority);
+}
+
+// The two inputs no registration creates: the debug key back to the title
+// and a long Escape that resets the settings and bindings.
+void readUnregisteredInputs(DrawField* field) {
+    if (menuScreens().unlockNoticeShowing) return;
+    if (const int held = menuHeldFrames("debug-back-to-title"); held > 0) {
+        Log::Info("main_menu", "Log_DebugKey @ L%d / keydown [`debug-back-to-title`]: %d.", kDebugKeyLine, held);
+    }
+    const int esc = menuHeldFrames("ESC");
+    if (esc >= kResetWarnFrom && esc < kResetAtFrames) drawResetWarning(field, esc);
+    if (esc == kResetAtFrames) resetSettingsAndBindings();
+}
+
+void startTitleSong() {
+    SoundControl& sound = SoundControl::GetInstance();
+    if (sound.bgmLayers[0].key != kTitleSong) {
+        sound.PlayBGM(kTitleSong, 0, 1.0, 0.0);
+    } else if (!sound.bgmLayers[0].playing) {
+        sound.SeekBGM(0, 0);
+        sound.ResumeBGMFadeIn(0, 1.0, 0.0);
+    }
+}
+
+// Back from a training run: the training menu, with the practice and title
+// pages behind it, and the player as the run last stored it.
+void reopenTraining() {
+    zeroCounters(practicePage);
+    zeroCounters(trainingMenuPage);
+    openMenuPage(titlePage, practicePage, false);
+    openMenuPage(practicePage, trainingMenuPage, false);
+    GameControl& game = GameControl::GetInstance();
+    if (game.bossStartPlayer.isLive()) {
+        game.restoreBossStartPlayer(false);
+    } else if (game.stageStartPlayer.isLive()) {
+        game.restoreStageStartPlayer(false);
+    }
+}
+
+void setUpPages(MenuScreens& m, DrawField* field) {
+    ProcessManager& pages = ProcessManager::GetInstance();
+    pages.Reset();
+    pages.SetDrawField(field);
+    pages.SetTitlePage(titlePage);
+    for (MenuPage page : kMenuPages) pages.Register(page);
+    startTitleSong();
+    pages.Enable(titlePage);
+    zeroCounters(titlePage);
+    if (GameControl::GetInstance().training) {
+        reopenTraining();
+    } else if (m.menuState == kMenuRunStarted) {
+        activateTitle();
+    }
+    m.menuState = kMenuSetUp;
+}
+
+bool skipInputHeld() {
+    auto held = [](const char* name) { return menuHeldFrames(name) >= 1; };
+    return (held("ingame-up") && held("ingame-down")) || held("charge") || held("ok") ||
+           (held("ingame-left") && held("ingame-right")) || held("item") || held("cancel") || held("pause") ||
+           held("ESC");
+}
+
+// Marks the frame's asset groups as the only ones to keep and starts
+// loading the missing ones behind the in-game loading animation.
+void requestAssetLoad() {
+    LoadAnimator_Ingame& animator = LoadAnimator_Ingame::GetInstance();
+    animator.fadeCounter.Set(0);
+    animator.frameCounter = 0;
+    GraphControl& sprites = GraphControl::GetInstance();
+    sprites.requestPending = 1;
+    sprites.unloadOthers = 1;
+    sprites.loadAsync = 1;
+}
+
+int startTraining(MenuScreens& m) {
+    ProcessManager& pages = ProcessManager::GetInstance();
+    GameControl& game = GameControl::GetInstance();
+    m.menuState = kMenuRunStarted;
+    game.trainingScenario = pages.GetValue(kScenarioKey);
+    game.trainingStage = pages.GetValue(kStageKey);
+    game.trainingSection = pages.GetValue(kTrainingSectionKey);
+    game.training = 1;
+    requireStageAssetGroups(game.trainingScenario, game.trainingStage);
+    requestAssetLoad();
+    return kMainMenuTrainingRun;
+}
+
+int startTutorial(MenuScreens& m) {
+    ProcessManager& pages = ProcessManager::GetInstance();
+    GameControl& game = GameControl::GetInstance();
+    m.menuState = kMenuRunStarted;
+    const int tutorial = pages.GetValue(kScenarioKey);
+    game.setScenario(0, false);
+    game.stage = tutorial;
+    game.setCharacterType(pages.GetValue(kUsingCharacterKey));
+    game.setDifficulty(1);
+    game.loadoutItem = 0;
+    if (tutorial == 0 || tutorial == 1) GameStore().GetInt(kTutorialDoneCategory, 0) = 1;
+    if (tutorial == 2) GameStore().GetInt(kTutorial2DoneCategory, 0) = 1;
+    requireCharacterAssetGroups(tutorial);
+    requestAssetLoad();
+    return kMainMenuTutorialRun;
+}
+
+int startNormalRun(MenuScreens& m, bool resultWritten) {
+    ProcessManager& pages = ProcessManager::GetInstance();
+    GameControl& game = GameControl::GetInstance();
+    if (!resultWritten) Log::Info("main_menu", "A page resolved without a menu result: starting a normal run.");
+    m.menuState = kMenuRunStarted;
+    const int scenario = pages.GetValue(kScenarioKey);
+    game.setScenario(scenario, false);
+    game.setCharacterType(pages.GetValue(kUsingCharacterKey));
+    game.stage = 1;
+    game.setDifficulty(pages.GetValue(kDifficultyKey));
+    int low = 0, high = 0;
+    pages.GetPair(kLoadoutKey, &low, &high);
+    game.loadoutItem = (static_cast<StringCode>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low);
+    requireScenarioAssetGroups(scenario);
+    requestAssetLoad();
+    return kMainMenuNormalRun;
+}
+
+// Puts every resolved page back to Disabled and the title page live again.
+void settleResolvedPages() {
+    ProcessManager& pages = ProcessManager::GetInstance();
+    for (MenuPage page : kMenuPages) {
+        ProcessEntryData* e = pages.GetEntry(page);
+        if (e == nullptr || e->availability != kPageResolved) continue;
+        e->availability = kPageDisabled;
+        e->availabilityCounter = 0;
+        e->dataWord = 0;
+        e->returnPage = nullptr;
+    }
+    activateTitle();
+}
+
+int actOnResults(MenuScreens& m) {
+    ProcessManager& pages = ProcessManager::GetInstance();
+    if (!pages.AnyResolved()) return kMainMenuStay;
+    settleResolvedPages();
+    switch (pages.GetValue(kMenuResultKey)) {
+    case kMenuRequestQuit: return kMainMenuQuit;
+    case kMenuRequestTraining: return startTraining(m);
+    case kMenuRequestTutorial: return startTutorial(m);
+    case kMenuRequestNormalRun: return startNormalRun(m, pages.HasValue(kMenuResultKey));
+    default:
+        Log::Info("main_menu", "Unknown menu result %d: staying in the menu.", pages.GetValue(kMenuResultKey));
+        return kMainMenuStay;
+    }
+}
+
+int pageStep(MenuScreens& m, DrawField* field, bool withResults) {
+    m.unlockNoticeShowing = showUnlockNotice(field);
+    ProcessManager::GetInstance().Run();
+    return withResults ? actOnResults(m) : kMainMenuStay;
+}
+
+// The opening scene's frame; once it ends the title page goes live.
+bool openingEnded(MenuScreens& m, DrawField* field) {
+    if (!playOpeningScene(kNormalOpening, field)) return false;
+    m.openingState = kOpeningDone;
+    activateTitle();
+    return true;
+}
+
+int runOpeningAndPages(MenuScreens& m, DrawField* field, int logo) {
+    if (logo == kLogoAssembling) {
+        if (!m.unlockNoticeShowing && skipInputHeld()) m.openingState = kOpeningSkipAsked;
+        return kMainMenuStay;
+    }
+    if (logo == kLogoLeaving) {
+        if (m.openingState != kOpeningPending) return pageStep(m, field, false);
+        openingEnded(m, field);
+        return kMainMenuStay;
+    }
+    if (m.openingState == kOpeningSkipAsked) {
+        activateTitle();
+        m.openingState = kOpeningDone;
+        return pageStep(m, field, true);
+    }
+    if (m.openingState == kOpeningPending) {
+        if (openingEnded(m, field)) pageStep(m, field, false);
+        return kMainMenuStay;
+    }
+    return pageStep(m, field, true);
 }
 }  // namespace
 
-int main_menu(DrawField*) {
-    if (const int requested = startRequestedRun(); requested != 0) return requested;
-    InputControl& input = InputControl::GetInstance();
-    // A fresh press only: the Esc that closed the debug cheat menu is still
-    // held when the menu runs again.
-    if (input.GetDownFrames(StrCode("pause")) == 1) return kQuitResult;
-    if (input.GetDownFrames(StrCode("ok")) == 1) {
-        chooseFirstRun();
-        return kNewRunResult;
+int main_menu(DrawField* field) {
+    MenuScreens& m = menuScreens();
+    if (const int requested = startRequestedRun(); requested != 0) {
+        // The test seam's run stands for the whole opening.
+        m.logoPhase = kLogoDone;
+        m.openingStarted = true;
+        m.openingState = kOpeningDone;
+        m.menuState = kMenuRunStarted;
+        return requested;
     }
-    return 0;
+    readUnregisteredInputs(field);
+    field->queueSprite(kPlainBoxFamily, 0, 1, 0.0, 0.0, 960.0, 540.0, 0.0, false, false, 0.0, 0.0, kBlendSprite, 255,
+                       0xffffff);
+    if (m.menuState < kMenuSetUp) setUpPages(m, field);
+    const int logo = drawTitleLogo(field);
+    if (!m.openingStarted) {
+        playOpeningScene(kNormalOpening, nullptr);
+        m.openingStarted = true;
+    }
+    return runOpeningAndPages(m, field, logo);
 }

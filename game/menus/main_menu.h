@@ -1,8 +1,9 @@
 #pragma once
-// The title menu's controller, run by the main loop once a frame in scene 0.
-// Stand-in: no pages; a CM_START request (start_seam.h) starts its run at once; "ok" starts scenario 1 stage 1 with the first character on NORMAL, Escape quits; still lacks the page registration, the opening scene and every other result.
+// The main menu's controller, run by the main loop once a frame in scene 0:
+// the white backdrop, the title logo and opening scene, the menu pages, and
+// the run the pages ask for once one of them resolves.
 class DrawField;
 
-// Result of the frame: 0 stay on the menu, 1 a new run, 3 a practice run (written into the game
-// object), 52149 quit (on Escape).
+// The frame's result (MainMenuResult): 0 stay, 1 a normal run, 2 a tutorial
+// run, 3 a training run (each written into the game object), 52149 quit.
 int main_menu(DrawField* field);

@@ -152,16 +152,17 @@ TEST(FirstMinutesTest, ACleanStartLogsNoWarningAndNoError) {
     EXPECT_EQ(noise, "");
 }
 
-// Z held in the title starts stage 1; then Right goes down and up within one
+// The start seam starts stage 1; then Right goes down and up within one
 // input frame, as a quick tap between two frames of the game does. The tap
 // moves the player one cell.
 TEST(FirstMinutesTest, AKeyTappedBetweenTwoFramesMovesThePlayer) {
     TempDir dir;
     fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
-    const fs::path script = dir.Write("input.txt", "100 Z down\n600 Z up\n900 Right down\n900 Right up\n");
+    const fs::path script = dir.Write("input.txt", "900 Right down\n900 Right up\n");
     const Pictures pictures = PicturesEvery25Flips(dir, 1175);
     const GameRun run =
-        RunGame(dir, Headless(1200) + " KIT_INPUT_SCRIPT='" + script.string() + "' KIT_SCREENSHOT='" + pictures.spec + "'");
+        RunGame(dir, Headless(1200) + " CM_START='scenario=1,stage=1' KIT_INPUT_SCRIPT='" + script.string() +
+                         "' KIT_SCREENSHOT='" + pictures.spec + "'");
 
     ASSERT_EQ(run.exitCode, 0) << run.output;
     bool stoodAtTheStart = false;
@@ -179,7 +180,8 @@ TEST(FirstMinutesTest, AKeyTappedBetweenTwoFramesMovesThePlayer) {
 
 // Esc closes the debug cheat menu on the title and is still held when the
 // title runs again; that must not quit the game: Z pressed afterwards still
-// starts stage 1, whose asset groups are then asked for.
+// starts a run (on a fresh save GAME START is the first tutorial), whose
+// asset groups are then asked for.
 TEST(FirstMinutesTest, EscClosingTheCheatMenuOnTheTitleDoesNotQuit) {
     TempDir dir;
     fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
@@ -203,12 +205,12 @@ TEST(FirstMinutesTest, ThePausedFieldStaysDrawnAndFrozen) {
     TempDir dir;
     fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
     const fs::path script = dir.Write("input.txt",
-                                      "100 Z down\n600 Z up\n"
                                       "800 Esc down\n805 Esc up\n"
                                       "900 Right down\n903 Right up\n");
     const Pictures pictures = PicturesEvery25Flips(dir, 1175);
     const GameRun run =
-        RunGame(dir, Headless(1200) + " KIT_INPUT_SCRIPT='" + script.string() + "' KIT_SCREENSHOT='" + pictures.spec + "'");
+        RunGame(dir, Headless(1200) + " CM_START='scenario=1,stage=1' KIT_INPUT_SCRIPT='" + script.string() +
+                         "' KIT_SCREENSHOT='" + pictures.spec + "'");
 
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::optional<fs::path> last = LastTaken(pictures);
@@ -232,7 +234,7 @@ TEST(FirstMinutesTest, TheReadmeSaysWhichKeysPlayUnderTheTwoCommands) {
     // The paragraph under the commands.
     std::string keys;
     for (size_t i = opening.size(); i < lines.size() && !lines[i].empty(); ++i) keys += lines[i] + " ";
-    for (const char* named : {"**Z** starts", "**arrow keys** move", "**Esc** pauses", "**Esc** quits"}) {
+    for (const char* named : {"**Z** chooses", "**arrow keys** move", "**Esc** pauses", "**X** twice quits"}) {
         EXPECT_NE(keys.find(named), std::string::npos) << named << " in: " << keys;
     }
 }

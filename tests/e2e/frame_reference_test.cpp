@@ -52,12 +52,11 @@ int LargestDifference(const fs::path& a, const fs::path& b) {
 TEST(FrameReferenceTest, AnInGameFrameMatchesItsStoredPicture) {
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
-    // "ok" (Z) held through loading starts scenario 1 stage 1 from the menu;
+    // The start seam starts scenario 1 stage 1 on the menu's first frame;
     // picture 400 is a frame of the stage (the player's box on the field).
-    const fs::path script = dir.Write("input.txt", "100 44 down\n600 44 up\n");
     const fs::path shot = dir.path() / "frame.png";
     const std::string command = "cd '" + dir.path().string() + "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual" +
-                                " KIT_INPUT_SCRIPT='" + script.string() + "' KIT_MAX_FRAMES=1000 KIT_SCREENSHOT='400:" +
+                                " CM_START='scenario=1,stage=1' KIT_MAX_FRAMES=1000 KIT_SCREENSHOT='400:" +
                                 shot.string() + "' '" + CM_GAME_BINARY + "' > stdout.txt 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << dir.Read("stdout.txt");

@@ -108,8 +108,7 @@ TEST(GameBinaryTest, LoadsRunsTheLoopAndExitsWritingBothFiles) {
     EXPECT_EQ(CountOf(run.log, "を作成します"), 25);
     EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);
     // The loading screen: the warning picture's light frame and dark blue
-    // panel over the darker backdrop; then the loop's black (the menu draws
-    // nothing yet).
+    // panel over the darker backdrop; then the menu's light backdrop.
     const std::vector<Spot> spots = {{"panel", 640, 600}, {"frame", 41, 360}, {"backdrop", 10, 10}};
     const std::vector<Rgb> shot = PixelsAt(loading, spots);
     ASSERT_EQ(shot.size(), spots.size()) << "a 1280 x 720 picture";
@@ -123,7 +122,7 @@ TEST(GameBinaryTest, LoadsRunsTheLoopAndExitsWritingBothFiles) {
 
     const std::vector<Rgb> after = PixelsAt(loop, spots);
     ASSERT_EQ(after.size(), spots.size());
-    for (size_t i = 0; i < spots.size(); ++i) EXPECT_EQ(after[i].Sum(), 0) << spots[i].name << ": " << after[i].Text();
+    for (size_t i = 0; i < spots.size(); ++i) EXPECT_GT(after[i].Sum(), 300) << spots[i].name << ": " << after[i].Text();
 
     for (const char* name : {kSettingsFileName, kGameSaveFileName}) {
         SCOPED_TRACE(name);
@@ -167,16 +166,17 @@ int PixelAt(const fs::path& png, int x, int y) {
 TEST(GameBinaryTest, TheMenuStartsStageOneAndARightPressInABeatMovesThePlayer) {
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
-    // "ok" (Z) goes down during loading, so the menu's first frame sees it
-    // pressed and starts scenario 1 stage 1; "stage1" plays at 140 bpm, and
+    // The start seam starts scenario 1 stage 1 on the menu's first frame;
+    // "stage1" plays at 140 bpm, and
     // the lenient windows of its beats overlap, so a Right press long after
     // the start lies in some beat's window. Input frames and screenshots both
     // count drawn frames: 380 comes before the press takes effect and 455
     // after it.
-    const fs::path script = dir.Write("input.txt", "100 44 down\n300 44 up\n420 205 down\n422 205 up\n");
+    const fs::path script = dir.Write("input.txt", "420 205 down\n422 205 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path after = dir.path() / "after.png";
-    const GameRun run = RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string());
+    const GameRun run = RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string(),
+                                "scenario=1,stage=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     // Cell (0, 0) lies at (225, 360) of the screen; cells are 64 pixels. The
@@ -197,10 +197,11 @@ TEST(GameBinaryTest, AnItemUseWithNothingHeldShowsTheRefusalIcon) {
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
     const fs::path script = dir.Write(
-        "input.txt", "100 44 down\n300 44 up\n420 200 down\n420 208 down\n422 200 up\n422 208 up\n");
+        "input.txt", "420 200 down\n420 208 down\n422 200 up\n422 208 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path refused = dir.path() / "refused.png";
-    const GameRun run = RunGame(dir, 460, "400:" + before.string() + ",440:" + refused.string(), script.string());
+    const GameRun run = RunGame(dir, 460, "400:" + before.string() + ",440:" + refused.string(), script.string(),
+                                "scenario=1,stage=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     constexpr int kRefusalIcon = 0xC03030;
@@ -208,6 +209,41 @@ TEST(GameBinaryTest, AnItemUseWithNothingHeldShowsTheRefusalIcon) {
     EXPECT_NE(PixelAt(before, 212, 322), kRefusalIcon);
     EXPECT_EQ(PixelAt(refused, 212, 322), kRefusalIcon);
     EXPECT_EQ(PixelAt(refused, 225, 368), kCharacterBody) << "the character stays on its cell";
+}
+
+// Whether some pixel of the row between x0 and x1 is dark (a menu entry's
+// glyphs on the light backdrop).
+bool DarkPixelOnRow(const fs::path& picture, int y, int x0, int x1) {
+    for (int x = x0; x <= x1; x += 3) {
+        const int c = PixelAt(picture, x, y);
+        if (c >= 0 && ((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff) < 620) return true;
+    }
+    return false;
+}
+
+// A fresh save: "ok" held through the logo skips the opening; released and
+// pressed on GAME START it starts the first tutorial. The save then marks
+// the tutorial played, so the next launch shows all seven entries, and two
+// cancels (to EXIT, then EXIT) quit before the frame limit.
+TEST(GameBinaryTest, TheFirstGameStartPlaysTheTutorialAndTheNextTitleShowsEveryEntry) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path first = dir.Write("first.txt", "100 44 down\n300 44 up\n450 44 down\n455 44 up\n");
+    const fs::path shortList = dir.path() / "short.png";
+    const fs::path run = dir.path() / "run.png";
+    const GameRun tutorial = RunGame(dir, 800, "440:" + shortList.string() + ",780:" + run.string(), first.string());
+    ASSERT_EQ(tutorial.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_TRUE(DarkPixelOnRow(shortList, 520, 120, 380)) << "GAME START three rows down";
+    EXPECT_FALSE(DarkPixelOnRow(shortList, 430, 120, 380)) << "TRAINING locked";
+    EXPECT_EQ(PixelAt(run, 225, 360), 0xFFFF00) << "the tutorial run's player";
+
+    const fs::path second = dir.Write("second.txt", "100 44 down\n300 44 up\n450 45 down\n452 45 up\n480 45 down\n482 45 up\n");
+    const fs::path fullList = dir.path() / "full.png";
+    const fs::path late = dir.path() / "late.png";
+    const GameRun title = RunGame(dir, 2000, "440:" + fullList.string() + ",1990:" + late.string(), second.string());
+    ASSERT_EQ(title.exitCode, 0) << dir.Read("stdout.txt");
+    for (int y : {385, 430, 475, 520, 565, 610, 655}) EXPECT_TRUE(DarkPixelOnRow(fullList, y, 120, 380)) << y;
+    EXPECT_FALSE(fs::exists(late)) << "cancel twice quit the game";
 }
 
 // Left and Right pressed together within one beat charge; a Right in the
@@ -219,7 +255,6 @@ TEST(GameBinaryTest, AChargeInOneBeatMakesTheNextMoveTwoCells) {
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
     const fs::path script = dir.Write("input.txt",
-                                      "100 44 down\n300 44 up\n"
                                       "420 203 down\n420 205 down\n422 203 up\n422 205 up\n"
                                       "446 205 down\n448 205 up\n"
                                       "472 203 down\n474 203 up\n");
@@ -228,7 +263,7 @@ TEST(GameBinaryTest, AChargeInOneBeatMakesTheNextMoveTwoCells) {
     const fs::path left = dir.path() / "left.png";
     const GameRun run = RunGame(dir, 600,
                                 "440:" + charged.string() + ",460:" + right.string() + ",500:" + left.string(),
-                                script.string());
+                                script.string(), "scenario=1,stage=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(PixelAt(charged, 225, 368), kCharacterBody) << "a charge does not move";
@@ -274,13 +309,13 @@ TEST(GameBinaryTest, MissingAssetsOfEachKindAreReportedAndStageOneStillPlays) {
                              "asset/font/LTG16.dft", "asset/text/misc/system.english.txt"}) {
         ASSERT_TRUE(fs::remove(dir.path() / gone)) << gone;
     }
-    // As in the stage-one run above: Z in the menu, Right long after the start.
-    const fs::path script = dir.Write("input.txt", "100 44 down\n300 44 up\n420 205 down\n422 205 up\n");
+    // As in the stage-one run above: the start seam, Right long after the start.
+    const fs::path script = dir.Write("input.txt", "420 205 down\n422 205 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path after = dir.path() / "after.png";
     const fs::path report = dir.path() / "report.txt";
-    const GameRun run = RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string(), "",
-                                "CM_RUN_REPORT='" + report.string() + "'");
+    const GameRun run = RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string(),
+                                "scenario=1,stage=1", "CM_RUN_REPORT='" + report.string() + "'");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);

@@ -17,6 +17,7 @@
 
 #include "engine/core/random_generators.h"
 #include "engine/core/string_code.h"
+#include "game/menus/menu_state.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/world.h"
 #include "game/world/rhythm/beat_clock.h"
@@ -180,6 +181,7 @@ public:
     uint8_t trainingBgmOverride{};
     uint8_t trainingNoTempo{};
     StringCode trainingBgmId{};
+    MenuScreens menus;            // the main menu's pages, logo and backdrop
     Entity stageStartPlayer;      // present when its live flag is set
     Entity bossStartPlayer;
     RNG_XOR128 rng;               // the world generator

@@ -1,0 +1,66 @@
+#include "game/menus/menu_pages.h"
+
+#include "engine/media/draw_field.h"
+#include "game/menus/menu_codes.h"
+#include "game/menus/menu_page.h"
+
+namespace {
+constexpr int kTransitionFrames = 16;
+constexpr int kHeadingPriority = 16;
+constexpr int kBlendPlain = 1;
+constexpr double kHeadingX = 640.0;
+constexpr double kHeadingY = 120.0;
+constexpr double kHeadingScale = 4.0;
+}  // namespace
+
+bool runLeastMenuPage(MenuPage page, ProcessEntryData* entry, DrawField* field, const char* heading) {
+    bool chosen = false;
+    if (entry->usability != kPageActivated) {
+        ProcessManager::GetInstance().UpdateTransitions(page, kTransitionFrames);
+    } else if (!unlockNoticeShowing()) {
+        const bool ok = menuPressed("ok");
+        const bool cancel = menuPressed("cancel");
+        if (cancel && !ok) {
+            playMenuSound(kMenuCancelSE);
+            ProcessManager::GetInstance().Back(page, true);
+        } else if (ok && !cancel) {
+            chosen = true;
+        }
+    }
+    if (entry->usability != kPageDeactivated) {
+        field->queueString(kSpriteGlyphFont, 0, heading, kHeadingPriority, 0, kHeadingX, kHeadingY, kHeadingScale,
+                           kHeadingScale, 0.0, false, false, 0.5, 0.5, kBlendPlain, 255, 0x000000);
+    }
+    return chosen;
+}
+
+int scenarioSelectPage(ProcessEntryData* entry, DrawField* field) {
+    if (!runLeastMenuPage(scenarioSelectPage, entry, field, "SCENARIO SELECT")) return 0;
+    ProcessManager& pages = ProcessManager::GetInstance();
+    playMenuSound(kMenuDecideSE);
+    pages.SetValue(1, kScenarioKey);
+    pages.SetValue(0, kUsingCharacterKey);
+    pages.SetValue(1, kDifficultyKey);
+    pages.SetValue(kMenuRequestNormalRun, kMenuResultKey);
+    pages.Close(scenarioSelectPage);
+    return 0;
+}
+
+int licensePage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(licensePage, e, f, "LICENSE"), 0; }
+int loadoutPage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(loadoutPage, e, f, "LOADOUT"), 0; }
+int achievementsPage(ProcessEntryData* e, DrawField* f) {
+    return runLeastMenuPage(achievementsPage, e, f, "ACHIEVEMENTS"), 0;
+}
+int practicePage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(practicePage, e, f, "TRAINING"), 0; }
+int tutorialsPage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(tutorialsPage, e, f, "TUTORIALS"), 0; }
+int musicRoomPage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(musicRoomPage, e, f, "MUSIC ROOM"), 0; }
+int optionsPage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(optionsPage, e, f, "CONFIG"), 0; }
+int inputConfigPage(ProcessEntryData* e, DrawField* f) {
+    return runLeastMenuPage(inputConfigPage, e, f, "INPUT CONFIG"), 0;
+}
+int displayConfigPage(ProcessEntryData* e, DrawField* f) {
+    return runLeastMenuPage(displayConfigPage, e, f, "DISPLAY CONFIG"), 0;
+}
+int calibrationPage(ProcessEntryData* e, DrawField* f) {
+    return runLeastMenuPage(calibrationPage, e, f, "CALIBRATION"), 0;
+}

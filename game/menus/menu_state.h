@@ -1,0 +1,57 @@
+#pragma once
+// The process-lifetime state of the main menu, its title page, the title logo
+// and the backdrop. The game object holds one; everything starts at zero.
+#include <cstdint>
+
+#include "game/menus/menu_widgets.h"
+
+// Where the main menu stands with its pages.
+enum MenuSetupState : int32_t {
+    kMenuRunStarted = -1,  // a run was started: set the pages up again next time
+    kMenuNeverSetUp = 0,
+    kMenuSetUp = 1,
+};
+
+// How far the opening has come.
+enum OpeningState : int32_t {
+    kOpeningPending = 0,    // the opening scene has not finished
+    kOpeningDone = 1,       // finished or skipped: the title page is live
+    kOpeningSkipAsked = 2,  // a skip was asked for while the logo assembled
+};
+
+// The title logo's phases, each entered by the title song's position.
+enum TitleLogoPhase : int32_t {
+    kLogoLeftPart = 0,
+    kLogoParting = 1,
+    kLogoSettling = 2,
+    kLogoFlyingOff = 3,
+    kLogoDone = 4,
+};
+
+inline constexpr int kTitleEntryCount = 7;
+
+struct MenuScreens {
+    // The controller.
+    int32_t menuState = kMenuNeverSetUp;
+    bool openingStarted = false;
+    int32_t openingState = kOpeningPending;
+    bool unlockNoticeShowing = false;
+
+    // The title page.
+    MenuEntry titleEntries[kTitleEntryCount];
+    int32_t titleCursor = 0;
+    bool titleLaidOut = false;
+
+    // The title logo.
+    int32_t logoPhase = kLogoLeftPart;
+    int32_t logoPhaseCounter = 0;
+    int32_t logoNoMusicFrames = 0;
+
+    // The backdrop.
+    double scrollX = 0.0;
+    double scrollY = 0.0;
+    int32_t logoDropCounter = 0;
+};
+
+// The game object's menu state.
+MenuScreens& menuScreens();
