@@ -53,7 +53,8 @@ TEST(FrameReferenceTest, AnInGameFrameMatchesItsStoredPicture) {
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
     // The start seam starts scenario 1 stage 1 on the menu's first frame;
-    // picture 400 is a frame of the stage (the player's box on the field).
+    // picture 400 is a frame of the stage (the player, the opening fairies and
+    // a bullet on the field).
     const fs::path shot = dir.path() / "frame.png";
     const std::string command = "cd '" + dir.path().string() + "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual" +
                                 " CM_START='scenario=1,stage=1' KIT_MAX_FRAMES=1000 KIT_SCREENSHOT='400:" +
