@@ -80,34 +80,7 @@ std::optional<fs::path> LastTaken(const Pictures& p) {
     return std::nullopt;
 }
 
-// The colour at a point of a screenshot, as 0xRRGGBB; -1 when it cannot be
-// read. A child process opens the kit to read the picture, so that this
-// process never holds a window while it starts the game.
-int PixelAt(const fs::path& png, int x, int y) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        test_support::EnsureKitWindow();
-        int colour = -1;
-        const int image = kit::LoadImage(png.c_str());
-        if (image != -1) {
-            const test_support::Pixels px = test_support::ReadBack(image);
-            const uint8_t* p = px.at(x, y);
-            colour = p[0] << 16 | p[1] << 8 | p[2];
-        }
-        const ssize_t written = write(fds[1], &colour, sizeof colour);
-        _exit(written == sizeof colour ? 0 : 1);
-    }
-    close(fds[1]);
-    int colour = -1;
-    if (read(fds[0], &colour, sizeof colour) != sizeof colour) colour = -1;
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return colour;
-}
+using test_support::PixelAt;
 
 constexpr int kYellow = 0xFFFF00;  // the body of the first character's figure
 // Cell (0, 0) of the field and the cell to its right, on the screen; the

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "kit/graphics.h"
 #include "kit/window.h"
 
@@ -54,6 +57,32 @@ void FillScreen(int screen, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     kit::SetDrawScreen(prevTarget);
     kit::SetDrawBlendMode(mode, param);
     kit::SetDrawBright(br, bg, bb);
+}
+
+int PixelAt(const std::filesystem::path& png, int x, int y) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        test_support::EnsureKitWindow();
+        int colour = -1;
+        const int image = kit::LoadImage(png.c_str());
+        if (image != -1) {
+            const test_support::Pixels px = test_support::ReadBack(image);
+            const uint8_t* p = px.at(x, y);
+            colour = p[0] << 16 | p[1] << 8 | p[2];
+        }
+        const ssize_t written = write(fds[1], &colour, sizeof colour);
+        _exit(written == sizeof colour ? 0 : 1);
+    }
+    close(fds[1]);
+    int colour = -1;
+    if (read(fds[0], &colour, sizeof colour) != sizeof colour) colour = -1;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return colour;
 }
 
 }  // namespace test_support

@@ -5,6 +5,7 @@
 // pixel check would be meaningless without it.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace test_support {
@@ -26,5 +27,11 @@ int SolidImage(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
 // Fills a whole screen (or the back buffer) with exactly this RGBA.
 void FillScreen(int screen, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+
+// The colour at a point of a PNG file (a screenshot of the game binary), as
+// 0xRRGGBB; -1 when it cannot be read. A child process opens the kit to read
+// the picture, so the calling process never holds a window while it starts
+// the game.
+int PixelAt(const std::filesystem::path& png, int x, int y);
 
 }  // namespace test_support
