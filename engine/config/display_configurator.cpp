@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/core/app_class.h"
+#include "engine/core/engine.h"
 #include "engine/core/font_control.h"
 #include "engine/core/log.h"
 #include "engine/core/text_bundle.h"
@@ -218,6 +219,8 @@ StringCode DoneRowHelp(bool differsSaved, bool differsFallback, bool canApplyNow
 }
 
 DisplayConfigurator::DisplayConfigurator() = default;
+
+DisplayConfigurator& DisplayConfigurator::GetInstance() { return Engine::Current().displayConfigurator; }
 
 void DisplayConfigurator::OnOpen() {
     AppClass& app = AppClass::GetInstance();
