@@ -109,9 +109,11 @@ TEST_P(StageRunTest, OpeningEnemiesThenTheBossAfterJumpingToIt) {
     std::string shots;
     for (size_t i = 0; i < row.sightings.size(); ++i) {
         if (!shots.empty()) shots += ",";
-        shots += std::to_string(row.sightings[i].flip) + ":" + (dir.path() / (std::to_string(i) + ".png")).string();
+        shots += std::to_string(row.sightings[i].flip) + ":" +
+                 (dir.path() / (std::to_string(i) + ".png")).string();
     }
-    const std::string start = "scenario=" + std::to_string(row.scenario) + ",stage=" + std::to_string(row.stage);
+    const std::string start =
+        "scenario=" + std::to_string(row.scenario) + ",stage=" + std::to_string(row.stage);
     const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), row.maxFrames, shots, script.string(), start);
 
     ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
@@ -119,8 +121,8 @@ TEST_P(StageRunTest, OpeningEnemiesThenTheBossAfterJumpingToIt) {
     for (size_t i = 0; i < row.sightings.size(); ++i) {
         const Sighting& s = row.sightings[i];
         const int colour = PixelAt(dir.path() / (std::to_string(i) + ".png"), s.x, s.y);
-        EXPECT_TRUE(ShadeOf(colour, s.body)) << s.what << " at (" << s.x << ", " << s.y << ") on flip " << s.flip
-                                    << ": read " << std::hex << colour;
+        EXPECT_TRUE(ShadeOf(colour, s.body)) << s.what << " at (" << s.x << ", " << s.y << ") on flip "
+                                             << s.flip << ": read " << std::hex << colour;
     }
 
     SaveFileHandler save;
