@@ -73,17 +73,18 @@ constexpr int kToviaBody = 0xD04040;
 // After "jumptoboss" (delivered near flip 300) the field is clear, the talk
 // follows five clear turns and the boss is on (9, 0) from about flip 530.
 const StageRow kStages[] = {
-    {"Scenario1Stage1",
-     1,
-     1,
-     "boss1-tovia",
-     290,
-     660,
-     {
-         {275, 737, 296, kFairyLookA, "upper fairy on turn 5"},
-         {275, 737, 424, kFairyLookA, "lower fairy on turn 5"},
-         {600, 801, 360, kToviaBody, "boss after the hand-over"},
-     }},
+    {.name = "Scenario1Stage1",
+     .scenario = 1,
+     .stage = 1,
+     .bossSong = "boss1-tovia",
+     .cheatFlip = 290,
+     .maxFrames = 660,
+     .sightings =
+         {
+             {275, 737, 296, kFairyLookA, "upper fairy on turn 5"},
+             {275, 737, 424, kFairyLookA, "lower fairy on turn 5"},
+             {600, 801, 360, kToviaBody, "boss after the hand-over"},
+         }},
 };
 
 // The input script: the start-up combination held from the first pump, then
