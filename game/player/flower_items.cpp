@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "engine/core/string_code.h"
 #include "engine/media/achievement_registry.h"
