@@ -168,6 +168,29 @@ TEST(GameBinaryTest, AnItemUseWithNothingHeldShowsTheRefusalIcon) {
     EXPECT_EQ(PixelAt(refused, 225, 368), kCharacterBody) << "the character stays on its cell";
 }
 
+// The flower character chosen through the start seam holds its starting
+// flower with an empty flower counter: Up and Down in one beat run the
+// flower's item, which has no level to pay, so the use is refused and the
+// refusal mark shows above the flower character.
+TEST(GameBinaryTest, TheFlowerCharacterWithAnEmptyCounterIsRefusedItsFlower) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path script = dir.Write(
+        "input.txt", "420 200 down\n420 208 down\n422 200 up\n422 208 up\n");
+    const fs::path before = dir.path() / "before.png";
+    const fs::path refused = dir.path() / "refused.png";
+    const GameRun run = RunGame(dir, 460, "400:" + before.string() + ",440:" + refused.string(), script.string(),
+                                "scenario=2,stage=1,character=1,item=flowerNormal");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    constexpr int kFlowerBody = 0xBBFF00;
+    constexpr int kRefusalIcon = 0xC03030;
+    EXPECT_EQ(PixelAt(before, 225, 368), kFlowerBody) << "the flower character stands on its cell";
+    EXPECT_NE(PixelAt(before, 212, 322), kRefusalIcon);
+    EXPECT_EQ(PixelAt(refused, 212, 322), kRefusalIcon);
+    EXPECT_EQ(PixelAt(refused, 225, 368), kFlowerBody);
+}
+
 // Whether some pixel of the row between x0 and x1 is dark (a menu entry's
 // glyphs on the light backdrop).
 bool DarkPixelOnRow(const fs::path& picture, int y, int x0, int x1) {
