@@ -179,8 +179,9 @@ TEST(GameBinaryTest, TheFlowerCharacterWithAnEmptyCounterIsRefusedItsFlower) {
         "input.txt", "420 200 down\n420 208 down\n422 200 up\n422 208 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path refused = dir.path() / "refused.png";
-    const GameRun run = RunGame(dir, 460, "400:" + before.string() + ",440:" + refused.string(), script.string(),
-                                "scenario=2,stage=1,character=1,item=flowerNormal");
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 460,
+                                  "400:" + before.string() + ",440:" + refused.string(), script.string(),
+                                  "scenario=2,stage=1,character=1,item=flowerNormal");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     constexpr int kFlowerBody = 0xBBFF00;
