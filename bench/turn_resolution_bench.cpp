@@ -66,8 +66,11 @@ void BM_TurnWithFullPools(benchmark::State& state) {
 BENCHMARK(BM_TurnWithFullPools)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Every 40th projectile of the full pool becomes a frozen four-way marker and
-// the last one the detonator; the pool stays full.
+// the last one the detonator; the pool stays full. The particle pool is
+// emptied: every bullet that freezes lays four particles, which a full pool
+// would turn into one overflow warning each.
 void ArmFreeze(World& w, bool detonateNow) {
+    for (Entity& e : w.particles) e.flags = 0;
     constexpr int kMarkerEvery = 40;
     for (int i = 0; i < kProjectilePoolSize - 1; i += kMarkerEvery) {
         Entity& m = w.projectiles[i];
