@@ -282,6 +282,40 @@ TEST(GameBinaryTest, TheParasolCoversTheFieldAfterItsUse) {
     EXPECT_NE(plain, tinted);
 }
 
+// The ice character on EASY holding the barrier: three unpressed beats (the
+// stage's start-up top-up and the pre-turn hook bring the charge value to
+// about 53, a delay of 2), then Up and Down in the fourth beat's window. The
+// ice block lies over the player's cell (the character's own drawing is not
+// in the build yet) through the next beat; after the second following beat
+// the freeze detonates, the block breaks and only its shards are left.
+TEST(GameBinaryTest, TheIceBarrierLaysABlockThatBreaksIntoShardsTwoBeatsLater) {
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    const fs::path script = dir.Write("input.txt", "214 200 down\n214 208 down\n216 200 up\n216 208 up\n");
+    const fs::path laid = dir.path() / "laid.png";
+    const fs::path waiting = dir.path() / "waiting.png";
+    const fs::path broken = dir.path() / "broken.png";
+    const GameRun run = RunGame(dir, 310,
+                                "235:" + laid.string() + ",270:" + waiting.string() + ",300:" + broken.string(),
+                                script.string(), "scenario=1,stage=1,character=2,difficulty=0,item=dorenaIceBarrier");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    // The player's cell centre and a point near the block's edge, 60 px up-left.
+    const int block = PixelAt(laid, 225, 360);
+    ASSERT_GT(block, 0);
+    EXPECT_GT(block & 0xFF, (block >> 16) & 0xFF) << "blue over the player";
+    EXPECT_EQ(PixelAt(laid, 165, 300), block) << "a block about three cells wide";
+    EXPECT_EQ(PixelAt(waiting, 225, 360), block);
+    EXPECT_NE(PixelAt(broken, 225, 360), block);
+    EXPECT_NE(PixelAt(broken, 165, 300), block);
+    // The field left of the enemies: the block, then only the shards.
+    const int blockArea = test_support::LitPixelsIn(laid, 0, 110, 475, 610);
+    const int shardArea = test_support::LitPixelsIn(broken, 0, 110, 475, 610);
+    EXPECT_GT(blockArea, 130 * 130);
+    EXPECT_GT(shardArea, 0) << "the shards";
+    EXPECT_LT(shardArea, blockArea / 4);
+}
+
 // One asset of each kind missing from the tree: the sheet of the playable
 // characters, stage 1's song (its description left behind), the font file of
 // the small texts and the English system texts. Each is reported once in the
