@@ -295,9 +295,10 @@ TEST(GameBinaryTest, TheIceBarrierLaysABlockThatBreaksIntoShardsTwoBeatsLater) {
     const fs::path laid = dir.path() / "laid.png";
     const fs::path waiting = dir.path() / "waiting.png";
     const fs::path broken = dir.path() / "broken.png";
-    const GameRun run = RunGame(dir, 310,
-                                "235:" + laid.string() + ",270:" + waiting.string() + ",300:" + broken.string(),
-                                script.string(), "scenario=1,stage=1,character=2,difficulty=0,item=dorenaIceBarrier");
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 310,
+                "235:" + laid.string() + ",270:" + waiting.string() + ",300:" + broken.string(), script.string(),
+                "scenario=1,stage=1,character=2,difficulty=0,item=dorenaIceBarrier");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     // The player's cell centre and a point near the block's edge, 60 px up-left.
