@@ -99,6 +99,7 @@ TEST_F(BossPhaseTest, TwoPhaseFightFromKillToNextPhaseAndToTheEnd) {
     Turn(boss);
     EXPECT_EQ(boss->hp, 400);
     EXPECT_EQ(boss->moveWork[kPhaseWordStep], 1);
+    EXPECT_EQ(game().bossMarkers[1].state, kMarkerSpent) << "only phase 01 shows the boss display";
 
     // The last kill ends the fight and never selects again.
     for (int i = 0; i < 3; ++i) Turn(boss);
