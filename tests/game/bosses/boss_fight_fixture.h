@@ -4,6 +4,7 @@
 // turn of the boss as the turn resolution does: the turn start, the
 // player's attack (an optional kill), then the boss's movement pattern.
 #include <climits>
+#include <vector>
 
 #include "game/bosses/boss_patterns.h"
 #include "game/bosses/boss_phase.h"
