@@ -7,6 +7,5 @@
 #include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"
 
-// Stand-ins: register nothing yet; they still lack the flower and ice characters.
-void registerFlowerCharacterPatterns() {}
+// Stand-in: registers nothing yet; it still lacks the ice character.
 void registerIceCharacterPatterns() {}

@@ -16,38 +16,19 @@
 #include "game/training/practice_checkpoint.h"
 #include "game/world/progress/unlock_registry.h"
 #include "kit/graphics.h"
+#include "tests/support/game_binary_run.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::BinaryRun;
+using test_support::RunGame;
 
 // The first character's figure: its body and its paler head.
 constexpr int kCharacterBody = 0xFFFF00;
 constexpr int kCharacterHead = 0xFFFF59;
-
-struct GameRun {
-    int exitCode = -1000;
-    std::string log;
-};
-
-GameRun RunGame(const TempDir& dir, int maxFrames, const std::string& screenshots,
-              const std::string& inputScript = "", const std::string& start = "",
-              const std::string& extraEnv = "") {
-    const std::string input = inputScript.empty() ? "" : " KIT_INPUT_SCRIPT='" + inputScript + "'";
-    const std::string seam = start.empty() ? "" : " CM_START='" + start + "'";
-    const std::string command = "cd '" + dir.path().string() +
-                                "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual " + extraEnv + input + seam +
-                                " KIT_MAX_FRAMES=" +
-                                std::to_string(maxFrames) + " KIT_SCREENSHOT='" + screenshots + "' '" +
-                                CM_GAME_BINARY + "' -enable-logs > stdout.txt 2>&1";
-    const int status = std::system(command.c_str());
-    GameRun run;
-    if (WIFEXITED(status)) run.exitCode = static_cast<int8_t>(WEXITSTATUS(status));
-    run.log = dir.Read("logfile.txt");
-    return run;
-}
 
 struct Spot {
     const char* name;
@@ -102,7 +83,8 @@ TEST(GameBinaryTest, LoadsRunsTheLoopAndExitsWritingBothFiles) {
     const fs::path loading = dir.path() / "loading.png";
     const fs::path loop = dir.path() / "loop.png";
     // Flip 40: the loading screen has slid in and is not closing yet.
-    const GameRun run = RunGame(dir, 500, "40:" + loading.string() + ",120:" + loop.string());
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 500, "40:" + loading.string() + ",120:" + loop.string());
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     // The 24 fonts of the load sequence and the loading screen's own.
@@ -149,8 +131,9 @@ TEST(GameBinaryTest, TheMenuStartsStageOneAndARightPressInABeatMovesThePlayer) {
     const fs::path script = dir.Write("input.txt", "420 205 down\n422 205 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path after = dir.path() / "after.png";
-    const GameRun run = RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string(),
-                                "scenario=1,stage=1");
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 500, "380:" + before.string() + ",455:" + after.string(),
+                script.string(), "scenario=1,stage=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     // Cell (0, 0) lies at (225, 360) of the screen; cells are 64 pixels. The
@@ -174,8 +157,9 @@ TEST(GameBinaryTest, AnItemUseWithNothingHeldShowsTheRefusalIcon) {
         "input.txt", "420 200 down\n420 208 down\n422 200 up\n422 208 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path refused = dir.path() / "refused.png";
-    const GameRun run = RunGame(dir, 460, "400:" + before.string() + ",440:" + refused.string(), script.string(),
-                                "scenario=1,stage=1");
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 460, "400:" + before.string() + ",440:" + refused.string(),
+                script.string(), "scenario=1,stage=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     constexpr int kRefusalIcon = 0xC03030;
@@ -183,6 +167,29 @@ TEST(GameBinaryTest, AnItemUseWithNothingHeldShowsTheRefusalIcon) {
     EXPECT_NE(PixelAt(before, 212, 322), kRefusalIcon);
     EXPECT_EQ(PixelAt(refused, 212, 322), kRefusalIcon);
     EXPECT_EQ(PixelAt(refused, 225, 368), kCharacterBody) << "the character stays on its cell";
+}
+
+// The flower character chosen through the start seam holds its starting
+// flower with an empty flower counter: Up and Down in one beat run the
+// flower's item, which has no level to pay, so the use is refused and the
+// refusal mark shows above the flower character.
+TEST(GameBinaryTest, TheFlowerCharacterWithAnEmptyCounterIsRefusedItsFlower) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path script = dir.Write(
+        "input.txt", "420 200 down\n420 208 down\n422 200 up\n422 208 up\n");
+    const fs::path before = dir.path() / "before.png";
+    const fs::path refused = dir.path() / "refused.png";
+    const GameRun run = RunGame(dir, 460, "400:" + before.string() + ",440:" + refused.string(), script.string(),
+                                "scenario=2,stage=1,character=1,item=flowerNormal");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    constexpr int kFlowerBody = 0xBBFF00;
+    constexpr int kRefusalIcon = 0xC03030;
+    EXPECT_EQ(PixelAt(before, 225, 368), kFlowerBody) << "the flower character stands on its cell";
+    EXPECT_NE(PixelAt(before, 212, 322), kRefusalIcon);
+    EXPECT_EQ(PixelAt(refused, 212, 322), kRefusalIcon);
+    EXPECT_EQ(PixelAt(refused, 225, 368), kFlowerBody);
 }
 
 // Whether some pixel of the row between x0 and x1 is dark (a menu entry's
@@ -205,7 +212,8 @@ TEST(GameBinaryTest, TheFirstGameStartPlaysTheTutorialAndTheNextTitleShowsEveryE
     const fs::path first = dir.Write("first.txt", "100 44 down\n300 44 up\n450 44 down\n455 44 up\n");
     const fs::path shortList = dir.path() / "short.png";
     const fs::path run = dir.path() / "run.png";
-    const GameRun tutorial = RunGame(dir, 800, "440:" + shortList.string() + ",780:" + run.string(), first.string());
+    const BinaryRun tutorial = RunGame(CM_GAME_BINARY, dir.path(), 800,
+                                       "440:" + shortList.string() + ",780:" + run.string(), first.string());
     ASSERT_EQ(tutorial.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_TRUE(DarkPixelOnRow(shortList, 520, 120, 380)) << "GAME START three rows down";
     EXPECT_FALSE(DarkPixelOnRow(shortList, 430, 120, 380)) << "TRAINING locked";
@@ -214,7 +222,8 @@ TEST(GameBinaryTest, TheFirstGameStartPlaysTheTutorialAndTheNextTitleShowsEveryE
     const fs::path second = dir.Write("second.txt", "100 44 down\n300 44 up\n450 45 down\n452 45 up\n480 45 down\n482 45 up\n");
     const fs::path fullList = dir.path() / "full.png";
     const fs::path late = dir.path() / "late.png";
-    const GameRun title = RunGame(dir, 2000, "440:" + fullList.string() + ",1990:" + late.string(), second.string());
+    const BinaryRun title = RunGame(CM_GAME_BINARY, dir.path(), 2000,
+                                    "440:" + fullList.string() + ",1990:" + late.string(), second.string());
     ASSERT_EQ(title.exitCode, 0) << dir.Read("stdout.txt");
     for (int y : {385, 430, 475, 520, 565, 610, 655}) EXPECT_TRUE(DarkPixelOnRow(fullList, y, 120, 380)) << y;
     EXPECT_FALSE(fs::exists(late)) << "cancel twice quit the game";
@@ -235,9 +244,10 @@ TEST(GameBinaryTest, AChargeInOneBeatMakesTheNextMoveTwoCells) {
     const fs::path charged = dir.path() / "charged.png";
     const fs::path right = dir.path() / "right.png";
     const fs::path left = dir.path() / "left.png";
-    const GameRun run = RunGame(dir, 600,
-                                "440:" + charged.string() + ",460:" + right.string() + ",500:" + left.string(),
-                                script.string(), "scenario=1,stage=1");
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 600,
+                "440:" + charged.string() + ",460:" + right.string() + ",500:" + left.string(),
+                script.string(), "scenario=1,stage=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(PixelAt(charged, 225, 368), kCharacterBody) << "a charge does not move";
@@ -298,8 +308,9 @@ TEST(GameBinaryTest, TheParasolCoversTheFieldAfterItsUse) {
     const fs::path script = dir.Write("input.txt", "420 200 down\n420 208 down\n423 200 up\n423 208 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path covered = dir.path() / "covered.png";
-    const GameRun run = RunGame(dir, 520, "415:" + before.string() + ",470:" + covered.string(), script.string(),
-                                "scenario=1,stage=1,item=parasol");
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 520, "415:" + before.string() + ",470:" + covered.string(),
+                script.string(), "scenario=1,stage=1,item=parasol");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     // A field cell two rows above the player, away from the HUD.
@@ -328,8 +339,9 @@ TEST(GameBinaryTest, MissingAssetsOfEachKindAreReportedAndStageOneStillPlays) {
     const fs::path before = dir.path() / "before.png";
     const fs::path after = dir.path() / "after.png";
     const fs::path report = dir.path() / "report.txt";
-    const GameRun run = RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string(),
-                                "scenario=1,stage=1", "CM_RUN_REPORT='" + report.string() + "'");
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 500, "380:" + before.string() + ",455:" + after.string(),
+                script.string(), "scenario=1,stage=1", "CM_RUN_REPORT='" + report.string() + "'");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);
@@ -395,7 +407,7 @@ TEST(GameBinaryTest, DamagedSaveFilesAreKeptAsideAndTheGameRunsOnDefaults) {
     fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
     dir.Write(kSettingsFileName, badSettings);
     dir.Write(kGameSaveFileName, badGame);
-    const GameRun run = RunGame(dir, 300, "");
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 300, "");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);
