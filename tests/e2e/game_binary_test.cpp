@@ -180,8 +180,9 @@ TEST(GameBinaryTest, TheFlowerCharacterWithAnEmptyCounterIsRefusedItsFlower) {
         "input.txt", "420 200 down\n420 208 down\n422 200 up\n422 208 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path refused = dir.path() / "refused.png";
-    const GameRun run = RunGame(dir, 460, "400:" + before.string() + ",440:" + refused.string(), script.string(),
-                                "scenario=2,stage=1,character=1,item=flowerNormal");
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 460, "400:" + before.string() + ",440:" + refused.string(),
+                script.string(), "scenario=2,stage=1,character=1,item=flowerNormal");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     constexpr int kFlowerBody = 0xBBFF00;
@@ -281,8 +282,8 @@ TEST(GameBinaryTest, TheFirstBossStepsLeftDroppingOrbsAndHerDefeatUnlocksPractic
     }
     const fs::path script = dir.Write("input.txt", keys);
     const fs::path phase2 = dir.path() / "phase2.png";
-    const GameRun run = RunGame(dir, 760, "570:" + phase2.string(), script.string(),
-                                "scenario=1,stage=1,difficulty=1,boss=1");
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 760, "570:" + phase2.string(), script.string(),
+                                  "scenario=1,stage=1,difficulty=1,boss=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_NE(run.log.find("Opened cheatmenu."), std::string::npos);
