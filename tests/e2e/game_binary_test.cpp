@@ -14,6 +14,7 @@
 #include "engine/core/save_file_handler.h"
 #include "engine/core/string_code.h"
 #include "game/training/practice_checkpoint.h"
+#include "game/world/progress/unlock_registry.h"
 #include "kit/graphics.h"
 #include "tests/support/game_binary_run.h"
 #include "tests/support/kit_window.h"
@@ -255,6 +256,46 @@ TEST(GameBinaryTest, AChargeInOneBeatMakesTheNextMoveTwoCells) {
     EXPECT_NE(PixelAt(right, 289, 368), kCharacterBody);
     EXPECT_EQ(PixelAt(left, 289, 368), kCharacterBody);
     EXPECT_NE(PixelAt(left, 353, 368), kCharacterBody);
+}
+
+// Scenario 1 stage 1 started at its boss on NORMAL, with the cheat menu's
+// start-up keys held through the loading; at frame 320 the menu opens,
+// "instant win stats" (1) and "no damage" (9) are chosen and Esc closes it.
+// Her song ("boss1-tovia", 148 bpm) is on, and each Right press in a beat's
+// window takes a whole phase: the first at 400 fells phase 01, the next
+// lands while she is dying. Phase 02 starts at column 9 and steps left: at
+// picture 570 she stands on column 8 (x 737) and the orb she left on her
+// way flies up and away to the left. Her rows leave the player's row 0 on
+// steps 3 to 6; the presses from 667, when she is back on row 0, fell
+// phase 02, whose defeat unlocks the practice mode in the saved game.
+TEST(GameBinaryTest, TheFirstBossStepsLeftDroppingOrbsAndHerDefeatUnlocksPractice) {
+    constexpr int kToviaBody = 0xD04040;
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    std::string keys =
+        "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
+        "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
+        "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n"
+        "400 Right down\n402 Right up\n424 Right down\n426 Right up\n";
+    for (int frame : {667, 691, 716}) {
+        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
+    }
+    const fs::path script = dir.Write("input.txt", keys);
+    const fs::path phase2 = dir.path() / "phase2.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 760, "570:" + phase2.string(), script.string(),
+                                  "scenario=1,stage=1,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_NE(run.log.find("Opened cheatmenu."), std::string::npos);
+    EXPECT_EQ(PixelAt(phase2, 737, 380), kToviaBody) << "on column 8";
+    EXPECT_NE(PixelAt(phase2, 801, 380), kToviaBody) << "no longer on column 9";
+    const int orb = PixelAt(phase2, 690, 300);
+    EXPECT_GT((orb >> 16) & 0xFF, 0xE0) << std::hex << orb;
+    EXPECT_LT((orb >> 8) & 0xFF, 0x60) << std::hex << orb;
+
+    SaveFileHandler saved;
+    ASSERT_TRUE(saved.LoadFromFile((dir.path() / kGameSaveFileName).c_str()));
+    EXPECT_EQ(saved.GetInt(UnlockStateCategory, UnlockPracticeMode), 1);
 }
 
 // The parasol as starting item, used by Up and Down pressed together in one
