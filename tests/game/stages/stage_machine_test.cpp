@@ -349,7 +349,9 @@ TEST_F(StageMachineTest, StartingAtTheBossCreatesItThenStartsItWithoutATalk) {
     EXPECT_EQ(Boss()->movementKey, StrCode("mp_1boss_tovia01"));
     EXPECT_FALSE(game().hasBossStartPlayer());
     for (const Entity& s : live().spawners) {
-        if (s.isLive()) EXPECT_NE(s.movementKey, StrCode("mp_talk_spawner"));
+        if (s.isLive()) {
+            EXPECT_NE(s.movementKey, StrCode("mp_talk_spawner"));
+        }
     }
 }
 
