@@ -181,6 +181,10 @@ void Flush();
 // composed over it) for real; done before anything reads or writes the back
 // buffer other than by those draws.
 void ResolveBackBuffer();
+// The most vertices one batch holds (whole triangles): a longer run of
+// triangles is drawn as several batches in order, which draws the same
+// picture while the vertex array and the driver's buffer stay small.
+inline constexpr size_t kMaxBatchVertices = 3 * 8192;
 // Appends triangles (three vertices each) drawn with `surface` under the
 // current draw state. `trans` false draws the texture opaque.
 void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const Vertex* v, int count);

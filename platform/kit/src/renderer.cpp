@@ -690,7 +690,14 @@ void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const V
         r.key = k;
         r.keySource = surface;
     }
-    r.vertices.insert(r.vertices.end(), v, v + count);
+    size_t left = static_cast<size_t>(count);
+    while (left > 0) {
+        if (r.vertices.size() >= kMaxBatchVertices) Flush();
+        const size_t n = std::min(left, kMaxBatchVertices - r.vertices.size());
+        r.vertices.insert(r.vertices.end(), v, v + n);
+        v += n;
+        left -= n;
+    }
 }
 
 bool InitRenderer() {
