@@ -75,7 +75,7 @@ ChildResult RunChild(int (*menu)(DrawField*), int maxFrames, const char* rendere
         FillSceneEntries(GetSceneEntries());
         GetSceneEntries().main_menu = menu;
         g_start = Clock::now();
-        const int code = WinMain(nullptr, nullptr, "", 0);
+        const int code = WinMain("");
         _exit(code == 0 ? 0 : 1);
     }
     close(fds[1]);

@@ -228,7 +228,7 @@ ChildResult RunChild(const ChildSetup& setup) {
         GetSceneEntries().game = CountedGame;
         g_timeTheGame = setup.timeTheGame;
         g_lastGameFrame = setup.gameFrames;
-        const int code = WinMain(nullptr, nullptr, "", 0);
+        const int code = WinMain("");
         _exit(code == 0 ? 0 : 1);
     }
     close(fds[1]);

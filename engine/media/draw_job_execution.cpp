@@ -550,9 +550,10 @@ SourceImage FilteredImage(GraphControl& graphs, const DrawJob& job, const Sprite
     for (int w = source.cellW; w > 32; w /= 2) ++levelX;
     for (int h = source.cellH; h > 32; h /= 2) ++levelY;
     const int level = std::max(levelX, levelY);
-    if (level > kLastWorkSpriteLevel || level >= graphs.workSpriteCount || graphs.workSprites[level].graphHandle == -1)
-        return source;
-    const SpriteInfo& work = graphs.workSprites[level];
+    if (level > kLastWorkSpriteLevel || level >= graphs.workSpriteCount) return source;
+    const SpriteInfo* made = graphs.UseWorkSprite(level);
+    if (made == nullptr) return source;
+    const SpriteInfo& work = *made;
     const int target = kit::GetDrawScreen();
     kit::SetDrawScreen(work.graphHandle);
     kit::ClearDrawScreen();

@@ -124,12 +124,20 @@ void GraphControl::MakeWorkSprites() {
         if (sprite.graphHandle != -1) kit::DeleteImage(sprite.graphHandle);
         sprite = SpriteInfo{};
         if (i >= workSpriteCount) continue;
+        // Sized now, made when a filtered draw first needs it.
         const int side = 32 << i;
-        sprite.graphHandle = kit::MakeScreen(side, side, true);
         sprite.cellWidth = sprite.cellHeight = side;
         sprite.scaleX = sprite.scaleY = 1.0;
         sprite.dotFlag = 1;
     }
+}
+
+SpriteInfo* GraphControl::UseWorkSprite(int level) {
+    if (level < 0 || level >= kWorkSpriteSlots) return nullptr;
+    SpriteInfo& sprite = workSprites[level];
+    if (sprite.cellWidth == 0) return nullptr;
+    if (sprite.graphHandle == -1) sprite.graphHandle = kit::MakeScreen(sprite.cellWidth, sprite.cellHeight, true);
+    return sprite.graphHandle == -1 ? nullptr : &sprite;
 }
 
 void GraphControl::SetUsingAssetFileType(UsingGraphicAssetFiles type) {

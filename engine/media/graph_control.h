@@ -207,6 +207,10 @@ public:
     // The triple of a registered size with its screens made; null for a size
     // no screen keeps, or when a screen cannot be made.
     WorkScreens* UseWorkScreens(int width, int height);
+    // The work sprite of a size level (32 << level pixels square) that a
+    // filtered draw goes through, its screen made on first use; null for a
+    // level that set-up gave none.
+    SpriteInfo* UseWorkSprite(int level);
     ScreenInfo* FindScreen(uint64_t code);
     const ScreenInfo* FindScreen(uint64_t code) const;
     // The screen of `code`, or the default screen (the first screen made

@@ -24,6 +24,37 @@ void main() {
     "precision highp float;\n"                                                   \
     "vec3 unpremul(vec4 c) { return c.a > 0.0 ? clamp(c.rgb / c.a, 0.0, 1.0) : vec3(0.0); }\n"
 
+// The window's picture in one pass: the base colour, then up to three
+// premultiplied layers over it (premultiplied over), turned upright for the
+// window. A copy of the back buffer is one layer over a transparent base.
+const char* kPresentFragment = "#version 300 es\n" KIT_SHADER_COMMON R"(
+uniform sampler2D u_layer0;
+uniform sampler2D u_layer1;
+uniform sampler2D u_layer2;
+uniform int u_count;
+uniform vec4 u_base;
+in vec2 v_t;
+out vec4 o_col;
+void main() {
+    vec2 t = vec2(v_t.x, 1.0 - v_t.y);
+    vec4 c = u_base;
+    vec4 s;
+    if (u_count > 0) {
+        s = texture(u_layer0, t);
+        c = s + c * (1.0 - s.a);
+    }
+    if (u_count > 1) {
+        s = texture(u_layer1, t);
+        c = s + c * (1.0 - s.a);
+    }
+    if (u_count > 2) {
+        s = texture(u_layer2, t);
+        c = s + c * (1.0 - s.a);
+    }
+    o_col = c;
+}
+)";
+
 const char* kBlendFragment = "#version 300 es\n" KIT_SHADER_COMMON R"(
 uniform sampler2D u_src;
 uniform sampler2D u_blend;
@@ -199,7 +230,7 @@ void main() {
 )";
 
 struct Programs {
-    GLuint blend = 0, filter = 0;
+    GLuint blend = 0, filter = 0, present = 0;
     GLuint vao = 0, vbo = 0;
     Surface scratch[2];
 } g_gb;
@@ -264,7 +295,8 @@ void SetRect(GLuint program, const char* name, const float* uv) {
 bool GlInitGraphBlend() {
     g_gb.blend = CompileProgram(kQuadVertex, kBlendFragment, "graph blend");
     g_gb.filter = CompileProgram(kQuadVertex, kFilterFragment, "image filter");
-    if (!g_gb.blend || !g_gb.filter) return false;
+    g_gb.present = CompileProgram(kQuadVertex, kPresentFragment, "present");
+    if (!g_gb.blend || !g_gb.filter || !g_gb.present) return false;
     const float quad[12] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &g_gb.vao);
     glGenBuffers(1, &g_gb.vbo);
@@ -283,29 +315,30 @@ void GlShutdownGraphBlend() {
     if (g_gb.vao) glDeleteVertexArrays(1, &g_gb.vao);
     if (g_gb.blend) glDeleteProgram(g_gb.blend);
     if (g_gb.filter) glDeleteProgram(g_gb.filter);
+    if (g_gb.present) glDeleteProgram(g_gb.present);
     g_gb = Programs{};
 }
 
-void GlDrawSurfaceToWindow(const Surface& s, int w, int h) {
+void GlPresent(const PresentPlan& plan, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    GLuint p = g_gb.blend;
+    const GLuint p = g_gb.present;
     glUseProgram(p);
-    BindTexture(0, s.tex, w != s.w || h != s.h);
-    BindTexture(1, s.tex, false);
-    glUniform1i(glGetUniformLocation(p, "u_src"), 0);
-    glUniform1i(glGetUniformLocation(p, "u_blend"), 1);
-    const float flipped[4] = {0, 1, 1, 0};
-    SetRect(p, "u_srcRect", flipped);
-    SetRect(p, "u_blendRect", flipped);
-    glUniform1i(glGetUniformLocation(p, "u_type"), 0);
-    glUniform1f(glGetUniformLocation(p, "u_ratio"), 0.0f);  // the bottom picture as it is
+    static constexpr const char* kLayerUniforms[kMaxPresentLayers] = {"u_layer0", "u_layer1", "u_layer2"};
+    for (int i = 0; i < kMaxPresentLayers; ++i) {
+        // Unused units hold the white texel, so every sampler names a texture.
+        const Surface& layer = i < plan.count ? *plan.layers[i] : WhiteSurface();
+        BindTexture(i, layer.tex, w != layer.w || h != layer.h);
+        glUniform1i(glGetUniformLocation(p, kLayerUniforms[i]), i);
+    }
+    glUniform1i(glGetUniformLocation(p, "u_count"), plan.count);
+    glUniform4f(glGetUniformLocation(p, "u_base"), plan.base[0], plan.base[1], plan.base[2], plan.base[3]);
     // Not counted: the count is of what the frame drew.
     glBindVertexArray(g_gb.vao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
-    RestoreTextureFilters(s.tex, 0);
+    for (int i = 0; i < kMaxPresentLayers; ++i) RestoreTextureFilters(i < plan.count ? plan.layers[i]->tex : 0, 0);
     glEnable(GL_BLEND);
 }
 
@@ -432,6 +465,7 @@ int GraphBlendBlt(int src, int blend, int dest, int ratio, int type, int p1, int
     if (!Drawable(pass.dest, "kit::GraphBlendBlt")) return -1;
     NoteDrawInto(dest);
     Flush();
+    ResolveBackBuffer();
     pass.ratio = std::clamp(ratio, 0, 255);
     pass.type = type;
     const int sel[4] = {p1, p2, p3, p4};
@@ -460,6 +494,7 @@ int FilterBlt(int src, int dest, int filter, int p1, int p2, int p3, int p4, int
         return -1;
     }
     Flush();
+    ResolveBackBuffer();
     pass.filter = filter;
     const int params[5] = {p1, p2, p3, p4, p5};
     for (int i = 0; i < 5; ++i) pass.p[i] = params[i];

@@ -485,6 +485,7 @@ int ReadBackRgba(int handle, std::vector<uint8_t>* rgba, int* width, int* height
     Surface* s = SurfaceOf(handle, &x, &y, &w, &h);
     if (!s) return -1;
     Flush();
+    if (s == &BackBuffer()) ResolveBackBuffer();
     rgba->assign(static_cast<size_t>(w) * h * 4, 0);
     if (!Backend().readPixels(*s, x, y, w, h, rgba->data())) {
         rgba->clear();

@@ -31,8 +31,11 @@ void NullClear(const Surface&, float, float, float, float) {}
 bool NullDrawBatch(const BatchKey&, const Vertex*, size_t) {
     return true;
 }
-void NullPresent(const Surface&, int, int) {}
+void NullPresent(const PresentPlan&, int, int) {}
 bool NullReadPixels(const Surface&, int, int, int, int, uint8_t*) {
+    return false;
+}
+bool NullReadWindow(int, int, uint8_t*) {
     return false;
 }
 int NullGraphBlend(const GraphBlendPass&) {
@@ -56,6 +59,7 @@ const RenderBackend kNullBackend = {
     NullDrawBatch,
     NullPresent,
     NullReadPixels,
+    NullReadWindow,
     NullGraphBlend,
     NullFilter,
 };

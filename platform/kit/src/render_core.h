@@ -97,6 +97,17 @@ struct FilterPass {
     int filter, p[5];
 };
 
+// What the window shows at a flip: the base colour (premultiplied, 0..1) with
+// up to three premultiplied layers of the back buffer's size composed over it
+// in order (premultiplied over). Showing the back buffer is that one layer
+// over a transparent base.
+inline constexpr int kMaxPresentLayers = 3;
+struct PresentPlan {
+    float base[4] = {0, 0, 0, 0};
+    const Surface* layers[kMaxPresentLayers] = {nullptr, nullptr, nullptr};
+    int count = 0;
+};
+
 // The operations that touch a graphics device. Everything above them (the
 // records, handle checks, draw state, batching and draw-call counting) is
 // shared, so both backends accept and refuse the same calls. Surfaces
@@ -112,11 +123,14 @@ struct RenderBackend {
     void (*clear)(const Surface& s, float r, float g, float b, float a);
     // False when nothing was drawn (a shader that would not build).
     bool (*drawBatch)(const BatchKey& key, const Vertex* v, size_t count);
-    // Draws the back buffer into the window framebuffer of the given size.
-    void (*present)(const Surface& backBuffer, int w, int h);
+    // Draws the plan into the window framebuffer of the given size, in one pass.
+    void (*present)(const PresentPlan& plan, int w, int h);
     // The rectangle's pixels in the surface's row order; false when the
     // backend holds no pixels.
     bool (*readPixels)(const Surface& s, int x, int y, int w, int h, uint8_t* out);
+    // The window framebuffer of the given size, top row first; false when
+    // the backend holds no pixels.
+    bool (*readWindow)(int w, int h, uint8_t* out);
     // Each returns the number of draw passes it ran.
     int (*graphBlend)(const GraphBlendPass& pass);
     int (*filter)(const FilterPass& pass);
@@ -150,7 +164,7 @@ Surface* SurfaceOf(int handle, int* x, int* y, int* w, int* h);
 GLuint CompileProgram(const char* vertexSource, const char* fragmentSource, const char* name);
 bool GlInitGraphBlend();
 void GlShutdownGraphBlend();
-void GlDrawSurfaceToWindow(const Surface& s, int w, int h);
+void GlPresent(const PresentPlan& plan, int w, int h);
 int GlGraphBlend(const GraphBlendPass& pass);
 int GlFilter(const FilterPass& pass);
 
@@ -163,6 +177,14 @@ void ClearSurface(const Surface& s, float r, float g, float b, float a);
 // batch is flushed when texture, blend mode, filter, target or shader state
 // changes, and before anything reads or replaces a surface.
 void Flush();
+// Draws what the back buffer holds back (its clear and the whole screens
+// composed over it) for real; done before anything reads or writes the back
+// buffer other than by those draws.
+void ResolveBackBuffer();
+// The most vertices one batch holds (whole triangles): a longer run of
+// triangles is drawn as several batches in order, which draws the same
+// picture while the vertex array and the driver's buffer stay small.
+inline constexpr size_t kMaxBatchVertices = 3 * 8192;
 // Appends triangles (three vertices each) drawn with `surface` under the
 // current draw state. `trans` false draws the texture opaque.
 void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const Vertex* v, int count);
@@ -189,6 +211,8 @@ void ShutdownRenderer();
 bool ResizeBackBuffer(int w, int h);
 // Shows the back buffer in the window's framebuffer of the given size.
 void PresentBackBuffer(int drawableW, int drawableH);
+// The window's pixels as the last present left them (see readWindow).
+bool ReadWindowPixels(int drawableW, int drawableH, uint8_t* out);
 
 // Image upload of finished asynchronous loads.
 void FinishAsyncLoads(bool wait);

@@ -23,8 +23,22 @@ struct Renderer {
     DrawState state;
     std::vector<Vertex> vertices;
     int drawCalls = 0;
-    BatchKey key;  // what the pending vertices were drawn with
+    BatchKey key;        // what the pending vertices were drawn with
+    Surface keySource;   // the surface the pending vertices sample
     std::set<int> loggedModes;
+    // The back buffer's picture, held back while it is only a clear colour
+    // with whole screens composed over it: the flip shows it in one window
+    // pass, and anything else that touches the back buffer or one of those
+    // screens first draws it for real, as it would have been drawn.
+    struct Deferred {
+        bool solid = false;         // the back buffer is its clear colour, plus the layers
+        bool clearPending = false;  // that clear is not done yet
+        float base[4] = {0, 0, 0, 0};
+        int count = 0;
+        Surface layers[kMaxPresentLayers];
+        BatchKey keys[kMaxPresentLayers];
+        Vertex quads[kMaxPresentLayers][6];
+    } deferred;
 };
 
 namespace {
@@ -468,6 +482,23 @@ bool GlReadPixels(const Surface& s, int x, int y, int w, int h, uint8_t* out) {
     return true;
 }
 
+bool GlReadWindow(int w, int h, uint8_t* out) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    // The window's rows run bottom up.
+    const size_t row = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < h / 2; ++y) {
+        uint8_t* top = out + row * y;
+        uint8_t* bottom = out + row * (h - 1 - y);
+        std::copy(top, top + row, swap.data());
+        std::copy(bottom, bottom + row, top);
+        std::copy(swap.begin(), swap.end(), bottom);
+    }
+    return true;
+}
+
 }  // namespace
 
 const RenderBackend kGlesBackend = {
@@ -479,8 +510,9 @@ const RenderBackend kGlesBackend = {
     GlFreeSurface,
     GlClear,
     GlDrawBatch,
-    GlDrawSurfaceToWindow,
+    GlPresent,
     GlReadPixels,
+    GlReadWindow,
     GlGraphBlend,
     GlFilter,
 };
@@ -493,21 +525,125 @@ bool MakeSurface(Surface& s, int w, int h, const uint8_t* rgba, bool withFbo) {
     return Backend().makeSurface(s, rgba, withFbo);
 }
 
+namespace {
+
+bool IsLayer(const Renderer::Deferred& d, const Surface& s) {
+    for (int i = 0; i < d.count; ++i) {
+        if (d.layers[i].tex == s.tex) return true;
+    }
+    return false;
+}
+
+// Six vertices that map the whole of a source of the target's size onto the
+// whole target, texel for pixel, at full tint: two triangles sharing a
+// diagonal of the rectangle.
+bool IsWholeTargetCopy(const Vertex* v, size_t count, int w, int h) {
+    if (count != 6) return false;
+    for (size_t i = 0; i < count; ++i) {
+        const bool cornerX = v[i].x == 0.0f || v[i].x == static_cast<float>(w);
+        const bool cornerY = v[i].y == 0.0f || v[i].y == static_cast<float>(h);
+        if (!cornerX || !cornerY || v[i].u != v[i].x / w || v[i].v != v[i].y / h) return false;
+        if (v[i].r != 65535 || v[i].g != 65535 || v[i].b != 65535 || v[i].a != 65535) return false;
+    }
+    auto same = [](const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; };
+    int shared[2];
+    int found = 0;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 3; j < 6; ++j) {
+            if (same(v[i], v[j]) && found < 2) shared[found++] = i;
+        }
+        if (same(v[i], v[(i + 1) % 3]) || same(v[3 + i], v[3 + (i + 1) % 3])) return false;
+    }
+    // Exactly two shared corners, opposite each other: the triangles cover
+    // the rectangle once.
+    return found == 2 && v[shared[0]].x != v[shared[1]].x && v[shared[0]].y != v[shared[1]].y;
+}
+
+// Whether the pending batch is a whole screen composed over the back buffer
+// (premultiplied over, unscaled, untinted) that can wait for the flip.
+bool CanDeferAsLayer(const Renderer& r) {
+    const BatchKey& k = r.key;
+    const Surface& src = r.keySource;
+    return r.deferred.solid && r.deferred.count < kMaxPresentLayers && k.fbo == r.backBuffer.fbo &&
+           src.fbo != 0 && src.tex != r.backBuffer.tex && src.w == r.backBuffer.w && src.h == r.backBuffer.h &&
+           k.mode == kBlendPmaAlpha && k.texPremul && !k.linear && !k.silhouette && k.trans && k.atCmp == -1 &&
+           k.alphaWrite && k.targetAlpha && IsWholeTargetCopy(r.vertices.data(), r.vertices.size(), src.w, src.h);
+}
+
+void DeferAsLayer(Renderer& r) {
+    Renderer::Deferred& d = r.deferred;
+    d.layers[d.count] = r.keySource;
+    d.keys[d.count] = r.key;
+    std::copy(r.vertices.begin(), r.vertices.end(), d.quads[d.count]);
+    ++d.count;
+}
+
+// Whether drawing the batch would read or write the back buffer or write a
+// held-back layer.
+bool TouchesDeferred(const Renderer& r, const BatchKey& k) {
+    const Renderer::Deferred& d = r.deferred;
+    if (!d.solid) return false;
+    if (k.fbo == r.backBuffer.fbo || k.tex == r.backBuffer.tex) return true;
+    for (int i = 0; i < d.count; ++i) {
+        if (k.fbo == d.layers[i].fbo) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ResolveBackBuffer() {
+    Renderer& r = g_renderer;
+    Renderer::Deferred& d = r.deferred;
+    if (!d.solid) return;
+    if (d.clearPending) Backend().clear(r.backBuffer, d.base[0], d.base[1], d.base[2], d.base[3]);
+    // Counted when they were held back.
+    for (int i = 0; i < d.count; ++i) Backend().drawBatch(d.keys[i], d.quads[i], 6);
+    d = Renderer::Deferred{};
+}
+
 void FreeSurface(Surface& s) {
-    if (s.tex && (g_renderer.key.tex == s.tex || g_renderer.key.fbo == s.fbo)) Flush();
+    Renderer& r = g_renderer;
+    if (s.tex && (r.key.tex == s.tex || r.key.fbo == s.fbo)) Flush();
+    if (s.tex && s.tex == r.backBuffer.tex) {
+        r.deferred = Renderer::Deferred{};
+    } else if (s.tex && IsLayer(r.deferred, s)) {
+        ResolveBackBuffer();
+    }
     Backend().freeSurface(s);
 }
 
-void ClearSurface(const Surface& s, float r, float g, float b, float a) {
+void ClearSurface(const Surface& s, float red, float green, float blue, float alpha) {
     Flush();
-    Backend().clear(s, r, g, b, a);
-    g_renderer.key.fbo = static_cast<GLuint>(-1);  // force a rebind
+    Renderer& r = g_renderer;
+    if (s.tex == r.backBuffer.tex && s.fbo == r.backBuffer.fbo) {
+        // Whatever was held back is covered; the clear itself waits until
+        // something needs the back buffer's pixels.
+        r.deferred = Renderer::Deferred{};
+        r.deferred.solid = true;
+        r.deferred.clearPending = true;
+        r.deferred.base[0] = red;
+        r.deferred.base[1] = green;
+        r.deferred.base[2] = blue;
+        r.deferred.base[3] = alpha;
+        return;
+    }
+    if (IsLayer(r.deferred, s)) ResolveBackBuffer();
+    Backend().clear(s, red, green, blue, alpha);
+    r.key.fbo = static_cast<GLuint>(-1);  // force a rebind
 }
 
 void Flush() {
     Renderer& r = g_renderer;
-    if (!r.vertices.empty() && r.ready && Backend().drawBatch(r.key, r.vertices.data(), r.vertices.size()))
-        ++r.drawCalls;
+    if (!r.vertices.empty() && r.ready) {
+        if (CanDeferAsLayer(r)) {
+            DeferAsLayer(r);
+            ++r.drawCalls;
+        } else {
+            if (TouchesDeferred(r, r.key)) ResolveBackBuffer();
+            if (Backend().drawBatch(r.key, r.vertices.data(), r.vertices.size())) ++r.drawCalls;
+        }
+    }
     r.vertices.clear();
 }
 
@@ -552,8 +688,16 @@ void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const V
     if (!(k == r.key)) {
         Flush();
         r.key = k;
+        r.keySource = surface;
     }
-    r.vertices.insert(r.vertices.end(), v, v + count);
+    size_t left = static_cast<size_t>(count);
+    while (left > 0) {
+        if (r.vertices.size() >= kMaxBatchVertices) Flush();
+        const size_t n = std::min(left, kMaxBatchVertices - r.vertices.size());
+        r.vertices.insert(r.vertices.end(), v, v + n);
+        v += n;
+        left -= n;
+    }
 }
 
 bool InitRenderer() {
@@ -586,8 +730,24 @@ void PresentBackBuffer(int dw, int dh) {
     Flush();
     // Drawn rather than blitted: a window framebuffer may differ in format
     // from our surfaces, which a blit need not convert.
-    Backend().present(r.backBuffer, dw, dh);
+    // The back buffer stays as it is: a read of it later draws it for real.
+    PresentPlan plan;
+    const Renderer::Deferred& d = r.deferred;
+    if (d.solid && (d.clearPending || d.count > 0)) {
+        std::copy(d.base, d.base + 4, plan.base);
+        for (int i = 0; i < d.count; ++i) plan.layers[i] = &d.layers[i];
+        plan.count = d.count;
+    } else {
+        plan.layers[0] = &r.backBuffer;
+        plan.count = 1;
+    }
+    Backend().present(plan, dw, dh);
     r.key.fbo = static_cast<GLuint>(-1);
+}
+
+bool ReadWindowPixels(int dw, int dh, uint8_t* out) {
+    Flush();
+    return Backend().readWindow(dw, dh, out);
 }
 
 void ShutdownRenderer() {

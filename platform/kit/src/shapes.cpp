@@ -65,6 +65,7 @@ public:
     int Submit() {
         if (verts_.empty()) return 0;
         PushTriangles(WhiteSurface(), true, false, verts_.data(), static_cast<int>(verts_.size()));
+        verts_.clear();
         return 0;
     }
 
@@ -115,6 +116,9 @@ private:
         uint16_t t[4];
         TintFor(r_, g_, b_, static_cast<int>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0)), t);
         verts_.push_back(Vertex{static_cast<float>(p.x), static_cast<float>(p.y), 0.5f, 0.5f, t[0], t[1], t[2], t[3]});
+        // A shape of many triangles goes to the batch a batch's worth at a
+        // time, so it is never held whole twice over.
+        if (verts_.size() >= kMaxBatchVertices) Submit();
     }
 
     void Fan(const std::vector<P>& pts, double d, double alpha) {

@@ -355,6 +355,20 @@ int ScreenFlip() {
     return 0;
 }
 
+int ReadBackWindow(std::vector<uint8_t>* rgba, int* width, int* height) {
+    if (!g.initialized || !rgba) return -1;
+    int dw = 0, dh = 0;
+    DrawableSize(&dw, &dh);
+    rgba->assign(static_cast<size_t>(dw) * dh * 4, 0);
+    if (dw < 1 || dh < 1 || !detail::ReadWindowPixels(dw, dh, rgba->data())) {
+        rgba->clear();
+        return -1;
+    }
+    if (width) *width = dw;
+    if (height) *height = dh;
+    return 0;
+}
+
 int64_t GetFlipCount() { return g.flips; }
 
 int GetDrawCallCount() { return g.lastDrawCalls; }

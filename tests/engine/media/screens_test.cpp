@@ -23,7 +23,7 @@ void SetInternalScale(double scale) {
 
 class ScreensTest : public FreshGraphControl {};
 
-TEST_F(ScreensTest, InitializeMakesWorkSpritesAndSelectsTheMainScreen) {
+TEST_F(ScreensTest, InitializeSizesWorkSpritesAndSelectsTheMainScreen) {
     const ScreenInfo* main = graphs().FindScreen(StrCode("MainScreen"));
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->graphHandle, kit::kBackBuffer);
@@ -36,20 +36,25 @@ TEST_F(ScreensTest, InitializeMakesWorkSpritesAndSelectsTheMainScreen) {
     EXPECT_EQ(kit::GetDrawScreen(), kit::kBackBuffer);
     ASSERT_EQ(graphs().spriteInfoTable.size(), 1u);
     EXPECT_EQ(graphs().spriteInfoTable[0].graphHandle, -1);
+    // No screen yet: each is made on the first use of its level, once.
     for (int i = 0; i < GraphControl::kWorkSpriteSlots; ++i) {
-        const SpriteInfo& work = graphs().workSprites[i];
+        EXPECT_EQ(graphs().workSprites[i].graphHandle, -1) << i;
+        const SpriteInfo* work = graphs().UseWorkSprite(i);
         if (i >= 6) {
-            EXPECT_EQ(work.graphHandle, -1) << i;
+            EXPECT_EQ(work, nullptr) << i;
             continue;
         }
+        ASSERT_NE(work, nullptr) << i;
         int w = 0, h = 0;
-        kit::GetImageSize(work.graphHandle, &w, &h);
+        kit::GetImageSize(work->graphHandle, &w, &h);
         EXPECT_EQ(w, 32 << i);
         EXPECT_EQ(h, 32 << i);
-        EXPECT_EQ(work.cellWidth, 32 << i);
-        EXPECT_EQ(work.dotFlag, 1);
-        EXPECT_EQ(work.scaleX, 1.0);
+        EXPECT_EQ(work->cellWidth, 32 << i);
+        EXPECT_EQ(work->dotFlag, 1);
+        EXPECT_EQ(work->scaleX, 1.0);
+        EXPECT_EQ(graphs().UseWorkSprite(i)->graphHandle, work->graphHandle) << i;
     }
+    EXPECT_EQ(graphs().UseWorkSprite(-1), nullptr);
     LogCapture log;
     graphs().Initialize();
     EXPECT_EQ(log.MessagesFrom("Initialize"),

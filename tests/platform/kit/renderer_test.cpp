@@ -242,3 +242,34 @@ TEST_F(DrawSwitches, OpaqueDrawIgnoresImageAlpha) {
 }
 
 }  // namespace
+
+namespace {
+
+// Far more triangles than one batch holds, drawn in one run: the parts must
+// keep the order of the draws. Each quad is copied over the same corner in
+// a colour of its own, so the corner ends in the last one's colour, while
+// a pixel only the first quad covers shows that the first part was drawn.
+TEST(Batching, ALongRunOfDrawsKeepsItsOrderAcrossBatches) {
+    EnsureKitWindow();
+    const int screen = kit::MakeScreen(16, 16, true);
+    const int white = test_support::SolidImage(1, 1, 255, 255, 255, 255);
+    kit::SetDrawScreen(screen);
+    kit::SetDrawBlendMode(14, 255);
+    constexpr int kQuads = 10007;  // about 60,000 vertices
+    for (int i = 0; i < kQuads; ++i) {
+        kit::SetDrawBright(i % 256, (i / 256) % 256, 7);
+        kit::DrawExtendImage(0, 0, i == 0 ? 16 : 4, 4, white, true);
+    }
+    kit::SetDrawBright(255, 255, 255);
+    kit::SetDrawScreen(kit::kBackBuffer);
+    const test_support::Pixels px = ReadBack(screen);
+    const int last = kQuads - 1;
+    EXPECT_EQ(px.at(1, 1)[0], last % 256);
+    EXPECT_EQ(px.at(1, 1)[1], (last / 256) % 256);
+    EXPECT_EQ(px.at(10, 1)[0], 0) << "the first quad";
+    EXPECT_EQ(px.at(10, 1)[2], 7) << "the first quad";
+    kit::DeleteImage(white);
+    kit::DeleteImage(screen);
+}
+
+}  // namespace

@@ -32,6 +32,7 @@
 //   SDL_VIDEODRIVER the kit only tries window systems a player can see (X11,
 //   Wayland, KMS/DRM), never the offscreen or dummy drivers.
 #include <cstdint>
+#include <vector>
 
 namespace kit {
 
@@ -62,6 +63,10 @@ int64_t GetMessageFrame();
 int ScreenFlip();
 // Number of flips so far.
 int64_t GetFlipCount();
+// The picture the last flip put in the window (RGBA, top row first), where
+// the window keeps it between flips, as the offscreen driver does. 0, or -1
+// before `Init` or under a renderer that holds no pixels.
+int ReadBackWindow(std::vector<uint8_t>* rgba, int* width, int* height);
 
 // Draw calls issued to the GPU during the frame closed by the last flip.
 int GetDrawCallCount();
