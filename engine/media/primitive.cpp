@@ -25,15 +25,17 @@ Primitive::~Primitive() {
 // The magnification follows the current internal scale, so shapes drawn at
 // once stay right after the scale changes.
 double Primitive::X(double x) const {
-    return ((x + offsetX) * scale + postOffsetX) * AppClass::GetInstance().GetInternalScale() * drawGlobals.drawScale;
+    return ((x + offsetX) * scale + postOffsetX) * AppClass::GetInstance().GetInternalScale() *
+           GraphControl::GetInstance().drawGlobals.drawScale;
 }
 
 double Primitive::Y(double y) const {
-    return ((y + offsetY) * scale + postOffsetY) * AppClass::GetInstance().GetInternalScale() * drawGlobals.drawScale;
+    return ((y + offsetY) * scale + postOffsetY) * AppClass::GetInstance().GetInternalScale() *
+           GraphControl::GetInstance().drawGlobals.drawScale;
 }
 
 double Primitive::Size(double s) const {
-    return s * scale * AppClass::GetInstance().GetInternalScale() * drawGlobals.drawScale;
+    return s * scale * AppClass::GetInstance().GetInternalScale() * GraphControl::GetInstance().drawGlobals.drawScale;
 }
 
 PrimitiveEntry* Primitive::PlainSlot(int kind) {
