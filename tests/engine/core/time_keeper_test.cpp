@@ -175,7 +175,9 @@ TEST_P(TimeKeeperModes, VerboseLines) {
 
 TEST_P(TimeKeeperModes, FailedMessagePumpEndsTheWait) {
     Start(30);
-    // The pump reports the window closed once the frame limit has passed.
+    // The pump reports the window closed once the frame limit has passed; a
+    // limit needs one flip behind it (0 means no limit), whichever test ran first.
+    if (kit::GetFlipCount() == 0) kit::ScreenFlip();
     const std::string limit = std::to_string(kit::GetFlipCount());
     setenv("KIT_MAX_FRAMES", limit.c_str(), 1);
     LogCapture log;
