@@ -41,18 +41,19 @@ void GameControl::draw(DrawField* field, int) {
     fieldOriginX = savedX;
     fieldOriginY = savedY;
 
-    Profiler::BeginSection("Character Sprite Placement");
-    if (paused) {
-        // The field stays on screen behind the pause menu, frozen: the looks
-        // step their own counters, free finished entities and start sparks,
-        // so the world they drew from is put back as it stood.
-        keptWorld = liveWorld;
-        drawEntities(liveWorld, field, ingameFrame);
-        liveWorld = keptWorld;
-    } else {
-        drawEntities(liveWorld, field, ingameFrame);
+    {
+        ProfilerScope section("Character Sprite Placement");
+        if (paused) {
+            // The field stays on screen behind the pause menu, frozen: the
+            // looks step their own counters, free finished entities and start
+            // sparks, so the world they drew from is put back as it stood.
+            keptWorld = liveWorld;
+            drawEntities(liveWorld, field, ingameFrame);
+            liveWorld = keptWorld;
+        } else {
+            drawEntities(liveWorld, field, ingameFrame);
+        }
     }
-    Profiler::EndSection("Character Sprite Placement");
     ReplayRecorder::GetInstance().drawDebugInfo(field);
     if (!paused) screenShake = std::max(0.0, screenShake * 0.95 - 0.75);
 }

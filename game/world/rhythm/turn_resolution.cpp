@@ -411,14 +411,15 @@ void countTurnStatistics(GameControl& g) {
 // Replays the next turn on the simulation world with every side effect
 // suppressed, and leaves the graze hint on the live player.
 void runGrazePreview(GameControl& g) {
-    Profiler::BeginSection("graze simulation");
-    Profiler::BeginSection("grazesim - copy data");
-    g.simWorld = g.liveWorld;
-    // The preview assumes a step to the right.
-    g.simWorld.player.inputBits = kInputRight;
-    Profiler::EndSection("grazesim - copy data");
+    ProfilerScope preview("graze simulation");
+    {
+        ProfilerScope copy("grazesim - copy data");
+        g.simWorld = g.liveWorld;
+        // The preview assumes a step to the right.
+        g.simWorld.player.inputBits = kInputRight;
+    }
 
-    Profiler::BeginSection("grazesim - again");
+    ProfilerScope again("grazesim - again");
     SoundControl& sound = SoundControl::GetInstance();
     sound.simulationMute = true;
     g.simulating = 1;
@@ -453,8 +454,6 @@ void runGrazePreview(GameControl& g) {
     g.simulating = 0;
     sound.simulationMute = false;
     g.liveWorld.player.animWork[10] = (g.turnLocals.wouldGraze && !g.turnLocals.wouldHit) ? 1 : 0;
-    Profiler::EndSection("grazesim - again");
-    Profiler::EndSection("graze simulation");
 }
 
 }  // namespace
