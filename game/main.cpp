@@ -1,6 +1,7 @@
 // Cobalt Marchers: process entry point.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/cheat_commands.h"
@@ -16,14 +17,16 @@
 
 int main(int argc, char** argv) {
     // A bad start seam stops here, before any file is read or written.
+    std::optional<StartRequest> startRequest;
     std::string seamError;
-    if (!LoadStartSeamFromEnvironment(&seamError)) {
+    if (!LoadStartSeamFromEnvironment(&startRequest, &seamError)) {
         std::fprintf(stderr, "%s\n", seamError.c_str());
         return kBadStartSeamExitCode;
     }
     // The engine's subsystems, then the game's, live until the entry returns.
     const auto engine = std::make_unique<Engine>();
     const auto game = std::make_unique<GameSystems>();
+    game->startSeam.pending = startRequest;
     ConnectKitLog();
     FillSceneEntries(GetSceneEntries());
     FillCheatCommandHooks(GetCheatCommandHooks());

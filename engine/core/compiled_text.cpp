@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/text_helpers.h"
 
@@ -18,8 +19,6 @@ int FormatBuffer2048(char (&buffer)[2048], const char* format, ...) {
 
 namespace tt {
 namespace {
-
-uint64_t g_serialCounter = 0;
 
 // What a token's type letter stands for.
 struct LetterType {
@@ -140,7 +139,7 @@ void textframe::clear() {
     }
     paramLetters_[kMaxParams] = '\0';
     language_ = 0;
-    serialId_ = ++g_serialCounter;
+    serialId_ = ++Engine::Current().lastTextSerial;
     tokens_.clear();
     inlineObjects_.clear();
 }

@@ -66,6 +66,9 @@ private:
     Currency currency_;
 
 public:
+    // The serial number of the compiled text made last; serials key the
+    // fonts' cache of compiled rows. A plain number, ready before any member.
+    uint64_t lastTextSerial = 0;
     // The log first: every other subsystem may log while built or dropped.
     Log log;
     AppInfo appInfo;
@@ -74,6 +77,9 @@ public:
     SteamworksHandler steamworks;
     SaveFileHandler settingsStore;
     SaveFileHandler gameStore;
+    // The animator every loader starts with (it draws nothing); built before
+    // the loaders that point at it.
+    coreLib_DummyLoadAnimator dummyLoadAnimator;
     AppClass app;
     ProcessManager processes;
     SystemTextHolder systemTexts;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/engine.h"
 #include "engine/core/frame_steps.h"
 #include "engine/core/log.h"
 #include "engine/core/save_access_animator.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr const char* kWalkSource = "LoadDirectory";
-
-coreLib_DummyLoadAnimator g_dummyAnimator;
 
 bool Contains(const std::string& name, const char* pattern) { return name.find(pattern) != std::string::npos; }
 
@@ -77,7 +76,7 @@ int coreLib_DummyLoadAnimator::draw(int, int) {
     return 0;
 }
 
-LoadAnimatorBase* DefaultLoadAnimator() { return &g_dummyAnimator; }
+LoadAnimatorBase* DefaultLoadAnimator() { return &Engine::Current().dummyLoadAnimator; }
 
 FileHandler::FileHandler() : loadAnimator(DefaultLoadAnimator()) {}
 

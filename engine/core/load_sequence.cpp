@@ -22,12 +22,7 @@
 
 namespace {
 
-StringCode loadingText = 0;
-
-void SetLoadingText(StringCode text) {
-    loadingText = text;
-    LoadAnimator_Init::GetInstance().statusText = text;
-}
+void SetLoadingText(StringCode text) { LoadAnimator_Init::GetInstance().statusText = text; }
 
 // One frame of the loading screen: drawn on the back buffer, flipped, paced.
 // True in the closing frame in which the pictures have slid out.
@@ -78,7 +73,7 @@ void LogImageMemory(const char* source) {
 
 }  // namespace
 
-StringCode CurrentLoadingText() { return loadingText; }
+StringCode CurrentLoadingText() { return LoadAnimator_Init::GetInstance().statusText; }
 
 int LoadStartupSpriteGroups() {
     GraphControl& graph = GraphControl::GetInstance();

@@ -165,6 +165,7 @@ CircularCache::Retrieved CircularCache::Retrieve(double percentage, double start
     kit::GetDrawBlendMode(&savedMode, &savedParam);
     kit::GetDrawBright(&savedRed, &savedGreen, &savedBlue);
     const int savedDrawMode = kit::GetDrawMode();
+    DrawGlobals& drawGlobals = GraphControl::GetInstance().drawGlobals;
     const double savedDrawScale = drawGlobals.drawScale;
 
     kit::SetDrawScreen(out.graphHandle);

@@ -337,6 +337,6 @@ void DrawField::shoot(uint64_t screenCode, unsigned firstPriority, unsigned last
     kit::SetDrawBlendMode(savedMode, savedParam);
     highBlendActive = false;
     kit::SetAlphaWrite(true);
-    drawGlobals.drawnJobs = 0;
-    drawGlobals.culledJobs = 0;
+    graphs.drawGlobals.drawnJobs = 0;
+    graphs.drawGlobals.culledJobs = 0;
 }

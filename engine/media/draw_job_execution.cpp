@@ -40,12 +40,13 @@ ExecutedDraw* Record(ExecutedDraw::Kind kind, uint64_t family, uint64_t id, doub
 // Factor from field pixels to target pixels.
 double TargetFactor(bool targetUnscaled, double factor) {
     const double internal = targetUnscaled ? 1.0 : AppClass::GetInstance().GetInternalScale();
-    return internal * drawGlobals.drawScale * factor;
+    return internal * GraphControl::GetInstance().drawGlobals.drawScale * factor;
 }
 
 // True (and counted) when the rough radius keeps the draw off the target.
 bool Culled(double x, double y, double cx, double cy, int width, int height, double sx, double sy,
             bool integerArea) {
+    DrawGlobals& drawGlobals = GraphControl::GetInstance().drawGlobals;
     if (width == -1 || height == -1) {
         ++drawGlobals.drawnJobs;
         return false;
@@ -629,6 +630,7 @@ Placement PlaceSprite(const DrawField& field, const DrawJob& job, const SpriteIn
     p.outline = (job.color & kDrawFlagOutline) != 0;
     p.cullW = p.neverCull ? -1 : src.cellW;
     p.cullH = p.neverCull ? -1 : src.cellH;
+    const DrawGlobals& drawGlobals = GraphControl::GetInstance().drawGlobals;
     if (job.repeatAcrossByFrame && frame.width > 0) {
         p.across = TileAxis(frame.width * shootScale, p.x, drawGlobals.drawAreaWidth, true);
     } else if (job.repeatAcross) {
@@ -782,7 +784,8 @@ int DrawField::drawSprite(const DrawJob& job, double shootScale, double ignoredR
         if (entry == nullptr) return 0;
         VariantChoice choice{entry->index, 1.0};
         if (entry->hasVariants) {
-            const double f = drawGlobals.drawScale * (targetUnscaled ? 1.0 : AppClass::GetInstance().GetInternalScale());
+            const double internal = targetUnscaled ? 1.0 : AppClass::GetInstance().GetInternalScale();
+            const double f = graphs.drawGlobals.drawScale * internal;
             choice = ChooseSizeVariant(*entry, graphs, shootScale * job.scaleX * f, shootScale * job.scaleY * f);
         }
         scaleX /= choice.factor;

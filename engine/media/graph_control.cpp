@@ -8,8 +8,6 @@
 #include "kit/graphics.h"
 #include "kit/window.h"
 
-DrawGlobals drawGlobals;
-
 namespace {
 
 // Flag names of the dictionary's sprite flags; index i is flag bit i.

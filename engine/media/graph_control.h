@@ -133,7 +133,6 @@ struct DrawGlobals {
     int drawnJobs = 0;
     int culledJobs = 0;
 };
-extern DrawGlobals drawGlobals;
 
 class GraphControl : public FileHandler {
 public:
@@ -246,6 +245,7 @@ public:
     SpriteInfo workSprites[kWorkSpriteSlots];
     tsl::robin_map<int32_t, WorkScreens> workScreens;
     tsl::robin_map<uint64_t, CircularCache> circularCaches;
+    DrawGlobals drawGlobals;
 
 private:
     void ClearState();

@@ -25,15 +25,17 @@ Primitive::~Primitive() {
 // The magnification follows the current internal scale, so shapes drawn at
 // once stay right after the scale changes.
 double Primitive::X(double x) const {
-    return ((x + offsetX) * scale + postOffsetX) * AppClass::GetInstance().GetInternalScale() * drawGlobals.drawScale;
+    return ((x + offsetX) * scale + postOffsetX) * AppClass::GetInstance().GetInternalScale() *
+           GraphControl::GetInstance().drawGlobals.drawScale;
 }
 
 double Primitive::Y(double y) const {
-    return ((y + offsetY) * scale + postOffsetY) * AppClass::GetInstance().GetInternalScale() * drawGlobals.drawScale;
+    return ((y + offsetY) * scale + postOffsetY) * AppClass::GetInstance().GetInternalScale() *
+           GraphControl::GetInstance().drawGlobals.drawScale;
 }
 
 double Primitive::Size(double s) const {
-    return s * scale * AppClass::GetInstance().GetInternalScale() * drawGlobals.drawScale;
+    return s * scale * AppClass::GetInstance().GetInternalScale() * GraphControl::GetInstance().drawGlobals.drawScale;
 }
 
 PrimitiveEntry* Primitive::PlainSlot(int kind) {
@@ -413,19 +415,6 @@ void queueLineSprite(double x1, double y1, double x2, double y2) {
                               false, false, 0.0, 0.5, 1, 255, 0xffffff);
 }
 
-namespace {
-
-struct DrawState {
-    int target, drawMode, bright, blendMode, blendParam;
-};
-
-std::vector<DrawState>& DrawStates() {
-    static std::vector<DrawState> states;
-    return states;
-}
-
-}  // namespace
-
 void PushDrawState() {
     DrawState s{};
     s.target = kit::GetDrawScreen();
@@ -434,17 +423,18 @@ void PushDrawState() {
     kit::GetDrawBright(&r, &g, &b);
     s.bright = r << 16 | g << 8 | b;
     kit::GetDrawBlendMode(&s.blendMode, &s.blendParam);
-    DrawStates().push_back(s);
+    Primitive::GetInstance().drawStates.push_back(s);
 }
 
 void PopDrawState() {
-    if (DrawStates().empty()) return;
-    const DrawState s = DrawStates().back();
+    std::vector<DrawState>& states = Primitive::GetInstance().drawStates;
+    if (states.empty()) return;
+    const DrawState s = states.back();
     kit::SetDrawBright((s.bright >> 16) & 0xff, (s.bright >> 8) & 0xff, s.bright & 0xff);
     kit::SetDrawMode(s.drawMode);
     kit::SetDrawScreen(s.target);
     kit::SetDrawBlendMode(s.blendMode, s.blendParam);
-    DrawStates().pop_back();
+    states.pop_back();
 }
 
 int HSVToRGB(int hue, int saturation, int value) {

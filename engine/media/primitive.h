@@ -32,6 +32,11 @@ struct PrimitiveEntryAA {
     int32_t segments = 0;
 };
 
+// The kit's draw state as PushDrawState saved it.
+struct DrawState {
+    int target, drawMode, bright, blendMode, blendParam;
+};
+
 class Primitive {
 public:
     static constexpr int kEntries = 1280;
@@ -106,6 +111,8 @@ public:
     std::array<PrimitiveEntryAA, kEntries> aaTable{};
     int32_t circleScreen = -1;
     std::vector<int32_t> circleImages;
+    // The stack of PushDrawState and PopDrawState.
+    std::vector<DrawState> drawStates;
 
 private:
     // The entry a bound shape goes to (a job queued for it), or null when
@@ -124,7 +131,7 @@ void queueBoxSprite(double x1, double y1, double x2, double y2, int color, int b
 void queueLineSprite(double x1, double y1, double x2, double y2);
 
 // The kit's draw state (target, draw mode, brightness, blend) saved and
-// restored on a global stack; a pop of the empty stack does nothing.
+// restored on Primitive's stack; a pop of the empty stack does nothing.
 void PushDrawState();
 void PopDrawState();
 

@@ -24,6 +24,7 @@ void ClearGraph(int graph) {
 // The back buffer as draw target, at the application's size and scale 1.
 void SelectBackBuffer() {
     const AppClass& app = AppClass::GetInstance();
+    DrawGlobals& drawGlobals = GraphControl::GetInstance().drawGlobals;
     kit::SetDrawScreen(kit::kBackBuffer);
     drawGlobals.drawAreaWidth = app.GetScreenWidth();
     drawGlobals.drawAreaHeight = app.GetScreenHeight();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 #include "engine/core/profiler.h"
@@ -29,13 +28,6 @@ void drawEntities(World& world, DrawField* field, int frame) {
     for (Entity& e : world.items) drawEntity(e, field, frame);
 }
 
-// Room for the live world as it stood before a paused frame's pass (on the
-// heap: a world is a few megabytes).
-World& keptWorld() {
-    static const std::unique_ptr<World> kept = std::make_unique<World>();
-    return *kept;
-}
-
 }  // namespace
 
 // Stand-in: the entities, the screen shake and the replay overlay only; still lacks the background, grid and
@@ -49,19 +41,19 @@ void GameControl::draw(DrawField* field, int) {
     fieldOriginX = savedX;
     fieldOriginY = savedY;
 
-    Profiler::BeginSection("Character Sprite Placement");
-    if (paused) {
-        // The field stays on screen behind the pause menu, frozen: the looks
-        // step their own counters, free finished entities and start sparks,
-        // so the world they drew from is put back as it stood.
-        World& kept = keptWorld();
-        kept = liveWorld;
-        drawEntities(liveWorld, field, ingameFrame);
-        liveWorld = kept;
-    } else {
-        drawEntities(liveWorld, field, ingameFrame);
+    {
+        ProfilerScope section("Character Sprite Placement");
+        if (paused) {
+            // The field stays on screen behind the pause menu, frozen: the
+            // looks step their own counters, free finished entities and start
+            // sparks, so the world they drew from is put back as it stood.
+            keptWorld = liveWorld;
+            drawEntities(liveWorld, field, ingameFrame);
+            liveWorld = keptWorld;
+        } else {
+            drawEntities(liveWorld, field, ingameFrame);
+        }
     }
-    Profiler::EndSection("Character Sprite Placement");
     ReplayRecorder::GetInstance().drawDebugInfo(field);
     if (!paused) screenShake = std::max(0.0, screenShake * 0.95 - 0.75);
 }

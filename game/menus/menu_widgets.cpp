@@ -47,7 +47,7 @@ void drawDescription(const MenuEntry& entry, int blendValue, DrawField* field) {
     kit::SetDrawBlendMode(kBlendPlain, blendValue);
     TextDrawParam param;
     param.Init(StrCode(entry.smallDescription ? "system-text-bitsmall" : "system-text"),
-               drawGlobals.drawAreaWidth * 0.5, kDescriptionY);
+               GraphControl::GetInstance().drawGlobals.drawAreaWidth * 0.5, kDescriptionY);
     param.SetCompiledText(text);
     param.SetAnchor(0.5, 0.5);
     param.SetColor(kBlack, kWhite);

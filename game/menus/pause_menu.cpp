@@ -1,33 +1,23 @@
 #include "game/menus/pause_menu.h"
 
-#include <deque>
-
 #include "engine/media/input_control.h"
-
-namespace {
-std::deque<int>& scripted() {
-    static std::deque<int> results;
-    return results;
-}
-
-// Open since the first call after the last result: the press that paused
-// the game does not also resume it.
-bool menuOpen = false;
-}  // namespace
+#include "game/world/game_systems.h"
 
 int pauseMenu(DrawField*) {
+    PauseMenuState& menu = GameSystems::Current().pauseMenu;
     int result = kPauseStillOpen;
-    if (!scripted().empty()) {
-        result = scripted().front();
-        scripted().pop_front();
-    } else if (menuOpen && InputControl::GetInstance().GetDownFrames(StrCode("pause")) == 1) {
+    if (!menu.scriptedResults.empty()) {
+        result = menu.scriptedResults.front();
+        menu.scriptedResults.pop_front();
+    } else if (menu.open && InputControl::GetInstance().GetDownFrames(StrCode("pause")) == 1) {
         result = kPauseResume;
     }
-    menuOpen = result == kPauseStillOpen;
+    menu.open = result == kPauseStillOpen;
     return result;
 }
 
 void scriptPauseMenuResults(const std::vector<int>& results) {
-    scripted().assign(results.begin(), results.end());
-    menuOpen = false;
+    PauseMenuState& menu = GameSystems::Current().pauseMenu;
+    menu.scriptedResults.assign(results.begin(), results.end());
+    menu.open = false;
 }

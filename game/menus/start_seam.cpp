@@ -9,6 +9,7 @@
 #include "game/stages/stage_table.h"
 #include "game/world/run/asset_group_tables.h"
 #include "game/world/entities/game_control.h"
+#include "game/world/game_systems.h"
 #include "game/world/progress/unlock_registry.h"
 
 namespace {
@@ -47,9 +48,6 @@ constexpr NamedItem kItems[] = {
     {"dorenaIceDagger", StrCode("dorenaIceDagger")},
     {"dorenaIceDecoy", StrCode("dorenaIceDecoy")},
 };
-
-std::optional<StartRequest> g_pending;
-bool g_atBoss = false;
 
 std::optional<int> IntegerIn(std::string_view text, int low, int high) {
     int value = 0;
@@ -124,19 +122,20 @@ bool ParseStartSeam(const std::string& text, StartRequest* out, std::string* err
     return true;
 }
 
-bool LoadStartSeamFromEnvironment(std::string* error) {
+bool LoadStartSeamFromEnvironment(std::optional<StartRequest>* request, std::string* error) {
     const char* env = std::getenv("CM_START");
     if (env == nullptr) return true;
     StartRequest r;
     if (!ParseStartSeam(env, &r, error)) return false;
-    g_pending = r;
+    *request = r;
     return true;
 }
 
 int startRequestedRun() {
-    if (!g_pending) return 0;
-    const StartRequest r = *g_pending;
-    g_pending.reset();
+    StartSeamState& seam = GameSystems::Current().startSeam;
+    if (!seam.pending) return 0;
+    const StartRequest r = *seam.pending;
+    seam.pending.reset();
     GameControl& g = GameControl::GetInstance();
     g.setScenario(r.scenario, false);
     g.stage = r.stage;
@@ -152,12 +151,13 @@ int startRequestedRun() {
         g.trainingSection = r.trainingSection;
         return kTrainingRunResult;
     }
-    g_atBoss = r.atBoss;
+    seam.atBoss = r.atBoss;
     return kNewRunResult;
 }
 
 bool takeStartAtBoss() {
-    const bool atBoss = g_atBoss;
-    g_atBoss = false;
+    StartSeamState& seam = GameSystems::Current().startSeam;
+    const bool atBoss = seam.atBoss;
+    seam.atBoss = false;
     return atBoss;
 }

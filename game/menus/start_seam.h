@@ -12,6 +12,7 @@
 // Omitted fields take scenario 1 stage 1, character 0, NORMAL, no item. An
 // unknown key, an empty or malformed value, or a value outside its range
 // fails the whole seam with a message naming the field.
+#include <optional>
 #include <string>
 
 #include "engine/core/string_code.h"
@@ -29,10 +30,18 @@ struct StartRequest {
 // Parses a CM_START value; false with `error` naming the field.
 bool ParseStartSeam(const std::string& text, StartRequest* out, std::string* error);
 
-// Reads CM_START once at start-up, before anything is saved. True when it is
-// unset or valid (a valid request is kept for the title menu); false with
+// What the seam keeps between start-up and the run it starts, held by the
+// game's owner.
+struct StartSeamState {
+    std::optional<StartRequest> pending;  // until the title menu starts it
+    bool atBoss = false;                  // until the run's first section start
+};
+
+// Reads CM_START once at start-up, before anything is saved or the owners
+// are built. True when it is unset or valid (a valid request goes to
+// `request`, for the title menu once the game's owner holds it); false with
 // `error` set otherwise.
-bool LoadStartSeamFromEnvironment(std::string* error);
+bool LoadStartSeamFromEnvironment(std::optional<StartRequest>* request, std::string* error);
 
 // Exit code of a start stopped by a bad CM_START value.
 inline constexpr int kBadStartSeamExitCode = 2;

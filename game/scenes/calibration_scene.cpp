@@ -17,6 +17,7 @@
 #include "engine/media/input_control.h"
 #include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
+#include "game/world/game_systems.h"
 #include "game/world/rhythm/song_position.h"
 #include "kit/graphics.h"
 
@@ -58,11 +59,6 @@ constexpr double kMarkerLeadSamples = 26460.0;
 constexpr double kSamplesPerMs = 44.1;
 
 const char* const kDirections[] = {"ingame-left", "ingame-right", "ingame-up", "ingame-down"};
-
-CalibrationField gField{};
-CalibrationProgress gProgress{};
-std::vector<double> gVideoSamples;
-std::vector<double> gAudioSamples;
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 double easeOut(double u) { return u * (2.0 - u); }
@@ -108,8 +104,8 @@ int64_t offsetFromSamples(int64_t sum, int32_t count, const std::vector<double>&
 // Records beat L of the phase once the clock has moved past it; a missed
 // beat neither records nor counts.
 void collectSample(int64_t& sum, int32_t& count, std::vector<double>& samples) {
-    const BeatClock& clock = gField.clock;
-    int32_t& last = gProgress.lastSeenBeat;
+    const BeatClock& clock = calibrationField().clock;
+    int32_t& last = calibrationProgress().lastSeenBeat;
     if (clock.beat == last) return;
     // Only an accepted beat counts; a beat that has left the window (the
     // clock jumped by more than the window in one frame) was missed too.
@@ -125,23 +121,23 @@ void collectSample(int64_t& sum, int32_t& count, std::vector<double>& samples) {
 }
 
 void enterState(int32_t state) {
-    gProgress.state = state;
-    gProgress.frameCounter = 0;
+    calibrationProgress().state = state;
+    calibrationProgress().frameCounter = 0;
 }
 
 void restartClock(StringCode track, int firstBeat) {
-    calibrationInit(gField);
-    gField.clock.start(track, firstBeat);
+    calibrationInit(calibrationField());
+    calibrationField().clock.start(track, firstBeat);
 }
 
 void resetScene() {
-    gVideoSamples.clear();
-    gAudioSamples.clear();
+    calibrationVideoSamples().clear();
+    calibrationAudioSamples().clear();
     Applied().audioOffsetMs = 0;
     Applied().videoOffsetMs = 0;
-    gProgress = CalibrationProgress{};
-    gProgress.videoCount = -kCalibrationWarmUp;
-    gProgress.audioCount = -kCalibrationWarmUp;
+    calibrationProgress() = CalibrationProgress{};
+    calibrationProgress().videoCount = -kCalibrationWarmUp;
+    calibrationProgress().audioCount = -kCalibrationWarmUp;
     restartClock(kCalibrationTrack, kVideoFirstBeat);
 }
 
@@ -173,8 +169,8 @@ bool cancelOnPause(bool pausePressed) {
 
 // The state's work for this frame; true when the scene ends.
 bool runState(DrawField* field, int priority) {
-    CalibrationField& f = gField;
-    CalibrationProgress& s = gProgress;
+    CalibrationField& f = calibrationField();
+    CalibrationProgress& s = calibrationProgress();
     SoundControl& sound = SoundControl::GetInstance();
     const int frame = s.frameCounter;
     const bool pausePressed = pressed("pause");
@@ -197,7 +193,7 @@ bool runState(DrawField* field, int priority) {
             drawSystemText(field, priority, kVideoInstruction, 640, 120,
                            {kDirections[0], kDirections[1], kDirections[2], kDirections[3]});
             drawSystemText(field, priority, kCancelFooter, 640, 600, {"pause"});
-            collectSample(s.videoSum, s.videoCount, gVideoSamples);
+            collectSample(s.videoSum, s.videoCount, calibrationVideoSamples());
             if (s.lastSeenBeat >= kVideoLastBeat && s.videoCount >= kVideoSamples) enterState(kCalibrationInterlude);
             return cancelOnPause(pausePressed);
         case kCalibrationInterlude: {
@@ -222,7 +218,7 @@ bool runState(DrawField* field, int priority) {
             drawSystemText(field, priority, kAudioInstruction, 640, 120,
                            {kDirections[0], kDirections[1], kDirections[2], kDirections[3]});
             drawSystemText(field, priority, kCancelFooter, 640, 600, {"pause"});
-            collectSample(s.audioSum, s.audioCount, gAudioSamples);
+            collectSample(s.audioSum, s.audioCount, calibrationAudioSamples());
             if (s.lastSeenBeat >= kAudioLastBeat && s.audioCount >= kAudioSamples) enterState(kCalibrationResult);
             return cancelOnPause(pausePressed);
         case kCalibrationResult:
@@ -231,8 +227,8 @@ bool runState(DrawField* field, int priority) {
             if (frame == 1) sound.ChangeBGMVolume(kCalibrationLayer, 0.0, 30.0);
             if (frame == 31) {
                 sound.StopBGM(kCalibrationLayer);
-                Applied().audioOffsetMs = offsetFromSamples(s.audioSum, s.audioCount, gAudioSamples);
-                Applied().videoOffsetMs = offsetFromSamples(s.videoSum, s.videoCount, gVideoSamples);
+                Applied().audioOffsetMs = offsetFromSamples(s.audioSum, s.audioCount, calibrationAudioSamples());
+                Applied().videoOffsetMs = offsetFromSamples(s.videoSum, s.videoCount, calibrationVideoSamples());
                 restartClock(kCalibrationTestTrack, kTestFirstBeat);
                 enterState(kCalibrationTestIntro);
                 s.lastSeenBeat = 0;
@@ -274,10 +270,10 @@ bool runState(DrawField* field, int priority) {
 
 }  // namespace
 
-CalibrationField& calibrationField() { return gField; }
-CalibrationProgress& calibrationProgress() { return gProgress; }
-std::vector<double>& calibrationVideoSamples() { return gVideoSamples; }
-std::vector<double>& calibrationAudioSamples() { return gAudioSamples; }
+CalibrationField& calibrationField() { return GameSystems::Current().calibration.field; }
+CalibrationProgress& calibrationProgress() { return GameSystems::Current().calibration.progress; }
+std::vector<double>& calibrationVideoSamples() { return GameSystems::Current().calibration.videoSamples; }
+std::vector<double>& calibrationAudioSamples() { return GameSystems::Current().calibration.audioSamples; }
 
 double medianOffset(const std::vector<double>& offsets) {
     if (offsets.empty()) return 0.0;
@@ -501,7 +497,7 @@ int calibrationScene(DrawField* field, int priority) {
         resetScene();
         return 0;
     }
-    CalibrationProgress& s = gProgress;
+    CalibrationProgress& s = calibrationProgress();
     ++s.frameCounter;
     Primitive::GetInstance().PushPriority(priority);
 
@@ -515,7 +511,7 @@ int calibrationScene(DrawField* field, int priority) {
         Primitive::GetInstance().PopPriority();
         return 1;
     }
-    calibrationDraw(gField, field, priority, s.state != kCalibrationTestPhase);
+    calibrationDraw(calibrationField(), field, priority, s.state != kCalibrationTestPhase);
     Primitive::GetInstance().PopPriority();
     return 0;
 }

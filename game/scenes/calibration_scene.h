@@ -62,6 +62,14 @@ enum CalibrationState : int32_t {
     kCalibrationTestPhase = 6,
 };
 
+// The whole scene's state, held by the game's owner.
+struct CalibrationSceneState {
+    CalibrationField field{};
+    CalibrationProgress progress{};
+    std::vector<double> videoSamples;
+    std::vector<double> audioSamples;
+};
+
 CalibrationField& calibrationField();
 CalibrationProgress& calibrationProgress();
 // The accepted presses' offsets in samples (positive when after the beat).

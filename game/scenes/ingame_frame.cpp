@@ -211,13 +211,15 @@ int GameControl::game(DrawField* field) {
     stepDisplayLevels();
     if (sectionStartPending) start_new_song();
     ++ingameFrame;
-    Profiler::BeginSection("Pacemaker");
-    runPacemaker();
-    Profiler::EndSection("Pacemaker");
+    {
+        ProfilerScope section("Pacemaker");
+        runPacemaker();
+    }
     stepFieldOriginMove();
-    Profiler::BeginSection("Drawing");
-    draw(field, 0);
-    Profiler::EndSection("Drawing");
+    {
+        ProfilerScope section("Drawing");
+        draw(field, 0);
+    }
     PatternRegistry& registry = PatternRegistry::GetInstance();
     for (Entity& spawner : liveWorld.spawners) {
         if (spawner.isLive() && !(spawner.flags & kEntityFrozen)) {

@@ -1,7 +1,4 @@
 #pragma once
 // The stage backgrounds drawn behind the field.
-#include <cstdint>
-
-// Raised by every game initialisation; the background drawers restart their
-// scrolling on their next draw and clear it.
-extern uint8_t stageBackgroundRestartFlag;
+// The drawers restart their scrolling when they find the game object's
+// `stageBackgroundRestartFlag` raised, and clear it.

@@ -20,19 +20,19 @@ constexpr double kStageStartIceCharge = 50.0;
 
 #define STAGE_ROW(length, song) {length, {StrCode(song), 0, 0, 0, 0, 0}, 0, 0}
 
-StageTableEntry scenario2Stages[kStagesPerScenario] = {
+const StageTableEntry scenario2Stages[kStagesPerScenario] = {
     STAGE_ROW(363, "sc2-stage1"),
     STAGE_ROW(447, "sc2-stage2"),
     STAGE_ROW(451, "sc2-stage3"),
     STAGE_ROW(291, "sc2-stage4"),
 };
-StageTableEntry scenario1Stages[kStagesPerScenario] = {
+const StageTableEntry scenario1Stages[kStagesPerScenario] = {
     STAGE_ROW(344, "stage1"),
     STAGE_ROW(424, "stage2"),
     STAGE_ROW(487, "stage3"),
     STAGE_ROW(415, "stage4"),
 };
-StageTableEntry sideScenarioStages[kStagesPerScenario] = {
+const StageTableEntry sideScenarioStages[kStagesPerScenario] = {
     STAGE_ROW(400, "sd1-stage1"),
     STAGE_ROW(437, "sd1-stage2"),
     STAGE_ROW(451, "sd1-stage3"),
@@ -41,7 +41,7 @@ StageTableEntry sideScenarioStages[kStagesPerScenario] = {
 
 #undef STAGE_ROW
 
-StageTableEntry* stagesOf(int mode) {
+const StageTableEntry* stagesOf(int mode) {
     switch (mode) {
         case 1: return scenario1Stages;
         case 2: return scenario2Stages;
@@ -50,7 +50,7 @@ StageTableEntry* stagesOf(int mode) {
     }
 }
 
-void cacheSpawnerKeys(StageTableEntry& entry, int mode, int stage) {
+void makeSpawnerKeys(StageTableEntry& entry, int mode, int stage) {
     char movement[64];
     char animation[64];
     if (mode == kSideScenario) {
@@ -72,10 +72,11 @@ bool strayCandidate(const Entity& e) {
 
 int lookupStageTable(int mode, int stage, StringCode& movementKey, StringCode& animationKey, int32_t& length,
                      StringCode songs[kStageSongLayers]) {
-    StageTableEntry* stages = stagesOf(mode);
+    const StageTableEntry* stages = stagesOf(mode);
     if (stages == nullptr || stage <= 0 || stage > kStagesPerScenario) return -1;
-    StageTableEntry& entry = stages[stage - 1];
-    if (entry.animationKey == 0) cacheSpawnerKeys(entry, mode, stage);
+    // The table stays constant: the spawner keys are made on a copy.
+    StageTableEntry entry = stages[stage - 1];
+    if (entry.animationKey == 0) makeSpawnerKeys(entry, mode, stage);
     movementKey = entry.movementKey;
     animationKey = entry.animationKey;
     length = entry.length;

@@ -7,12 +7,13 @@
 
 inline constexpr int kStageSongLayers = 6;
 
-// One scenario stage. The spawner keys are cached on the first lookup.
+// One scenario stage. The table leaves the spawner keys 0; each lookup makes
+// them from the scenario and stage.
 struct StageTableEntry {
     int32_t length;                 // beats: the section's turn limit and the sum of the timed STATEs
     StringCode songs[kStageSongLayers];  // BGM layers 0 to 5; only layer 0 is set
-    StringCode movementKey;         // 0 until the first lookup
-    StringCode animationKey;        // 0 until the first lookup
+    StringCode movementKey;         // 0 in the table
+    StringCode animationKey;        // 0 in the table
 };
 
 // 0 and the outputs filled for scenario 1, 2 or 101 and stage 1..4; -1 and

@@ -8,11 +8,15 @@
 #include <memory>
 #include <vector>
 
+#include "game/menus/pause_menu.h"
+#include "game/menus/start_seam.h"
+#include "game/scenes/calibration_scene.h"
 #include "game/scenes/scene_bundles.h"
 #include "game/world/progress/boss_section.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/pattern_registry.h"
 #include "game/world/debug/replay_recorder.h"
+#include "game/world/progress/unlock_notice.h"
 #include "game/world/progress/unlock_registry.h"
 
 class GameSystems {
@@ -48,6 +52,11 @@ public:
     CutsceneData::Bundle cutscenes;
     OpeningScenes::Bundle openingScenes;
     EndingScenes::Bundle endingScenes;
+    // The run the start seam asked for, until the title menu starts it.
+    StartSeamState startSeam;
+    PauseMenuState pauseMenu;
+    CalibrationSceneState calibration;
+    UnlockNoticePresenter unlockNotice;
 
 private:
     static GameSystems* current_;

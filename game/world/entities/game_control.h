@@ -57,6 +57,16 @@ struct HelpItemSlot {
     uint64_t kind;        // 0 = used
 };
 
+// What one turn gathers between its steps. The graze preview keeps its two
+// predictions here as well.
+struct TurnLocals {
+    int64_t pendingDamage;     // thousandths lost to enemies and scripts this turn
+    int32_t largestProjectile; // whole HP of the strongest bullet that hit
+    int32_t grazeCount;
+    bool wouldHit;
+    bool wouldGraze;
+};
+
 class GameControl {
 public:
     static GameControl& GetInstance();
@@ -168,6 +178,9 @@ public:
     World liveWorld;
     World simWorld;
     World rewindWorlds[kRewindWorldCount];
+    // The live world as it stood before a paused frame's draw pass, which
+    // steps the looks' counters: the frozen field is put back from here.
+    World keptWorld;
     int32_t rewindIndex{};          // -1 when the ring is empty
     int32_t rewindCount{};
     uint8_t simulating{};
@@ -224,6 +237,12 @@ public:
     double transitionElapsed{};
     double transitionLength{};
     double transitionExtra[3]{};
+    TurnLocals turnLocals{};
+    // Set, the first character's hit sparks take the second character's style.
+    uint8_t hitSparkAlternateStyle{};
+    // Raised by every game initialisation; the stage background drawers
+    // restart their scrolling on their next draw and clear it.
+    uint8_t stageBackgroundRestartFlag{};
 
 private:
     GameControl(const GameControl&) = delete;

@@ -25,8 +25,6 @@ constexpr int kColourSetMark = 0x0100ffff;  // the high byte only marks the fiel
 constexpr double kDegreesPerRadian = 57.295779578;
 constexpr uint64_t kNoGuardBreakLook = 0x20000000;
 
-bool gHitSparkAlternateStyle = false;
-
 RNG_dxlib& rng() { return RNG_dxlib::GetInstance(); }
 double randomIn(float a, float b) { return rng().FloatRange(a, b); }
 
@@ -286,7 +284,7 @@ int32_t drawAttention(Entity* e, DrawField* field, bool fadeOut) {
 
 }  // namespace
 
-void setHitSparkAlternateStyle(bool on) { gHitSparkAlternateStyle = on; }
+void setHitSparkAlternateStyle(bool on) { GameControl::GetInstance().hitSparkAlternateStyle = on; }
 
 int32_t ap_velna_attack_particle(Entity* e, DrawField* f) { return drawSlash(e, f, Slash::Velna); }
 int32_t ap_bixie_attack_particle(Entity* e, DrawField* f) { return drawSlash(e, f, Slash::Bixie); }
@@ -303,7 +301,7 @@ int32_t ap_velna_attack_hit_particle(Entity* e, DrawField* f) {
         logDebugKey("ap_velna_attack_hit_particle", __LINE__, "debug-hitspark-style-off", 1);
         setHitSparkAlternateStyle(false);
     }
-    return drawHitSpark(e, f, gHitSparkAlternateStyle);
+    return drawHitSpark(e, f, GameControl::GetInstance().hitSparkAlternateStyle != 0);
 }
 int32_t ap_bixie_attack_hit_particle(Entity* e, DrawField* f) { return drawHitSpark(e, f, true); }
 

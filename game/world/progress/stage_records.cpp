@@ -1,40 +1,15 @@
 #include "game/world/progress/stage_records.h"
 
 #include <cstdio>
-#include <functional>
-
-#include <tsl/robin_map.h>
 
 #include "engine/core/save_file_handler.h"
 
-namespace {
-
-struct RecordKey {
-    int scenario, stage, variant;
-    bool operator==(const RecordKey&) const = default;
-};
-
-struct RecordKeyHash {
-    size_t operator()(const RecordKey& k) const {
-        uint64_t h = static_cast<uint32_t>(k.scenario);
-        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.stage);
-        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.variant);
-        return std::hash<uint64_t>{}(h * 0x9E3779B97F4A7C15ull);
-    }
-};
-
-}  // namespace
-
 StringCode stageRecordCode(int scenario, int stage, int variant) {
-    // Keyed by all three ints: no two records can share a memo entry.
-    static tsl::robin_map<RecordKey, StringCode, RecordKeyHash> memo;
-    const RecordKey key{scenario, stage, variant};
-    if (const auto it = memo.find(key); it != memo.end()) return it->second;
+    // Made afresh on every call: a record is read or written a few times a
+    // page, each time beside a store look-up that costs as much.
     char text[48];
     std::snprintf(text, sizeof text, "sc%d_st%d_%d", scenario, stage, variant);
-    const StringCode code = StrCode(text);
-    memo.emplace(key, code);
-    return code;
+    return StrCode(text);
 }
 
 int getScenarioClearCount(int scenario) {

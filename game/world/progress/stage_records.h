@@ -10,7 +10,7 @@ inline constexpr StringCode kStageClearsCategory = 0x7C83CED542A69568ull;     //
 inline constexpr StringCode kStageReachesCategory = 0x6BB837DA750500E9ull;    // stage-reaches
 inline constexpr StringCode kHeardMusicCategory = 0x99AFFC147F8D5D3Eull;      // heard-music
 
-// StrCode of "sc<scenario>_st<stage>_<variant>", memoised.
+// StrCode of "sc<scenario>_st<stage>_<variant>".
 StringCode stageRecordCode(int scenario, int stage, int variant);
 
 // Clears of the scenario, every variant together.

@@ -15,6 +15,7 @@
 #include "engine/media/input_control.h"
 #include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
+#include "game/world/game_systems.h"
 #include "game/world/progress/unlock_registry.h"
 
 namespace {
@@ -204,9 +205,6 @@ bool UnlockNoticePresenter::Step(DrawField* field) {
     return true;
 }
 
-UnlockNoticePresenter& unlockNoticePresenter() {
-    static UnlockNoticePresenter presenter;
-    return presenter;
-}
+UnlockNoticePresenter& unlockNoticePresenter() { return GameSystems::Current().unlockNotice; }
 
 bool showUnlockNotice(DrawField* field) { return unlockNoticePresenter().Step(field); }

@@ -19,18 +19,6 @@
 
 namespace {
 
-// What one turn gathers between its steps. The preview keeps its two
-// predictions here as well.
-struct TurnLocals {
-    int64_t pendingDamage;     // thousandths lost to enemies and scripts this turn
-    int32_t largestProjectile; // whole HP of the strongest bullet that hit
-    int32_t grazeCount;
-    bool wouldHit;
-    bool wouldGraze;
-};
-
-TurnLocals turnLocals{};
-
 constexpr uint64_t kGroupBits = kEntityFirstGroup | kEntityLastGroup;
 // Movement groups by the value of the two group bits; both bits set is no group.
 constexpr uint64_t kGroupOrder[3] = {kEntityFirstGroup, 0, kEntityLastGroup};
@@ -245,9 +233,9 @@ int applyTurnDamage(World& w, bool missAssist) {
         }
     } else {
         // Thousandths in 64 bits: a bullet's whole-HP damage x 1000 may not fit.
-        const int64_t fromBullets = int64_t{turnLocals.largestProjectile} * 1000;
+        const int64_t fromBullets = int64_t{g.turnLocals.largestProjectile} * 1000;
         const int damage =
-            static_cast<int>(std::clamp<int64_t>(std::max(turnLocals.pendingDamage, fromBullets), 0, INT_MAX));
+            static_cast<int>(std::clamp<int64_t>(std::max(g.turnLocals.pendingDamage, fromBullets), 0, INT_MAX));
         const int before = p.hp;
         bool struck = false;
         if (damage > 0) {
@@ -289,7 +277,7 @@ int applyTurnDamage(World& w, bool missAssist) {
         }
     }
     p.flags &= ~uint64_t{kEntityDirectDamage};
-    double grazeCharge = std::min(6.0, turnLocals.grazeCount * 2.5);
+    double grazeCharge = std::min(6.0, g.turnLocals.grazeCount * 2.5);
     if (dealt > 0) grazeCharge /= 2;
     addIceCharge(&p, false, grazeCharge);
     return dealt;
@@ -306,7 +294,7 @@ bool within(int ax, int ay, int bx, int by, int cells) {
 
 bool pickedUp(const Entity& p, const Entity& item, bool tookDamage) {
     const bool magnetKey = isMagnetPickup(item.pickupKey);
-    if (turnLocals.grazeCount >= 1 && !tookDamage && magnetKey) {
+    if (game().turnLocals.grazeCount >= 1 && !tookDamage && magnetKey) {
         // Grazing draws the basic pickups in from one cell around.
         if (within(item.x, item.y, p.x, p.y, 1) || within(item.x, item.y, p.prevX, p.prevY, 1) ||
             within(item.prevX, item.prevY, p.x, p.y, 1) || within(item.prevX, item.prevY, p.prevX, p.prevY, 1)) {
@@ -423,19 +411,20 @@ void countTurnStatistics(GameControl& g) {
 // Replays the next turn on the simulation world with every side effect
 // suppressed, and leaves the graze hint on the live player.
 void runGrazePreview(GameControl& g) {
-    Profiler::BeginSection("graze simulation");
-    Profiler::BeginSection("grazesim - copy data");
-    g.simWorld = g.liveWorld;
-    // The preview assumes a step to the right.
-    g.simWorld.player.inputBits = kInputRight;
-    Profiler::EndSection("grazesim - copy data");
+    ProfilerScope preview("graze simulation");
+    {
+        ProfilerScope copy("grazesim - copy data");
+        g.simWorld = g.liveWorld;
+        // The preview assumes a step to the right.
+        g.simWorld.player.inputBits = kInputRight;
+    }
 
-    Profiler::BeginSection("grazesim - again");
+    ProfilerScope again("grazesim - again");
     SoundControl& sound = SoundControl::GetInstance();
     sound.simulationMute = true;
     g.simulating = 1;
-    turnLocals.wouldHit = false;
-    turnLocals.wouldGraze = false;
+    g.turnLocals.wouldHit = false;
+    g.turnLocals.wouldGraze = false;
 
     World& w = g.simWorld;
     beginTurns(w);
@@ -445,7 +434,7 @@ void runGrazePreview(GameControl& g) {
     moveScriptsAndParticles(w);
     moveEnemies(w);
     if (w.player.hp < w.player.prevHp) {
-        turnLocals.wouldHit = true;
+        g.turnLocals.wouldHit = true;
     } else {
         moveProjectiles(w);
         propagateFreezeThrice();
@@ -464,9 +453,7 @@ void runGrazePreview(GameControl& g) {
 
     g.simulating = 0;
     sound.simulationMute = false;
-    g.liveWorld.player.animWork[10] = (turnLocals.wouldGraze && !turnLocals.wouldHit) ? 1 : 0;
-    Profiler::EndSection("grazesim - again");
-    Profiler::EndSection("graze simulation");
+    g.liveWorld.player.animWork[10] = (g.turnLocals.wouldGraze && !g.turnLocals.wouldHit) ? 1 : 0;
 }
 
 }  // namespace
@@ -498,12 +485,12 @@ void testProjectileAgainstPlayer(Entity* projectile) {
             return;
         }
         if (p.hitTimer > 0 || p.itemTimer > 0) return;
-        turnLocals.largestProjectile = std::max(turnLocals.largestProjectile, projectile->attackLevel);
+        g.turnLocals.largestProjectile = std::max(g.turnLocals.largestProjectile, projectile->attackLevel);
         return;
     }
 
     if ((projectile->flags & kEntityGrazed) || !crossedSameEdge(&p, projectile)) return;
-    ++turnLocals.grazeCount;
+    ++g.turnLocals.grazeCount;
     int64_t points = int64_t{p.grazePoints} + p.grazeBonus + 50;
     if (g.characterType == kCharacterIce) points = std::min<int64_t>(points, 1100);
     p.grazePoints = static_cast<int32_t>(std::clamp<int64_t>(points, INT_MIN, INT_MAX));
@@ -524,10 +511,12 @@ bool predictProjectileAgainstPlayer(Entity* projectile) {
     if (projectile->x == p.x && projectile->y == p.y) {
         if (!(projectile->flags & kEntityNotConsumed)) projectile->flags |= kEntityConsumed;
         if (p.hitTimer > 0 || p.itemTimer > 0 || p.shieldTimer > 0) return false;
-        turnLocals.wouldHit = true;
+        game().turnLocals.wouldHit = true;
         return true;
     }
-    if (!(projectile->flags & kEntityGrazed) && crossedSameEdge(&p, projectile)) turnLocals.wouldGraze = true;
+    if (!(projectile->flags & kEntityGrazed) && crossedSameEdge(&p, projectile)) {
+        game().turnLocals.wouldGraze = true;
+    }
     return false;
 }
 

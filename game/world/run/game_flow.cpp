@@ -8,7 +8,6 @@
 #include "engine/media/sound_control.h"
 #include "game/menus/start_seam.h"
 #include "game/player/ice_character.h"
-#include "game/stages/stage_backgrounds.h"
 #include "game/stages/stage_table.h"
 #include "game/world/debug/debug_keys.h"
 #include "game/world/entities/game_control.h"
@@ -97,7 +96,7 @@ void gameinit_game() {
         g.keptColumnMin = kWrapColumnMin;
         g.keptColumnMax = kWrapColumnMax;
     }
-    stageBackgroundRestartFlag = 1;
+    g.stageBackgroundRestartFlag = 1;
     clearSectionStatistics(g);
     registerAllPatterns();
     WriteSaveFiles();

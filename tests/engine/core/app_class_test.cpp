@@ -396,13 +396,24 @@ protected:
         AppClassTest::SetUp();
         kit::GetGraphMode(&graphW_, &graphH_, nullptr, nullptr);
         kit::SetGraphMode(1280, 720, 32, 60);
+        // The kit's drawing state outlives the test: the next test in the
+        // binary, whatever it is, must find it as this one did.
+        kit::GetDrawBright(&bright_[0], &bright_[1], &bright_[2]);
+        kit::GetDrawBlendMode(&blendMode_, &blendParam_);
+        drawMode_ = kit::GetDrawMode();
     }
     void TearDown() override {
+        kit::SetDrawScreen(kit::kBackBuffer);
+        kit::SetDrawBright(bright_[0], bright_[1], bright_[2]);
+        kit::SetDrawBlendMode(blendMode_, blendParam_);
+        kit::SetDrawMode(drawMode_);
         kit::SetGraphMode(graphW_, graphH_, 32, 60);
         AppClassTest::TearDown();
     }
 
     int graphW_ = 0, graphH_ = 0;
+    int bright_[3] = {255, 255, 255};
+    int blendMode_ = 0, blendParam_ = 0, drawMode_ = 0;
 };
 
 TEST_F(AppClassWindowTest, PresentScreensCentresAndMagnifies) {

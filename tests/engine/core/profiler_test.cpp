@@ -144,6 +144,35 @@ TEST_F(ProfilerTest, LongNamesAreCutAndDepthLimitsTheTable) {
     EXPECT_EQ(prof().ComposeOverlay().size(), 1u);
 }
 
+TEST_F(ProfilerTest, AScopedSectionClosesOnEveryWayOutAndNestsWhatItHolds) {
+    const auto work = [](bool leaveEarly) {
+        ProfilerScope outer("Outer");
+        kit::WaitUs(10);
+        if (leaveEarly) return;
+        ProfilerScope inner("Inner");
+        kit::WaitUs(5);
+    };
+    Profiler::BeginFrame();
+    work(true);
+    work(false);
+    Profiler::EndFrame();
+
+    const ProfilerSection& outer = prof().GetSection(prof().FindSection("Outer"));
+    const ProfilerSection& inner = prof().GetSection(prof().FindSection("Inner"));
+    EXPECT_FALSE(outer.active) << "the early return closed it";
+    EXPECT_FALSE(inner.active);
+    EXPECT_EQ(outer.count, 2);
+    EXPECT_EQ(outer.total, 25);
+    EXPECT_EQ(inner.count, 1);
+    EXPECT_EQ(inner.total, 5);
+    // The inner section's line sits one column right of the outer one's.
+    const std::vector<ProfilerLine> lines = prof().ComposeOverlay();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].text.rfind("Outer:", 0), 0u) << lines[1].text;
+    EXPECT_EQ(lines[2].text.rfind("Inner:", 0), 0u) << lines[2].text;
+    EXPECT_EQ(lines[2].x, lines[1].x + 16);
+}
+
 TEST_F(ProfilerTest, DisabledRecordsNothing) {
     Profiler::SetEnabled(false);
     Profiler::BeginFrame();

@@ -10,6 +10,7 @@
 #include "engine/core/string_code.h"
 #include "kit/time.h"
 #include "kit/window.h"
+#include "tests/support/kit_window.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/save_stores.h"
 
@@ -175,7 +176,12 @@ TEST_P(TimeKeeperModes, VerboseLines) {
 
 TEST_P(TimeKeeperModes, FailedMessagePumpEndsTheWait) {
     Start(30);
-    // The pump reports the window closed once the frame limit has passed.
+    // The pump reports the window closed once the frame limit has passed; a
+    // limit needs one flip behind it (0 means no limit), whichever test ran first.
+    if (kit::GetFlipCount() == 0) {
+        test_support::EnsureKitWindow();
+        kit::ScreenFlip();
+    }
     const std::string limit = std::to_string(kit::GetFlipCount());
     setenv("KIT_MAX_FRAMES", limit.c_str(), 1);
     LogCapture log;

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The current draw target of the test's own engine.
+DrawGlobals& DrawGlobalsNow() { return GraphControl::GetInstance().drawGlobals; }
+
 constexpr uint64_t kRing = 700;
 
 class CircularCacheTest : public FreshGraphControl {
@@ -145,7 +148,7 @@ TEST_F(CircularCacheTest, MissClearsOnlyTheCellAndRestoresTheDrawState) {
     kit::SetDrawBlendMode(2, 99);
     kit::SetDrawBright(1, 2, 3);
     kit::SetDrawMode(kit::kDrawModeBilinear);
-    drawGlobals.drawScale = 0.25;
+    DrawGlobalsNow().drawScale = 0.25;
     const CircularCache::Retrieved r = Cache(kRing).Retrieve(40.0, 0.0);
     const test_support::Pixels px = test_support::ReadBack(CacheGraph());
     EXPECT_EQ(px.at(r.x1 + 1, r.y1 + 1)[3], 0);
@@ -158,7 +161,7 @@ TEST_F(CircularCacheTest, MissClearsOnlyTheCellAndRestoresTheDrawState) {
     EXPECT_EQ((std::vector<int>{mode, param, red, green, blue}), (std::vector<int>{2, 99, 1, 2, 3}));
     EXPECT_EQ(kit::GetDrawMode(), kit::kDrawModeBilinear);
     EXPECT_EQ(kit::GetDrawScreen(), kit::kBackBuffer);
-    EXPECT_EQ(drawGlobals.drawScale, 0.25);
+    EXPECT_EQ(DrawGlobalsNow().drawScale, 0.25);
 }
 
 TEST_F(CircularCacheTest, NewScreenOrNewSpriteImageInvalidatesEveryCell) {

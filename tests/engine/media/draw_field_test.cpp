@@ -16,6 +16,9 @@
 
 namespace {
 
+// The current draw target of the test's own engine.
+DrawGlobals& DrawGlobalsNow() { return GraphControl::GetInstance().drawGlobals; }
+
 class DrawFieldTest : public FreshGraphControl {
 protected:
     void SetUp() override {
@@ -295,8 +298,8 @@ TEST_F(DrawFieldTest, ShootRunsTheRangeInOrderOntoTheScreen) {
     EXPECT_EQ(Jobs(9).size(), 2u);
 
     EXPECT_EQ(kit::GetDrawScreen(), kit::kBackBuffer);
-    EXPECT_EQ(drawGlobals.drawScale, 1.0);
-    EXPECT_EQ(drawGlobals.inverseDrawScale, 1.0);
+    EXPECT_EQ(DrawGlobalsNow().drawScale, 1.0);
+    EXPECT_EQ(DrawGlobalsNow().inverseDrawScale, 1.0);
     EXPECT_EQ(graphs().currentScreen, nullptr);
     EXPECT_TRUE(graphs().screenStack.empty());
     int mode = 0, param = 0, r = 0, g = 0, b = 0;
@@ -329,8 +332,8 @@ TEST_F(DrawFieldTest, AnEmptyShootLeavesTheStateButNotTheScreen) {
         kit::SetDrawScreen(kit::kBackBuffer);
         field_.shoot(code, 0, 31, 0, 0, 0, 1.0, 0);
         return std::vector<double>{static_cast<double>(kit::GetDrawScreen()),
-                                   drawGlobals.drawScale,
-                                   static_cast<double>(drawGlobals.drawAreaWidth),
+                                   DrawGlobalsNow().drawScale,
+                                   static_cast<double>(DrawGlobalsNow().drawAreaWidth),
                                    FontControl::GetInstance().GetScreenScale(),
                                    static_cast<double>(graphs().screenStack.size()),
                                    graphs().currentScreen == nullptr ? 0.0 : 1.0};

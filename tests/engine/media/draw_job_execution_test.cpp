@@ -23,6 +23,9 @@
 
 namespace {
 
+// The current draw target of the test's own engine.
+DrawGlobals& DrawGlobalsNow() { return GraphControl::GetInstance().drawGlobals; }
+
 using DrawJobExecutionTest = DrawTargetTest;
 
 // Blend mode, parameter and brightness of a job reach the kit's blend table
@@ -71,13 +74,13 @@ TEST_F(DrawJobExecutionTest, ColouredBlockLandsExactlyWithNeighboursUntouched) {
                 << x << "," << y;
         }
     }
-    EXPECT_EQ(drawGlobals.drawnJobs, 0);  // the shoot resets the counters
+    EXPECT_EQ(DrawGlobalsNow().drawnJobs, 0);  // the shoot resets the counters
 }
 
 TEST_F(DrawJobExecutionTest, FarOffJobsAreCulledUnlessNeverCull) {
     test_support::FillScreen(Target(), 0, 0, 0, 0);
     graphs().SelectScreen(StrCode("target"));
-    drawGlobals.drawnJobs = drawGlobals.culledJobs = 0;
+    DrawGlobalsNow().drawnJobs = DrawGlobalsNow().culledJobs = 0;
     DrawJob job{};
     job.family = kBox;
     job.x = -5000;
@@ -87,12 +90,12 @@ TEST_F(DrawJobExecutionTest, FarOffJobsAreCulledUnlessNeverCull) {
     job.blendParam = 255;
     job.color = 0xffffff;
     field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
-    EXPECT_EQ(drawGlobals.culledJobs, 1);
-    EXPECT_EQ(drawGlobals.drawnJobs, 0);
+    EXPECT_EQ(DrawGlobalsNow().culledJobs, 1);
+    EXPECT_EQ(DrawGlobalsNow().drawnJobs, 0);
     job.color |= kDrawFlagNeverCull;
     field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
-    EXPECT_EQ(drawGlobals.culledJobs, 1);
-    EXPECT_EQ(drawGlobals.drawnJobs, 1);
+    EXPECT_EQ(DrawGlobalsNow().culledJobs, 1);
+    EXPECT_EQ(DrawGlobalsNow().drawnJobs, 1);
 }
 
 TEST_F(DrawJobExecutionTest, UnknownSpriteDrawsAndLogsNothing) {

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The current draw target of the test's own engine.
+DrawGlobals& DrawGlobalsNow() { return GraphControl::GetInstance().drawGlobals; }
+
 void SetInternalScale(double scale) {
     DisplaySettings s = AppClass::GetInstance().GetAppliedDisplaySettings();
     s.internalResolution = scale;
@@ -102,20 +105,20 @@ TEST_F(ScreensTest, SelectScreenSetsTheDrawGlobals) {
     const ScreenInfo* big = graphs().FindScreen(StrCode("big"));
     ASSERT_EQ(graphs().SelectScreen(StrCode("big")), 0);
     EXPECT_EQ(kit::GetDrawScreen(), big->graphHandle);
-    EXPECT_EQ(drawGlobals.drawAreaWidth, 1280);
-    EXPECT_EQ(drawGlobals.drawAreaHeight, 720);
-    EXPECT_EQ(drawGlobals.drawScale, 0.5);
-    EXPECT_EQ(drawGlobals.inverseDrawScale, 2.0);
+    EXPECT_EQ(DrawGlobalsNow().drawAreaWidth, 1280);
+    EXPECT_EQ(DrawGlobalsNow().drawAreaHeight, 720);
+    EXPECT_EQ(DrawGlobalsNow().drawScale, 0.5);
+    EXPECT_EQ(DrawGlobalsNow().inverseDrawScale, 2.0);
     EXPECT_EQ(FontControl::GetInstance().GetScreenScale(), 0.5);
     EXPECT_EQ(graphs().currentScreen, big);
 
     AppClass::GetInstance().SetScreenSize(1000, 600);
     EXPECT_EQ(graphs().SelectScreen(StrCode("nothing")), -1);
     EXPECT_EQ(kit::GetDrawScreen(), kit::kBackBuffer);
-    EXPECT_EQ(drawGlobals.drawAreaWidth, 1000);
-    EXPECT_EQ(drawGlobals.drawAreaHeight, 600);
-    EXPECT_EQ(drawGlobals.drawScale, 1.0);
-    EXPECT_EQ(drawGlobals.inverseDrawScale, 1.0);
+    EXPECT_EQ(DrawGlobalsNow().drawAreaWidth, 1000);
+    EXPECT_EQ(DrawGlobalsNow().drawAreaHeight, 600);
+    EXPECT_EQ(DrawGlobalsNow().drawScale, 1.0);
+    EXPECT_EQ(DrawGlobalsNow().inverseDrawScale, 1.0);
     EXPECT_EQ(graphs().currentScreen, big);
     EXPECT_EQ(FontControl::GetInstance().GetScreenScale(), 0.5);
 }
@@ -154,7 +157,7 @@ TEST_F(ScreensTest, TheScreenStack) {
     EXPECT_EQ(kit::GetDrawScreen(), graphs().FindScreen(StrCode("high"))->graphHandle);
     graphs().PopScreen();
     EXPECT_EQ(kit::GetDrawScreen(), graphs().FindScreen(StrCode("low"))->graphHandle);
-    EXPECT_EQ(drawGlobals.drawScale, 1.0);
+    EXPECT_EQ(DrawGlobalsNow().drawScale, 1.0);
     graphs().PopScreen();
     EXPECT_EQ(kit::GetDrawScreen(), kit::kBackBuffer);
     EXPECT_EQ(graphs().currentScreen, nullptr);
@@ -163,7 +166,7 @@ TEST_F(ScreensTest, TheScreenStack) {
     EXPECT_EQ(FontControl::GetInstance().GetScreenScale(), 2.0);
     graphs().PopScreen();
     EXPECT_EQ(FontControl::GetInstance().GetScreenScale(), 1.0);
-    EXPECT_EQ(drawGlobals.drawScale, 1.0);
+    EXPECT_EQ(DrawGlobalsNow().drawScale, 1.0);
 }
 
 TEST_F(ScreensTest, NewScreensAreClearedAndTheDefaultIsTheFirstOwnGraph) {
@@ -218,7 +221,7 @@ TEST_F(ScreensTest, ClearScreenIfDrawnClearsOnlyWrittenScreens) {
     graphs().SelectScreen(0);  // the back buffer, draw globals of the application
     ASSERT_EQ(graphs().ClearScreenIfDrawn(StrCode("half")), 0);
     EXPECT_EQ(graphs().currentScreen, half);
-    EXPECT_EQ(drawGlobals.drawScale, 0.5);
+    EXPECT_EQ(DrawGlobalsNow().drawScale, 0.5);
     EXPECT_EQ(FontControl::GetInstance().GetScreenScale(), 0.5);
 
     test_support::FillScreen(half->graphHandle, 10, 20, 30, 255);
@@ -232,7 +235,7 @@ TEST_F(ScreensTest, ClearScreenIfDrawnClearsOnlyWrittenScreens) {
     ASSERT_EQ(graphs().ClearScreenIfDrawn(StrCode("never")), 0);
     EXPECT_EQ(graphs().FindScreen(StrCode("never"))->graphHandle, -1);
     EXPECT_EQ(graphs().ClearScreenIfDrawn(StrCode("missing")), -1);
-    EXPECT_EQ(drawGlobals.drawScale, 1.0);
+    EXPECT_EQ(DrawGlobalsNow().drawScale, 1.0);
 }
 
 }  // namespace

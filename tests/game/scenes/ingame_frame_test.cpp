@@ -6,6 +6,7 @@
 #include "engine/core/app_class.h"
 #include "engine/core/cheat_menu.h"
 #include "engine/core/cheat_table.h"
+#include "engine/core/profiler.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
@@ -60,6 +61,29 @@ protected:
         return Frame();
     }
 };
+
+TEST_F(InGameFrameTest, TheFramesProfilerSectionsCloseAndTheSpritePlacementNestsInTheDrawing) {
+    StartStage1();
+    Profiler::SetFontHandle(-1, 12);
+    Profiler::SwitchOn();
+    Profiler::BeginFrame();
+    Frame();
+    Profiler::EndFrame();
+    Profiler& profiler = Profiler::GetInstance();
+    for (const char* name : {"Pacemaker", "Drawing", "Character Sprite Placement"}) {
+        const int number = profiler.FindSection(name);
+        ASSERT_NE(number, 0) << name;
+        EXPECT_FALSE(profiler.GetSection(number).active) << name;
+        EXPECT_EQ(profiler.GetSection(number).count, 1) << name;
+    }
+    int drawingX = -1, placementX = -1;
+    for (const ProfilerLine& line : profiler.ComposeOverlay()) {
+        if (line.text.rfind("Drawing:", 0) == 0) drawingX = line.x;
+        if (line.text.rfind("Character Sprite Placement:", 0) == 0) placementX = line.x;
+    }
+    ASSERT_NE(drawingX, -1);
+    EXPECT_GT(placementX, drawingX) << "drawn one level deeper, inside the drawing";
+}
 
 TEST_F(InGameFrameTest, APendingStartRunsAtTheStartOfTheNextUnpausedFrameBeforeTheBeatStep) {
     game().paused = 1;
