@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -35,10 +36,22 @@ constexpr int kStageFrames = 30 * 60;
 Clock::time_point g_start;
 int g_pipe = -1;
 
+// What a child reports at its first menu frame.
+struct FirstMenuFrame {
+    double seconds = 0.0;     // wall time since the entry
+    double cpuSeconds = 0.0;  // CPU time of all its threads since the fork
+};
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Quits at the first menu frame, reporting the time since the entry.
 int QuitAtFirstMenuFrame(DrawField*) {
-    const double seconds = std::chrono::duration<double>(Clock::now() - g_start).count();
-    [[maybe_unused]] const ssize_t n = write(g_pipe, &seconds, sizeof seconds);
+    const FirstMenuFrame report{std::chrono::duration<double>(Clock::now() - g_start).count(), ProcessCpuSeconds()};
+    [[maybe_unused]] const ssize_t n = write(g_pipe, &report, sizeof report);
     return kQuitResult;
 }
 
@@ -53,6 +66,7 @@ int StartTheFirstStage(DrawField*) {
 struct ChildResult {
     bool ok = false;
     double seconds = 0.0;     // as the child reported it
+    double cpuSeconds = 0.0;  // likewise
     long peakKilobytes = 0;   // the child's peak resident set
 };
 
@@ -80,7 +94,11 @@ ChildResult RunChild(int (*menu)(DrawField*), int maxFrames, const char* rendere
     }
     close(fds[1]);
     ChildResult result;
-    if (read(fds[0], &result.seconds, sizeof result.seconds) != sizeof result.seconds) result.seconds = 0.0;
+    FirstMenuFrame report;
+    if (read(fds[0], &report, sizeof report) == sizeof report) {
+        result.seconds = report.seconds;
+        result.cpuSeconds = report.cpuSeconds;
+    }
     close(fds[0]);
     int status = 0;
     rusage usage{};
@@ -91,9 +109,9 @@ ChildResult RunChild(int (*menu)(DrawField*), int maxFrames, const char* rendere
     return result;
 }
 
-// Argument 0: the GL ES renderer; 1: the null renderer (goal: under 0.5 s).
+// Argument 0: the GL ES renderer; 1: the null renderer (goal: under 0.3 s).
 void BM_StartupToFirstMenuFrame(benchmark::State& state) {
-    double total = 0.0;
+    double total = 0.0, cpu = 0.0;
     for (auto _ : state) {
         const ChildResult run = RunChild(QuitAtFirstMenuFrame, 100000, state.range(0) == 1 ? "null" : "gles");
         if (!run.ok || run.seconds <= 0.0) {
@@ -102,10 +120,14 @@ void BM_StartupToFirstMenuFrame(benchmark::State& state) {
         }
         state.SetIterationTime(run.seconds);
         total += run.seconds;
+        cpu += run.cpuSeconds;
     }
     const double startup = total / static_cast<double>(state.iterations());
     state.counters["startup_ms"] = startup * 1e3;
     state.counters["ratio_to_minimum"] = startup / 1.0;
+    // On a loaded machine the wall time waits for a core; the CPU time of
+    // the child's threads does not.
+    state.counters["startup_cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1e3;
 }
 BENCHMARK(BM_StartupToFirstMenuFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

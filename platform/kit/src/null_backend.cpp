@@ -48,6 +48,7 @@ int NullFilter(const FilterPass& pass) {
 const RenderBackend kNullBackend = {
     "null",
     false,
+    false,
     NullInit,
     NullShutdown,
     NullMakeSurface,

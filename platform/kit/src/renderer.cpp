@@ -22,6 +22,9 @@ struct Renderer {
     Surface white;
     DrawState state;
     std::vector<Vertex> vertices;
+    // Vertices pending in the batch; a backend that takes no pixels is
+    // handed only this count, so nothing is copied for it.
+    size_t pendingVertices = 0;
     int drawCalls = 0;
     BatchKey key;  // what the pending vertices were drawn with
     std::set<int> loggedModes;
@@ -473,6 +476,7 @@ bool GlReadPixels(const Surface& s, int x, int y, int w, int h, uint8_t* out) {
 const RenderBackend kGlesBackend = {
     "gles",
     true,
+    true,
     GlInit,
     GlShutdown,
     GlMakeSurface,
@@ -506,9 +510,10 @@ void ClearSurface(const Surface& s, float r, float g, float b, float a) {
 
 void Flush() {
     Renderer& r = g_renderer;
-    if (!r.vertices.empty() && r.ready && Backend().drawBatch(r.key, r.vertices.data(), r.vertices.size()))
+    if (r.pendingVertices > 0 && r.ready && Backend().drawBatch(r.key, r.vertices.data(), r.pendingVertices))
         ++r.drawCalls;
     r.vertices.clear();
+    r.pendingVertices = 0;
 }
 
 void TintFor(int red, int green, int blue, int alpha, uint16_t out[4]) {
@@ -553,7 +558,8 @@ void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const V
         Flush();
         r.key = k;
     }
-    r.vertices.insert(r.vertices.end(), v, v + count);
+    if (Backend().takesPixels) r.vertices.insert(r.vertices.end(), v, v + count);
+    r.pendingVertices += static_cast<size_t>(count);
 }
 
 bool InitRenderer() {
@@ -593,6 +599,7 @@ void PresentBackBuffer(int dw, int dh) {
 void ShutdownRenderer() {
     Renderer& r = g_renderer;
     r.vertices.clear();
+    r.pendingVertices = 0;
     ShutdownImages();
     FreeSurface(r.backBuffer);
     FreeSurface(r.white);

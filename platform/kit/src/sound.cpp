@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "kit/graphics.h"
 #include "kit/log.h"
 #include "kit/time.h"
 #include "sound_device.h"
@@ -34,7 +36,17 @@ constexpr double kSnapFrames = 4096.0;
 // and late mixes then rarely hold the report back.
 constexpr double kBehindFrames = 512.0;
 
+// A file decoded on a worker thread, with the log line of a failure.
+struct LoadedSound {
+    std::shared_ptr<const detail::SoundData> data;
+    std::string error;
+};
+
 struct Voice {
+    // While `pending` the file still decodes (asynchronous loading): the
+    // first call that uses the handle waits for it and readies the voice.
+    bool pending = false;
+    std::shared_future<LoadedSound> loading;
     std::shared_ptr<const detail::SoundData> data;
     std::unique_ptr<detail::SoundReader> reader;
     bool playing = false;
@@ -217,14 +229,35 @@ void EnsureDevice() {
     if (!m.device) m.device = detail::OpenClockDevice(&Mix);
 }
 
+// Gives a voice its data: the reader, the rate and the mix factors of its
+// settings. False when the data cannot be read.
+bool ReadyVoice(Voice& v, std::shared_ptr<const detail::SoundData> data) {
+    v.reader = std::make_unique<detail::SoundReader>(data);
+    if (!v.reader->ok()) return false;
+    v.data = std::move(data);
+    v.frequency = v.data->rate;
+    UpdateStep(v);
+    UpdateGains(v);
+    return true;
+}
+
+int PushVoice(std::unique_ptr<Voice> v) {
+    Mixer& m = M();
+    if (m.voices.empty()) m.voices.emplace_back();  // handle 0 is never given
+    m.voices.push_back(std::move(v));
+    return static_cast<int>(m.voices.size() - 1);
+}
+
 // Starts sound if needed and takes the lock; the voice of `handle` or null.
+// A voice still loading is waited for (without the lock, so the mixer runs
+// on) and readied, or its handle dies with the load's log line.
 class Access {
 public:
-    explicit Access(int handle) {
+    explicit Access(int handle) : handle_(handle) {
         EnsureDevice();
         guard_ = std::unique_lock<std::mutex>(M().lock);
-        auto& voices = M().voices;
-        if (handle > 0 && static_cast<size_t>(handle) < voices.size()) voice_ = voices[handle].get();
+        voice_ = Find();
+        if (voice_ && voice_->pending) FinishLoading();
         if (voice_ && voice_->failed) {
             voice_->failed = false;
             LogMessage(LogLevel::Error, "PlaySound", "decoding failed while playing %s (handle %d)",
@@ -236,27 +269,55 @@ public:
     Voice& operator*() const { return *voice_; }
 
 private:
+    Voice* Find() const {
+        auto& voices = M().voices;
+        if (handle_ > 0 && static_cast<size_t>(handle_) < voices.size()) return voices[handle_].get();
+        return nullptr;
+    }
+
+    void FinishLoading() {
+        const std::shared_future<LoadedSound> loading = voice_->loading;
+        guard_.unlock();
+        loading.wait();
+        guard_.lock();
+        voice_ = Find();
+        if (!voice_ || !voice_->pending) return;  // deleted or readied meanwhile
+        voice_->pending = false;
+        voice_->loading = {};
+        const LoadedSound& loaded = loading.get();
+        if (loaded.data && ReadyVoice(*voice_, loaded.data)) return;
+        if (!loaded.error.empty()) LogMessage(LogLevel::Error, "LoadSound", "%s", loaded.error.c_str());
+        M().voices[handle_].reset();
+        voice_ = nullptr;
+    }
+
+    int handle_;
     std::unique_lock<std::mutex> guard_;
     Voice* voice_ = nullptr;
 };
 
 int AddVoice(std::shared_ptr<const detail::SoundData> data, const Voice* like) {
     auto v = std::make_unique<Voice>();
-    v->reader = std::make_unique<detail::SoundReader>(data);
-    if (!v->reader->ok()) return -1;
-    v->data = std::move(data);
-    v->frequency = v->data->rate;
     if (like) {
         v->loopStart = like->loopStart;
         v->volume = like->volume;
         v->pan = like->pan;
     }
-    UpdateStep(*v);
-    UpdateGains(*v);
-    Mixer& m = M();
-    if (m.voices.empty()) m.voices.emplace_back();  // handle 0 is never given
-    m.voices.push_back(std::move(v));
-    return static_cast<int>(m.voices.size() - 1);
+    if (!ReadyVoice(*v, std::move(data))) return -1;
+    return PushVoice(std::move(v));
+}
+
+// A voice whose file decodes on its own thread; the handle is given at once.
+int AddLoadingVoice(const std::string& path, bool stream) {
+    auto v = std::make_unique<Voice>();
+    v->pending = true;
+    v->loading = std::async(std::launch::async, [path, stream] {
+                     LoadedSound loaded;
+                     loaded.data = detail::LoadSoundData(path, stream, &loaded.error);
+                     return loaded;
+                 }).share();
+    std::lock_guard<std::mutex> guard(M().lock);
+    return PushVoice(std::move(v));
 }
 
 }  // namespace
@@ -269,6 +330,7 @@ double SoundVolumeGain(int volume) {
 int LoadSound(const char* path, SoundDataType type) {
     EnsureDevice();
     if (path == nullptr) return -1;
+    if (GetAsyncLoad()) return AddLoadingVoice(path, type == SoundDataType::Stream);
     auto data = detail::LoadSoundData(path, type == SoundDataType::Stream);
     if (!data) return -1;
     std::lock_guard<std::mutex> guard(M().lock);
