@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libvorbis-dev libogg-dev
-  libcereal-dev robin-map-dev libpng-dev libstb-dev zlib1g-dev
+  libcereal-dev robin-map-dev libpng-dev libstb-dev
   libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri libgles-dev libegl-dev
   fonts-noto-cjk
   googletest libgtest-dev libgmock-dev libbenchmark-dev

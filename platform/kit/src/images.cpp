@@ -2,7 +2,6 @@
 // derivation, deletion, draw targets and read-back.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -90,7 +89,7 @@ PngCheck CheckPng(const std::string& path, int* w, int* h) {
         if (length > bytes.size() - at - kChunkOverhead) return PngCheck::Damaged;
         const uint8_t* type = &bytes[at + 4];
         const uint8_t* data = type + 4;
-        const uLong crc = crc32(crc32(0L, Z_NULL, 0), type, length + 4);
+        const uint32_t crc = SDL_crc32(0, type, length + 4);
         if (crc != BigEndian32(data + length)) return PngCheck::Damaged;
         at += kChunkOverhead + length;
         if (!sawHeader) {

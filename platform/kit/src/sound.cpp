@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/graphics.h"
@@ -40,6 +43,80 @@ constexpr double kBehindFrames = 512.0;
 struct LoadedSound {
     std::shared_ptr<const detail::SoundData> data;
     std::string error;
+};
+
+// Decodes the files of asynchronous loads on a few worker threads, started
+// at the first load: a load sequence of many sounds shares them instead of
+// taking a thread per file.
+class DecodePool {
+public:
+    ~DecodePool() { Stop(); }
+
+    // The file's decoded data (or its failure), once a worker has read it.
+    std::shared_future<LoadedSound> Submit(const std::string& path, bool stream) {
+        Job job{path, stream, {}};
+        std::shared_future<LoadedSound> result = job.done.get_future().share();
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            if (workers_.empty()) {
+                const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+                const unsigned count = std::clamp(cores - 1, 1u, kMaxWorkers);
+                for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+            }
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+        return result;
+    }
+
+    // Stops the workers; files not yet begun are answered as failures, so a
+    // handle that waits for one never hangs. A later load starts them again.
+    void Stop() {
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            stopping_ = true;
+            workers.swap(workers_);
+        }
+        wake_.notify_all();
+        for (std::thread& worker : workers) worker.join();
+        std::lock_guard<std::mutex> guard(mutex_);
+        for (Job& job : jobs_) job.done.set_value(LoadedSound{nullptr, "sound stopped before decoding " + job.path});
+        jobs_.clear();
+        stopping_ = false;
+    }
+
+private:
+    // More workers than this would only compete with the loading screen.
+    static constexpr unsigned kMaxWorkers = 3;
+
+    struct Job {
+        std::string path;
+        bool stream;
+        std::promise<LoadedSound> done;
+    };
+
+    void Work() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> guard(mutex_);
+                wake_.wait(guard, [this] { return stopping_ || !jobs_.empty(); });
+                if (stopping_) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            LoadedSound loaded;
+            loaded.data = detail::LoadSoundData(job.path, job.stream, &loaded.error);
+            job.done.set_value(std::move(loaded));
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    std::vector<std::thread> workers_;
+    bool stopping_ = false;
 };
 
 struct Voice {
@@ -83,9 +160,13 @@ struct Mixer {
     std::vector<float> accumulator;
     uint64_t counterFrequency = 1;
     uint64_t virtualFrames = 0;  // frames the virtual clock has advanced the manual device by
+    DecodePool decoders;
 
     // At exit the device's thread must stop before the voices go.
-    ~Mixer() { device.reset(); }
+    ~Mixer() {
+        device.reset();
+        decoders.Stop();
+    }
 };
 
 Mixer& M() {
@@ -307,15 +388,11 @@ int AddVoice(std::shared_ptr<const detail::SoundData> data, const Voice* like) {
     return PushVoice(std::move(v));
 }
 
-// A voice whose file decodes on its own thread; the handle is given at once.
+// A voice whose file decodes on a worker thread; the handle is given at once.
 int AddLoadingVoice(const std::string& path, bool stream) {
     auto v = std::make_unique<Voice>();
     v->pending = true;
-    v->loading = std::async(std::launch::async, [path, stream] {
-                     LoadedSound loaded;
-                     loaded.data = detail::LoadSoundData(path, stream, &loaded.error);
-                     return loaded;
-                 }).share();
+    v->loading = M().decoders.Submit(path, stream);
     std::lock_guard<std::mutex> guard(M().lock);
     return PushVoice(std::move(v));
 }
@@ -478,6 +555,7 @@ void ShutdownSound() {
     if (!m.device) return;
     detail::SetVirtualTimeListener(nullptr);
     m.device.reset();  // stops the audio thread first
+    m.decoders.Stop();
     std::lock_guard<std::mutex> guard(m.lock);
     m.voices.clear();
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -352,6 +353,41 @@ TEST_F(Sound, AsyncLoadsDecodeAwayAndFailAtFirstUse) {
         ASSERT_EQ(log_.lines().size(), 1u) << name;
         EXPECT_TRUE(log_.Contains(name)) << log_.lines()[0];
     }
+}
+
+int CountThreads() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// Many sounds loaded at once share a few worker threads rather than taking
+// one each, every one of them still arrives whole, and a shut-down with
+// loads still queued neither hangs nor keeps the next start from loading.
+TEST_F(Sound, AsyncLoadsShareAFewWorkersAndSurviveAShutDown) {
+    constexpr int kFiles = 24;
+    const std::string ogg = (dir_.path() / "long.ogg").string();
+    WriteOgg(ogg, 2, 44100, Signal(2, 44100 * 4));
+    const int before = CountThreads();
+    kit::SetAsyncLoad(true);
+    std::vector<int> loads;
+    for (int i = 0; i < kFiles; ++i) loads.push_back(Load(ogg));
+    const int during = CountThreads();
+    kit::SetAsyncLoad(false);
+    EXPECT_LE(during - before, 4) << "the loads took a thread each";
+    for (int h : loads) EXPECT_EQ(kit::GetSoundFrequency(h), 44100) << h;
+    EXPECT_TRUE(log_.lines().empty());
+
+    kit::SetAsyncLoad(true);
+    for (int i = 0; i < kFiles; ++i) kit::LoadSound(ogg.c_str());
+    kit::SetAsyncLoad(false);
+    kit::ShutdownSound();
+    handles_.clear();  // gone with the shut-down
+    ASSERT_STREQ(kit::SoundDeviceName(), "manual");
+    kit::SetAsyncLoad(true);
+    const int again = Load(ogg);
+    kit::SetAsyncLoad(false);
+    EXPECT_EQ(kit::GetSoundFrequency(again), 44100);
 }
 
 TEST_F(Sound, VolumeAndPlayCountReadBack) {
