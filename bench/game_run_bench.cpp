@@ -19,9 +19,15 @@
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "engine/core/cheat_commands.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/main_loop.h"
+#include "game/world/debug/cheat_command_hooks.h"
+#include "game/world/game_systems.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/run/scene_entry_table.h"
 
@@ -86,10 +92,16 @@ ChildResult RunChild(int (*menu)(DrawField*), int maxFrames, const char* rendere
         setenv("KIT_TIME", "virtual", 1);
         setenv("KIT_RENDERER", renderer, 1);
         setenv("KIT_MAX_FRAMES", std::to_string(maxFrames).c_str(), 1);
-        FillSceneEntries(GetSceneEntries());
-        GetSceneEntries().main_menu = menu;
+        // From the entry on, as the game's own: the owners of the engine's
+        // and the game's subsystems are part of the start-up.
         g_start = Clock::now();
-        const int code = WinMain(nullptr, nullptr, "", 0);
+        const auto engine = std::make_unique<Engine>();
+        const auto game = std::make_unique<GameSystems>();
+        ConnectKitLog();
+        FillSceneEntries(GetSceneEntries());
+        FillCheatCommandHooks(GetCheatCommandHooks());
+        GetSceneEntries().main_menu = menu;
+        const int code = WinMain("");
         _exit(code == 0 ? 0 : 1);
     }
     close(fds[1]);

@@ -55,11 +55,11 @@ void GameControl::draw(DrawField* field, int) {
         // step their own counters, free finished entities and start sparks,
         // so the world they drew from is put back as it stood.
         World& kept = keptWorld();
-        kept = liveWorld;
-        drawEntities(liveWorld, field, ingameFrame);
+        kept = *liveWorld;
+        drawEntities(*liveWorld, field, ingameFrame);
         liveWorld = kept;
     } else {
-        drawEntities(liveWorld, field, ingameFrame);
+        drawEntities(*liveWorld, field, ingameFrame);
     }
     Profiler::EndSection("Character Sprite Placement");
     ReplayRecorder::GetInstance().drawDebugInfo(field);

@@ -25,8 +25,8 @@ void resetObjectPools(World& world) {
 GameControl& GameControl::GetInstance() { return *GameSystems::Current().game; }
 
 GameControl::GameControl() {
-    // Worlds, snapshots and every other field are built by their own
-    // initialisers; the run-dependent state comes from reset.
+    // The worlds are built when first used; snapshots and every other field
+    // by their own initialisers; the run-dependent state comes from reset.
     reset();
 }
 
@@ -77,13 +77,14 @@ void GameControl::reset() {
 }
 
 void GameControl::clearWorlds() {
-    resetObjectPools(liveWorld);
-    resetObjectPools(simWorld);
+    // A world not built yet is free already; it is built when first used.
+    if (liveWorld.built()) resetObjectPools(*liveWorld);
+    if (simWorld.built()) resetObjectPools(*simWorld);
     rewindCount = 0;
     rewindIndex = -1;
 }
 
 void GameControl::setCharacterType(int type) {
     characterType = static_cast<CharacterType>(type);
-    liveWorld.player.characterKind = (type == kCharacterFlower || type == kCharacterIce) ? type : 0;
+    liveWorld->player.characterKind = (type == kCharacterFlower || type == kCharacterIce) ? type : 0;
 }

@@ -339,7 +339,7 @@ void GameControl::startTraining(StringCode bgmId) {
 void GameControl::onStageClear() {
     if (simulating) return;
     countStageClear(scenario, stage, difficulty);
-    Entity& p = liveWorld.player;
+    Entity& p = liveWorld->player;
     if (characterType == kCharacterFlower) {
         if (!flowerCountShown) {
             ++flowerClearCount;

@@ -39,9 +39,12 @@ constexpr double kSnapFrames = 4096.0;
 // and late mixes then rarely hold the report back.
 constexpr double kBehindFrames = 512.0;
 
-// A file decoded on a worker thread, with the log line of a failure.
+// A file decoded on a worker thread, with its reader (a streamed file is
+// opened there too), or the log line of a failure. The voice readied from it
+// takes the reader, once, under the mixer's lock.
 struct LoadedSound {
     std::shared_ptr<const detail::SoundData> data;
+    mutable std::unique_ptr<detail::SoundReader> reader;
     std::string error;
 };
 
@@ -81,7 +84,7 @@ public:
         wake_.notify_all();
         for (std::thread& worker : workers) worker.join();
         std::lock_guard<std::mutex> guard(mutex_);
-        for (Job& job : jobs_) job.done.set_value(LoadedSound{nullptr, "sound stopped before decoding " + job.path});
+        for (Job& job : jobs_) job.done.set_value(LoadedSound{nullptr, nullptr, "sound stopped before decoding " + job.path});
         jobs_.clear();
         stopping_ = false;
     }
@@ -108,6 +111,10 @@ private:
             }
             LoadedSound loaded;
             loaded.data = detail::LoadSoundData(job.path, job.stream, &loaded.error);
+            if (loaded.data) {
+                loaded.reader = std::make_unique<detail::SoundReader>(loaded.data, &loaded.error);
+                if (!loaded.reader->ok()) loaded = LoadedSound{nullptr, nullptr, std::move(loaded.error)};
+            }
             job.done.set_value(std::move(loaded));
         }
     }
@@ -310,10 +317,11 @@ void EnsureDevice() {
     if (!m.device) m.device = detail::OpenClockDevice(&Mix);
 }
 
-// Gives a voice its data: the reader, the rate and the mix factors of its
-// settings. False when the data cannot be read.
-bool ReadyVoice(Voice& v, std::shared_ptr<const detail::SoundData> data) {
-    v.reader = std::make_unique<detail::SoundReader>(data);
+// Gives a voice its data: the reader (a new one unless given), the rate and
+// the mix factors of its settings. False when the data cannot be read.
+bool ReadyVoice(Voice& v, std::shared_ptr<const detail::SoundData> data,
+                std::unique_ptr<detail::SoundReader> reader = nullptr) {
+    v.reader = reader ? std::move(reader) : std::make_unique<detail::SoundReader>(data);
     if (!v.reader->ok()) return false;
     v.data = std::move(data);
     v.frequency = v.data->rate;
@@ -366,7 +374,7 @@ private:
         voice_->pending = false;
         voice_->loading = {};
         const LoadedSound& loaded = loading.get();
-        if (loaded.data && ReadyVoice(*voice_, loaded.data)) return;
+        if (loaded.data && ReadyVoice(*voice_, loaded.data, std::move(loaded.reader))) return;
         if (!loaded.error.empty()) LogMessage(LogLevel::Error, "LoadSound", "%s", loaded.error.c_str());
         M().voices[handle_].reset();
         voice_ = nullptr;

@@ -149,11 +149,11 @@ struct SoundReader::Stream {
     int64_t decoderAt = 0;  // the frame the decoder reads next
 };
 
-SoundReader::SoundReader(std::shared_ptr<const SoundData> data) : data_(std::move(data)) {
+SoundReader::SoundReader(std::shared_ptr<const SoundData> data, std::string* error) : data_(std::move(data)) {
     if (!data_->streamed) return;
     stream_ = std::make_unique<Stream>();
     if (ov_fopen(data_->path.c_str(), &stream_->vf) != 0) {
-        LogMessage(LogLevel::Error, "LoadSound", "cannot open Ogg Vorbis file %s", data_->path.c_str());
+        Fail(error, "cannot open Ogg Vorbis file %s", data_->path.c_str());
         stream_.reset();
         ok_ = false;
         return;

@@ -30,7 +30,9 @@ std::shared_ptr<const SoundData> LoadSoundData(const std::string& path, bool str
 // frame outside it.
 class SoundReader {
 public:
-    explicit SoundReader(std::shared_ptr<const SoundData> data);
+    // A streamed file is opened here; a failure is logged, or kept in
+    // `error` when given (so a worker thread may build a reader).
+    explicit SoundReader(std::shared_ptr<const SoundData> data, std::string* error = nullptr);
     ~SoundReader();
     SoundReader(const SoundReader&) = delete;
     SoundReader& operator=(const SoundReader&) = delete;
