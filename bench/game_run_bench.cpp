@@ -76,7 +76,12 @@ struct ChildResult {
     long peakKilobytes = 0;   // the child's peak resident set
 };
 
-ChildResult RunChild(int (*menu)(DrawField*), int maxFrames, const char* renderer = "gles") {
+// Time the child keeps: virtual (the loading screen's minimum costs no wall
+// time) or the real clock, as a player's start-up runs.
+enum class ChildTime { Virtual, Real };
+
+ChildResult RunChild(int (*menu)(DrawField*), int maxFrames, const char* renderer = "gles",
+                     ChildTime time = ChildTime::Virtual) {
     const fs::path dir = fs::temp_directory_path() / ("cm_game_run_bench_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -89,7 +94,11 @@ ChildResult RunChild(int (*menu)(DrawField*), int maxFrames, const char* rendere
         g_pipe = fds[1];
         fs::current_path(dir);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("KIT_TIME", "virtual", 1);
+        if (time == ChildTime::Virtual) {
+            setenv("KIT_TIME", "virtual", 1);
+        } else {
+            unsetenv("KIT_TIME");
+        }
         setenv("KIT_RENDERER", renderer, 1);
         setenv("KIT_MAX_FRAMES", std::to_string(maxFrames).c_str(), 1);
         // From the entry on, as the game's own: the owners of the engine's
@@ -121,11 +130,15 @@ ChildResult RunChild(int (*menu)(DrawField*), int maxFrames, const char* rendere
     return result;
 }
 
-// Argument 0: the GL ES renderer; 1: the null renderer (goal: under 0.3 s).
+// Argument 0: the GL ES renderer; 1: the null renderer (goal: under 0.3 s);
+// 2: the GL ES renderer in real time, as a player starts the game, where the
+// figure less the loading screen's one-second minimum is the start-up's own
+// (`less_minimum_ms`, goal: under 1 s).
 void BM_StartupToFirstMenuFrame(benchmark::State& state) {
     double total = 0.0, cpu = 0.0;
     for (auto _ : state) {
-        const ChildResult run = RunChild(QuitAtFirstMenuFrame, 100000, state.range(0) == 1 ? "null" : "gles");
+        const ChildResult run = RunChild(QuitAtFirstMenuFrame, 100000, state.range(0) == 1 ? "null" : "gles",
+                                         state.range(0) == 2 ? ChildTime::Real : ChildTime::Virtual);
         if (!run.ok || run.seconds <= 0.0) {
             state.SkipWithError("the game did not reach its menu");
             return;
@@ -137,11 +150,12 @@ void BM_StartupToFirstMenuFrame(benchmark::State& state) {
     const double startup = total / static_cast<double>(state.iterations());
     state.counters["startup_ms"] = startup * 1e3;
     state.counters["ratio_to_minimum"] = startup / 1.0;
+    if (state.range(0) == 2) state.counters["less_minimum_ms"] = (startup - 1.0) * 1e3;
     // On a loaded machine the wall time waits for a core; the CPU time of
     // the child's threads does not.
     state.counters["startup_cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1e3;
 }
-BENCHMARK(BM_StartupToFirstMenuFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstMenuFrame)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_PeakMemoryOfAStageRun(benchmark::State& state) {
     long stagePeak = 0, startupPeak = 0;
