@@ -1,6 +1,7 @@
 #include "game/world/entities/game_control.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -108,6 +109,30 @@ TEST_F(GameControlTest, ConstructionClearsTheRunState) {
     EXPECT_EQ(g.stageStartPlayer.handle, 0u);
     EXPECT_EQ(g.liveWorld->player.hp, 1000);
     EXPECT_EQ(g.currentTurn, -1);
+}
+
+// A world slot holds no world until it is used: read first, it is a free
+// world like a fresh one; copied into first, it holds the copy; and the copy
+// a rewind takes of the live world is the live world's, whole.
+TEST_F(GameControlTest, WorldSlotsBuildOnFirstUse) {
+    const auto fresh = std::make_unique<World>();
+    auto read = std::make_unique<WorldSlot>();
+    EXPECT_FALSE(read->built());
+    const World& seen = **read;
+    EXPECT_TRUE(read->built());
+    EXPECT_FALSE(seen.player.isLive());
+    EXPECT_EQ(seen.projectiles[kProjectilePoolSize - 1].hp, fresh->projectiles[0].hp);
+    EXPECT_EQ(seen.enemyDummy.maxHp, fresh->enemyDummy.maxHp);
+
+    GameControl& g = game();
+    Entity* enemy = createEnemy();
+    enemy->hp = 77;
+    auto copied = std::make_unique<WorldSlot>();
+    *copied = *g.liveWorld;
+    ASSERT_TRUE(copied->built());
+    EXPECT_EQ(std::memcmp(&**copied, &*g.liveWorld, sizeof(World)), 0);
+    enemy->hp = 5;
+    EXPECT_EQ((*copied)->enemies[enemy - g.liveWorld->enemies].hp, 77) << "a copy, not a view";
 }
 
 TEST_F(GameControlTest, ClearWorldsKeepsPlayersSnapshotsAndDummies) {
