@@ -324,6 +324,7 @@ TEST_F(Sound, AsyncLoadsDecodeAwayAndFailAtFirstUse) {
     const std::string ogg = (dir_.path() / "song.ogg").string();
     WriteOgg(ogg, 2, 22050, Signal(2, 5000));
     dir_.Write("broken.wav", "RIFF....nothing");
+    log_.Clear();  // the device's start line, when this test runs first
     kit::SetAsyncLoad(true);
     const int memory = Load(ogg);
     const int stream = Load(ogg, kit::SoundDataType::Stream);
@@ -369,6 +370,7 @@ TEST_F(Sound, AsyncLoadsShareAFewWorkersAndSurviveAShutDown) {
     const std::string ogg = (dir_.path() / "long.ogg").string();
     WriteOgg(ogg, 2, 44100, Signal(2, 44100 * 4));
     const int before = CountThreads();
+    log_.Clear();  // the device's start line, when this test runs first
     kit::SetAsyncLoad(true);
     std::vector<int> loads;
     for (int i = 0; i < kFiles; ++i) loads.push_back(Load(ogg));
