@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/core/app_class.h"
+#include "engine/core/engine.h"
 #include "engine/core/font_control.h"
 #include "engine/core/log.h"
 #include "engine/core/text_bundle.h"
@@ -18,7 +19,9 @@
 namespace {
 
 constexpr StringCode kHeader = StrCode("CORELIB_DISPCONF_HEADER");
-constexpr StringCode kRowMode = StrCode("CORELIB_DISPCONF_ROW_MODE");
+// Row texts; "...Text" where the class's own row numbers would hide the name
+// inside its members.
+constexpr StringCode kRowModeText = StrCode("CORELIB_DISPCONF_ROW_MODE");
 constexpr StringCode kRowWindowSize = StrCode("CORELIB_DISPCONF_ROW_WINDOW_SIZE");
 constexpr StringCode kRowDesktopSize = StrCode("CORELIB_DISPCONF_ROW_DESKTOP_SIZE");
 constexpr StringCode kRowLegacyMode = StrCode("CORELIB_DISPCONF_ROW_LEGACY_MODE");
@@ -26,7 +29,7 @@ constexpr StringCode kRowInternalAutoWhole = StrCode("CORELIB_DISPCONF_ROW_INTER
 constexpr StringCode kRowInternalAuto = StrCode("CORELIB_DISPCONF_ROW_INTERNAL_AUTO");
 constexpr StringCode kRowInternalAutoLegacy = StrCode("CORELIB_DISPCONF_ROW_INTERNAL_AUTO_LEGACY");
 constexpr StringCode kRowInternalFixed = StrCode("CORELIB_DISPCONF_ROW_INTERNAL_FIXED");
-constexpr StringCode kRowDisplay = StrCode("CORELIB_DISPCONF_ROW_DISPLAY");
+constexpr StringCode kRowDisplayText = StrCode("CORELIB_DISPCONF_ROW_DISPLAY");
 constexpr StringCode kRowRevertText = StrCode("CORELIB_DISPCONF_ROW_REVERT");
 constexpr StringCode kRowDoneText = StrCode("CORELIB_DISPCONF_ROW_DONE");
 // Names and helps of the display modes, by mode.
@@ -219,6 +222,8 @@ StringCode DoneRowHelp(bool differsSaved, bool differsFallback, bool canApplyNow
 
 DisplayConfigurator::DisplayConfigurator() = default;
 
+DisplayConfigurator& DisplayConfigurator::GetInstance() { return Engine::Current().displayConfigurator; }
+
 void DisplayConfigurator::OnOpen() {
     AppClass& app = AppClass::GetInstance();
     working = app.GetDisplaySettings();
@@ -339,7 +344,7 @@ void DisplayConfigurator::DrawRow(DrawField* field, int priority, int row, const
             const int mode = std::clamp(s.displayMode, 0, kModeCount - 1);
             auto* name = texts ? static_cast<tt::textframe*>(texts->GetText(kModeNames[mode])) : nullptr;
             arg = name ? name->source() : std::string();
-            id = kRowMode;
+            id = kRowModeText;
             break;
         }
         case kRowSize:
@@ -374,7 +379,7 @@ void DisplayConfigurator::DrawRow(DrawField* field, int priority, int row, const
             break;
         case kRowDisplay: {
             const ConfiguratorDisplay* d = SelectedDisplay();
-            id = kRowDisplay;
+            id = kRowDisplayText;
             arg = Format("Display %d%s", s.displayID + 1, d && d->primary ? " (Primary)" : "");
             break;
         }

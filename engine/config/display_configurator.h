@@ -64,6 +64,11 @@ public:
 
     DisplayConfigurator();
 
+    // The current engine owner's configurator, built with the owner: closed,
+    // no settings store attached, every field the constructors do not set
+    // zero.
+    static DisplayConfigurator& GetInstance();
+
     // Root cursor row and confirmation choice live in the menu records.
     int32_t& RootRow() { return menuRecords[kRootMenu].values[1]; }
     int32_t& ConfirmChoice() { return menuRecords[kConfirmMenu].values[0]; }

@@ -97,9 +97,11 @@ public:
     StringCode rowEdgeFont = 0;
     StringCode smallFont = 0;
     StringCode smallEdgeFont = 0;
-    int32_t textColor = 0xFFFFFF;
+    // Zero until the hosting page sets them, as every field the constructor
+    // does not name.
+    int32_t textColor = 0;
     int32_t textEdgeColor = 0;
-    int32_t selectedColor = 0xFFFFFF;
+    int32_t selectedColor = 0;
     int32_t selectedEdgeColor = 0;
     StringCode menuInputs[kMenuInputCount] = {};
     SoundSlotRecord sounds[kSoundSlotCount];
@@ -107,7 +109,7 @@ public:
 
     bool open = false;
     int32_t menuIndex = 0;
-    int32_t nextMenuIndex = kNoNextMenu;
+    int32_t nextMenuIndex = 0;  // acted on only with the leaving state, which sets it
     int32_t transitionState = kEntering;
     int32_t frameCounter = 0;
     MenuRecord menuRecords[kMenuCount] = {};

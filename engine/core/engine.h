@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/config/display_configurator.h"
 #include "engine/core/app_class.h"
 #include "engine/core/app_info.h"
 #include "engine/core/cheat_commands.h"
@@ -91,6 +92,7 @@ public:
     LoadAnimator_Init initAnimator;
     LoadAnimator_Ingame ingameAnimator;
     TestSaveAccessAnimator saveAnimator;
+    DisplayConfigurator displayConfigurator;
 
     // The tables through which the engine reaches the game, filled by the
     // game before start-up.

@@ -42,6 +42,10 @@ constexpr NamedItem kItems[] = {
     {"flowerCharge", StrCode("flowerCharge")},
     {"flowerGraze", StrCode("flowerGraze")},
     {"flowerWhite", StrCode("flowerWhite")},
+    {"dorenaIceBarrier", StrCode("dorenaIceBarrier")},
+    {"dorenaIceRocket", StrCode("dorenaIceRocket")},
+    {"dorenaIceDagger", StrCode("dorenaIceDagger")},
+    {"dorenaIceDecoy", StrCode("dorenaIceDecoy")},
 };
 
 std::optional<StartRequest> g_pending;

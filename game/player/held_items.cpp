@@ -8,6 +8,7 @@
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
 #include "game/player/held_item_runner.h"
+#include "game/player/ice_items.h"
 #include "game/player/player_patterns.h"
 #include "game/player/random_drops.h"
 #include "game/world/entities/entity.h"
@@ -363,7 +364,7 @@ int32_t apItem_parasol_exec(Entity* parasol, DrawField* field) {
 
 void registerItemPatterns() {
     using E = PatternEntry;
-    // The doll's, the contract's and the ice character's rows come with their own items.
+    // The doll's and the contract's rows come with their own items.
     const PatternEntry items[] = {
         E::Item("mpItem_meat", "うまいにく", mpItem_meat),
         E::Item("mpItem_bomb", "[Ｂ]", mpItem_bomb),
@@ -378,6 +379,12 @@ void registerItemPatterns() {
         E::Item("mpItem_1up", "[1UP]", passiveItemEffect),
         E::Item("mpItem_glove", "ボクシンググローブ", passiveItemEffect),
         E::Item("mpItem_parasol", "ひがさ", mpItem_parasol),
+        E::Item("mpItem_dorenaIceBarrier", "ドレナちゃんアイスバリア", mpItem_dorenaIceBarrier),
+        E::Item("mpItem_dorenaIceRocket", "ドレナちゃんアイスロケット", mpItem_dorenaIceRocket),
+        E::Item("mpItem_dorenaIceRocket_2", "ドレナちゃんアイスロケット起爆", mpItem_dorenaIceRocket_2),
+        E::Item("mpItem_dorenaIceDagger", "ドレナちゃんアイスダガー", mpItem_dorenaIceDagger),
+        E::Item("mpItem_dorenaIceDagger_2", "ドレナちゃんアイスダガー補助", mpItem_dorenaIceDagger_2),
+        E::Item("mpItem_dorenaIceDecoy", "ドレナちゃんアイスデコイ", mpItem_dorenaIceDecoy),
         E::End(),
     };
     const PatternEntry movements[] = {

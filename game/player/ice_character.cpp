@@ -110,9 +110,8 @@ double chargeCap(double iceLevel) {
 
 // Any live projectile of the active world carrying a freeze detonator as its pre-turn hook.
 bool freezeArmed() {
-    const StringCode detonator = StrCode("mp_freeze_detonator");
     for (const Entity& e : game().activeWorld().projectiles)
-        if (e.isLive() && e.preTurnKey == detonator) return true;
+        if (e.isLive() && e.preTurnKey == kFreezeDetonatorKey) return true;
     return false;
 }
 
@@ -276,10 +275,6 @@ int32_t frozenProjectileTurn(Entity* entity) {
     entity->flags |= kEntityGuarded | kEntityNoCollision | kEntityDirectDamage;
     return 0;
 }
-
-// Stand-ins: the bomb and the spread do nothing yet; they still lack the freeze mechanic.
-void propagateFreeze() {}
-int32_t mp_freeze_detonator(Entity*) { return 0; }
 
 int32_t mp_player_dorena_pre(Entity* player) {
     if (player->isDying()) return 0;

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "game/player/ice_freeze.h"
+
 struct Entity;
 
 inline constexpr int kIceLevelCount = 21;
@@ -36,9 +38,6 @@ void addIceCharge(Entity* player, bool silent, double amount);
 // The charge on its display scale (0 to the level's cap, or 999 when
 // unlimited); 0 for a null player.
 double iceChargeValue(const Entity* player);
-// Spreads the frozen bullets' freeze to the bullets around them, on the
-// active world.
-void propagateFreeze();
 // Adds ice points (never below 0) to the ice character; a change of the whole
 // ice level sets the attack level, and rising over 6 or 18 grants maximum HP.
 void addIcePoints(Entity* player, int points);
@@ -51,8 +50,6 @@ double iceLevelOfPoints(int points);
 // Keeps a frozen bullet inert every turn (registered under the four frozen
 // keys): guarded, no collision and 0x80000000 set.
 int32_t frozenProjectileTurn(Entity* entity);
-// The ice character's freeze bomb.
-int32_t mp_freeze_detonator(Entity* entity);
 // The ice character's pre-turn hook: settles a pending dagger, gives the
 // passive charge of the turn and runs the held item on the item input.
 int32_t mp_player_dorena_pre(Entity* player);

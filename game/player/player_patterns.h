@@ -7,7 +7,10 @@ class DrawField;
 
 // Draws the first playable character.
 int32_t ap_velna_playerchar(Entity* entity, DrawField* drawField);
+// Draws the flower character.
+int32_t ap_bixie_playerchar(Entity* entity, DrawField* drawField);
 
+// The flower character's drawing, its five flowers and their effects.
 void registerFlowerCharacterPatterns();
 void registerIceCharacterPatterns();
 // The held items' effects and pickups; registered last so its rows win.

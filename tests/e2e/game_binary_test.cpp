@@ -14,39 +14,21 @@
 #include "engine/core/save_file_handler.h"
 #include "engine/core/string_code.h"
 #include "game/training/practice_checkpoint.h"
+#include "game/world/progress/unlock_registry.h"
 #include "kit/graphics.h"
+#include "tests/support/game_binary_run.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::BinaryRun;
+using test_support::RunGame;
 
 // The first character's figure: its body and its paler head.
 constexpr int kCharacterBody = 0xFFFF00;
 constexpr int kCharacterHead = 0xFFFF59;
-
-struct GameRun {
-    int exitCode = -1000;
-    std::string log;
-};
-
-GameRun RunGame(const TempDir& dir, int maxFrames, const std::string& screenshots,
-              const std::string& inputScript = "", const std::string& start = "",
-              const std::string& extraEnv = "") {
-    const std::string input = inputScript.empty() ? "" : " KIT_INPUT_SCRIPT='" + inputScript + "'";
-    const std::string seam = start.empty() ? "" : " CM_START='" + start + "'";
-    const std::string command = "cd '" + dir.path().string() +
-                                "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual " + extraEnv + input + seam +
-                                " KIT_MAX_FRAMES=" +
-                                std::to_string(maxFrames) + " KIT_SCREENSHOT='" + screenshots + "' '" +
-                                CM_GAME_BINARY + "' -enable-logs > stdout.txt 2>&1";
-    const int status = std::system(command.c_str());
-    GameRun run;
-    if (WIFEXITED(status)) run.exitCode = static_cast<int8_t>(WEXITSTATUS(status));
-    run.log = dir.Read("logfile.txt");
-    return run;
-}
 
 struct Spot {
     const char* name;
@@ -101,7 +83,8 @@ TEST(GameBinaryTest, LoadsRunsTheLoopAndExitsWritingBothFiles) {
     const fs::path loading = dir.path() / "loading.png";
     const fs::path loop = dir.path() / "loop.png";
     // Flip 40: the loading screen has slid in and is not closing yet.
-    const GameRun run = RunGame(dir, 500, "40:" + loading.string() + ",120:" + loop.string());
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 500, "40:" + loading.string() + ",120:" + loop.string());
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     // The 24 fonts of the load sequence and the loading screen's own.
@@ -148,8 +131,9 @@ TEST(GameBinaryTest, TheMenuStartsStageOneAndARightPressInABeatMovesThePlayer) {
     const fs::path script = dir.Write("input.txt", "420 205 down\n422 205 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path after = dir.path() / "after.png";
-    const GameRun run = RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string(),
-                                "scenario=1,stage=1");
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 500, "380:" + before.string() + ",455:" + after.string(),
+                script.string(), "scenario=1,stage=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     // Cell (0, 0) lies at (225, 360) of the screen; cells are 64 pixels. The
@@ -173,8 +157,9 @@ TEST(GameBinaryTest, AnItemUseWithNothingHeldShowsTheRefusalIcon) {
         "input.txt", "420 200 down\n420 208 down\n422 200 up\n422 208 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path refused = dir.path() / "refused.png";
-    const GameRun run = RunGame(dir, 460, "400:" + before.string() + ",440:" + refused.string(), script.string(),
-                                "scenario=1,stage=1");
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 460, "400:" + before.string() + ",440:" + refused.string(),
+                script.string(), "scenario=1,stage=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     constexpr int kRefusalIcon = 0xC03030;
@@ -182,6 +167,30 @@ TEST(GameBinaryTest, AnItemUseWithNothingHeldShowsTheRefusalIcon) {
     EXPECT_NE(PixelAt(before, 212, 322), kRefusalIcon);
     EXPECT_EQ(PixelAt(refused, 212, 322), kRefusalIcon);
     EXPECT_EQ(PixelAt(refused, 225, 368), kCharacterBody) << "the character stays on its cell";
+}
+
+// The flower character chosen through the start seam holds its starting
+// flower with an empty flower counter: Up and Down in one beat run the
+// flower's item, which has no level to pay, so the use is refused and the
+// refusal mark shows above the flower character.
+TEST(GameBinaryTest, TheFlowerCharacterWithAnEmptyCounterIsRefusedItsFlower) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path script = dir.Write(
+        "input.txt", "420 200 down\n420 208 down\n422 200 up\n422 208 up\n");
+    const fs::path before = dir.path() / "before.png";
+    const fs::path refused = dir.path() / "refused.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 460,
+                                  "400:" + before.string() + ",440:" + refused.string(), script.string(),
+                                  "scenario=2,stage=1,character=1,item=flowerNormal");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    constexpr int kFlowerBody = 0xBBFF00;
+    constexpr int kRefusalIcon = 0xC03030;
+    EXPECT_EQ(PixelAt(before, 225, 368), kFlowerBody) << "the flower character stands on its cell";
+    EXPECT_NE(PixelAt(before, 212, 322), kRefusalIcon);
+    EXPECT_EQ(PixelAt(refused, 212, 322), kRefusalIcon);
+    EXPECT_EQ(PixelAt(refused, 225, 368), kFlowerBody);
 }
 
 // Whether some pixel of the row between x0 and x1 is dark (a menu entry's
@@ -204,7 +213,8 @@ TEST(GameBinaryTest, TheFirstGameStartPlaysTheTutorialAndTheNextTitleShowsEveryE
     const fs::path first = dir.Write("first.txt", "100 44 down\n300 44 up\n450 44 down\n455 44 up\n");
     const fs::path shortList = dir.path() / "short.png";
     const fs::path run = dir.path() / "run.png";
-    const GameRun tutorial = RunGame(dir, 800, "440:" + shortList.string() + ",780:" + run.string(), first.string());
+    const BinaryRun tutorial = RunGame(CM_GAME_BINARY, dir.path(), 800,
+                                       "440:" + shortList.string() + ",780:" + run.string(), first.string());
     ASSERT_EQ(tutorial.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_TRUE(DarkPixelOnRow(shortList, 520, 120, 380)) << "GAME START three rows down";
     EXPECT_FALSE(DarkPixelOnRow(shortList, 430, 120, 380)) << "TRAINING locked";
@@ -213,7 +223,8 @@ TEST(GameBinaryTest, TheFirstGameStartPlaysTheTutorialAndTheNextTitleShowsEveryE
     const fs::path second = dir.Write("second.txt", "100 44 down\n300 44 up\n450 45 down\n452 45 up\n480 45 down\n482 45 up\n");
     const fs::path fullList = dir.path() / "full.png";
     const fs::path late = dir.path() / "late.png";
-    const GameRun title = RunGame(dir, 2000, "440:" + fullList.string() + ",1990:" + late.string(), second.string());
+    const BinaryRun title = RunGame(CM_GAME_BINARY, dir.path(), 2000,
+                                    "440:" + fullList.string() + ",1990:" + late.string(), second.string());
     ASSERT_EQ(title.exitCode, 0) << dir.Read("stdout.txt");
     for (int y : {385, 430, 475, 520, 565, 610, 655}) EXPECT_TRUE(DarkPixelOnRow(fullList, y, 120, 380)) << y;
     EXPECT_FALSE(fs::exists(late)) << "cancel twice quit the game";
@@ -234,9 +245,10 @@ TEST(GameBinaryTest, AChargeInOneBeatMakesTheNextMoveTwoCells) {
     const fs::path charged = dir.path() / "charged.png";
     const fs::path right = dir.path() / "right.png";
     const fs::path left = dir.path() / "left.png";
-    const GameRun run = RunGame(dir, 600,
-                                "440:" + charged.string() + ",460:" + right.string() + ",500:" + left.string(),
-                                script.string(), "scenario=1,stage=1");
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 600,
+                "440:" + charged.string() + ",460:" + right.string() + ",500:" + left.string(),
+                script.string(), "scenario=1,stage=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(PixelAt(charged, 225, 368), kCharacterBody) << "a charge does not move";
@@ -244,6 +256,46 @@ TEST(GameBinaryTest, AChargeInOneBeatMakesTheNextMoveTwoCells) {
     EXPECT_NE(PixelAt(right, 289, 368), kCharacterBody);
     EXPECT_EQ(PixelAt(left, 289, 368), kCharacterBody);
     EXPECT_NE(PixelAt(left, 353, 368), kCharacterBody);
+}
+
+// Scenario 1 stage 1 started at its boss on NORMAL, with the cheat menu's
+// start-up keys held through the loading; at frame 320 the menu opens,
+// "instant win stats" (1) and "no damage" (9) are chosen and Esc closes it.
+// Her song ("boss1-tovia", 148 bpm) is on, and each Right press in a beat's
+// window takes a whole phase: the first at 400 fells phase 01, the next
+// lands while she is dying. Phase 02 starts at column 9 and steps left: at
+// picture 570 she stands on column 8 (x 737) and the orb she left on her
+// way flies up and away to the left. Her rows leave the player's row 0 on
+// steps 3 to 6; the presses from 667, when she is back on row 0, fell
+// phase 02, whose defeat unlocks the practice mode in the saved game.
+TEST(GameBinaryTest, TheFirstBossStepsLeftDroppingOrbsAndHerDefeatUnlocksPractice) {
+    constexpr int kToviaBody = 0xD04040;
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    std::string keys =
+        "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
+        "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
+        "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n"
+        "400 Right down\n402 Right up\n424 Right down\n426 Right up\n";
+    for (int frame : {667, 691, 716}) {
+        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
+    }
+    const fs::path script = dir.Write("input.txt", keys);
+    const fs::path phase2 = dir.path() / "phase2.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 760, "570:" + phase2.string(), script.string(),
+                                  "scenario=1,stage=1,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_NE(run.log.find("Opened cheatmenu."), std::string::npos);
+    EXPECT_EQ(PixelAt(phase2, 737, 380), kToviaBody) << "on column 8";
+    EXPECT_NE(PixelAt(phase2, 801, 380), kToviaBody) << "no longer on column 9";
+    const int orb = PixelAt(phase2, 690, 300);
+    EXPECT_GT((orb >> 16) & 0xFF, 0xE0) << std::hex << orb;
+    EXPECT_LT((orb >> 8) & 0xFF, 0x60) << std::hex << orb;
+
+    SaveFileHandler saved;
+    ASSERT_TRUE(saved.LoadFromFile((dir.path() / kGameSaveFileName).c_str()));
+    EXPECT_EQ(saved.GetInt(UnlockStateCategory, UnlockPracticeMode), 1);
 }
 
 // The parasol as starting item, used by Up and Down pressed together in one
@@ -257,8 +309,9 @@ TEST(GameBinaryTest, TheParasolCoversTheFieldAfterItsUse) {
     const fs::path script = dir.Write("input.txt", "420 200 down\n420 208 down\n423 200 up\n423 208 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path covered = dir.path() / "covered.png";
-    const GameRun run = RunGame(dir, 520, "415:" + before.string() + ",470:" + covered.string(), script.string(),
-                                "scenario=1,stage=1,item=parasol");
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 520, "415:" + before.string() + ",470:" + covered.string(),
+                script.string(), "scenario=1,stage=1,item=parasol");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     // A field cell two rows above the player, away from the HUD.
@@ -268,6 +321,41 @@ TEST(GameBinaryTest, TheParasolCoversTheFieldAfterItsUse) {
     ASSERT_NE(plain, -1);
     ASSERT_NE(tinted, -1);
     EXPECT_NE(plain, tinted);
+}
+
+// The ice character on EASY holding the barrier: three unpressed beats (the
+// stage's start-up top-up and the pre-turn hook bring the charge value to
+// about 53, a delay of 2), then Up and Down in the fourth beat's window. The
+// ice block lies over the player's cell (the character's own drawing is not
+// in the build yet) through the next beat; after the second following beat
+// the freeze detonates, the block breaks and only its shards are left.
+TEST(GameBinaryTest, TheIceBarrierLaysABlockThatBreaksIntoShardsTwoBeatsLater) {
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    const fs::path script = dir.Write("input.txt", "214 200 down\n214 208 down\n216 200 up\n216 208 up\n");
+    const fs::path laid = dir.path() / "laid.png";
+    const fs::path waiting = dir.path() / "waiting.png";
+    const fs::path broken = dir.path() / "broken.png";
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 310,
+                "235:" + laid.string() + ",270:" + waiting.string() + ",300:" + broken.string(), script.string(),
+                "scenario=1,stage=1,character=2,difficulty=0,item=dorenaIceBarrier");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    // The player's cell centre and a point near the block's edge, 60 px up-left.
+    const int block = PixelAt(laid, 225, 360);
+    ASSERT_GT(block, 0);
+    EXPECT_GT(block & 0xFF, (block >> 16) & 0xFF) << "blue over the player";
+    EXPECT_EQ(PixelAt(laid, 165, 300), block) << "a block about three cells wide";
+    EXPECT_EQ(PixelAt(waiting, 225, 360), block);
+    EXPECT_NE(PixelAt(broken, 225, 360), block);
+    EXPECT_NE(PixelAt(broken, 165, 300), block);
+    // The field left of the enemies: the block, then only the shards.
+    const int blockArea = test_support::LitPixelsIn(laid, 0, 110, 475, 610);
+    const int shardArea = test_support::LitPixelsIn(broken, 0, 110, 475, 610);
+    EXPECT_GT(blockArea, 130 * 130);
+    EXPECT_GT(shardArea, 0) << "the shards";
+    EXPECT_LT(shardArea, blockArea / 4);
 }
 
 // One asset of each kind missing from the tree: the sheet of the playable
@@ -287,8 +375,9 @@ TEST(GameBinaryTest, MissingAssetsOfEachKindAreReportedAndStageOneStillPlays) {
     const fs::path before = dir.path() / "before.png";
     const fs::path after = dir.path() / "after.png";
     const fs::path report = dir.path() / "report.txt";
-    const GameRun run = RunGame(dir, 500, "380:" + before.string() + ",455:" + after.string(), script.string(),
-                                "scenario=1,stage=1", "CM_RUN_REPORT='" + report.string() + "'");
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 500, "380:" + before.string() + ",455:" + after.string(),
+                script.string(), "scenario=1,stage=1", "CM_RUN_REPORT='" + report.string() + "'");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);
@@ -354,7 +443,7 @@ TEST(GameBinaryTest, DamagedSaveFilesAreKeptAsideAndTheGameRunsOnDefaults) {
     fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
     dir.Write(kSettingsFileName, badSettings);
     dir.Write(kGameSaveFileName, badGame);
-    const GameRun run = RunGame(dir, 300, "");
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 300, "");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);

@@ -6,10 +6,10 @@ std::vector<CapturedJob> CaptureJobs(const DrawField& field) {
         const int priority = static_cast<int>(p);
         for (const DrawJob& j : field.priorities[p].spriteJobs)
             out.push_back({priority, false, j.family, j.id, j.x, j.y, j.scaleX, j.scaleY, j.angle, j.originX,
-                           j.originY, j.blendMode, j.blendParam, j.color, j.glyphSpacing});
+                           j.originY, j.blendMode, j.blendParam, j.color, j.glyphSpacing, j.mirror});
         for (const FastDrawJob& j : field.priorities[p].fastJobs)
             out.push_back({priority, true, j.family, j.id, j.x, j.y, j.scaleX, j.scaleY, j.angle, j.originX,
-                           j.originY, j.blendMode, j.blendParam, j.color, 0});
+                           j.originY, j.blendMode, j.blendParam, j.color, 0, j.mirror});
     }
     return out;
 }

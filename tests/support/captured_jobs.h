@@ -19,6 +19,7 @@ struct CapturedJob {
     int blendParam;
     int color;
     int glyphSpacing;
+    bool mirror = false;
 };
 
 std::vector<CapturedJob> CaptureJobs(const DrawField& field);

@@ -46,4 +46,14 @@ BinaryRun RunGameBinary(const std::string& binary, const std::filesystem::path& 
     return run;
 }
 
+BinaryRun RunGame(const std::string& binary, const std::filesystem::path& dir, int maxFrames,
+                  const std::string& screenshots, const std::string& inputScript, const std::string& start,
+                  const std::string& extraEnv) {
+    std::string env = "KIT_MAX_FRAMES=" + std::to_string(maxFrames) + " KIT_SCREENSHOT='" + screenshots + "'";
+    if (!inputScript.empty()) env += " KIT_INPUT_SCRIPT='" + inputScript + "'";
+    if (!start.empty()) env += " CM_START='" + start + "'";
+    if (!extraEnv.empty()) env += " " + extraEnv;
+    return RunGameBinary(binary, dir, env);
+}
+
 }  // namespace test_support

@@ -20,6 +20,14 @@ struct BinaryRun {
 // report is asked for.
 BinaryRun RunGameBinary(const std::string& binary, const std::filesystem::path& dir, const std::string& env);
 
+// A screenshot run: at most `maxFrames` drawn frames (KIT_MAX_FRAMES), the
+// pictures "FLIP:PATH,..." (KIT_SCREENSHOT), an input script file
+// (KIT_INPUT_SCRIPT) and a start seam value (CM_START), the last two left out
+// when empty; `extraEnv` is added as RunGameBinary's `env`.
+BinaryRun RunGame(const std::string& binary, const std::filesystem::path& dir, int maxFrames,
+                  const std::string& screenshots, const std::string& inputScript = "",
+                  const std::string& start = "", const std::string& extraEnv = "");
+
 // Links `assetDir` as dir/asset.
 void LinkAssets(const std::filesystem::path& dir, const std::string& assetDir);
 

@@ -59,30 +59,53 @@ void FillScreen(int screen, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     kit::SetDrawBright(br, bg, bb);
 }
 
-int PixelAt(const std::filesystem::path& png, int x, int y) {
+namespace {
+
+// Runs `readPicture` on the picture in a child process (see PixelAt) and hands back
+// its int; -1 when the picture cannot be read.
+template <class Read>
+int ReadInChild(const std::filesystem::path& png, Read readPicture) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
         test_support::EnsureKitWindow();
-        int colour = -1;
+        int value = -1;
         const int image = kit::LoadImage(png.c_str());
-        if (image != -1) {
-            const test_support::Pixels px = test_support::ReadBack(image);
-            const uint8_t* p = px.at(x, y);
-            colour = p[0] << 16 | p[1] << 8 | p[2];
-        }
-        const ssize_t written = write(fds[1], &colour, sizeof colour);
-        _exit(written == sizeof colour ? 0 : 1);
+        if (image != -1) value = readPicture(test_support::ReadBack(image));
+        const ssize_t written = write(fds[1], &value, sizeof value);
+        _exit(written == sizeof value ? 0 : 1);
     }
     close(fds[1]);
-    int colour = -1;
-    if (read(fds[0], &colour, sizeof colour) != sizeof colour) colour = -1;
+    int value = -1;
+    if (read(fds[0], &value, sizeof value) != sizeof value) value = -1;
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    return colour;
+    return value;
+}
+
+}  // namespace
+
+int PixelAt(const std::filesystem::path& png, int x, int y) {
+    return ReadInChild(png, [x, y](const test_support::Pixels& px) {
+        const uint8_t* p = px.at(x, y);
+        return p[0] << 16 | p[1] << 8 | p[2];
+    });
+}
+
+int LitPixelsIn(const std::filesystem::path& png, int x0, int y0, int x1, int y1) {
+    return ReadInChild(png, [=](const test_support::Pixels& px) {
+        int lit = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const uint8_t* p = px.at(x, y);
+                lit += (p[0] | p[1] | p[2]) != 0;
+            }
+        }
+        return lit;
+    });
 }
 
 }  // namespace test_support

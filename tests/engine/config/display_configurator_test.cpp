@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "engine/core/app_class.h"
+#include "engine/core/engine.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/game_input.h"
@@ -70,7 +70,7 @@ protected:
         app().SetWindowForced(false);
         app().SetScreenSize(1280, 720);
         app().SetDisplaySettings(Windowed(1280, 720), true);
-        conf = std::make_unique<DisplayConfigurator>();
+        conf = &DisplayConfigurator::GetInstance();
         conf->SetMenuInputs(StrCode("menu-up"), StrCode("menu-down"), StrCode("menu-left"),
                             StrCode("menu-right"), StrCode("ok"), StrCode("cancel"));
         conf->displaySource = FixedDisplays;
@@ -110,7 +110,7 @@ protected:
     }
     int Row() { return conf->RootRow(); }
 
-    std::unique_ptr<DisplayConfigurator> conf;
+    DisplayConfigurator* conf = nullptr;
     DrawField field{33};
 };
 
@@ -231,6 +231,60 @@ TEST_F(DisplayConfiguratorTest, OkOnRevertLogsBothRecordsAndDiscards) {
         << lines[5];
     EXPECT_EQ(conf->working, app().GetDisplaySettings());
     EXPECT_EQ(Row(), DisplayConfigurator::kRowRevert);
+}
+
+// The configurator belongs to the engine's owner: one per owner, found by
+// every caller, and gone with it.
+TEST(DisplayConfiguratorInstance, ABuiltOwnerHandsOutOneConfiguratorClosedWithoutAStore) {
+    DisplayConfigurator& conf = DisplayConfigurator::GetInstance();
+    EXPECT_EQ(&DisplayConfigurator::GetInstance(), &conf);
+    EXPECT_FALSE(conf.IsOpen());
+    EXPECT_EQ(conf.settingsStore, nullptr);
+    EXPECT_EQ(conf.texts, nullptr);
+    EXPECT_EQ(conf.prompts, nullptr);
+    EXPECT_EQ(conf.transitionLength, 10);
+    EXPECT_EQ(conf.panelWidth, -1);
+    EXPECT_EQ(conf.editorRow, DisplayConfigurator::kNoEditor);
+    EXPECT_EQ(conf.previousEditorRow, DisplayConfigurator::kNoEditor);
+    // What neither constructor names is zero, for the hosting page to set.
+    EXPECT_EQ(conf.textColor, 0);
+    EXPECT_EQ(conf.selectedColor, 0);
+    EXPECT_EQ(conf.rowFont, 0u);
+    EXPECT_EQ(conf.menuInputs[0], 0u);
+    EXPECT_EQ(conf.working, DisplaySettings{});
+    const StringCode sounds[] = {GameConfiguratorBase::kMenuCursorSE, GameConfiguratorBase::kMenuDecideSE,
+                                 GameConfiguratorBase::kMenuCancelSE, GameConfiguratorBase::kPauseSE};
+    for (int i = 0; i < GameConfiguratorBase::kSoundSlotCount; ++i) {
+        EXPECT_EQ(conf.sounds[i].code, sounds[i]) << i;
+        EXPECT_EQ(conf.sounds[i].volume, 1.0) << i;
+        EXPECT_EQ(conf.sounds[i].playRate, 1.0) << i;
+    }
+}
+
+TEST(DisplayConfiguratorInstance, ANewOwnerHasItsOwnAndDroppingItBringsBackTheOld) {
+    DisplayConfigurator& outer = DisplayConfigurator::GetInstance();
+    outer.panelWidth = 640;
+    {
+        Engine inner;
+        DisplayConfigurator& own = DisplayConfigurator::GetInstance();
+        EXPECT_NE(&own, &outer);
+        EXPECT_EQ(own.panelWidth, -1);
+    }
+    EXPECT_EQ(&DisplayConfigurator::GetInstance(), &outer);
+    EXPECT_EQ(outer.panelWidth, 640);
+}
+
+TEST_F(DisplayConfiguratorTest, RenewedConfiguratorIsClosedAgainAtTheSameAddress) {
+    SaveFileHandler store;
+    conf->settingsStore = &store;
+    OpenShown();
+    Tap(kDown);
+    test_support::Renew(DisplayConfigurator::GetInstance());
+    EXPECT_EQ(&DisplayConfigurator::GetInstance(), conf);
+    EXPECT_FALSE(conf->IsOpen());
+    EXPECT_EQ(conf->settingsStore, nullptr);
+    EXPECT_EQ(conf->RootRow(), 0);
+    EXPECT_EQ(conf->Update(&field), 1) << "closed: nothing runs";
 }
 
 TEST(DisplayConfiguratorRules, DoneRowHelpByState) {

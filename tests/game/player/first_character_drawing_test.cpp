@@ -97,7 +97,9 @@ TEST_F(FirstCharacterDrawingTest, BlockedTurnsRunTheirSequenceAndBumpOnTheEighth
         DrawAt(1);
         const bool bump = t.k == 0;
         EXPECT_EQ(SoundsOf(kBump).size(), bump ? 1u : 0u) << "k " << t.k;
-        if (bump) EXPECT_DOUBLE_EQ(SoundsOf(kBump)[0].playRate, 2.0);
+        if (bump) {
+            EXPECT_DOUBLE_EQ(SoundsOf(kBump)[0].playRate, 2.0);
+        }
         const int64_t d4 = t.atD4 >= 640 ? t.atD4 : sheet + t.atD4;
         const int64_t d12 = t.atD12 >= 640 ? t.atD12 : sheet + t.atD12;
         EXPECT_EQ(Index(4), d4) << "k " << t.k;

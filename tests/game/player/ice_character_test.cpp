@@ -355,7 +355,7 @@ protected:
     }
     void TearDown() override {
         // The dagger release goes back to the ice items' own row.
-        registerIceCharacterPatterns();
+        registerItemPatterns();
         IceCharacterTest::TearDown();
     }
 };

@@ -1,0 +1,138 @@
+// Each stage played on the real game binary under the GL ES renderer: the
+// start seam starts it from the menu, a screenshot shows its opening enemies
+// where the stage script puts them, then the debug cheat menu (enabled by the
+// start-up keys) turns on "godmode" and chooses "jumptoboss", and a later
+// screenshot shows the boss on its cell after the hand-over. The save the
+// game writes on leaving counts the stage as reached and the boss's song as
+// heard. One row per stage; the screenshots are few because the renderer
+// draws only about 30 frames a second here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/save_file_handler.h"
+#include "engine/core/string_code.h"
+#include "game/world/progress/stage_records.h"
+#include "tests/support/game_binary_run.h"
+#include "tests/support/kit_window.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::BinaryRun;
+using test_support::PixelAt;
+using test_support::RunGame;
+
+// A figure seen at a screen point in the picture of one flip. Cell (x, y)
+// of the field is centred at (225 + 64 x, 360 + 64 y). At a cell's centre a
+// placeholder figure shows its body colour, darkened where the smoothed edge
+// of the head's dark outline reaches it (the fairies' 0xB35A87, the boss's
+// 0xB13737), so a sighting asks for a shade of the body colour.
+struct Sighting {
+    int flip;
+    int x, y;
+    int body;
+    const char* what;
+};
+
+// Whether `colour` is `body` darkened by some factor from 0.35 to 1 (the
+// outline is 0.4 of the body), give or take rounding: no other sprite and
+// not the black field.
+bool ShadeOf(int colour, int body) {
+    if (colour < 0) return false;
+    const double k = static_cast<double>((colour >> 16) & 0xFF) / ((body >> 16) & 0xFF);
+    if (k < 0.35 || k > 1.0) return false;
+    for (int shift : {16, 8, 0}) {
+        const double expected = k * ((body >> shift) & 0xFF);
+        if (std::abs(((colour >> shift) & 0xFF) - expected) > 2.5) return false;
+    }
+    return true;
+}
+
+struct StageRow {
+    const char* name;
+    int scenario, stage;
+    const char* bossSong;
+    // The flip on which the cheat menu opens: after the stage's own
+    // sightings, long before the boss's.
+    int cheatFlip;
+    int maxFrames;
+    std::vector<Sighting> sightings;
+};
+
+// Body colours of the sprite manifest's placeholders.
+constexpr int kFairyLookA = 0xFF80C0;
+constexpr int kToviaBody = 0xD04040;
+
+// Scenario 1 stage 1 (140 bpm): turn 5 runs from about flip 262 to 287.
+// The row-1 fairies came in on (8, -1) and (8, 1) in turn 3 and stay put.
+// After "jumptoboss" (delivered near flip 300) the field is clear, the talk
+// follows five clear turns and the boss is on (9, 0) from about flip 530.
+const StageRow kStages[] = {
+    {.name = "Scenario1Stage1",
+     .scenario = 1,
+     .stage = 1,
+     .bossSong = "boss1-tovia",
+     .cheatFlip = 290,
+     .maxFrames = 660,
+     .sightings =
+         {
+             {275, 737, 296, kFairyLookA, "upper fairy on turn 5"},
+             {275, 737, 424, kFairyLookA, "lower fairy on turn 5"},
+             {600, 801, 360, kToviaBody, "boss after the hand-over"},
+         }},
+};
+
+// The input script: the start-up combination held from the first pump, then
+// in the cheat menu (root page) row 9 "godmode" on, row 4 "jumptoboss"
+// chosen, and Esc to close it; the command is delivered after closing.
+std::string CheatScript(int at) {
+    auto line = [](int frame, const char* key, const char* how) {
+        return std::to_string(frame) + " " + key + " " + how + "\n";
+    };
+    return line(1, "LCtrl", "down") + line(1, "LShift", "down") + line(1, "F11", "down") +
+           line(at, "Semicolon", "down") + line(at + 2, "Semicolon", "up") + line(at + 4, "Digit9", "down") +
+           line(at + 5, "Digit9", "up") + line(at + 7, "Digit4", "down") + line(at + 8, "Digit4", "up") +
+           line(at + 10, "Esc", "down") + line(at + 11, "Esc", "up");
+}
+
+class StageRunTest : public testing::TestWithParam<StageRow> {};
+
+TEST_P(StageRunTest, OpeningEnemiesThenTheBossAfterJumpingToIt) {
+    const StageRow& row = GetParam();
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path script = dir.Write("input.txt", CheatScript(row.cheatFlip));
+    std::string shots;
+    for (size_t i = 0; i < row.sightings.size(); ++i) {
+        if (!shots.empty()) shots += ",";
+        shots += std::to_string(row.sightings[i].flip) + ":" +
+                 (dir.path() / (std::to_string(i) + ".png")).string();
+    }
+    const std::string start =
+        "scenario=" + std::to_string(row.scenario) + ",stage=" + std::to_string(row.stage);
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), row.maxFrames, shots, script.string(), start);
+
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+    ASSERT_NE(run.log.find("Opened cheatmenu."), std::string::npos) << "the start-up keys enabled the menu";
+    for (size_t i = 0; i < row.sightings.size(); ++i) {
+        const Sighting& s = row.sightings[i];
+        const int colour = PixelAt(dir.path() / (std::to_string(i) + ".png"), s.x, s.y);
+        EXPECT_TRUE(ShadeOf(colour, s.body)) << s.what << " at (" << s.x << ", " << s.y << ") on flip "
+                                             << s.flip << ": read " << std::hex << colour;
+    }
+
+    SaveFileHandler save;
+    ASSERT_TRUE(save.LoadFromFile((dir.path() / kGameSaveFileName).c_str()));
+    EXPECT_EQ(save.GetInt(kStageReachesCategory, stageRecordCode(row.scenario, row.stage, 0)), 1);
+    EXPECT_EQ(save.GetInt(kHeardMusicCategory, StrCode(row.bossSong)), 1) << row.bossSong;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StageRunTest, testing::ValuesIn(kStages),
+                         [](const testing::TestParamInfo<StageRow>& info) { return info.param.name; });
+
+}  // namespace
