@@ -110,7 +110,7 @@ void BM_TurnWithArmedFreeze(benchmark::State& state) {
     state.counters["ratio_to_copy"] = turn / copy;
     state.counters["frozen"] = [&] {
         int n = 0;
-        for (const Entity& e : game.liveWorld.projectiles) n += e.isLive() && frozenKindOfKey(e.movementKey) != FreezeKind::None;
+        for (const Entity& e : game.liveWorld->projectiles) n += e.isLive() && frozenKindOfKey(e.movementKey) != FreezeKind::None;
         return n;
     }();
 }
