@@ -90,8 +90,8 @@ void BM_TurnWithArmedFreeze(benchmark::State& state) {
     FillAllPools();
     GameControl& game = GameControl::GetInstance();
     game.setCharacterType(kCharacterIce);
-    ArmFreeze(game.liveWorld, state.range(0) != 0);
-    const auto armed = std::make_unique<World>(game.liveWorld);
+    ArmFreeze(*game.liveWorld, state.range(0) != 0);
+    const auto armed = std::make_unique<World>(*game.liveWorld);
     const double copy = WorldCopySeconds(2000);
 
     double total = 0.0;
