@@ -34,7 +34,7 @@ void BM_BulletLooksFullPool(benchmark::State& state) {
         e->prevX = e->x + 1;
     }
     DrawField field(32);
-    World& world = GameControl::GetInstance().liveWorld;
+    World& world = *GameControl::GetInstance().liveWorld;
     for (auto _ : state) DrawPool(world.projectiles, field);
     clearObjectPools();
 }
@@ -43,7 +43,7 @@ BENCHMARK(BM_BulletLooksFullPool);
 void BM_SlashParticlesFullPool(benchmark::State& state) {
     registerCommonPatterns();
     DrawField field(32);
-    World& world = GameControl::GetInstance().liveWorld;
+    World& world = *GameControl::GetInstance().liveWorld;
     for (auto _ : state) {
         state.PauseTiming();
         clearObjectPools();
@@ -65,7 +65,7 @@ void BM_XYMovementTurnFullPool(benchmark::State& state) {
         e->moveWork[2] = 1 << 30;  // never steps, so the pool stays full
     }
     PatternRegistry& registry = PatternRegistry::GetInstance();
-    World& world = GameControl::GetInstance().liveWorld;
+    World& world = *GameControl::GetInstance().liveWorld;
     for (auto _ : state)
         for (Entity& e : world.projectiles) benchmark::DoNotOptimize(registry.callMovement(&e, e.movementKey));
     clearObjectPools();

@@ -66,7 +66,7 @@ void FillAllPools() {
     PatternRegistry::GetInstance().addMovementPatterns(kBenchMovements);
     PatternRegistry::GetInstance().addAnimationPatterns(kBenchAnimations);
     GameControl& game = GameControl::GetInstance();
-    Entity& player = game.liveWorld.player;
+    Entity& player = game.liveWorld->player;
     player.flags |= kEntityLive | kEntityNoDeath;
     player.hp = player.prevHp = player.maxHp = player.prevMaxHp = 5000;
     player.animationKey = StrCode(kBenchAnimation);

@@ -16,11 +16,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "engine/core/cheat_commands.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/main_loop.h"
+#include "game/world/debug/cheat_command_hooks.h"
+#include "game/world/game_systems.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/run/scene_entry_table.h"
 
@@ -35,10 +42,22 @@ constexpr int kStageFrames = 30 * 60;
 Clock::time_point g_start;
 int g_pipe = -1;
 
+// What a child reports at its first menu frame.
+struct FirstMenuFrame {
+    double seconds = 0.0;     // wall time since the entry
+    double cpuSeconds = 0.0;  // CPU time of all its threads since the fork
+};
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Quits at the first menu frame, reporting the time since the entry.
 int QuitAtFirstMenuFrame(DrawField*) {
-    const double seconds = std::chrono::duration<double>(Clock::now() - g_start).count();
-    [[maybe_unused]] const ssize_t n = write(g_pipe, &seconds, sizeof seconds);
+    const FirstMenuFrame report{std::chrono::duration<double>(Clock::now() - g_start).count(), ProcessCpuSeconds()};
+    [[maybe_unused]] const ssize_t n = write(g_pipe, &report, sizeof report);
     return kQuitResult;
 }
 
@@ -53,10 +72,16 @@ int StartTheFirstStage(DrawField*) {
 struct ChildResult {
     bool ok = false;
     double seconds = 0.0;     // as the child reported it
+    double cpuSeconds = 0.0;  // likewise
     long peakKilobytes = 0;   // the child's peak resident set
 };
 
-ChildResult RunChild(int (*menu)(DrawField*), int maxFrames, const char* renderer = "gles") {
+// Time the child keeps: virtual (the loading screen's minimum costs no wall
+// time) or the real clock, as a player's start-up runs.
+enum class ChildTime { Virtual, Real };
+
+ChildResult RunChild(int (*menu)(DrawField*), int maxFrames, const char* renderer = "gles",
+                     ChildTime time = ChildTime::Virtual) {
     const fs::path dir = fs::temp_directory_path() / ("cm_game_run_bench_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -69,18 +94,32 @@ ChildResult RunChild(int (*menu)(DrawField*), int maxFrames, const char* rendere
         g_pipe = fds[1];
         fs::current_path(dir);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("KIT_TIME", "virtual", 1);
+        if (time == ChildTime::Virtual) {
+            setenv("KIT_TIME", "virtual", 1);
+        } else {
+            unsetenv("KIT_TIME");
+        }
         setenv("KIT_RENDERER", renderer, 1);
         setenv("KIT_MAX_FRAMES", std::to_string(maxFrames).c_str(), 1);
-        FillSceneEntries(GetSceneEntries());
-        GetSceneEntries().main_menu = menu;
+        // From the entry on, as the game's own: the owners of the engine's
+        // and the game's subsystems are part of the start-up.
         g_start = Clock::now();
+        const auto engine = std::make_unique<Engine>();
+        const auto game = std::make_unique<GameSystems>();
+        ConnectKitLog();
+        FillSceneEntries(GetSceneEntries());
+        FillCheatCommandHooks(GetCheatCommandHooks());
+        GetSceneEntries().main_menu = menu;
         const int code = WinMain("");
         _exit(code == 0 ? 0 : 1);
     }
     close(fds[1]);
     ChildResult result;
-    if (read(fds[0], &result.seconds, sizeof result.seconds) != sizeof result.seconds) result.seconds = 0.0;
+    FirstMenuFrame report;
+    if (read(fds[0], &report, sizeof report) == sizeof report) {
+        result.seconds = report.seconds;
+        result.cpuSeconds = report.cpuSeconds;
+    }
     close(fds[0]);
     int status = 0;
     rusage usage{};
@@ -91,23 +130,32 @@ ChildResult RunChild(int (*menu)(DrawField*), int maxFrames, const char* rendere
     return result;
 }
 
-// Argument 0: the GL ES renderer; 1: the null renderer (goal: under 0.5 s).
+// Argument 0: the GL ES renderer; 1: the null renderer (goal: under 0.3 s);
+// 2: the GL ES renderer in real time, as a player starts the game, where the
+// figure less the loading screen's one-second minimum is the start-up's own
+// (`less_minimum_ms`, goal: under 1 s).
 void BM_StartupToFirstMenuFrame(benchmark::State& state) {
-    double total = 0.0;
+    double total = 0.0, cpu = 0.0;
     for (auto _ : state) {
-        const ChildResult run = RunChild(QuitAtFirstMenuFrame, 100000, state.range(0) == 1 ? "null" : "gles");
+        const ChildResult run = RunChild(QuitAtFirstMenuFrame, 100000, state.range(0) == 1 ? "null" : "gles",
+                                         state.range(0) == 2 ? ChildTime::Real : ChildTime::Virtual);
         if (!run.ok || run.seconds <= 0.0) {
             state.SkipWithError("the game did not reach its menu");
             return;
         }
         state.SetIterationTime(run.seconds);
         total += run.seconds;
+        cpu += run.cpuSeconds;
     }
     const double startup = total / static_cast<double>(state.iterations());
     state.counters["startup_ms"] = startup * 1e3;
     state.counters["ratio_to_minimum"] = startup / 1.0;
+    if (state.range(0) == 2) state.counters["less_minimum_ms"] = (startup - 1.0) * 1e3;
+    // On a loaded machine the wall time waits for a core; the CPU time of
+    // the child's threads does not.
+    state.counters["startup_cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1e3;
 }
-BENCHMARK(BM_StartupToFirstMenuFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstMenuFrame)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_PeakMemoryOfAStageRun(benchmark::State& state) {
     long stagePeak = 0, startupPeak = 0;

@@ -58,7 +58,7 @@ DrawField* OpenGame() {
 
 int LiveEntities() {
     int live = 0;
-    GameControl::GetInstance().liveWorld.forEachEntity([&](Entity& e) { live += (e.flags & kEntityLive) != 0; });
+    GameControl::GetInstance().liveWorld->forEachEntity([&](Entity& e) { live += (e.flags & kEntityLive) != 0; });
     return live;
 }
 
@@ -70,7 +70,7 @@ void BM_InGameFrameWithFullPools(benchmark::State& state) {
     }
     FillAllPools();
     GameControl& game = GameControl::GetInstance();
-    const auto full = std::make_unique<World>(game.liveWorld);
+    const auto full = std::make_unique<World>(*game.liveWorld);
 
     double total = 0.0;
     int32_t beat = 0;

@@ -31,7 +31,7 @@ double WorldCopySeconds(int rounds) {
     GameControl& game = GameControl::GetInstance();
     const auto start = Clock::now();
     for (int i = 0; i < rounds; ++i) {
-        game.simWorld = game.liveWorld;
+        game.simWorld = *game.liveWorld;
         benchmark::ClobberMemory();
     }
     return Seconds(Clock::now() - start) / rounds;
@@ -40,7 +40,7 @@ double WorldCopySeconds(int rounds) {
 void BM_TurnWithFullPools(benchmark::State& state) {
     FillAllPools();
     GameControl& game = GameControl::GetInstance();
-    const auto full = std::make_unique<World>(game.liveWorld);
+    const auto full = std::make_unique<World>(*game.liveWorld);
     const double copy = WorldCopySeconds(2000);
 
     double total = 0.0;
@@ -59,7 +59,7 @@ void BM_TurnWithFullPools(benchmark::State& state) {
     state.counters["ratio_to_copy"] = turn / copy;
     state.counters["live_projectiles"] = [&] {
         int n = 0;
-        for (const Entity& e : game.liveWorld.projectiles) n += (e.flags & kEntityLive) != 0;
+        for (const Entity& e : game.liveWorld->projectiles) n += (e.flags & kEntityLive) != 0;
         return n;
     }();
 }
@@ -90,8 +90,8 @@ void BM_TurnWithArmedFreeze(benchmark::State& state) {
     FillAllPools();
     GameControl& game = GameControl::GetInstance();
     game.setCharacterType(kCharacterIce);
-    ArmFreeze(game.liveWorld, state.range(0) != 0);
-    const auto armed = std::make_unique<World>(game.liveWorld);
+    ArmFreeze(*game.liveWorld, state.range(0) != 0);
+    const auto armed = std::make_unique<World>(*game.liveWorld);
     const double copy = WorldCopySeconds(2000);
 
     double total = 0.0;
@@ -110,7 +110,7 @@ void BM_TurnWithArmedFreeze(benchmark::State& state) {
     state.counters["ratio_to_copy"] = turn / copy;
     state.counters["frozen"] = [&] {
         int n = 0;
-        for (const Entity& e : game.liveWorld.projectiles) n += e.isLive() && frozenKindOfKey(e.movementKey) != FreezeKind::None;
+        for (const Entity& e : game.liveWorld->projectiles) n += e.isLive() && frozenKindOfKey(e.movementKey) != FreezeKind::None;
         return n;
     }();
 }

@@ -16,7 +16,7 @@ void BM_CallMovement(benchmark::State& state) {
     const PatternEntry rows[] = {PatternEntry::Movement("mp_bench_move", "bench", benchMove), PatternEntry::End()};
     PatternRegistry& registry = PatternRegistry::GetInstance();
     registry.addMovementPatterns(rows);
-    Entity& e = GameControl::GetInstance().liveWorld.enemies[0];
+    Entity& e = GameControl::GetInstance().liveWorld->enemies[0];
     const StringCode key = StrCode("mp_bench_move");
     for (auto _ : state) benchmark::DoNotOptimize(registry.callMovement(&e, key));
 }
@@ -33,7 +33,7 @@ BENCHMARK(BM_FillAndClearProjectiles);
 void BM_CopyWorldForPreview(benchmark::State& state) {
     GameControl& game = GameControl::GetInstance();
     for (auto _ : state) {
-        game.simWorld = game.liveWorld;
+        game.simWorld = *game.liveWorld;
         benchmark::ClobberMemory();
     }
 }

@@ -34,12 +34,6 @@ ProfilerSection::ProfilerSection() { std::fill(std::begin(samples), std::end(sam
 
 Profiler& Profiler::GetInstance() { return Engine::Current().profiler; }
 
-namespace {
-// The tables are built with the program's static storage, before the entry
-// function runs, so the first frame measures nothing of their set-up.
-[[maybe_unused]] Profiler& g_profilerAtStart = Profiler::GetInstance();
-}  // namespace
-
 Profiler::Profiler() {
     enabled = false;
     frame = ProfilerSection();

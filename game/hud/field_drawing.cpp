@@ -47,11 +47,11 @@ void GameControl::draw(DrawField* field, int) {
             // The field stays on screen behind the pause menu, frozen: the
             // looks step their own counters, free finished entities and start
             // sparks, so the world they drew from is put back as it stood.
-            keptWorld = liveWorld;
-            drawEntities(liveWorld, field, ingameFrame);
-            liveWorld = keptWorld;
+            keptWorld = *liveWorld;
+            drawEntities(*liveWorld, field, ingameFrame);
+            liveWorld = *keptWorld;
         } else {
-            drawEntities(liveWorld, field, ingameFrame);
+            drawEntities(*liveWorld, field, ingameFrame);
         }
     }
     ReplayRecorder::GetInstance().drawDebugInfo(field);

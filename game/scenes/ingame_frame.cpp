@@ -52,13 +52,13 @@ void killPlayer(GameControl& g, Entity& p) {
 }
 
 void runDebugKeys(GameControl& g) {
-    Entity& p = g.liveWorld.player;
+    Entity& p = g.liveWorld->player;
     const bool ice = g.characterType == kCharacterIce;
 
     if (CheatMenu::IsActive(StrCode("rewind_active")) && g.rewindCount > 0 && g.rewindIndex >= 0 &&
         debugKeyFrames("debug-rewind") == 1) {
         logDebugKey("game", __LINE__, "debug-rewind", 1);
-        g.liveWorld = g.rewindWorlds[g.rewindIndex];
+        g.liveWorld = *g.rewindWorlds[g.rewindIndex];
         g.rewindIndex = g.rewindIndex == 0 ? kRewindWorldCount - 1 : g.rewindIndex - 1;
         --g.rewindCount;
     }
@@ -199,7 +199,7 @@ int runPausedFrame(GameControl& g, DrawField* field) {
 int GameControl::game(DrawField* field) {
     runDebugKeys(*this);
 
-    const bool knockedOut = (liveWorld.player.flags & kEntityKnockedOut) != 0;
+    const bool knockedOut = (liveWorld->player.flags & kEntityKnockedOut) != 0;
     if (!knockedOut && !paused &&
         (justPressed("pause") || justPressed("ESC") || AppClass::GetInstance().GetPauseRequest())) {
         playSound("pause-open");
@@ -221,7 +221,7 @@ int GameControl::game(DrawField* field) {
         draw(field, 0);
     }
     PatternRegistry& registry = PatternRegistry::GetInstance();
-    for (Entity& spawner : liveWorld.spawners) {
+    for (Entity& spawner : liveWorld->spawners) {
         if (spawner.isLive() && !(spawner.flags & kEntityFrozen)) {
             registry.callAnimation(&spawner, field, spawner.animationKey);
         }

@@ -54,12 +54,12 @@ void applyCheckpointValues(const PracticeCheckpoint& values, Entity& player) {
 void savePracticeCheckpoint(StringCode key, int slot) {
     GameControl& game = GameControl::GetInstance();
     if (game.simulating) return;
-    storePracticeCheckpoint(key, slot, checkpointValuesOf(game.liveWorld.player));
+    storePracticeCheckpoint(key, slot, checkpointValuesOf(game.liveWorld->player));
 }
 
 void loadPracticeCheckpoint(StringCode key, int slot) {
     GameControl& game = GameControl::GetInstance();
     if (game.simulating) return;
     PracticeCheckpoint values;
-    if (readPracticeCheckpoint(key, slot, values)) applyCheckpointValues(values, game.liveWorld.player);
+    if (readPracticeCheckpoint(key, slot, values)) applyCheckpointValues(values, game.liveWorld->player);
 }

@@ -16,7 +16,7 @@ protected:
     void SetUp() override;
 
     GameControl& game() { return GameControl::GetInstance(); }
-    World& live() { return game().liveWorld; }
+    World& live() { return *game().liveWorld; }
 
     // The queued sound-effect requests of one key.
     static std::vector<SoundRequest> SoundsOf(StringCode key);

@@ -20,14 +20,35 @@ void resetObjectPools(World& world) {
     resetPool(world.spawners, kSpawnerPoolSize);
 }
 
+// What setting up the worlds here used to draw from the global generator,
+// one colour tag per entity: every entity of every world, then (in reset)
+// the pools of the live and the simulation world once more.
+constexpr int kEntitiesPerWorld = static_cast<int>(sizeof(World) / sizeof(Entity));
+constexpr int kPooledPerWorld = kEnemyPoolSize + kProjectilePoolSize + kItemPoolSize + kParticlePoolSize + kSpawnerPoolSize;
+constexpr int kWorldsBuiltAtStart = 2 + kRewindWorldCount;
+constexpr int kWorldsClearedAtStart = 2;
+
+// The worlds are built on first use now, but their set-up's draws are still
+// taken at the same points, so everything drawn after them (the loading
+// screen's picture, the seeds of the first run) comes out as the reference
+// pictures and recorded runs were made with.
+void takeWorldSetUpDraws(int entities) {
+    RNG_dxlib& global = RNG_dxlib::GetInstance();
+    for (int i = 0; i < entities; ++i) global.RangeInclusive(0, 0xFFFFFF);
+}
+
 }  // namespace
+
+static_assert(sizeof(World) % sizeof(Entity) == 0, "a world holds entities only");
 
 GameControl& GameControl::GetInstance() { return *GameSystems::Current().game; }
 
 GameControl::GameControl() {
-    // Worlds, snapshots and every other field are built by their own
-    // initialisers; the run-dependent state comes from reset.
+    // The worlds are built when first used; snapshots and every other field
+    // by their own initialisers; the run-dependent state comes from reset.
+    takeWorldSetUpDraws(kWorldsBuiltAtStart * kEntitiesPerWorld);
     reset();
+    takeWorldSetUpDraws(kWorldsClearedAtStart * kPooledPerWorld);
 }
 
 void GameControl::reset() {
@@ -77,13 +98,14 @@ void GameControl::reset() {
 }
 
 void GameControl::clearWorlds() {
-    resetObjectPools(liveWorld);
-    resetObjectPools(simWorld);
+    // A world not built yet is free already; it is built when first used.
+    if (liveWorld.built()) resetObjectPools(*liveWorld);
+    if (simWorld.built()) resetObjectPools(*simWorld);
     rewindCount = 0;
     rewindIndex = -1;
 }
 
 void GameControl::setCharacterType(int type) {
     characterType = static_cast<CharacterType>(type);
-    liveWorld.player.characterKind = (type == kCharacterFlower || type == kCharacterIce) ? type : 0;
+    liveWorld->player.characterKind = (type == kCharacterFlower || type == kCharacterIce) ? type : 0;
 }

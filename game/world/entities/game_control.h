@@ -74,7 +74,7 @@ public:
     ~GameControl() = default;
 
     // The simulation world while simulating, else the live world.
-    World& activeWorld() { return simulating ? simWorld : liveWorld; }
+    World& activeWorld() { return simulating ? *simWorld : *liveWorld; }
 
     void reset();
     // The in-game scene, once a frame: 1 back to the title, 2 the run reached
@@ -175,12 +175,12 @@ public:
     BossMarker bossMarkers[kBossMarkerCount]{};
     char bossName[64]{};
     int32_t hudState[3]{};
-    World liveWorld;
-    World simWorld;
-    World rewindWorlds[kRewindWorldCount];
+    WorldSlot liveWorld;
+    WorldSlot simWorld;
+    WorldSlot rewindWorlds[kRewindWorldCount];
     // The live world as it stood before a paused frame's draw pass, which
     // steps the looks' counters: the frozen field is put back from here.
-    World keptWorld;
+    WorldSlot keptWorld;
     int32_t rewindIndex{};          // -1 when the ring is empty
     int32_t rewindCount{};
     uint8_t simulating{};

@@ -34,24 +34,24 @@ void restorePlayer(Entity& player, const Entity& snapshot, bool slide) {
 
 void GameControl::saveStageStartPlayer() {
     if (simulating) return;
-    stageStartPlayer = liveWorld.player;
+    stageStartPlayer = liveWorld->player;
     bossStartPlayer.reset(0);
 }
 
 void GameControl::saveBossStartPlayer() {
     if (simulating) return;
-    bossStartPlayer = liveWorld.player;
+    bossStartPlayer = liveWorld->player;
 }
 
 void GameControl::restoreStageStartPlayer(bool slide) {
     if (simulating) return;
-    restorePlayer(liveWorld.player, stageStartPlayer, slide);
+    restorePlayer(liveWorld->player, stageStartPlayer, slide);
     bossStartPlayer.reset(0);
 }
 
 void GameControl::restoreBossStartPlayer(bool slide) {
     if (simulating) return;
-    restorePlayer(liveWorld.player, bossStartPlayer, slide);
+    restorePlayer(liveWorld->player, bossStartPlayer, slide);
 }
 
 bool GameControl::hasStageStartPlayer() const { return stageStartPlayer.isLive(); }

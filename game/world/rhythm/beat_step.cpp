@@ -146,7 +146,7 @@ BeatWindow beatWindowOf(const GameControl& game, int32_t n, const JudgementWindo
 // A beat whose window closed without a press: graded as missed, penalised
 // and resolved as a turn without input.
 void missBeat(GameControl& game, int32_t n, int64_t beatAt, const JudgementWindows& windows) {
-    Entity& player = game.liveWorld.player;
+    Entity& player = game.liveWorld->player;
     BeatClock& clock = game.beatClock;
     ReplayRecorder::GetInstance().RegisterInput(n, game.playbackPosition, beatAt - windows.early,
                                                 beatAt + windows.late, 0, &player);
@@ -196,7 +196,7 @@ void judgeFirstPress(GameControl& game, const BeatWindow& w) {
 }
 
 void pressTooEarly(GameControl& game, const BeatWindow& w) {
-    Entity& player = game.liveWorld.player;
+    Entity& player = game.liveWorld->player;
     OnScreenDbg::Print(kWhite, 60, "ビートミス: タイミングはやい");
     player.inputGrade = kGradeEarly;
     game.beatClock.window[BeatClock::kCurrentSlot] = BeatJudgement{kGradeEarly, 0};
@@ -208,7 +208,7 @@ void pressTooEarly(GameControl& game, const BeatWindow& w) {
 
 // Resolves the beat's turn with `bits` and moves the clock on.
 void resolvePressedTurn(GameControl& game, const BeatWindow& w, int32_t bits) {
-    Entity& player = game.liveWorld.player;
+    Entity& player = game.liveWorld->player;
     player.inputBits = static_cast<uint32_t>(bits);
     player.inputGrade = game.beatClock.judgementAt(w.n);
     game.resolveTurn(w.n, player.inputGrade, false);
@@ -245,7 +245,7 @@ bool pendingInputIsDue(const GameControl& game, int inputWindow, int diagonalMod
 void commitPendingInput(GameControl& game, const BeatWindow& w) {
     resolvePressedTurn(game, w, game.pendingInputBits);
     ReplayRecorder::GetInstance().RegisterInput(w.n, game.playbackPosition, w.earlyEdge, w.lateEdge,
-                                                game.pendingInputBits, &game.liveWorld.player);
+                                                game.pendingInputBits, &game.liveWorld->player);
     game.pendingInputFrames = 0;
     game.pendingInputBits = 0;
     game.beatClock.advance();
@@ -282,7 +282,7 @@ void addPressedKeys(GameControl& game, int diagonalMode, bool diagonalHeld) {
 
 void GameControl::runPacemaker() {
     const int inputWindow = setting("input-window");
-    Entity& player = liveWorld.player;
+    Entity& player = liveWorld->player;
     SongTiming song{};
     int64_t raw = -1;
     const bool hasSong = layer0Song(&song, &raw);

@@ -348,7 +348,7 @@ bool anyLive(const Entity (&pool)[N]) {
 }
 
 void sectionBookkeeping(GameControl& g, int32_t beat) {
-    World& w = g.liveWorld;
+    World& w = *g.liveWorld;
     Entity& p = w.player;
     if (beat > g.turnLimit || g.sectionState > 4) {
         // The section's end waits for an empty field.
@@ -376,7 +376,7 @@ void sectionBookkeeping(GameControl& g, int32_t beat) {
 
 void turnAchievements(GameControl& g) {
     if (g.scenario == 0 || g.training || g.simulating) return;
-    const Entity& p = g.liveWorld.player;
+    const Entity& p = g.liveWorld->player;
     AchievementRegistry& achievements = AchievementRegistry::GetInstance();
     if (p.grazePoints >= 1000) achievements.Unlock(StrCode("sc1-graze-100"), 0);
     if (g.sectionState == 1 && g.chain >= int64_t{g.turnLimit} - 1) achievements.Unlock(StrCode("stage-fullcombo"), 0);
@@ -384,7 +384,7 @@ void turnAchievements(GameControl& g) {
 
 void countTurnStatistics(GameControl& g) {
     if (g.simulating) return;
-    const Entity& p = g.liveWorld.player;
+    const Entity& p = g.liveWorld->player;
     if (!p.isDying() || (p.flags & kEntityKilled)) {
         ++g.sectionTurns;
         ++g.runTurns;
@@ -414,9 +414,9 @@ void runGrazePreview(GameControl& g) {
     ProfilerScope preview("graze simulation");
     {
         ProfilerScope copy("grazesim - copy data");
-        g.simWorld = g.liveWorld;
+        g.simWorld = *g.liveWorld;
         // The preview assumes a step to the right.
-        g.simWorld.player.inputBits = kInputRight;
+        g.simWorld->player.inputBits = kInputRight;
     }
 
     ProfilerScope again("grazesim - again");
@@ -426,7 +426,7 @@ void runGrazePreview(GameControl& g) {
     g.turnLocals.wouldHit = false;
     g.turnLocals.wouldGraze = false;
 
-    World& w = g.simWorld;
+    World& w = *g.simWorld;
     beginTurns(w);
     g.framesSinceTurn = 0;
     propagateFreeze();
@@ -453,7 +453,7 @@ void runGrazePreview(GameControl& g) {
 
     g.simulating = 0;
     sound.simulationMute = false;
-    g.liveWorld.player.animWork[10] = (g.turnLocals.wouldGraze && !g.turnLocals.wouldHit) ? 1 : 0;
+    g.liveWorld->player.animWork[10] = (g.turnLocals.wouldGraze && !g.turnLocals.wouldHit) ? 1 : 0;
 }
 
 }  // namespace
@@ -527,7 +527,7 @@ void cancelAllProjectiles() {
 
 void GameControl::beatMissPenalty(bool silent) {
     if (simulating || currentTurn >= turnLimit || sectionState > 4) return;
-    Entity& p = liveWorld.player;
+    Entity& p = liveWorld->player;
     if (!missedThisTurn) {
         missedThisTurn = 1;
         chain = 0;
@@ -546,7 +546,7 @@ void GameControl::beatMissPenalty(bool silent) {
 void GameControl::resolveTurn(int32_t beat, int32_t /*grade: kept in the player's input grade*/, bool missAssist) {
     if (CheatMenu::IsActive(StrCode("rewind_active"))) {
         if (rewindCount == 0) {
-            for (World& slot : rewindWorlds) slot = liveWorld;
+            for (WorldSlot& slot : rewindWorlds) slot = *liveWorld;
             rewindIndex = 1;
             rewindCount = 1;
         } else {
@@ -554,12 +554,12 @@ void GameControl::resolveTurn(int32_t beat, int32_t /*grade: kept in the player'
             if (rewindIndex >= kRewindWorldCount || rewindIndex < 0) rewindIndex = 0;
             rewindCount = std::min(rewindCount + 1, kRewindWorldCount);
         }
-        rewindWorlds[rewindIndex] = liveWorld;
+        rewindWorlds[rewindIndex] = *liveWorld;
     }
 
     currentTurn = beat;
     turnLocals = TurnLocals{};
-    World& w = liveWorld;
+    World& w = *liveWorld;
 
     beginTurns(w);
     framesSinceTurn = 0;

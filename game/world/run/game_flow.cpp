@@ -338,7 +338,7 @@ void GameControl::startTraining(StringCode bgmId) {
 void GameControl::onStageClear() {
     if (simulating) return;
     countStageClear(scenario, stage, difficulty);
-    Entity& p = liveWorld.player;
+    Entity& p = liveWorld->player;
     if (characterType == kCharacterFlower) {
         if (!flowerCountShown) {
             ++flowerClearCount;

@@ -9,7 +9,7 @@
 
 std::string runReportText() {
     const GameControl& g = GameControl::GetInstance();
-    const Entity& p = g.liveWorld.player;
+    const Entity& p = g.liveWorld->player;
     std::string text;
     auto add = [&text](const char* name, long long value) {
         text += name;

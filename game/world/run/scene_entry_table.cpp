@@ -22,7 +22,7 @@ void startTrainingRun() {
         if ((control.bossStartPlayer.flags & kEntityLiveBit) != 0) {
             control.restoreStageStartPlayer(true);
         } else if (!control.simulating) {
-            control.stageStartPlayer = control.liveWorld.player;
+            control.stageStartPlayer = control.liveWorld->player;
             control.bossStartPlayer.reset(0);
         }
     } else {

@@ -7,6 +7,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -43,42 +46,108 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
     return true;
 }
 
+// Frees the converted surface whose pixels a decoded image hands on.
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
 struct Decoded {
     int index = -1;
     bool ok = false;
     int w = 0, h = 0;
-    std::vector<uint8_t> pixels;
+    // Tightly packed RGBA rows (a 32-bit surface's pitch is its width times
+    // four), or none when only the size was asked for.
+    std::unique_ptr<SDL_Surface, SurfaceFree> rgba;
     std::string path;
     std::string error;
+    const uint8_t* pixels() const { return rgba ? static_cast<const uint8_t*>(rgba->pixels) : nullptr; }
 };
 
-// Thread-safe: touches no kit state.
-Decoded Decode(const std::string& path, bool premultiply) {
+uint32_t BigEndian32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// What a size-only read of a file found.
+enum class PngCheck { NotPng, Sound, Damaged };
+
+// Reads a PNG's size from its header and checks the file's chunk structure
+// and every chunk's checksum without inflating the pixels: a file cut inside
+// a chunk or altered is refused as a full decode would refuse it.
+PngCheck CheckPng(const std::string& path, int* w, int* h) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    constexpr size_t kChunkOverhead = 12;  // length, type and checksum
+    constexpr uint32_t kHeaderLength = 13;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return PngCheck::NotPng;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0)
+        return PngCheck::NotPng;
+    size_t at = sizeof kSignature;
+    bool sawHeader = false, sawData = false;
+    while (at + kChunkOverhead <= bytes.size()) {
+        const uint32_t length = BigEndian32(&bytes[at]);
+        if (length > bytes.size() - at - kChunkOverhead) return PngCheck::Damaged;
+        const uint8_t* type = &bytes[at + 4];
+        const uint8_t* data = type + 4;
+        const uint32_t crc = SDL_crc32(0, type, length + 4);
+        if (crc != BigEndian32(data + length)) return PngCheck::Damaged;
+        at += kChunkOverhead + length;
+        if (!sawHeader) {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != kHeaderLength) return PngCheck::Damaged;
+            const uint32_t width = BigEndian32(data), height = BigEndian32(data + 4);
+            if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu) return PngCheck::Damaged;
+            *w = static_cast<int>(width);
+            *h = static_cast<int>(height);
+            sawHeader = true;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            sawData = true;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            return sawData ? PngCheck::Sound : PngCheck::Damaged;
+        }
+    }
+    // Decoding stops once the pixels are read, so a file that ends after
+    // whole data chunks loads without its end chunk.
+    return sawData ? PngCheck::Sound : PngCheck::Damaged;
+}
+
+// Thread-safe: touches no kit state. With sizeOnly (a backend that takes no
+// pixels) a PNG is only checked and measured; other files are decoded whole
+// (so a damaged one fails as under GL), without a converted copy.
+Decoded Decode(const std::string& path, bool premultiply, bool sizeOnly) {
     Decoded d;
     d.path = path;
+    if (sizeOnly) {
+        switch (CheckPng(path, &d.w, &d.h)) {
+        case PngCheck::Sound:
+            d.ok = true;
+            return d;
+        case PngCheck::Damaged:
+            d.error = "damaged PNG file";
+            return d;
+        case PngCheck::NotPng:
+            break;
+        }
+    }
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         d.error = IMG_GetError();
         return d;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        d.error = SDL_GetError();
+    d.w = loaded->w;
+    d.h = loaded->h;
+    if (sizeOnly) {
+        SDL_FreeSurface(loaded);
+        d.ok = true;
         return d;
     }
-    d.w = rgba->w;
-    d.h = rgba->h;
-    d.pixels.resize(static_cast<size_t>(d.w) * d.h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < d.h; ++y) {
-        std::memcpy(&d.pixels[static_cast<size_t>(y) * d.w * 4],
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(d.w) * 4);
+    d.rgba.reset(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0));
+    SDL_FreeSurface(loaded);
+    if (!d.rgba || d.rgba->pitch != d.w * 4 || SDL_MUSTLOCK(d.rgba.get())) {
+        d.error = d.rgba ? "unexpected row layout" : SDL_GetError();
+        d.rgba.reset();
+        return d;
     }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    if (premultiply) Premultiply(d.pixels.data(), static_cast<size_t>(d.w) * d.h);
+    if (premultiply) Premultiply(static_cast<uint8_t*>(d.rgba->pixels), static_cast<size_t>(d.w) * d.h);
     d.ok = true;
     return d;
 }
@@ -92,6 +161,7 @@ struct Loader {
         int index;
         std::string path;
         bool premultiply;
+        bool sizeOnly;
     };
     std::deque<Job> jobs;
     std::deque<Decoded> results;
@@ -110,7 +180,7 @@ struct Loader {
                 jobs.pop_front();
                 ++busy;
             }
-            Decoded d = Decode(job.path, job.premultiply);
+            Decoded d = Decode(job.path, job.premultiply, job.sizeOnly);
             d.index = job.index;
             {
                 std::lock_guard lock(mutex);
@@ -150,7 +220,7 @@ void Upload(Decoded& d) {
     ImageRecord& rec = g_images[d.index];
     if (!rec.alive) return;  // deleted while loading
     rec.pending = false;
-    if (!d.ok || !MakeSurface(rec.surface, d.w, d.h, d.pixels.data(), false)) {
+    if (!d.ok || !MakeSurface(rec.surface, d.w, d.h, d.pixels(), false)) {
         // The handle given out becomes invalid, as a failed load leaves it.
         LogMessage(LogLevel::Error, "kit::LoadImage", "image could not be loaded: %s (%s)", d.path.c_str(),
                    d.error.c_str());
@@ -330,17 +400,17 @@ int LoadImage(const char* path) {
         StartLoader();
         {
             std::lock_guard lock(g_loader.mutex);
-            g_loader.jobs.push_back({index, p, g_premultipliedLoad});
+            g_loader.jobs.push_back({index, p, g_premultipliedLoad, !Backend().takesPixels});
         }
         g_loader.wake.notify_one();
         return HandleOf(index);
     }
-    Decoded d = Decode(p, g_premultipliedLoad);
+    Decoded d = Decode(p, g_premultipliedLoad, !Backend().takesPixels);
     if (!d.ok) {
         LogMessage(LogLevel::Error, "kit::LoadImage", "image could not be loaded: %s (%s)", path, d.error.c_str());
         return -1;
     }
-    return FinishRoot(NewRecord(), d.w, d.h, d.pixels.data(), g_premultipliedLoad, false, true);
+    return FinishRoot(NewRecord(), d.w, d.h, d.pixels(), g_premultipliedLoad, false, true);
 }
 
 int MakeImageFromRgba(int width, int height, const uint8_t* rgba, bool alreadyPremultiplied) {

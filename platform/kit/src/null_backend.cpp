@@ -51,6 +51,7 @@ int NullFilter(const FilterPass& pass) {
 const RenderBackend kNullBackend = {
     "null",
     false,
+    false,
     NullInit,
     NullShutdown,
     NullMakeSurface,

@@ -116,12 +116,14 @@ struct PresentPlan {
 struct RenderBackend {
     const char* name;
     bool makesContext;  // a GL context is created for the window
+    bool takesPixels;   // image pixels are uploaded (else only sizes are kept)
     bool (*init)();
     void (*shutdown)();
     bool (*makeSurface)(Surface& s, const uint8_t* rgba, bool withFbo);
     void (*freeSurface)(Surface& s);
     void (*clear)(const Surface& s, float r, float g, float b, float a);
-    // False when nothing was drawn (a shader that would not build).
+    // False when nothing was drawn (a shader that would not build). A backend
+    // that takes no pixels gets the count only (v holds nothing).
     bool (*drawBatch)(const BatchKey& key, const Vertex* v, size_t count);
     // Draws the plan into the window framebuffer of the given size, in one pass.
     void (*present)(const PresentPlan& plan, int w, int h);

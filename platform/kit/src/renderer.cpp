@@ -22,6 +22,9 @@ struct Renderer {
     Surface white;
     DrawState state;
     std::vector<Vertex> vertices;
+    // Vertices pending in the batch; a backend that takes no pixels is
+    // handed only this count, so nothing is copied for it.
+    size_t pendingVertices = 0;
     int drawCalls = 0;
     BatchKey key;        // what the pending vertices were drawn with
     Surface keySource;   // the surface the pending vertices sample
@@ -504,6 +507,7 @@ bool GlReadWindow(int w, int h, uint8_t* out) {
 const RenderBackend kGlesBackend = {
     "gles",
     true,
+    true,
     GlInit,
     GlShutdown,
     GlMakeSurface,
@@ -635,16 +639,17 @@ void ClearSurface(const Surface& s, float red, float green, float blue, float al
 
 void Flush() {
     Renderer& r = g_renderer;
-    if (!r.vertices.empty() && r.ready) {
+    if (r.pendingVertices > 0 && r.ready) {
         if (CanDeferAsLayer(r)) {
             DeferAsLayer(r);
             ++r.drawCalls;
         } else {
             if (TouchesDeferred(r, r.key)) ResolveBackBuffer();
-            if (Backend().drawBatch(r.key, r.vertices.data(), r.vertices.size())) ++r.drawCalls;
+            if (Backend().drawBatch(r.key, r.vertices.data(), r.pendingVertices)) ++r.drawCalls;
         }
     }
     r.vertices.clear();
+    r.pendingVertices = 0;
 }
 
 void TintFor(int red, int green, int blue, int alpha, uint16_t out[4]) {
@@ -690,11 +695,13 @@ void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const V
         r.key = k;
         r.keySource = surface;
     }
+    // Under a backend that takes no pixels only the count is kept.
     size_t left = static_cast<size_t>(count);
     while (left > 0) {
-        if (r.vertices.size() >= kMaxBatchVertices) Flush();
-        const size_t n = std::min(left, kMaxBatchVertices - r.vertices.size());
-        r.vertices.insert(r.vertices.end(), v, v + n);
+        if (r.pendingVertices >= kMaxBatchVertices) Flush();
+        const size_t n = std::min(left, kMaxBatchVertices - r.pendingVertices);
+        if (Backend().takesPixels) r.vertices.insert(r.vertices.end(), v, v + n);
+        r.pendingVertices += n;
         v += n;
         left -= n;
     }
@@ -753,6 +760,7 @@ bool ReadWindowPixels(int dw, int dh, uint8_t* out) {
 void ShutdownRenderer() {
     Renderer& r = g_renderer;
     r.vertices.clear();
+    r.pendingVertices = 0;
     ShutdownImages();
     FreeSurface(r.backBuffer);
     FreeSurface(r.white);

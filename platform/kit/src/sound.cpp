@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "kit/graphics.h"
 #include "kit/log.h"
 #include "kit/time.h"
 #include "sound_device.h"
@@ -34,7 +39,98 @@ constexpr double kSnapFrames = 4096.0;
 // and late mixes then rarely hold the report back.
 constexpr double kBehindFrames = 512.0;
 
+// A file decoded on a worker thread, with its reader (a streamed file is
+// opened there too), or the log line of a failure. The voice readied from it
+// takes the reader, once, under the mixer's lock.
+struct LoadedSound {
+    std::shared_ptr<const detail::SoundData> data;
+    mutable std::unique_ptr<detail::SoundReader> reader;
+    std::string error;
+};
+
+// Decodes the files of asynchronous loads on a few worker threads, started
+// at the first load: a load sequence of many sounds shares them instead of
+// taking a thread per file.
+class DecodePool {
+public:
+    ~DecodePool() { Stop(); }
+
+    // The file's decoded data (or its failure), once a worker has read it.
+    std::shared_future<LoadedSound> Submit(const std::string& path, bool stream) {
+        Job job{path, stream, {}};
+        std::shared_future<LoadedSound> result = job.done.get_future().share();
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            if (workers_.empty()) {
+                const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+                const unsigned count = std::clamp(cores - 1, 1u, kMaxWorkers);
+                for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+            }
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+        return result;
+    }
+
+    // Stops the workers; files not yet begun are answered as failures, so a
+    // handle that waits for one never hangs. A later load starts them again.
+    void Stop() {
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            stopping_ = true;
+            workers.swap(workers_);
+        }
+        wake_.notify_all();
+        for (std::thread& worker : workers) worker.join();
+        std::lock_guard<std::mutex> guard(mutex_);
+        for (Job& job : jobs_) job.done.set_value(LoadedSound{nullptr, nullptr, "sound stopped before decoding " + job.path});
+        jobs_.clear();
+        stopping_ = false;
+    }
+
+private:
+    // More workers than this would only compete with the loading screen.
+    static constexpr unsigned kMaxWorkers = 3;
+
+    struct Job {
+        std::string path;
+        bool stream;
+        std::promise<LoadedSound> done;
+    };
+
+    void Work() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> guard(mutex_);
+                wake_.wait(guard, [this] { return stopping_ || !jobs_.empty(); });
+                if (stopping_) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            LoadedSound loaded;
+            loaded.data = detail::LoadSoundData(job.path, job.stream, &loaded.error);
+            if (loaded.data) {
+                loaded.reader = std::make_unique<detail::SoundReader>(loaded.data, &loaded.error);
+                if (!loaded.reader->ok()) loaded = LoadedSound{nullptr, nullptr, std::move(loaded.error)};
+            }
+            job.done.set_value(std::move(loaded));
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    std::vector<std::thread> workers_;
+    bool stopping_ = false;
+};
+
 struct Voice {
+    // While `pending` the file still decodes (asynchronous loading): the
+    // first call that uses the handle waits for it and readies the voice.
+    bool pending = false;
+    std::shared_future<LoadedSound> loading;
     std::shared_ptr<const detail::SoundData> data;
     std::unique_ptr<detail::SoundReader> reader;
     bool playing = false;
@@ -71,9 +167,13 @@ struct Mixer {
     std::vector<float> accumulator;
     uint64_t counterFrequency = 1;
     uint64_t virtualFrames = 0;  // frames the virtual clock has advanced the manual device by
+    DecodePool decoders;
 
     // At exit the device's thread must stop before the voices go.
-    ~Mixer() { device.reset(); }
+    ~Mixer() {
+        device.reset();
+        decoders.Stop();
+    }
 };
 
 Mixer& M() {
@@ -217,14 +317,36 @@ void EnsureDevice() {
     if (!m.device) m.device = detail::OpenClockDevice(&Mix);
 }
 
+// Gives a voice its data: the reader (a new one unless given), the rate and
+// the mix factors of its settings. False when the data cannot be read.
+bool ReadyVoice(Voice& v, std::shared_ptr<const detail::SoundData> data,
+                std::unique_ptr<detail::SoundReader> reader = nullptr) {
+    v.reader = reader ? std::move(reader) : std::make_unique<detail::SoundReader>(data);
+    if (!v.reader->ok()) return false;
+    v.data = std::move(data);
+    v.frequency = v.data->rate;
+    UpdateStep(v);
+    UpdateGains(v);
+    return true;
+}
+
+int PushVoice(std::unique_ptr<Voice> v) {
+    Mixer& m = M();
+    if (m.voices.empty()) m.voices.emplace_back();  // handle 0 is never given
+    m.voices.push_back(std::move(v));
+    return static_cast<int>(m.voices.size() - 1);
+}
+
 // Starts sound if needed and takes the lock; the voice of `handle` or null.
+// A voice still loading is waited for (without the lock, so the mixer runs
+// on) and readied, or its handle dies with the load's log line.
 class Access {
 public:
-    explicit Access(int handle) {
+    explicit Access(int handle) : handle_(handle) {
         EnsureDevice();
         guard_ = std::unique_lock<std::mutex>(M().lock);
-        auto& voices = M().voices;
-        if (handle > 0 && static_cast<size_t>(handle) < voices.size()) voice_ = voices[handle].get();
+        voice_ = Find();
+        if (voice_ && voice_->pending) FinishLoading();
         if (voice_ && voice_->failed) {
             voice_->failed = false;
             LogMessage(LogLevel::Error, "PlaySound", "decoding failed while playing %s (handle %d)",
@@ -236,27 +358,51 @@ public:
     Voice& operator*() const { return *voice_; }
 
 private:
+    Voice* Find() const {
+        auto& voices = M().voices;
+        if (handle_ > 0 && static_cast<size_t>(handle_) < voices.size()) return voices[handle_].get();
+        return nullptr;
+    }
+
+    void FinishLoading() {
+        const std::shared_future<LoadedSound> loading = voice_->loading;
+        guard_.unlock();
+        loading.wait();
+        guard_.lock();
+        voice_ = Find();
+        if (!voice_ || !voice_->pending) return;  // deleted or readied meanwhile
+        voice_->pending = false;
+        voice_->loading = {};
+        const LoadedSound& loaded = loading.get();
+        if (loaded.data && ReadyVoice(*voice_, loaded.data, std::move(loaded.reader))) return;
+        if (!loaded.error.empty()) LogMessage(LogLevel::Error, "LoadSound", "%s", loaded.error.c_str());
+        M().voices[handle_].reset();
+        voice_ = nullptr;
+    }
+
+    int handle_;
     std::unique_lock<std::mutex> guard_;
     Voice* voice_ = nullptr;
 };
 
 int AddVoice(std::shared_ptr<const detail::SoundData> data, const Voice* like) {
     auto v = std::make_unique<Voice>();
-    v->reader = std::make_unique<detail::SoundReader>(data);
-    if (!v->reader->ok()) return -1;
-    v->data = std::move(data);
-    v->frequency = v->data->rate;
     if (like) {
         v->loopStart = like->loopStart;
         v->volume = like->volume;
         v->pan = like->pan;
     }
-    UpdateStep(*v);
-    UpdateGains(*v);
-    Mixer& m = M();
-    if (m.voices.empty()) m.voices.emplace_back();  // handle 0 is never given
-    m.voices.push_back(std::move(v));
-    return static_cast<int>(m.voices.size() - 1);
+    if (!ReadyVoice(*v, std::move(data))) return -1;
+    return PushVoice(std::move(v));
+}
+
+// A voice whose file decodes on a worker thread; the handle is given at once.
+int AddLoadingVoice(const std::string& path, bool stream) {
+    auto v = std::make_unique<Voice>();
+    v->pending = true;
+    v->loading = M().decoders.Submit(path, stream);
+    std::lock_guard<std::mutex> guard(M().lock);
+    return PushVoice(std::move(v));
 }
 
 }  // namespace
@@ -269,6 +415,7 @@ double SoundVolumeGain(int volume) {
 int LoadSound(const char* path, SoundDataType type) {
     EnsureDevice();
     if (path == nullptr) return -1;
+    if (GetAsyncLoad()) return AddLoadingVoice(path, type == SoundDataType::Stream);
     auto data = detail::LoadSoundData(path, type == SoundDataType::Stream);
     if (!data) return -1;
     std::lock_guard<std::mutex> guard(M().lock);
@@ -416,6 +563,7 @@ void ShutdownSound() {
     if (!m.device) return;
     detail::SetVirtualTimeListener(nullptr);
     m.device.reset();  // stops the audio thread first
+    m.decoders.Stop();
     std::lock_guard<std::mutex> guard(m.lock);
     m.voices.clear();
 }

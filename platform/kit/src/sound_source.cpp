@@ -4,12 +4,28 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "kit/log.h"
 
 namespace kit::detail {
 namespace {
+
+// A load failure: logged, or kept in `error` when the caller gave one (a
+// load on a worker thread, logged later by the thread that uses it).
+[[gnu::format(printf, 2, 3)]] void Fail(std::string* error, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (error != nullptr)
+        *error = text;
+    else
+        LogMessage(LogLevel::Error, "LoadSound", "%s", text);
+}
 
 // Frames decoded at a time by a streamed reader: about 93 ms at 44.1 kHz.
 constexpr int64_t kWindowFrames = 4096;
@@ -47,10 +63,10 @@ int64_t ReadOgg(OggVorbis_File* vf, int channels, int16_t* out, int64_t frames) 
     return done;
 }
 
-std::shared_ptr<const SoundData> LoadOgg(const std::string& path, bool stream) {
+std::shared_ptr<const SoundData> LoadOgg(const std::string& path, bool stream, std::string* error) {
     OggVorbis_File vf;
     if (ov_fopen(path.c_str(), &vf) != 0) {
-        LogMessage(LogLevel::Error, "LoadSound", "cannot open Ogg Vorbis file %s", path.c_str());
+        Fail(error, "cannot open Ogg Vorbis file %s", path.c_str());
         return nullptr;
     }
     auto data = std::make_shared<SoundData>();
@@ -72,18 +88,18 @@ std::shared_ptr<const SoundData> LoadOgg(const std::string& path, bool stream) {
     }
     ov_clear(&vf);
     if (!ok) {
-        LogMessage(LogLevel::Error, "LoadSound", "cannot decode Ogg Vorbis file %s", path.c_str());
+        Fail(error, "cannot decode Ogg Vorbis file %s", path.c_str());
         return nullptr;
     }
     return data;
 }
 
-std::shared_ptr<const SoundData> LoadWav(const std::string& path) {
+std::shared_ptr<const SoundData> LoadWav(const std::string& path, std::string* error) {
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) == nullptr) {
-        LogMessage(LogLevel::Error, "LoadSound", "cannot open WAV file %s: %s", path.c_str(), SDL_GetError());
+        Fail(error, "cannot open WAV file %s: %s", path.c_str(), SDL_GetError());
         return nullptr;
     }
     auto data = std::make_shared<SoundData>();
@@ -93,7 +109,7 @@ std::shared_ptr<const SoundData> LoadWav(const std::string& path) {
     // Convert to signed 16-bit at the file's own rate and channel count.
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq) < 0) {
-        LogMessage(LogLevel::Error, "LoadSound", "unsupported WAV format in %s: %s", path.c_str(), SDL_GetError());
+        Fail(error, "unsupported WAV format in %s: %s", path.c_str(), SDL_GetError());
         SDL_FreeWAV(buffer);
         return nullptr;
     }
@@ -103,7 +119,7 @@ std::shared_ptr<const SoundData> LoadWav(const std::string& path) {
     cvt.buf = work.data();
     cvt.len = static_cast<int>(length);
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-        LogMessage(LogLevel::Error, "LoadSound", "cannot convert WAV file %s: %s", path.c_str(), SDL_GetError());
+        Fail(error, "cannot convert WAV file %s: %s", path.c_str(), SDL_GetError());
         return nullptr;
     }
     const int bytes = cvt.needed ? cvt.len_cvt : static_cast<int>(length);
@@ -118,10 +134,10 @@ std::shared_ptr<const SoundData> LoadWav(const std::string& path) {
 
 }  // namespace
 
-std::shared_ptr<const SoundData> LoadSoundData(const std::string& path, bool stream) {
-    if (HasSuffix(path, ".ogg")) return LoadOgg(path, stream);
-    if (HasSuffix(path, ".wav")) return LoadWav(path);
-    LogMessage(LogLevel::Error, "LoadSound", "unsupported sound file type: %s", path.c_str());
+std::shared_ptr<const SoundData> LoadSoundData(const std::string& path, bool stream, std::string* error) {
+    if (HasSuffix(path, ".ogg")) return LoadOgg(path, stream, error);
+    if (HasSuffix(path, ".wav")) return LoadWav(path, error);
+    Fail(error, "unsupported sound file type: %s", path.c_str());
     return nullptr;
 }
 
@@ -133,11 +149,11 @@ struct SoundReader::Stream {
     int64_t decoderAt = 0;  // the frame the decoder reads next
 };
 
-SoundReader::SoundReader(std::shared_ptr<const SoundData> data) : data_(std::move(data)) {
+SoundReader::SoundReader(std::shared_ptr<const SoundData> data, std::string* error) : data_(std::move(data)) {
     if (!data_->streamed) return;
     stream_ = std::make_unique<Stream>();
     if (ov_fopen(data_->path.c_str(), &stream_->vf) != 0) {
-        LogMessage(LogLevel::Error, "LoadSound", "cannot open Ogg Vorbis file %s", data_->path.c_str());
+        Fail(error, "cannot open Ogg Vorbis file %s", data_->path.c_str());
         stream_.reset();
         ok_ = false;
         return;

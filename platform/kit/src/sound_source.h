@@ -20,15 +20,19 @@ struct SoundData {
 };
 
 // Loads an Ogg Vorbis file (decoded whole unless `stream`) or a WAV file
-// (always decoded whole). Null, with a log line, on failure.
-std::shared_ptr<const SoundData> LoadSoundData(const std::string& path, bool stream);
+// (always decoded whole). Null on failure, with a log line, or with the
+// line's text in `error` when given (touches no kit state then, so it may
+// run on any thread).
+std::shared_ptr<const SoundData> LoadSoundData(const std::string& path, bool stream, std::string* error = nullptr);
 
 // Gives frames of one sound to one voice. Streamed readers decode a window
 // of the file around the frames asked for and seek exactly when asked for a
 // frame outside it.
 class SoundReader {
 public:
-    explicit SoundReader(std::shared_ptr<const SoundData> data);
+    // A streamed file is opened here; a failure is logged, or kept in
+    // `error` when given (so a worker thread may build a reader).
+    explicit SoundReader(std::shared_ptr<const SoundData> data, std::string* error = nullptr);
     ~SoundReader();
     SoundReader(const SoundReader&) = delete;
     SoundReader& operator=(const SoundReader&) = delete;

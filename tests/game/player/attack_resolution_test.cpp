@@ -505,11 +505,11 @@ TEST_F(AttackResolutionTest, TheFlowerCharacterDecoratesItsHitsAndTrails) {
 TEST_F(AttackResolutionTest, OnTheSimulationWorldOnlyTheWorldChanges) {
     game().scenario = 1;
     Entity& liveEnemy = Enemy(1, 0);
-    game().simWorld = game().liveWorld;
+    game().simWorld = *game().liveWorld;
     game().simulating = 1;
     SoundControl::GetInstance().simulationMute = true;
     player().heldItem.code = StrCode("magnet");
-    Entity& simEnemy = game().simWorld.enemies[&liveEnemy - live().enemies];
+    Entity& simEnemy = game().simWorld->enemies[&liveEnemy - live().enemies];
     Entity& second = Enemy(1, 0);
     EXPECT_EQ(Attack(1, 7, kAttackPlain, 0, kAttackOwnRow, 2.0), 2);
     SoundControl::GetInstance().simulationMute = false;

@@ -143,10 +143,10 @@ TEST_F(HeldItemRunnerTest, NoPenaltyAfterTheTurnLimitOrWhileSimulating) {
 
     SetUp();
     game().simulating = 1;
-    game().simWorld.player = player();
-    game().simWorld.player.useHeldItem();
+    game().simWorld->player = player();
+    game().simWorld->player.useHeldItem();
     EXPECT_EQ(player().power, kPower);
-    EXPECT_EQ(game().simWorld.player.moveWork[kRefusedMark], 1)
+    EXPECT_EQ(game().simWorld->player.moveWork[kRefusedMark], 1)
         << "the simulated player is marked like the live one";
 }
 

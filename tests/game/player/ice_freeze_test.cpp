@@ -24,7 +24,7 @@ std::vector<int> gDetonatorsAtPlayerMove;
 
 int LiveDetonators() {
     int n = 0;
-    for (const Entity& e : GameControl::GetInstance().liveWorld.projectiles)
+    for (const Entity& e : GameControl::GetInstance().liveWorld->projectiles)
         if (e.isLive() && e.preTurnKey == kFreezeDetonatorKey) ++n;
     return n;
 }
@@ -406,7 +406,7 @@ TEST_F(FreezeTest, ShatterByTheNumberOfFrozenCells) {
 }
 
 TEST_F(FreezeTest, TheSimulationDoesNotShakeTheScreen) {
-    game().simWorld = game().liveWorld;
+    game().simWorld = *game().liveWorld;
     game().simulating = 1;
     detonateFreeze(10);
     game().simulating = 0;

@@ -371,13 +371,13 @@ TEST_F(IceItemsTest, DirectionlessDaggerWalksSeventyOneStepsOnItsCell) {
 TEST_F(IceItemsTest, NoReleaseWhileSimulatingOrWithAStaleDagger) {
     Use(kIceDaggerItem);
     const int32_t handle = player().moveWork[kPendingDagger];
-    game().simWorld = game().liveWorld;
+    game().simWorld = *game().liveWorld;
     game().simulating = 1;
-    PatternRegistry::GetInstance().callItemPattern(&game().simWorld.player, nullptr,
+    PatternRegistry::GetInstance().callItemPattern(&game().simWorld->player, nullptr,
                                                    StrCode("mpItem_dorenaIceDagger_2"));
     game().simulating = 0;
-    for (const Entity& e : game().simWorld.projectiles) EXPECT_NE(e.movementKey, kFrozenStopKey);
-    EXPECT_EQ(game().simWorld.player.moveWork[kPendingDagger], handle);
+    for (const Entity& e : game().simWorld->projectiles) EXPECT_NE(e.movementKey, kFrozenStopKey);
+    EXPECT_EQ(game().simWorld->player.moveWork[kPendingDagger], handle);
 
     clearObjectPools();
     const int before = LiveObjects();

@@ -302,8 +302,8 @@ TEST_F(RandomDropsTest, CarriersDropNothingUnderTheDropBanOrWhileSimulating) {
     live().player.heldItem.clear();
     game().simWorld = live();
     game().simulating = 1;
-    dropCarrierItems(&game().simWorld.enemies[0], 201, kDropFacingLeft);
-    for (const Entity& e : game().simWorld.items) EXPECT_FALSE(e.isLive());
+    dropCarrierItems(&game().simWorld->enemies[0], 201, kDropFacingLeft);
+    for (const Entity& e : game().simWorld->items) EXPECT_FALSE(e.isLive());
     EXPECT_TRUE(SameGenerator(before, game().rng)) << "the simulation must not use up the live draws";
     game().simulating = 0;
 

@@ -501,7 +501,7 @@ TEST_F(InGameCheatTest, HealOpStatsAndDie) {
 
 TEST_F(InGameCheatTest, RewindStepsBackThroughTheRing) {
     Choose("rewind_active");
-    for (int i = 0; i < kRewindWorldCount; ++i) game().rewindWorlds[i].player.power = 100 + i;
+    for (int i = 0; i < kRewindWorldCount; ++i) game().rewindWorlds[i]->player.power = 100 + i;
     game().rewindIndex = 1;
     game().rewindCount = 2;
     Press(14);  // "debug-rewind": Backspace

@@ -15,7 +15,7 @@ namespace {
 class PlayerCheckpointTest : public ::testing::Test {
 protected:
 
-    static Entity& Player() { return GameControl::GetInstance().liveWorld.player; }
+    static Entity& Player() { return GameControl::GetInstance().liveWorld->player; }
 
     // Gives each of the 30 values its own number, so a swapped pair shows.
     static void FillDistinct(Entity& p) {

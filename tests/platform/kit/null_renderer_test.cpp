@@ -36,6 +36,51 @@ std::string RunChild(const std::string& env, const std::string& filter, int* sta
     return output;
 }
 
+// A 3 x 2 RGBA PNG: signature, header, one data chunk, end.
+constexpr uint8_t kTinyPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
+    0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x9d, 0x74, 0x66, 0x1a, 0x00,
+    0x00, 0x00, 0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x86, 0x19,
+    0x90, 0x39, 0x00, 0x9b, 0x7e, 0x0b, 0xf5, 0x72, 0xb0, 0xb9, 0x3c, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
+    0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+constexpr size_t kTinyPngDataByte = 45;  // inside the compressed pixels
+
+// Loads a sound PNG and damaged ones, synchronously and on the loader
+// thread: the null backend measures PNGs without decoding them, and must
+// still refuse exactly the files a full decode refuses.
+template <class Say>
+void ReportPngLoads(const TempDir& dir, Say say) {
+    const std::string png(reinterpret_cast<const char*>(kTinyPng), sizeof kTinyPng);
+    std::string flipped = png;
+    flipped[kTinyPngDataByte] = static_cast<char>(flipped[kTinyPngDataByte] ^ 0x40);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"sound", png},
+        {"cut", png.substr(0, 50)},
+        {"no-end", png.substr(0, png.size() - 12)},
+        {"flipped", flipped},
+        {"not-png", "not a png"},
+    };
+    for (bool async : {false, true}) {
+        kit::SetAsyncLoad(async);
+        for (const auto& file : files) {
+            const std::string path = dir.Write(std::string(file.name) + ".png", file.bytes).string();
+            const int handle = kit::LoadImage(path.c_str());
+            int w = 0, h = 0;
+            const bool alive = handle >= 0 && kit::GetImageSize(handle, &w, &h) == 0;
+            const std::string key = std::string(async ? "async-" : "") + "png-" + file.name;
+            say(key.c_str(), alive ? w * 100 + h : -1);
+        }
+    }
+    kit::SetAsyncLoad(false);
+}
+
+const char* const kPngKeys[] = {"png-sound",       "png-cut",       "png-no-end",       "png-flipped",
+                                "png-not-png",     "async-png-sound", "async-png-cut",  "async-png-no-end",
+                                "async-png-flipped", "async-png-not-png"};
+
 // One fixed sequence of kit calls, printed as "name=value" lines so that the
 // runs under both backends can be compared.
 TEST(NullRendererChild, ReportTheSequence) {
@@ -87,6 +132,7 @@ TEST(NullRendererChild, ReportTheSequence) {
     say("view-after-parent", kit::IsImageAlive(view));
 
     TempDir dir;
+    ReportPngLoads(dir, say);
     dir.Write("menu.dft", "size=24\nthickness=3\n");
     const int font = kit::LoadFontData((dir.path() / "menu.dft").string().c_str(), 2);
     say("font", font >= 0);
@@ -134,6 +180,10 @@ TEST(NullRenderer, BehavesAsGlEsWithoutAContextOrPixels) {
                              "font", "text-width", "line-spacing", "text-draw", "text-calls"}) {
         EXPECT_EQ(Value(null, name), Value(gles, name)) << name;
     }
+    EXPECT_EQ(Value(null, "png-sound"), "302") << "the size comes from the header";
+    EXPECT_EQ(Value(null, "async-png-sound"), "302");
+    for (const char* name : kPngKeys)
+        EXPECT_EQ(Value(null, name), Value(gles, name)) << name;
     EXPECT_EQ(Value(gles, "read-back"), "0");
     EXPECT_EQ(Value(null, "read-back"), "-1");
     EXPECT_EQ(Value(null, "read-back-log-lines"), "1");

@@ -9,12 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "kit/graphics.h"
 #include "kit/time.h"
 #include "tests/support/kit_log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -312,6 +315,81 @@ TEST_F(Sound, BadHandlesAndFiles) {
     EXPECT_EQ(kit::SetSoundLoopStart(s, -1), -1);
     EXPECT_EQ(kit::DeleteSound(s), 0);
     EXPECT_EQ(kit::DeleteSound(s), -1);
+}
+
+// While asynchronous loading is on, a sound decodes on a worker: the handle
+// comes at once, the first use waits for the data, and an unreadable file's
+// handle dies at its first use with one log line.
+TEST_F(Sound, AsyncLoadsDecodeAwayAndFailAtFirstUse) {
+    const std::string ogg = (dir_.path() / "song.ogg").string();
+    WriteOgg(ogg, 2, 22050, Signal(2, 5000));
+    dir_.Write("broken.wav", "RIFF....nothing");
+    log_.Clear();  // the device's start line, when this test runs first
+    kit::SetAsyncLoad(true);
+    const int memory = Load(ogg);
+    const int stream = Load(ogg, kit::SoundDataType::Stream);
+    const int copied = Load(ogg);
+    const int broken = Load((dir_.path() / "broken.wav").string());
+    const int missing = Load((dir_.path() / "missing.ogg").string());
+    kit::SetAsyncLoad(false);
+    EXPECT_TRUE(log_.lines().empty()) << "failures are told at the first use";
+    const int dup = kit::DuplicateSound(copied);
+    ASSERT_NE(dup, -1);
+    handles_.push_back(dup);
+    for (int h : {memory, stream, dup}) {
+        ASSERT_GT(h, 0);
+        EXPECT_EQ(kit::GetSoundFrequency(h), 22050);
+        kit::PlaySound(h, kit::PlayType::Once);
+    }
+    Mix(1000);
+    EXPECT_GT(kit::GetSoundPosition(memory), 0);
+    EXPECT_EQ(kit::GetSoundPosition(stream), kit::GetSoundPosition(memory));
+    EXPECT_EQ(kit::GetSoundPosition(dup), kit::GetSoundPosition(memory));
+    for (int h : {memory, stream, dup}) kit::StopSound(h);
+    for (const auto& [h, name] : {std::pair{broken, "broken.wav"}, std::pair{missing, "missing.ogg"}}) {
+        log_.Clear();
+        ASSERT_GT(h, 0) << name;
+        EXPECT_EQ(kit::IsSoundPlaying(h), -1) << name;
+        EXPECT_EQ(kit::PlaySound(h, kit::PlayType::Once), -1) << name;
+        ASSERT_EQ(log_.lines().size(), 1u) << name;
+        EXPECT_TRUE(log_.Contains(name)) << log_.lines()[0];
+    }
+}
+
+int CountThreads() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// Many sounds loaded at once share a few worker threads rather than taking
+// one each, every one of them still arrives whole, and a shut-down with
+// loads still queued neither hangs nor keeps the next start from loading.
+TEST_F(Sound, AsyncLoadsShareAFewWorkersAndSurviveAShutDown) {
+    constexpr int kFiles = 24;
+    const std::string ogg = (dir_.path() / "long.ogg").string();
+    WriteOgg(ogg, 2, 44100, Signal(2, 44100 * 4));
+    const int before = CountThreads();
+    log_.Clear();  // the device's start line, when this test runs first
+    kit::SetAsyncLoad(true);
+    std::vector<int> loads;
+    for (int i = 0; i < kFiles; ++i) loads.push_back(Load(ogg));
+    const int during = CountThreads();
+    kit::SetAsyncLoad(false);
+    EXPECT_LE(during - before, 4) << "the loads took a thread each";
+    for (int h : loads) EXPECT_EQ(kit::GetSoundFrequency(h), 44100) << h;
+    EXPECT_TRUE(log_.lines().empty());
+
+    kit::SetAsyncLoad(true);
+    for (int i = 0; i < kFiles; ++i) kit::LoadSound(ogg.c_str());
+    kit::SetAsyncLoad(false);
+    kit::ShutdownSound();
+    handles_.clear();  // gone with the shut-down
+    ASSERT_STREQ(kit::SoundDeviceName(), "manual");
+    kit::SetAsyncLoad(true);
+    const int again = Load(ogg);
+    kit::SetAsyncLoad(false);
+    EXPECT_EQ(kit::GetSoundFrequency(again), 44100);
 }
 
 TEST_F(Sound, VolumeAndPlayCountReadBack) {

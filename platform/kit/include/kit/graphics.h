@@ -50,7 +50,8 @@ bool GetPremultipliedLoad();
 // decodes on the kit's loader thread; the image is usable when
 // `CountPendingLoads` no longer counts it (using it earlier waits for it).
 // A file that turns out undecodable is logged and its handle becomes
-// invalid.
+// invalid. Sounds loaded meanwhile decode on worker threads too (see
+// `LoadSound`).
 int SetAsyncLoad(bool on);
 bool GetAsyncLoad();
 // Loads still decoding or waiting for upload. Also finishes uploads of

@@ -30,6 +30,10 @@ enum class PlayType : int {
 };
 
 // Loads an Ogg Vorbis or WAV file; the handle, or -1 with a log line.
+// While asynchronous loading is on (`SetAsyncLoad`), the handle comes at once
+// and the file decodes on a worker thread; the first call that uses the
+// handle waits for it, and a file that turns out unreadable is logged then
+// and its handle becomes invalid.
 int LoadSound(const char* path, SoundDataType type = SoundDataType::Memory);
 
 // A new handle on the same data (a streamed sound gets its own reader), with

@@ -205,23 +205,23 @@ TEST_F(EntityPoolsTest, TalkSpawnerMarksTalkPausingEntities) {
 TEST_F(EntityPoolsTest, SimulationTouchesOnlyTheSimulationWorld) {
     Entity* liveEnemy = EnemyAt(1, 0, 10);
     liveEnemy->movementKey = StrCode("mp_a");
-    game().simWorld = game().liveWorld;
+    game().simWorld = *game().liveWorld;
     game().simulating = 1;
 
     Entity* simEnemy = createEnemy();
-    EXPECT_EQ(simEnemy, &game().simWorld.enemies[1]);
-    EXPECT_FALSE(game().liveWorld.enemies[1].isLive());
-    EXPECT_EQ(findEnemyByMovement(StrCode("mp_a")), &game().simWorld.enemies[0]);
-    EXPECT_EQ(getEnemyPtr(liveEnemy->handle), &game().simWorld.enemies[0]);
+    EXPECT_EQ(simEnemy, &game().simWorld->enemies[1]);
+    EXPECT_FALSE(game().liveWorld->enemies[1].isLive());
+    EXPECT_EQ(findEnemyByMovement(StrCode("mp_a")), &game().simWorld->enemies[0]);
+    EXPECT_EQ(getEnemyPtr(liveEnemy->handle), &game().simWorld->enemies[0]);
     EXPECT_EQ(damageAtCell(1, 0, 4, false), 1);
-    EXPECT_EQ(game().simWorld.enemies[0].hp, 6);
+    EXPECT_EQ(game().simWorld->enemies[0].hp, 6);
     EXPECT_EQ(liveEnemy->hp, 10);
     clearObjectPools();
     EXPECT_EQ(countEnemiesByMovement(0), 0);
 
     game().simulating = 0;
     EXPECT_EQ(countEnemiesByMovement(0), 1);
-    EXPECT_EQ(&game().activeWorld(), &game().liveWorld);
+    EXPECT_EQ(&game().activeWorld(), &*game().liveWorld);
 }
 
 TEST_F(EntityPoolsTest, ClearObjectPoolsKeepsPlayerAndSpawners) {

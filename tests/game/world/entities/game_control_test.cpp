@@ -1,6 +1,7 @@
 #include "game/world/entities/game_control.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -70,7 +71,7 @@ TEST_F(GameControlTest, ResetValues) {
     EXPECT_EQ(g.displayLevelFrames, 0);
     EXPECT_EQ(g.rewindCount, 0);
     EXPECT_EQ(g.rewindIndex, -1);
-    EXPECT_FALSE(g.liveWorld.enemies[0].isLive());
+    EXPECT_FALSE(g.liveWorld->enemies[0].isLive());
     EXPECT_STREQ(g.bossName, "Unknown");
     for (const BossMarker& m : g.bossMarkers) EXPECT_EQ(m.state, 0);
 }
@@ -97,7 +98,7 @@ TEST_F(GameControlTest, ConstructionClearsTheRunState) {
     g.trainingStage = 3;
     g.sectionStartPending = 1;
     g.stageStartPlayer.flags = kEntityLive;
-    g.liveWorld.player.hp = 1;
+    g.liveWorld->player.hp = 1;
     test_support::Renew(GameControl::GetInstance());
     EXPECT_EQ(&GameControl::GetInstance(), &g);
     EXPECT_EQ(g.simulating, 0);
@@ -106,15 +107,39 @@ TEST_F(GameControlTest, ConstructionClearsTheRunState) {
     EXPECT_EQ(g.sectionStartPending, 0);
     EXPECT_FALSE(g.stageStartPlayer.isLive());
     EXPECT_EQ(g.stageStartPlayer.handle, 0u);
-    EXPECT_EQ(g.liveWorld.player.hp, 1000);
+    EXPECT_EQ(g.liveWorld->player.hp, 1000);
     EXPECT_EQ(g.currentTurn, -1);
+}
+
+// A world slot holds no world until it is used: read first, it is a free
+// world like a fresh one; copied into first, it holds the copy; and the copy
+// a rewind takes of the live world is the live world's, whole.
+TEST_F(GameControlTest, WorldSlotsBuildOnFirstUse) {
+    const auto fresh = std::make_unique<World>();
+    auto read = std::make_unique<WorldSlot>();
+    EXPECT_FALSE(read->built());
+    const World& seen = **read;
+    EXPECT_TRUE(read->built());
+    EXPECT_FALSE(seen.player.isLive());
+    EXPECT_EQ(seen.projectiles[kProjectilePoolSize - 1].hp, fresh->projectiles[0].hp);
+    EXPECT_EQ(seen.enemyDummy.maxHp, fresh->enemyDummy.maxHp);
+
+    GameControl& g = game();
+    Entity* enemy = createEnemy();
+    enemy->hp = 77;
+    auto copied = std::make_unique<WorldSlot>();
+    *copied = *g.liveWorld;
+    ASSERT_TRUE(copied->built());
+    EXPECT_EQ(std::memcmp(&**copied, &*g.liveWorld, sizeof(World)), 0);
+    enemy->hp = 5;
+    EXPECT_EQ((*copied)->enemies[enemy - g.liveWorld->enemies].hp, 77) << "a copy, not a view";
 }
 
 TEST_F(GameControlTest, ClearWorldsKeepsPlayersSnapshotsAndDummies) {
     GameControl& g = game();
-    g.liveWorld.player.flags = kEntityLive;
+    g.liveWorld->player.flags = kEntityLive;
     g.bossStartPlayer.flags = kEntityLive;
-    g.liveWorld.enemyDummy.hp = 5;
+    g.liveWorld->enemyDummy.hp = 5;
     createSpawner(StrCode("mp_s"), 0);
     createEnemy();
     g.simulating = 1;
@@ -123,12 +148,12 @@ TEST_F(GameControlTest, ClearWorldsKeepsPlayersSnapshotsAndDummies) {
     g.rewindCount = 4;
     g.rewindIndex = 1;
     g.clearWorlds();
-    EXPECT_FALSE(g.liveWorld.spawners[0].isLive());
-    EXPECT_FALSE(g.liveWorld.enemies[0].isLive());
-    EXPECT_FALSE(g.simWorld.projectiles[0].isLive());
-    EXPECT_TRUE(g.liveWorld.player.isLive());
+    EXPECT_FALSE(g.liveWorld->spawners[0].isLive());
+    EXPECT_FALSE(g.liveWorld->enemies[0].isLive());
+    EXPECT_FALSE(g.simWorld->projectiles[0].isLive());
+    EXPECT_TRUE(g.liveWorld->player.isLive());
     EXPECT_TRUE(g.bossStartPlayer.isLive());
-    EXPECT_EQ(g.liveWorld.enemyDummy.hp, 5);
+    EXPECT_EQ(g.liveWorld->enemyDummy.hp, 5);
     EXPECT_EQ(g.rewindCount, 0);
     EXPECT_EQ(g.rewindIndex, -1);
 }
@@ -243,7 +268,7 @@ TEST_F(GameControlTest, SetCharacterType) {
     for (int type : {1, 2, 0, 7}) {
         game().setCharacterType(type);
         EXPECT_EQ(game().characterType, type);
-        EXPECT_EQ(game().liveWorld.player.characterKind, type == 1 || type == 2 ? type : 0);
+        EXPECT_EQ(game().liveWorld->player.characterKind, type == 1 || type == 2 ? type : 0);
     }
     game().setDifficulty(kDifficultyHard);
     EXPECT_EQ(game().difficulty, kDifficultyHard);

@@ -157,7 +157,7 @@ protected:
 
     static int CountParticles(const char* key) {
         int n = 0;
-        for (Entity& e : GameControl::GetInstance().liveWorld.particles) {
+        for (Entity& e : GameControl::GetInstance().liveWorld->particles) {
             if (e.isLive() && e.animationKey == StrCode(key)) ++n;
         }
         return n;

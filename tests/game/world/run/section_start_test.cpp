@@ -44,7 +44,7 @@ protected:
 
     static int SpawnerCount() {
         int n = 0;
-        for (const Entity& s : GameControl::GetInstance().liveWorld.spawners) n += s.isLive();
+        for (const Entity& s : GameControl::GetInstance().liveWorld->spawners) n += s.isLive();
         return n;
     }
 };
@@ -163,7 +163,7 @@ TEST_F(SectionStartTest, NothingWhileSimulatingOrWithoutARequest) {
     EXPECT_EQ(game().sectionStartPending, 1) << "the request waits for the live game";
     game().simulating = 0;
     EXPECT_EQ(Layer(0).key, 0u);
-    EXPECT_EQ(game().simWorld.spawners[0].isLive(), false);
+    EXPECT_EQ(game().simWorld->spawners[0].isLive(), false);
     EXPECT_FALSE(GameStore().HasInt(kHeardMusicCategory, kStage1));
 }
 
