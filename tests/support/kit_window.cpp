@@ -1,5 +1,6 @@
 #include "tests/support/kit_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,45 +62,31 @@ void FillScreen(int screen, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 
 namespace {
 
-// Runs `readPicture` on the picture in a child process (see PixelAt) and hands back
-// its int; -1 when the picture cannot be read.
+// Runs `readPicture` on the decoded picture and hands back its int; -1 when
+// the picture cannot be read. The file is decoded without a window, so the
+// calling process never holds one while it starts the game.
 template <class Read>
-int ReadInChild(const std::filesystem::path& png, Read readPicture) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        test_support::EnsureKitWindow();
-        int value = -1;
-        const int image = kit::LoadImage(png.c_str());
-        if (image != -1) value = readPicture(test_support::ReadBack(image));
-        const ssize_t written = write(fds[1], &value, sizeof value);
-        _exit(written == sizeof value ? 0 : 1);
-    }
-    close(fds[1]);
-    int value = -1;
-    if (read(fds[0], &value, sizeof value) != sizeof value) value = -1;
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return value;
+int ReadPicture(const std::filesystem::path& png, Read readPicture) {
+    test_support::Pixels px;
+    if (kit::ReadImageFile(png.c_str(), &px.w, &px.h, &px.rgba) != 0) return -1;
+    return readPicture(px);
 }
 
 }  // namespace
 
 int PixelAt(const std::filesystem::path& png, int x, int y) {
-    return ReadInChild(png, [x, y](const test_support::Pixels& px) {
+    return ReadPicture(png, [x, y](const test_support::Pixels& px) {
+        if (x < 0 || y < 0 || x >= px.w || y >= px.h) return -1;
         const uint8_t* p = px.at(x, y);
         return p[0] << 16 | p[1] << 8 | p[2];
     });
 }
 
 int LitPixelsIn(const std::filesystem::path& png, int x0, int y0, int x1, int y1) {
-    return ReadInChild(png, [=](const test_support::Pixels& px) {
+    return ReadPicture(png, [=](const test_support::Pixels& px) {
         int lit = 0;
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) {
+        for (int y = std::max(y0, 0); y <= std::min(y1, px.h - 1); ++y) {
+            for (int x = std::max(x0, 0); x <= std::min(x1, px.w - 1); ++x) {
                 const uint8_t* p = px.at(x, y);
                 lit += (p[0] | p[1] | p[2]) != 0;
             }

@@ -29,12 +29,11 @@ int SolidImage(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 void FillScreen(int screen, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
 // The colour at a point of a PNG file (a screenshot of the game binary), as
-// 0xRRGGBB; -1 when it cannot be read. A child process opens the kit to read
-// the picture, so the calling process never holds a window while it starts
-// the game.
+// 0xRRGGBB; -1 when it cannot be read. The file is decoded without a window,
+// so the calling process never holds one while it starts the game.
 int PixelAt(const std::filesystem::path& png, int x, int y);
 // The pixels of the box (x0, y0) .. (x1, y1) of a PNG file that are not black;
-// -1 when it cannot be read. Read in one child process, as PixelAt.
+// -1 when it cannot be read. Read as PixelAt reads.
 int LitPixelsIn(const std::filesystem::path& png, int x0, int y0, int x1, int y1);
 
 }  // namespace test_support

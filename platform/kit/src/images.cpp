@@ -370,6 +370,17 @@ int CheckLoadPending(int handle) {
     return g_images[rec->root].pending ? 1 : 0;
 }
 
+int ReadImageFile(const char* path, int* width, int* height, std::vector<uint8_t>* rgba) {
+    if (!path || !*path || !rgba) return -1;
+    const Decoded d = Decode(path, false, false);
+    if (!d.ok || !d.rgba) return -1;
+    const auto* first = static_cast<const uint8_t*>(d.rgba->pixels);
+    rgba->assign(first, first + static_cast<size_t>(d.w) * d.h * 4);
+    if (width) *width = d.w;
+    if (height) *height = d.h;
+    return 0;
+}
+
 int LoadImage(const char* path) {
     if (!RendererReady()) {
         LogMessage(LogLevel::Error, "kit::LoadImage", "the kit is not initialised: %s", path ? path : "(null)");

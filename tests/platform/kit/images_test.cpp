@@ -144,6 +144,31 @@ TEST_F(Images, MissingFileAndDdsFailWithALogLine) {
     EXPECT_EQ(g_lines.size(), 3u);
 }
 
+// Reading a picture file needs no window: the bytes come back as they were
+// saved; a missing or non-picture file is refused.
+TEST_F(Images, ReadImageFileGivesTheSavedStraightPixels) {
+    const uint8_t rgba[8] = {200, 10, 20, 255, 0, 255, 40, 255};
+    int img = kit::MakeImageFromRgba(2, 1, rgba, false);
+    const std::string path = (dir.path() / "pair.png").string();
+    ASSERT_EQ(kit::SaveImagePng(img, path.c_str(), true), 0);
+    kit::DeleteImage(img);
+
+    int w = 0, h = 0;
+    std::vector<uint8_t> read;
+    ASSERT_EQ(kit::ReadImageFile(path.c_str(), &w, &h, &read), 0);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(read, std::vector<uint8_t>(rgba, rgba + 8));
+
+    EXPECT_EQ(kit::ReadImageFile((dir.path() / "none.png").c_str(), &w, &h, &read), -1);
+    const std::string text = (dir.path() / "text.png").string();
+    FILE* f = fopen(text.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("not a picture", f);
+    fclose(f);
+    EXPECT_EQ(kit::ReadImageFile(text.c_str(), &w, &h, &read), -1);
+}
+
 TEST_F(Images, ViewsShowTheirRectangleAndDieWithTheParent) {
     const uint8_t rgba[16] = {1, 0, 0, 255, 2, 0, 0, 255, 3, 0, 0, 255, 4, 0, 0, 255};  // 2x2
     int parent = kit::MakeImageFromRgba(2, 2, rgba, true);

@@ -60,6 +60,10 @@ int CountPendingLoads();
 // Whether `handle` is still loading: 1 loading, 0 ready, -1 unknown handle.
 int CheckLoadPending(int handle);
 
+// The pixels of a PNG or JPEG file as rows of straight RGBA bytes (top row
+// first), without a window or a renderer: for tools and tests that inspect
+// pictures. 0, or -1 when the file cannot be read or decoded.
+int ReadImageFile(const char* path, int* width, int* height, std::vector<uint8_t>* rgba);
 // PNG or JPEG file. -1 (logged) when the file is missing or undecodable, and
 // for DDS files, which are not supported here.
 int LoadImage(const char* path);
