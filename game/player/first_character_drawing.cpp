@@ -9,6 +9,7 @@
 #include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"
 #include "game/menus/game_over_screen.h"
+#include "game/player/character_motion.h"
 #include "game/player/player_control.h"
 #include "game/player/player_defeat.h"
 #include "game/player/player_patterns.h"
@@ -18,6 +19,12 @@
 #include "game/world/looks/particle_looks.h"
 
 namespace {
+
+using character_motion::AttackVariant;
+using character_motion::AttackWindow;
+using character_motion::ease;
+using character_motion::hop;
+using character_motion::lift;
 
 constexpr uint64_t kCharacterSheet = StrCode("velna");
 constexpr uint64_t kFieldIcons = StrCode("fieldIcon");
@@ -66,39 +73,9 @@ struct TurnView {
     bool moved, hurt, charged, glove;
 };
 
-double ease(double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return (2.0 - t) * t;
-}
-
-// A hop of height h over 2p frames at frame d; negative is up.
-double hop(double h, double d, double p) {
-    if (d < p) return -h * ease(d / p);
-    const double k = std::min((d - p) / p, 1.0);
-    return h * k * k - h;
-}
-
-// A rise that holds its top: up for 5 frames, back down over the next 5.
-double lift(double h, double d) {
-    if (d < 5) return h * ease(d / 5.0);
-    const double k = std::min((d - 5.0) / 5.0, 1.0);
-    return h - h * k * k;
-}
 
 void playSound(StringCode key, double rate) { SoundControl::GetInstance().PlaySE(key, 1.0, rate, -1, 0); }
 
-// One window of an attack variant: the frame shown while d is below `until`.
-struct AttackWindow {
-    double until;
-    int frame;
-};
-
-struct AttackVariant {
-    AttackWindow windows[5];
-    int count;
-    double hopHeight;  // 0: the hop of a move
-    double hopHalf;
-};
 
 constexpr AttackVariant kAttackVariants[] = {
     {{{5, 14}, {12, 15}, {16, 14}}, 3, 0, 0},

@@ -10,6 +10,7 @@
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
 #include "game/menus/game_over_screen.h"
+#include "game/player/character_motion.h"
 #include "game/player/player_control.h"
 #include "game/player/player_defeat.h"
 #include "game/player/player_patterns.h"
@@ -19,6 +20,14 @@
 #include "game/world/looks/particle_looks.h"
 
 namespace {
+
+using character_motion::AttackVariant;
+using character_motion::AttackWindow;
+using character_motion::ease;
+using character_motion::hop;
+using character_motion::lift;
+
+double clamp01(double t) { return std::clamp(t, 0.0, 1.0); }
 
 constexpr uint64_t kCharacterSheet = StrCode("bixie");
 constexpr uint64_t kFieldIcons = StrCode("fieldIcon");
@@ -99,44 +108,12 @@ struct TurnView {
     bool moved, hurt, charged;
 };
 
-double ease(double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return (2.0 - t) * t;
-}
-
-double clamp01(double t) { return std::clamp(t, 0.0, 1.0); }
-
-// A hop of height h and half-time T at frame p; negative is up.
-double hop(double h, double p, double T) {
-    if (p < T) return -h * ease(p / T);
-    const double c = clamp01((p - T) / T);
-    return h * (c * c - 1.0);
-}
-
-// A rise that holds its top: up over 5 frames, back down over the next 5.
-double lift(double h, double p) {
-    if (p < 5) return h * ease(p / 5.0);
-    const double c = clamp01((p - 5.0) / 5.0);
-    return h - h * c * c;
-}
 
 // The lean of a charged pose.
 double chargedSway(double p) { return -12.0 * ease(p / 8.0); }
 
 void playSound(StringCode key, double rate) { SoundControl::GetInstance().PlaySE(key, 1.0, rate, -1, 0); }
 
-// One window of an attack variant: the frame shown while p is below `until`.
-struct AttackWindow {
-    double until;
-    int frame;
-};
-
-struct AttackVariant {
-    AttackWindow windows[5];
-    int count;
-    double hopHeight;  // 0: the hop of a move
-    double hopHalf;
-};
 
 // Variants A to F.
 constexpr AttackVariant kAttackVariants[] = {
