@@ -17,8 +17,8 @@ void registerIceCharacterPatterns() {
         E::Movement("mp_dorenaIceDecoyProjectile", "", mp_dorenaIceDecoyProjectile),
         E::End(),
     };
-    // The character's own drawing, "ap_dorena_playerchar", comes first once the kit has it.
     const PatternEntry animations[] = {
+        E::Animation("ap_dorena_playerchar", "ドレナちゃん", ap_dorena_playerchar),
         E::Animation("ap_dorenaIceRocketProjectile", "", ap_dorenaIceRocketProjectile),
         E::Animation("ap_dorenaIceRocketSmokeParticle", "", ap_dorenaIceRocketSmokeParticle),
         E::Animation("ap_dorenaIceDaggerFlyoffParticle", "", ap_dorenaIceDaggerFlyoffParticle),

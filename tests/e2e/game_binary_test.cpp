@@ -326,9 +326,9 @@ TEST(GameBinaryTest, TheParasolCoversTheFieldAfterItsUse) {
 // The ice character on EASY holding the barrier: three unpressed beats (the
 // stage's start-up top-up and the pre-turn hook bring the charge value to
 // about 53, a delay of 2), then Up and Down in the fourth beat's window. The
-// ice block lies over the player's cell (the character's own drawing is not
-// in the build yet) through the next beat; after the second following beat
-// the freeze detonates, the block breaks and only its shards are left.
+// ice block lies over the player's cell, the character drawn on top of it,
+// through the next beat; after the second following beat the freeze
+// detonates, the block breaks and only its shards are left.
 TEST(GameBinaryTest, TheIceBarrierLaysABlockThatBreaksIntoShardsTwoBeatsLater) {
     TempDir dir;
     fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
@@ -342,13 +342,14 @@ TEST(GameBinaryTest, TheIceBarrierLaysABlockThatBreaksIntoShardsTwoBeatsLater) {
                 "scenario=1,stage=1,character=2,difficulty=0,item=dorenaIceBarrier");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
-    // The player's cell centre and a point near the block's edge, 60 px up-left.
-    const int block = PixelAt(laid, 225, 360);
+    // A point of the player's cell beside the figure, and one near the
+    // block's edge, 60 px up-left of the cell's centre.
+    const int block = PixelAt(laid, 195, 330);
     ASSERT_GT(block, 0);
     EXPECT_GT(block & 0xFF, (block >> 16) & 0xFF) << "blue over the player";
-    EXPECT_EQ(PixelAt(laid, 165, 300), block) << "a block about three cells wide";
-    EXPECT_EQ(PixelAt(waiting, 225, 360), block);
-    EXPECT_NE(PixelAt(broken, 225, 360), block);
+    EXPECT_EQ(PixelAt(laid, 165, 300), block) << "a block wider than two cells";
+    EXPECT_EQ(PixelAt(waiting, 195, 330), block);
+    EXPECT_NE(PixelAt(broken, 195, 330), block);
     EXPECT_NE(PixelAt(broken, 165, 300), block);
     // The field left of the enemies: the block, then only the shards.
     const int blockArea = test_support::LitPixelsIn(laid, 0, 110, 475, 610);
@@ -356,6 +357,38 @@ TEST(GameBinaryTest, TheIceBarrierLaysABlockThatBreaksIntoShardsTwoBeatsLater) {
     EXPECT_GT(blockArea, 130 * 130);
     EXPECT_GT(shardArea, 0) << "the shards";
     EXPECT_LT(shardArea, blockArea / 4);
+}
+
+// The ice character on EASY holding the dagger: twenty unpressed beats bring
+// the charge well past the items' gate, then Up and Down in the next beat's
+// window prepare the dagger. Until the following beat throws it, a faint
+// white aim square lies over the player's cell (its alpha at most 32 of 255),
+// drawn over the figure's dark surroundings; a beat earlier the cell's corner
+// was plain field.
+TEST(GameBinaryTest, APreparedIceDaggerShowsItsAimOverThePlayersCell) {
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    const fs::path script = dir.Write("input.txt", "651 200 down\n651 208 down\n653 200 up\n653 208 up\n");
+    const fs::path before = dir.path() / "before.png";
+    const fs::path aiming = dir.path() / "aiming.png";
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 700,
+                "641:" + before.string() + ",667:" + aiming.string(), script.string(),
+                "scenario=1,stage=1,character=2,difficulty=0,item=dorenaIceDagger");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    // Inside the player's cell (centre 225, 360) but off the figure.
+    constexpr int kX = 200, kY = 338;
+    const int plain = PixelAt(before, kX, kY);
+    const int aimed = PixelAt(aiming, kX, kY);
+    ASSERT_GE(plain, 0);
+    ASSERT_GE(aimed, 0);
+    const int rise = (aimed & 0xFF) - (plain & 0xFF);
+    EXPECT_GT(rise, 0) << "plain " << std::hex << plain << " aimed " << aimed;
+    EXPECT_LE(rise, 32) << "plain " << std::hex << plain << " aimed " << aimed;
+    EXPECT_EQ(((aimed >> 16) & 0xFF) - ((plain >> 16) & 0xFF), rise) << "a white square";
+    EXPECT_EQ(PixelAt(aiming, 225 + 40, 360), PixelAt(before, 225 + 40, 360)) << "only the player's cell";
+    EXPECT_EQ(PixelAt(before, 225, 368), 0x00BBFF) << "the ice character stands on its cell";
 }
 
 // One asset of each kind missing from the tree: the sheet of the playable
