@@ -9,6 +9,7 @@
 #include "engine/media/sound_control.h"
 #include "game/menus/game_over_screen.h"
 #include "game/player/held_item_runner.h"
+#include "game/player/character_motion.h"
 #include "game/player/player_control.h"
 #include "game/player/player_defeat.h"
 #include "game/player/player_patterns.h"
@@ -18,6 +19,9 @@
 #include "game/world/looks/particle_looks.h"
 
 namespace {
+
+using character_motion::ease;
+using character_motion::hop;
 
 constexpr uint64_t kCharacterSheet = StrCode("dorena");
 constexpr uint64_t kFieldIcons = StrCode("fieldIcon");
@@ -97,18 +101,6 @@ struct TurnView {
 };
 
 double clamp01(double t) { return std::clamp(t, 0.0, 1.0); }
-
-double ease(double t) {
-    t = clamp01(t);
-    return (2.0 - t) * t;
-}
-
-// A hop of height h and half-time T at frame p; negative is up.
-double hop(double h, double p, double T) {
-    if (p < T) return -h * ease(p / T);
-    const double c = clamp01((p - T) / T);
-    return h * (c * c - 1.0);
-}
 
 // The refusal mark's height above the character: up from 32 to 48 px over
 // 5 frames from `start`, back to 32 over the next 5.
