@@ -204,7 +204,7 @@ void rabbitBurst(const Entity* r, const ByDifficulty& lifetimes) {
     }
     burstBullet(r, 0, 1, life);
     burstBullet(r, 0, -1, life);
-    if (r->difficulty >= kDifficultyNightmare) fireXy(r, r->x, r->y, kXyBurst, {0, 0, 1, 0, kMineLifetime}, kAnyRow);
+    if (r->difficulty >= kDifficultyNightmare) burstBullet(r, 0, 0, kMineLifetime);
 }
 
 void trackerVolley(const Entity* r) {

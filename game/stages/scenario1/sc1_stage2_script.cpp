@@ -200,12 +200,16 @@ void keepTracker(Entity* spawner) {
     word(spawner, kStageWordBossHandle) = static_cast<int32_t>(spawnRow(spawner, kSc1Stage2Rabbit03, kTrackerColumn, row));
 }
 
+// On the guards' keeping turns: a guard gone or dying is replaced at once.
+void keepSc1Stage2Guards(Entity* spawner, int state, int turn) {
+    if (state < kGuardFirstState || state > kGuardLastState || turn % kKeepEvery != 1) return;
+    keepGuard(spawner, kStageWordTalkSpawner, kUpperGuardRow);
+    keepGuard(spawner, kStageWordBossHandle, kLowerGuardRow);
+}
+
 // The script's own steps that come before the STATE's table spawns.
 void runKeptEnemies(Entity* spawner, int state, int turn) {
-    if (state >= kGuardFirstState && state <= kGuardLastState && turn % kKeepEvery == 1) {
-        keepGuard(spawner, kStageWordTalkSpawner, kUpperGuardRow);
-        keepGuard(spawner, kStageWordBossHandle, kLowerGuardRow);
-    }
+    keepSc1Stage2Guards(spawner, state, turn);
     if (state == kGuardReleaseState && turn == 1) {
         releaseGuard(spawner, kStageWordTalkSpawner);
         releaseGuard(spawner, kStageWordBossHandle);

@@ -181,6 +181,7 @@ TEST_F(Sc1Stage2EnemiesTest, HoppingRabbitBurstsStillOnEasyAndFlyingOnHard) {
         {kDifficultyEasy, {{8, -1}, {8, 1}}, false, 1},
         {kDifficultyHard, {{7, 0}, {8, -1}, {8, 1}, {9, 0}}, true, 1},
         {kDifficultyLunatic, {{7, 0}, {8, -1}, {8, 1}, {9, 0}}, true, 3},
+        {kDifficultyNightmare, {{7, 0}, {8, -1}, {8, 0}, {8, 1}, {9, 0}}, true, 4},
     };
     for (const Case& c : cases) {
         Entity* r = Enemy("mp_rabbit_s2_01", 10, 0, c.difficulty);
@@ -198,7 +199,8 @@ TEST_F(Sc1Stage2EnemiesTest, HoppingRabbitBurstsStillOnEasyAndFlyingOnHard) {
             EXPECT_EQ(s.w[0], c.flying ? dx : 0);
             EXPECT_EQ(s.w[1], c.flying ? dy : 0);
             EXPECT_EQ(s.w[3], c.flying ? 1 : 0);  // delay
-            EXPECT_EQ(s.w[4], c.lifetime);
+            const bool mine = dx == 0 && dy == 0;
+            EXPECT_EQ(s.w[4], mine ? 16 : c.lifetime);
         }
         std::sort(cells.begin(), cells.end());
         EXPECT_EQ(cells, c.cells) << "difficulty " << c.difficulty;
