@@ -3,6 +3,8 @@
 #include "game/scenes/scene_patterns.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/scenario1/sc1_stage1_script.h"
+#include "game/stages/scenario1/sc1_stage2_enemies.h"
+#include "game/stages/scenario1/sc1_stage2_script.h"
 #include "game/training/training_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 
@@ -11,6 +13,7 @@
 void registerSpawnerPatterns() {
     const PatternEntry movement[] = {
         PatternEntry::Movement("mp_spawner_sc1_stage1", "シナリオ1-ステージ1 spawner", mp_spawner_sc1_stage1),
+        PatternEntry::Movement("mp_spawner_sc1_stage2", "シナリオ1-ステージ2 spawner", mp_spawner_sc1_stage2),
         PatternEntry::Movement("mp_spawner_TUTORIAL1", "チュートリアル1 spawner", mp_spawner_TUTORIAL1),
         PatternEntry::Movement("mp_spawner_TUTORIAL2", "チュートリアル2 spawner", mp_spawner_TUTORIAL2),
         PatternEntry::Movement("mp_spawner_STAFFROLL_STAGE", "スタッフロール spawner", mp_spawner_STAFFROLL_STAGE),
@@ -21,6 +24,7 @@ void registerSpawnerPatterns() {
     };
     const PatternEntry animation[] = {
         PatternEntry::Animation("ap_spawner_sc1_stage1", "ステージ1 spawner", ap_spawner_sc1_stage1),
+        PatternEntry::Animation("ap_spawner_sc1_stage2", "ステージ2 spawner", ap_spawner_sc1_stage2),
         PatternEntry::Animation("ap_spawner_TUTORIAL1", "チュートリアル1 spawner", ap_spawner_TUTORIAL1),
         PatternEntry::Animation("ap_spawner_TUTORIAL2", "チュートリアル2 spawner", ap_spawner_TUTORIAL2),
         PatternEntry::Animation("ap_spawner_STAFFROLL_STAGE", "スタッフロール spawner", ap_spawner_STAFFROLL_STAGE),
@@ -54,8 +58,33 @@ void registerSc1Stage1EnemyPatterns() {
     registry.addAnimationPatterns(animation);
 }
 
+void registerSc1Stage2EnemyPatterns() {
+    const PatternEntry movement[] = {
+        PatternEntry::Movement("mp_fairy_s2_01", "ザコようせい01", mp_fairy_s2_01),
+        PatternEntry::Movement("mp_fairy_s2_02", "ザコようせい02", mp_zakofairy_s1_02),
+        PatternEntry::Movement("mp_fairy_s2_03", "ザコようせい03", mp_fairy_s2_03),
+        PatternEntry::Movement("mp_fairy_s2_04", "ザコようせい04", mp_fairy_s2_04),
+        PatternEntry::Movement("mp_fairy_s2_05", "ザコようせい05", mp_fairy_s2_05),
+        PatternEntry::Movement("mp_charger_s2_01", "とっしんけだま01", mp_charger_s2_01),
+        PatternEntry::Movement("mp_charger_s2_02", "とっしんけだま02", mp_charger_s2_02),
+        PatternEntry::Movement("mp_rabbit_s2_01", "うさぎさん01", mp_rabbit_s2_01),
+        PatternEntry::Movement("mp_rabbit_s2_02", "うさぎさん02", mp_rabbit_s2_02),
+        PatternEntry::Movement("mp_rabbit_s2_03", "うさぎさん03", mp_rabbit_s2_03),
+        PatternEntry::Movement("mp_itemCarrier02", "アイテムキャリアー02", mp_itemCarrier02),
+        PatternEntry::Movement("mp_itemCarrier03", "アイテムキャリアー03", mp_itemCarrier03),
+        PatternEntry::End(),
+    };
+    const PatternEntry animation[] = {
+        PatternEntry::Animation("ap_charger", "とっしんけだま", ap_charger),
+        PatternEntry::Animation("ap_rabbit", "うさぎさん", ap_rabbit),
+        PatternEntry::End(),
+    };
+    PatternRegistry& registry = PatternRegistry::GetInstance();
+    registry.addMovementPatterns(movement);
+    registry.addAnimationPatterns(animation);
+}
+
 // Stand-ins: register nothing yet; they still lack their stages' enemies.
-void registerSc1Stage2EnemyPatterns() {}
 void registerSc1Stage3EnemyPatterns() {}
 void registerSc1Stage4EnemyPatterns() {}
 void registerSc2Stage1EnemyPatterns() {}

@@ -67,6 +67,8 @@ struct StageRow {
 // Body colours of the sprite manifest's placeholders.
 constexpr int kFairyLookA = 0xFF80C0;
 constexpr int kToviaBody = 0xD04040;
+constexpr int kRabbitLookA = 0xF0F0F0;
+constexpr int kNadeleBody = 0x40A0D0;
 
 // Scenario 1 stage 1 (140 bpm): turn 5 runs from about flip 262 to 287.
 // The row-1 fairies came in on (8, -1) and (8, 1) in turn 3 and stay put.
@@ -84,6 +86,20 @@ const StageRow kStages[] = {
              {275, 737, 296, kFairyLookA, "upper fairy on turn 5"},
              {275, 737, 424, kFairyLookA, "lower fairy on turn 5"},
              {600, 801, 360, kToviaBody, "boss after the hand-over"},
+         }},
+    // Scenario 1 stage 2 (145 bpm): the first rabbit comes in on (12, 0) in
+    // turn 1 and hops two columns on each even turn; it rests on (8, 0)
+    // through turns 4 and 5, about flips 205 to 245.
+    {.name = "Scenario1Stage2",
+     .scenario = 1,
+     .stage = 2,
+     .bossSong = "boss2-nadele",
+     .cheatFlip = 290,
+     .maxFrames = 660,
+     .sightings =
+         {
+             {220, 737, 360, kRabbitLookA, "first rabbit resting on (8, 0)"},
+             {600, 801, 360, kNadeleBody, "boss after the hand-over"},
          }},
 };
 
