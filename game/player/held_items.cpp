@@ -7,6 +7,7 @@
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
+#include "game/player/doll_and_contract.h"
 #include "game/player/held_item_runner.h"
 #include "game/player/ice_items.h"
 #include "game/player/player_patterns.h"
@@ -364,7 +365,6 @@ int32_t apItem_parasol_exec(Entity* parasol, DrawField* field) {
 
 void registerItemPatterns() {
     using E = PatternEntry;
-    // The doll's and the contract's rows come with their own items.
     const PatternEntry items[] = {
         E::Item("mpItem_meat", "うまいにく", mpItem_meat),
         E::Item("mpItem_bomb", "[Ｂ]", mpItem_bomb),
@@ -378,6 +378,9 @@ void registerItemPatterns() {
         E::Item("mpItem_belt3", "ベルト3", beltLevelItemEffect),
         E::Item("mpItem_1up", "[1UP]", passiveItemEffect),
         E::Item("mpItem_glove", "ボクシンググローブ", passiveItemEffect),
+        E::Item("mpItem_orsoline", "おるそりん", dollItemEffect),
+        E::Item("mpItem_orsoline0", "おるそりん", dollSpentItemEffect),
+        E::Item("mpItem_thepact", "けいやくしょ", mpItem_thepact),
         E::Item("mpItem_parasol", "ひがさ", mpItem_parasol),
         E::Item("mpItem_dorenaIceBarrier", "ドレナちゃんアイスバリア", mpItem_dorenaIceBarrier),
         E::Item("mpItem_dorenaIceRocket", "ドレナちゃんアイスロケット", mpItem_dorenaIceRocket),
@@ -390,10 +393,19 @@ void registerItemPatterns() {
     const PatternEntry movements[] = {
         E::Movement("mpItem_bomb_exec", "[Ｂ] 処理部分", mpItem_bomb_exec),
         E::Movement("mpItem_parasol_exec", "ひがさ 処理部分", mpItem_parasol_exec),
+        E::Movement("mpItem_thepact_exec", "けいやくしょ 処理部分", mpItem_thepact_exec),
+        E::Movement("mp_deployedPlayerOrsolineDoll", "おるそりん", mp_deployedPlayerOrsolineDoll),
+        E::Movement("mp_deployedPlayerOrsolineDoll_react", "おるそりんgameover", mp_deployedPlayerOrsolineDoll_react),
         E::End(),
     };
     const PatternEntry animations[] = {
         E::Animation("ap_BombParticle", "[Ｂ] パーティクル", ap_BombParticle),
+        E::Animation("ap_deployedPlayerOrsolineDoll", "おるそりん", ap_deployedPlayerOrsolineDoll),
+        E::Animation("ap_deployedPlayerOrsolineDoll_projectile", "おるそりん - たまパーティクル",
+                     ap_deployedPlayerOrsolineDoll_projectile),
+        E::Animation("ap_deployedPlayerOrsolineDoll_react", "おるそりんgameover", ap_deployedPlayerOrsolineDoll_react),
+        E::Animation("apItem_thepact_exec", "けいやくしょ パーティクル", apItem_thepact_exec),
+        E::Animation("ap_thepact_anim", "けいやくしょ_anim", ap_thepact_anim),
         E::Animation("apItem_parasol_exec", "ひがさ_anim", apItem_parasol_exec),
         E::End(),
     };

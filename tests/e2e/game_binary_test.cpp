@@ -26,6 +26,10 @@ namespace fs = std::filesystem;
 using test_support::BinaryRun;
 using test_support::RunGame;
 
+// A point of the doll beside the player, outside the player's figure.
+constexpr int kDollSpotX = 245;
+constexpr int kDollSpotY = 386;
+
 // The first character's figure: its body and its paler head.
 constexpr int kCharacterBody = 0xFFFF00;
 constexpr int kCharacterHead = 0xFFFF59;
@@ -389,6 +393,37 @@ TEST(GameBinaryTest, APreparedIceDaggerShowsItsAimOverThePlayersCell) {
     EXPECT_EQ(((aimed >> 16) & 0xFF) - ((plain >> 16) & 0xFF), rise) << "a white square";
     EXPECT_EQ(PixelAt(aiming, 225 + 40, 360), PixelAt(before, 225 + 40, 360)) << "only the player's cell";
     EXPECT_EQ(PixelAt(before, 225, 368), 0x00BBFF) << "the ice character stands on its cell";
+
+// The doll as starting item (the start seam bypasses its unlock), set down by
+// Up and Down in one beat. Its first shot, on its third turn, is taken in the
+// frame the turn begins: the doll stands 12 px right of and below the player's
+// centre (the player's cell, (225, 360)), and the beams still lie over its
+// cell along the row and the column, gone from a frame before the shot.
+TEST(GameBinaryTest, TheDollBesideThePlayerShootsAlongItsRowAndColumn) {
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    const fs::path script = dir.Write("input.txt", "420 200 down\n420 208 down\n423 200 up\n423 208 up\n");
+    const fs::path before = dir.path() / "before.png";
+    const fs::path shot = dir.path() / "shot.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 495,
+                                  "484:" + before.string() + ",492:" + shot.string(), script.string(),
+                                  "scenario=1,stage=1,item=orsoline");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    // Below and right of the player's figure: only the doll is drawn there.
+    for (const fs::path& png : {before, shot}) {
+        const int doll = PixelAt(png, kDollSpotX, kDollSpotY);
+        EXPECT_GT((doll >> 16) & 0xFF, 0x80) << png.filename() << " " << std::hex << doll;
+        EXPECT_GT(doll & 0xFF, (doll >> 8) & 0xFF) << png.filename() << " " << std::hex << doll << " the doll's pink";
+    }
+    // On the row, right of the player, and on the column, above it.
+    for (const Spot& s : {Spot{"row", 300, 352}, Spot{"column", 217, 290}}) {
+        const int beam = PixelAt(shot, s.x, s.y);
+        EXPECT_EQ(PixelAt(before, s.x, s.y), 0) << s.name;
+        EXPECT_GT((beam >> 16) & 0xFF, 0x40) << s.name << " " << std::hex << beam;
+        EXPECT_GT(beam & 0xFF, (beam >> 8) & 0xFF) << s.name << " " << std::hex << beam;
+    }
+    EXPECT_EQ(PixelAt(shot, 300, 290), 0) << "off both lines";
 }
 
 // One asset of each kind missing from the tree: the sheet of the playable
