@@ -393,6 +393,7 @@ TEST(GameBinaryTest, APreparedIceDaggerShowsItsAimOverThePlayersCell) {
     EXPECT_EQ(((aimed >> 16) & 0xFF) - ((plain >> 16) & 0xFF), rise) << "a white square";
     EXPECT_EQ(PixelAt(aiming, 225 + 40, 360), PixelAt(before, 225 + 40, 360)) << "only the player's cell";
     EXPECT_EQ(PixelAt(before, 225, 368), 0x00BBFF) << "the ice character stands on its cell";
+}
 
 // The doll as starting item (the start seam bypasses its unlock), set down by
 // Up and Down in one beat. Its first shot, on its third turn, is taken in the
