@@ -36,7 +36,6 @@ constexpr StringCode kDoubleChargeSound = StrCode("player-double-charge");
 constexpr StringCode kDoubleChargeEndSound = StrCode("player-double-charge-end");
 constexpr StringCode kGlove = StrCode("glove");
 constexpr StringCode kThePact = StrCode("thepact");
-constexpr StringCode kPracticeSpawner = StrCode("ap_spawner_practiceMode");
 
 constexpr int kSheetLeft = 0;
 constexpr int kSheetRight = 320;
@@ -46,7 +45,6 @@ constexpr int kCharacterPriority = 16;
 constexpr int kGuidePriority = 17;
 constexpr int kIconRefused = 13;
 constexpr int kIconDoubleCharge = 3;
-constexpr int kBossRushStage = 99;
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendGlow = 13;
 constexpr int kBlendPremult = 17;
@@ -302,23 +300,12 @@ void diagonalGuide(DrawField* field, double X, double Y, int alpha) {
     guideSet(field, X, Y, target * ease(h / 5.0), ease(h / 5.0), alpha);
 }
 
-// Knocked out: the defeat animation in training, else the game-over screen.
-void knockedOut(DrawField* field) {
-    GameControl& g = GameControl::GetInstance();
-    if (!g.training || g.trainingStage == kBossRushStage) {
-        gameOverScreen(field, 0);
-        return;
-    }
-    const int32_t status = drawPlayerDefeat(field, 0, 0, -1);
-    if (status != kDefeatLyingStill || g.simulating) return;
-    if (Entity* spawner = findSpawnerByAnimation(kPracticeSpawner)) spawner->moveWork[15] = 1;
-}
 
 }  // namespace
 
 int32_t ap_velna_playerchar(Entity* entity, DrawField* drawField) {
     if (entity->isDying()) {
-        knockedOut(drawField);
+        drawKnockedOutCharacter(drawField, 0);
         return 0;
     }
     const GameControl& g = GameControl::GetInstance();

@@ -35,11 +35,9 @@ constexpr uint64_t kGrazeMarker = StrCode("grazeMarker");
 constexpr StringCode kBumpSound = StrCode("player-bump");
 constexpr StringCode kDoubleChargeSound = StrCode("player-double-charge");
 constexpr StringCode kDoubleChargeEndSound = StrCode("player-double-charge-end");
-constexpr StringCode kPracticeSpawner = StrCode("ap_spawner_practiceMode");
 constexpr StringCode kAfterimageLook = StrCode("ap_free_position_fadeout_particle");
 
 constexpr int32_t kFlowerCharacter = 1;
-constexpr int kBossRushStage = 99;
 constexpr int kCharacterPriority = 16;
 constexpr int kPipPriority = 12;
 constexpr int kIconRefused = 13;
@@ -366,23 +364,12 @@ void gaugePips(const TurnView& v, DrawField* field, double X, double Y) {
     }
 }
 
-// Knocked out: the defeat animation in training, else the game-over screen.
-void knockedOut(DrawField* field) {
-    GameControl& g = GameControl::GetInstance();
-    if (!g.training || g.trainingStage == kBossRushStage) {
-        gameOverScreen(field, kFlowerCharacter);
-        return;
-    }
-    const int32_t status = drawPlayerDefeat(field, kFlowerCharacter, 0, -1);
-    if (status != kDefeatLyingStill || g.simulating || !g.training) return;
-    if (Entity* spawner = findSpawnerByAnimation(kPracticeSpawner)) spawner->moveWork[15] = 1;
-}
 
 }  // namespace
 
 int32_t ap_bixie_playerchar(Entity* entity, DrawField* drawField) {
     if (entity->isDying()) {
-        knockedOut(drawField);
+        drawKnockedOutCharacter(drawField, kFlowerCharacter);
         return 0;
     }
     const GameControl& g = GameControl::GetInstance();

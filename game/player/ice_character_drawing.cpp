@@ -31,11 +31,9 @@ constexpr StringCode kBumpSound = StrCode("player-bump");
 constexpr StringCode kDoubleChargeSound = StrCode("player-double-charge");
 constexpr StringCode kDoubleChargeEndSound = StrCode("player-double-charge-end");
 constexpr StringCode kRefusalSound = StrCode(kItemRefusalSound);
-constexpr StringCode kPracticeSpawner = StrCode("ap_spawner_practiceMode");
 constexpr StringCode kAfterimageLook = StrCode("ap_free_position_fadeout_particle");
 
 constexpr int32_t kIceCharacter = 2;
-constexpr int kBossRushStage = 99;
 constexpr int kCharacterPriority = 16;
 constexpr int kIconRefused = 13;
 constexpr int kIconDoubleCharge = 3;
@@ -356,23 +354,12 @@ void daggerAim(const TurnView& v, DrawField* field) {
                        static_cast<int>(clamp01(v.p / 12.0) * kAimAlpha), kWhite);
 }
 
-// Knocked out: the defeat animation in training, else the game-over screen.
-void knockedOut(DrawField* field) {
-    GameControl& g = GameControl::GetInstance();
-    if (!g.training || g.trainingStage == kBossRushStage) {
-        gameOverScreen(field, kIceCharacter);
-        return;
-    }
-    const int32_t status = drawPlayerDefeat(field, kIceCharacter, 0, -1);
-    if (status != kDefeatLyingStill || g.simulating || !g.training) return;
-    if (Entity* spawner = findSpawnerByAnimation(kPracticeSpawner)) spawner->moveWork[15] = 1;
-}
 
 }  // namespace
 
 int32_t ap_dorena_playerchar(Entity* entity, DrawField* drawField) {
     if (entity->isDying()) {
-        knockedOut(drawField);
+        drawKnockedOutCharacter(drawField, kIceCharacter);
         return 0;
     }
     const GameControl& g = GameControl::GetInstance();

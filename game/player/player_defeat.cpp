@@ -9,7 +9,9 @@
 #include "engine/core/string_code.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
+#include "game/menus/game_over_screen.h"
 #include "game/world/entities/entity.h"
+#include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
 
 namespace {
@@ -361,4 +363,16 @@ int32_t drawPlayerDefeat(DrawField* field, int32_t characterType, int32_t varian
     if (!scene) out.status = knockoutStatus(f);
     queueFrame(field, out);
     return out.status;
+}
+
+void drawKnockedOutCharacter(DrawField* field, int32_t characterType) {
+    constexpr int kBossRushStage = 99;
+    GameControl& g = GameControl::GetInstance();
+    if (!g.training || g.trainingStage == kBossRushStage) {
+        gameOverScreen(field, characterType);
+        return;
+    }
+    const int32_t status = drawPlayerDefeat(field, characterType, 0, -1);
+    if (status != kDefeatLyingStill || g.simulating) return;
+    if (Entity* spawner = findSpawnerByAnimation(StrCode("ap_spawner_practiceMode"))) spawner->moveWork[15] = 1;
 }

@@ -19,3 +19,8 @@ enum PlayerDefeatStatus : int32_t {
 // Any character type other than 0..2 draws family 0 without a timeline; a
 // variant outside 1..9 behaves like variant 0.
 int32_t drawPlayerDefeat(DrawField* field, int32_t characterType, int32_t variant, int32_t frame);
+
+// A knocked-out player character's whole drawing for one frame: in training
+// (other than the boss rush) the defeat animation, which tells the practice
+// spawner once the character lies still; everywhere else the game-over screen.
+void drawKnockedOutCharacter(DrawField* field, int32_t characterType);
