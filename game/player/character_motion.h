@@ -3,6 +3,7 @@
 // drawings share: a character's pose is a frame picked by the frames since
 // the turn, lifted by hops and rises eased the same way for every character.
 #include <algorithm>
+#include <cstdint>
 
 namespace character_motion {
 
@@ -39,5 +40,27 @@ struct AttackVariant {
     double hopHeight;  // 0: the hop of a move
     double hopHalf;
 };
+
+// Where a character is drawn `frames` after the turn: eased over 5 frames
+// from its previous cell's point to its cell's, on a field of `cell`-pixel
+// cells whose origin is (originX, originY).
+struct FieldPoint {
+    double x, y;
+};
+inline FieldPoint glidePoint(int prevX, int prevY, int x, int y, double frames, double cell, double originX,
+                             double originY) {
+    const double e = ease(frames / 5.0);
+    const double fromX = prevX * cell + originX, fromY = prevY * cell + originY;
+    return {fromX + e * (x * cell + originX - fromX), fromY + e * (y * cell + originY - fromY)};
+}
+
+// The alpha of a character while hit: every third frame of its counter is
+// dimmed, unless a shake shows the hit instead.
+constexpr int kHitBlinkAlpha = 160;
+inline int hitBlinkAlpha(int hitTimer, bool shaking, int32_t& counter) {
+    if (hitTimer <= 0 || shaking) return 255;
+    ++counter;
+    return counter % 3 == 0 ? kHitBlinkAlpha : 255;
+}
 
 }  // namespace character_motion

@@ -51,7 +51,6 @@ constexpr int kBlendPremult = 17;
 constexpr int kBlendTinted = 18;
 constexpr int kGuardedShade = 0x333333;
 constexpr int kGuardedTint = 0x1880088;  // the tinted blend's packed colour of the guarded copy
-constexpr int kBlinkAlpha = 160;
 constexpr int kDiagonalRotateCcw = 2;
 constexpr int kDiagonalRotateCw = 3;
 
@@ -300,7 +299,6 @@ void diagonalGuide(DrawField* field, double X, double Y, int alpha) {
     guideSet(field, X, Y, target * ease(h / 5.0), ease(h / 5.0), alpha);
 }
 
-
 }  // namespace
 
 int32_t ap_velna_playerchar(Entity* entity, DrawField* drawField) {
@@ -313,15 +311,10 @@ int32_t ap_velna_playerchar(Entity* entity, DrawField* drawField) {
     const TurnView v{entity, static_cast<double>(g.framesSinceTurn), p.x != p.prevX || p.y != p.prevY,
                      p.hp < p.prevHp, p.moveWork[kPlayerChargeState] != kChargeNone, p.heldItem.code == kGlove};
     Pose pose = choosePose(v);
-    const double e = ease(v.d / 5.0);
-    const double fromX = p.prevX * g.cellSize + g.fieldOriginX, fromY = p.prevY * g.cellSize + g.fieldOriginY;
-    const double X = fromX + e * (p.x * g.cellSize + g.fieldOriginX - fromX);
-    const double Y = fromY + e * (p.y * g.cellSize + g.fieldOriginY - fromY);
-    int alpha = 255;
-    if (p.hitTimer > 0 && !pose.shaking) {
-        ++p.animWork[0];
-        if (p.animWork[0] % 3 == 0) alpha = kBlinkAlpha;
-    }
+    const character_motion::FieldPoint at =
+        character_motion::glidePoint(p.prevX, p.prevY, p.x, p.y, v.d, g.cellSize, g.fieldOriginX, g.fieldOriginY);
+    const double X = at.x, Y = at.y;
+    const int alpha = character_motion::hitBlinkAlpha(p.hitTimer, pose.shaking, p.animWork[0]);
     statusMarks(v, pose, drawField, X, Y);
     characterSprite(v, pose, drawField, X + pose.dx + pose.shake, Y + pose.dy, alpha);
     grazeMarker(v, drawField, X, Y, alpha);

@@ -45,7 +45,6 @@ constexpr int kIconDoubleCharge = 3;
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendGlow = 13;
 constexpr int kBlendPremult = 17;
-constexpr int kBlinkAlpha = 160;
 constexpr int kWhite = 0xFFFFFF;
 constexpr int kAttackShownSpear = kChargeSpear;
 constexpr int kAttackShownMulti = kChargeMulti;
@@ -364,7 +363,6 @@ void gaugePips(const TurnView& v, DrawField* field, double X, double Y) {
     }
 }
 
-
 }  // namespace
 
 int32_t ap_bixie_playerchar(Entity* entity, DrawField* drawField) {
@@ -377,15 +375,10 @@ int32_t ap_bixie_playerchar(Entity* entity, DrawField* drawField) {
     const TurnView v{entity, static_cast<double>(g.framesSinceTurn), p.x != p.prevX || p.y != p.prevY,
                      p.hp < p.prevHp, p.moveWork[kPlayerChargeState] != kChargeNone};
     Pose pose = choosePose(v);
-    const double e = ease(v.p / 5.0);
-    const double fromX = p.prevX * g.cellSize + g.fieldOriginX, fromY = p.prevY * g.cellSize + g.fieldOriginY;
-    const double X = fromX + e * (p.x * g.cellSize + g.fieldOriginX - fromX);
-    const double Y = fromY + e * (p.y * g.cellSize + g.fieldOriginY - fromY);
-    int alpha = 255;
-    if (p.hitTimer > 0 && !pose.shaking) {
-        ++p.animWork[0];
-        if (p.animWork[0] % 3 == 0) alpha = kBlinkAlpha;
-    }
+    const character_motion::FieldPoint at =
+        character_motion::glidePoint(p.prevX, p.prevY, p.x, p.y, v.p, g.cellSize, g.fieldOriginX, g.fieldOriginY);
+    const double X = at.x, Y = at.y;
+    const int alpha = character_motion::hitBlinkAlpha(p.hitTimer, pose.shaking, p.animWork[0]);
     statusMarks(v, pose, drawField, X, Y);
     characterSprite(v, pose, drawField, X + pose.sway + pose.shake, Y + pose.hop, alpha);
     grazeMarker(v, drawField, X, Y, alpha);

@@ -41,7 +41,6 @@ constexpr int kBlendAlpha = 1;
 constexpr int kBlendGlow = 13;
 constexpr int kBlendPremult = 17;
 constexpr int kBlendTinted = 18;
-constexpr int kBlinkAlpha = 160;
 constexpr int kGlowAlpha = 128;
 constexpr int kWhite = 0xFFFFFF;
 constexpr int kHealedColour = 0x0100FF00;  // the tinted blends' packed green
@@ -354,7 +353,6 @@ void daggerAim(const TurnView& v, DrawField* field) {
                        static_cast<int>(clamp01(v.p / 12.0) * kAimAlpha), kWhite);
 }
 
-
 }  // namespace
 
 int32_t ap_dorena_playerchar(Entity* entity, DrawField* drawField) {
@@ -367,15 +365,10 @@ int32_t ap_dorena_playerchar(Entity* entity, DrawField* drawField) {
     const TurnView v{entity, static_cast<double>(g.framesSinceTurn), p.x != p.prevX || p.y != p.prevY,
                      p.hp < p.prevHp, p.hp > p.prevHp, p.moveWork[kPlayerChargeState] != kChargeNone};
     Pose pose = choosePose(v);
-    const double e = ease(v.p / 5.0);
-    const double fromX = p.prevX * g.cellSize + g.fieldOriginX, fromY = p.prevY * g.cellSize + g.fieldOriginY;
-    const double X = fromX + e * (p.x * g.cellSize + g.fieldOriginX - fromX);
-    const double Y = fromY + e * (p.y * g.cellSize + g.fieldOriginY - fromY);
-    int alpha = 255;
-    if (p.hitTimer > 0 && !pose.shaking) {
-        ++p.animWork[0];
-        if (p.animWork[0] % 3 == 0) alpha = kBlinkAlpha;
-    }
+    const character_motion::FieldPoint at =
+        character_motion::glidePoint(p.prevX, p.prevY, p.x, p.y, v.p, g.cellSize, g.fieldOriginX, g.fieldOriginY);
+    const double X = at.x, Y = at.y;
+    const int alpha = character_motion::hitBlinkAlpha(p.hitTimer, pose.shaking, p.animWork[0]);
     statusMarks(v, pose, drawField, X, Y);
     characterSprite(v, pose, drawField, X + pose.sway + pose.shake, Y + pose.hop, alpha);
     grazeMarker(v, drawField, X, Y, alpha);
