@@ -5,6 +5,8 @@
 #include "game/stages/scenario1/sc1_stage1_script.h"
 #include "game/stages/scenario1/sc1_stage2_enemies.h"
 #include "game/stages/scenario1/sc1_stage2_script.h"
+#include "game/stages/scenario1/sc1_stage3_enemies.h"
+#include "game/stages/scenario1/sc1_stage3_script.h"
 #include "game/training/training_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 
@@ -14,6 +16,7 @@ void registerSpawnerPatterns() {
     const PatternEntry movement[] = {
         PatternEntry::Movement("mp_spawner_sc1_stage1", "シナリオ1-ステージ1 spawner", mp_spawner_sc1_stage1),
         PatternEntry::Movement("mp_spawner_sc1_stage2", "シナリオ1-ステージ2 spawner", mp_spawner_sc1_stage2),
+        PatternEntry::Movement("mp_spawner_sc1_stage3", "シナリオ1-ステージ3 spawner", mp_spawner_sc1_stage3),
         PatternEntry::Movement("mp_spawner_TUTORIAL1", "チュートリアル1 spawner", mp_spawner_TUTORIAL1),
         PatternEntry::Movement("mp_spawner_TUTORIAL2", "チュートリアル2 spawner", mp_spawner_TUTORIAL2),
         PatternEntry::Movement("mp_spawner_STAFFROLL_STAGE", "スタッフロール spawner", mp_spawner_STAFFROLL_STAGE),
@@ -25,6 +28,7 @@ void registerSpawnerPatterns() {
     const PatternEntry animation[] = {
         PatternEntry::Animation("ap_spawner_sc1_stage1", "ステージ1 spawner", ap_spawner_sc1_stage1),
         PatternEntry::Animation("ap_spawner_sc1_stage2", "ステージ2 spawner", ap_spawner_sc1_stage2),
+        PatternEntry::Animation("ap_spawner_sc1_stage3", "ステージ3 spawner", ap_spawner_sc1_stage3),
         PatternEntry::Animation("ap_spawner_TUTORIAL1", "チュートリアル1 spawner", ap_spawner_TUTORIAL1),
         PatternEntry::Animation("ap_spawner_TUTORIAL2", "チュートリアル2 spawner", ap_spawner_TUTORIAL2),
         PatternEntry::Animation("ap_spawner_STAFFROLL_STAGE", "スタッフロール spawner", ap_spawner_STAFFROLL_STAGE),
@@ -84,8 +88,35 @@ void registerSc1Stage2EnemyPatterns() {
     registry.addAnimationPatterns(animation);
 }
 
+void registerSc1Stage3EnemyPatterns() {
+    const PatternEntry movement[] = {
+        PatternEntry::Movement("mp_magirabbit_s3_01", "マジカルうさぎさん01", mp_magirabbit_s3_01),
+        PatternEntry::Movement("mp_magirabbit_s3_02", "マジカルうさぎさん02", mp_magirabbit_s3_02),
+        PatternEntry::Movement("mp_fairy_s3_01", "ザコようせい01", mp_fairy_s3_01),
+        PatternEntry::Movement("mp_fairy_s3_02", "ザコようせい02", mp_fairy_s3_02),
+        PatternEntry::Movement("mp_fairy_s3_03", "ザコようせい03", mp_fairy_s3_03),
+        PatternEntry::Movement("mp_ghost_s3_01", "ゆうれいさん01", mp_ghost_s3_01),
+        PatternEntry::Movement("mp_dance_rabbit_s3_01", "おどるうさぎさん01", mp_dance_rabbit_s3_01),
+        PatternEntry::Movement("mp_dance_rabbit_s3_02", "おどるうさぎさん02", mp_dance_rabbit_s3_02),
+        PatternEntry::Movement("mp_dance_rabbit_s3_03", "おどるうさぎさん03", mp_dance_rabbit_s3_03),
+        PatternEntry::Movement("mp_itemCarrier04", "アイテムキャリアー04", mp_itemCarrier04),
+        PatternEntry::Movement("mp_itemCarrier05", "アイテムキャリアー05", mp_itemCarrier04),
+        PatternEntry::Movement("mp_itemCarrier06", "アイテムキャリアー06", mp_itemCarrier04),
+        PatternEntry::End(),
+    };
+    const PatternEntry animation[] = {
+        PatternEntry::Animation("ap_magirabbit", "マジカルうさぎさん", ap_magirabbit),
+        PatternEntry::Animation("ap_ghost", "ゆうれいさん", ap_ghost),
+        PatternEntry::Animation("ap_starBullet_spawn", "突然現れる系星弾", ap_starBullet_spawn),
+        PatternEntry::Animation("ap_ghastly_bullet", "ゆうれいさんのたま", ap_ghastly_bullet),
+        PatternEntry::End(),
+    };
+    PatternRegistry& registry = PatternRegistry::GetInstance();
+    registry.addMovementPatterns(movement);
+    registry.addAnimationPatterns(animation);
+}
+
 // Stand-ins: register nothing yet; they still lack their stages' enemies.
-void registerSc1Stage3EnemyPatterns() {}
 void registerSc1Stage4EnemyPatterns() {}
 void registerSc2Stage1EnemyPatterns() {}
 void registerSc2Stage2EnemyPatterns() {}

@@ -497,14 +497,18 @@ int32_t mp_itemCarrier03(Entity* e) {
 }
 
 int32_t ap_rabbit(Entity* e, DrawField* field) {
+    return drawRabbit(e, field, RabbitSprites{kRabbitIdleSprite, kRabbitHurtSprite, kRabbitShakeSprite});
+}
+
+int32_t drawRabbit(Entity* e, DrawField* field, const RabbitSprites& sprites) {
     HopperPose p = hopperPose(e);
     const double f = GameControl::GetInstance().framesSinceTurn;
-    int sprite = kRabbitIdleSprite;
+    int sprite = sprites.idle;
     if (p.dying) {
-        sprite = kRabbitHurtSprite;
+        sprite = sprites.hurt;
     } else if (e->pose == kPoseWaiting && !p.moved) {
         p.x += shakeOffset(f, 3.0, kRabbitShake);
-        sprite = kRabbitShakeSprite;
+        sprite = sprites.shake;
     } else {
         p.y += hopOffset(f, p.moved ? kHopHeight : kBobHeight);
     }

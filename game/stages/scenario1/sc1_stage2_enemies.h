@@ -51,6 +51,13 @@ int32_t mp_itemCarrier02(Entity* enemy);
 int32_t mp_itemCarrier03(Entity* enemy);
 
 int32_t ap_rabbit(Entity* enemy, DrawField* field);
+
+// The rabbit drawing (hop, bob, shake in place, knockout flight) with the
+// sprite numbers of a sheet: idle, knocked out, shaking in place.
+struct RabbitSprites {
+    int idle, hurt, shake;
+};
+int32_t drawRabbit(Entity* enemy, DrawField* field, const RabbitSprites& sprites);
 int32_t ap_charger(Entity* enemy, DrawField* field);
 
 // One turn of a shooting fairy: a bullet on its own row on every turn t with
