@@ -69,6 +69,8 @@ constexpr int kFairyLookA = 0xFF80C0;
 constexpr int kToviaBody = 0xD04040;
 constexpr int kRabbitLookA = 0xF0F0F0;
 constexpr int kNadeleBody = 0x40A0D0;
+constexpr int kMagicRabbitLookA = 0xB070F0;
+constexpr int kHollinBody = 0x80D040;
 
 // Scenario 1 stage 1 (140 bpm): turn 5 runs from about flip 262 to 287.
 // The row-1 fairies came in on (8, -1) and (8, 1) in turn 3 and stay put.
@@ -100,6 +102,19 @@ const StageRow kStages[] = {
          {
              {220, 737, 360, kRabbitLookA, "first rabbit resting on (8, 0)"},
              {600, 801, 360, kNadeleBody, "boss after the hand-over"},
+         }},
+    // Scenario 1 stage 3 (156 bpm): the magic rabbit comes in on (9, 0) in
+    // turn 1 and stands there calling stars until its turn 25.
+    {.name = "Scenario1Stage3",
+     .scenario = 1,
+     .stage = 3,
+     .bossSong = "boss3-holchan",
+     .cheatFlip = 290,
+     .maxFrames = 660,
+     .sightings =
+         {
+             {220, 801, 360, kMagicRabbitLookA, "magic rabbit on (9, 0)"},
+             {600, 801, 360, kHollinBody, "boss after the hand-over"},
          }},
 };
 
