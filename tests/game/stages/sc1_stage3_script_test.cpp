@@ -402,6 +402,20 @@ TEST_F(Sc1Stage3ScriptTest, JumpToBossMovesToStateThirtyTwoAtTheSongsEnd) {
     EXPECT_EQ(game().beatClock.beat, 487);
 }
 
+TEST_F(Sc1Stage3ScriptTest, AJumpIntoThePreBossTalkLeavesTheCarrierInTheTalkWordAlone) {
+    Enter(21);
+    Turn();
+    Entity* carrier = getEnemyPtr(static_cast<EntityHandle>(spawner->moveWork[kStageWordTalkSpawner]));
+    ASSERT_NE(carrier, nullptr);
+    Enter(kSc1Stage3FirstHandOverState + 1);
+    Turn();  // no talk spawner behind the word: the scene counts as over
+    EXPECT_EQ(State(), kSc1Stage3FirstHandOverState + 2);
+    Entity* boss = getEnemyPtr(static_cast<EntityHandle>(spawner->moveWork[kStageWordBossHandle]));
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->kind, kHollinKind);
+    EXPECT_TRUE(carrier->isLive()) << "the carrier is no talk spawner to free";
+}
+
 TEST_F(Sc1Stage3ScriptTest, StartedAtTheBossTheScriptMakesHollinAndStartsHerFight) {
     Enter(kStageStateBossStart);
     Turn();
