@@ -56,9 +56,9 @@ enum Sc1Stage3EnemyWord : int {
 
 // The ghost's course.
 enum GhostPhase : int32_t {
-    kGhostComingIn = 0,  // a column a turn toward the enemies' side
-    kGhostCrossing = 1,  // a row a turn toward the mirrored start row
-    kGhostGoingBack = 2, // a column a turn back toward the player's side
+    kGhostComingIn = 0,   // a column a turn toward the enemies' side
+    kGhostCrossing = 1,   // a row a turn toward the mirrored start row
+    kGhostGoingBack = 2,  // a column a turn back toward the player's side
 };
 
 int32_t mp_magirabbit_s3_01(Entity* enemy);

@@ -27,11 +27,11 @@ constexpr int kDebugRepeatEvery = 3;
 // Fifteen turns for STATE 0, eight for the short STATEs 5, 15 and 25,
 // sixteen for the others; the hand-over STATEs have no length.
 constexpr int32_t kStateLengths[kSc1Stage3StateTableSize] = {
-    15,                                      // STATE 0
-    16, 16, 16, 16, 8,                       // STATEs 1 to 5
-    16, 16, 16, 16, 16, 16, 16, 16, 16, 8,   // STATEs 6 to 15
-    16, 16, 16, 16, 16, 16, 16, 16, 16, 8,   // STATEs 16 to 25
-    16, 16, 16, 16, 16, 16,                  // STATEs 26 to 31
+    15,                                     // STATE 0
+    16, 16, 16, 16, 8,                      // STATEs 1 to 5
+    16, 16, 16, 16, 16, 16, 16, 16, 16, 8,  // STATEs 6 to 15
+    16, 16, 16, 16, 16, 16, 16, 16, 16, 8,  // STATEs 16 to 25
+    16, 16, 16, 16, 16, 16,                 // STATEs 26 to 31
 };
 
 constexpr int kRepeatLength = 16;

@@ -24,8 +24,8 @@ inline constexpr int kSc1Stage3LastDanceState = 9;
 
 // The stage's own spawner words.
 enum Sc1Stage3ScriptWord : int {
-    kSc1Stage3WordReplaying = 6,  // 1 while a repeat STATE runs an earlier STATE's turn
-    kSc1Stage3WordTurnJumped = 7, // 1 when this frame's turn took a debug jump
+    kSc1Stage3WordReplaying = 6,   // 1 while a repeat STATE runs an earlier STATE's turn
+    kSc1Stage3WordTurnJumped = 7,  // 1 when this frame's turn took a debug jump
 };
 
 // Rows of the stage's enemy-kind table.
