@@ -38,6 +38,7 @@ constexpr int kDeleteColour = 0xFF4444;
 constexpr int kEditedColour = 0xFFCC00;
 constexpr int kConflictColour = 0xFF00FF;
 constexpr int kBlack = 0x000000;
+constexpr int kBlendIcon = 17;
 
 double Wave(int frame, double period) { return std::sin(frame * std::numbers::pi / period); }
 
@@ -237,7 +238,7 @@ InputConfigurator::RowLook InputConfigurator::DrawSlots(DrawField* field, int pr
             InputControl::GetInstance().GetInputIcon(id % InputControl::kDeviceStride, family, sprite, 0);
             if (field) {
                 field->queueSprite(family, sprite, priority, CenterX() + x, CenterY() + y, 1.0, 1.0, 0.0, false,
-                                   false, 0.5, 0.5, 17, BlendValue(value), 0xFFFFFF);
+                                   false, 0.5, 0.5, kBlendIcon, BlendValue(value), 0xFFFFFF);
             }
             look.bound = true;
         }

@@ -71,6 +71,8 @@ constexpr double kEmptyRevertShare = 0.5;
 constexpr double kRowWarningX = -248.0;
 constexpr double kRowWarningY = -16.0;
 constexpr int kBlendBox = 17;
+// The share of their looks that the rows off the cursor keep in delete mode.
+constexpr double kDimmedRow = 0.3;
 // Guards the cursor settling against a layout with nothing to stop on.
 constexpr int kSettleStepLimit = 1000;
 
@@ -201,6 +203,8 @@ void InputConfigurator::DrawFixedRows(DrawField* field, int priority, const Bind
         {layout.SaveRow(), kSave},
     };
     const int cursor = CursorRow(layout.menu);
+    // Delete mode keeps the cursor on an input row and dims every other row.
+    const double rowFactor = transitionState == kDeleteMode ? kDimmedRow : 1.0;
     for (const FixedRow& fixed : rows) {
         const bool selected = fixed.row == cursor;
         TextPlacement at{0.0,
@@ -210,7 +214,7 @@ void InputConfigurator::DrawFixedRows(DrawField* field, int priority, const Bind
                          1.0,
                          selected ? selectedColor : textColor,
                          selected ? selectedEdgeColor : textEdgeColor,
-                         layout.opacity};
+                         layout.opacity * rowFactor};
         if (fixed.row == layout.RevertRow() && !pendingEdits) at.opacity *= kEmptyRevertShare;
         if (fixed.row == layout.SaveRow() && saveBlocker != kNoBlocker) {
             at.opacity *= kRefusedSaveShare;
@@ -226,7 +230,7 @@ void InputConfigurator::DrawInputRow(DrawField* field, int priority, const Bindi
     GameInput* input = InputAt(layout, column, row);
     if (!input) return;
     const bool cursorRow = column == CursorH(layout.menu) / kPositionsPerColumn && row == CursorRow(layout.menu);
-    const double rowFactor = transitionState == kDeleteMode && !cursorRow ? 0.3 : 1.0;
+    const double rowFactor = transitionState == kDeleteMode && !cursorRow ? kDimmedRow : 1.0;
     const double x = layout.ColumnX(column);
     const double y = RowY(layout, column, row);
     const RowLook look = DrawSlots(field, priority, layout, column, row, y, rowFactor);

@@ -493,6 +493,18 @@ TEST_F(BindingMenuTest, DefaultsSavedInTheKeyboardMenuRestoreThePadsToo) {
     EXPECT_EQ(Input("charge").current.keyIds[0], kOk);
 }
 
+TEST_F(BindingMenuTest, RestoredDefaultsArePendingOnlyWhereTheyDifferFromTheLiveBindings) {
+    EnterBindingMenu(kPad);
+    Put(kPad, 0, kDefaultsRow);
+    Tap(kOk);
+    EXPECT_FALSE(conf->pendingEdits) << "the live bindings are the defaults";
+    Input("pause").current.padIds[0] = 1710006;
+    Tap(kOk);
+    EXPECT_TRUE(conf->pendingEdits);
+    EXPECT_FALSE(Input("pause").IsEdited(1, 1));
+    EXPECT_TRUE(Input("pause").IsEdited(1, 0));
+}
+
 TEST_F(BindingMenuTest, CancelWithPendingEditsDiscardsThenLeavesWithoutSaving) {
     EnterBindingMenu(kPad);
     Input("item").edit.padIds[1] = 1710001;
