@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/config/display_configurator.h"
+#include "engine/config/input_configurator.h"
 #include "engine/core/app_class.h"
 #include "engine/core/app_info.h"
 #include "engine/core/cheat_commands.h"
@@ -99,6 +100,7 @@ public:
     LoadAnimator_Ingame ingameAnimator;
     TestSaveAccessAnimator saveAnimator;
     DisplayConfigurator displayConfigurator;
+    InputConfigurator inputConfigurator;
 
     // The tables through which the engine reaches the game, filled by the
     // game before start-up.
