@@ -1,5 +1,6 @@
 #include "game/stages/stage_patterns.h"
 
+#include "game/bosses/sc1_stage4_midbosses.h"
 #include "game/scenes/scene_patterns.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/scenario1/sc1_stage1_script.h"
@@ -7,6 +8,8 @@
 #include "game/stages/scenario1/sc1_stage2_script.h"
 #include "game/stages/scenario1/sc1_stage3_enemies.h"
 #include "game/stages/scenario1/sc1_stage3_script.h"
+#include "game/stages/scenario1/sc1_stage4_enemies.h"
+#include "game/stages/scenario1/sc1_stage4_script.h"
 #include "game/training/training_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 
@@ -17,6 +20,7 @@ void registerSpawnerPatterns() {
         PatternEntry::Movement("mp_spawner_sc1_stage1", "シナリオ1-ステージ1 spawner", mp_spawner_sc1_stage1),
         PatternEntry::Movement("mp_spawner_sc1_stage2", "シナリオ1-ステージ2 spawner", mp_spawner_sc1_stage2),
         PatternEntry::Movement("mp_spawner_sc1_stage3", "シナリオ1-ステージ3 spawner", mp_spawner_sc1_stage3),
+        PatternEntry::Movement("mp_spawner_sc1_stage4", "シナリオ1-ステージ4 spawner", mp_spawner_sc1_stage4),
         PatternEntry::Movement("mp_spawner_TUTORIAL1", "チュートリアル1 spawner", mp_spawner_TUTORIAL1),
         PatternEntry::Movement("mp_spawner_TUTORIAL2", "チュートリアル2 spawner", mp_spawner_TUTORIAL2),
         PatternEntry::Movement("mp_spawner_STAFFROLL_STAGE", "スタッフロール spawner", mp_spawner_STAFFROLL_STAGE),
@@ -29,6 +33,7 @@ void registerSpawnerPatterns() {
         PatternEntry::Animation("ap_spawner_sc1_stage1", "ステージ1 spawner", ap_spawner_sc1_stage1),
         PatternEntry::Animation("ap_spawner_sc1_stage2", "ステージ2 spawner", ap_spawner_sc1_stage2),
         PatternEntry::Animation("ap_spawner_sc1_stage3", "ステージ3 spawner", ap_spawner_sc1_stage3),
+        PatternEntry::Animation("ap_spawner_sc1_stage4", "ステージ4 spawner", ap_spawner_sc1_stage4),
         PatternEntry::Animation("ap_spawner_TUTORIAL1", "チュートリアル1 spawner", ap_spawner_TUTORIAL1),
         PatternEntry::Animation("ap_spawner_TUTORIAL2", "チュートリアル2 spawner", ap_spawner_TUTORIAL2),
         PatternEntry::Animation("ap_spawner_STAFFROLL_STAGE", "スタッフロール spawner", ap_spawner_STAFFROLL_STAGE),
@@ -116,8 +121,36 @@ void registerSc1Stage3EnemyPatterns() {
     registry.addAnimationPatterns(animation);
 }
 
+void registerSc1Stage4EnemyPatterns() {
+    const PatternEntry movement[] = {
+        PatternEntry::Movement("mp_ball_s4_01", "オンミョウだま01", mp_ball_s4_01),
+        PatternEntry::Movement("mp_ball_s4_02", "オンミョウだま02", mp_ball_s4_02),
+        PatternEntry::Movement("mp_ball_s4_03", "オンミョウだま03", mp_ball_s4_03),
+        PatternEntry::Movement("mp_fairy_s4_01", "ザコようせい01", mp_fairy_s4_01),
+        PatternEntry::Movement("mp_fairy_s4_02", "ザコようせい02", mp_fairy_s4_02),
+        PatternEntry::Movement("mp_fairy_s4_02_noFollow", "ザコようせい02'", mp_fairy_s4_02_noFollow),
+        PatternEntry::Movement("mp_fairy_s4_03", "ザコようせい03", mp_fairy_s4_03),
+        PatternEntry::Movement("mp_fairy_s4_04", "ザコようせい04", mp_zakofairy_s1_01),
+        PatternEntry::Movement("mp_midboss_pelia", "ぺりあちゃん", mp_midboss_pelia),
+        PatternEntry::Movement("mp_midboss_gaela", "がえらちゃん", mp_midboss_gaela),
+        PatternEntry::Movement("mp_itemCarrier09", "アイテムキャリアー09", mp_itemCarrier09),
+        PatternEntry::End(),
+    };
+    const PatternEntry animation[] = {
+        PatternEntry::Animation("ap_onmyoBall", "オンミョウだま", ap_onmyoBall),
+        PatternEntry::Animation("ap_VERY_SPEEDY_zakofairy", "超速いザコようせい", ap_VERY_SPEEDY_zakofairy),
+        PatternEntry::Animation("ap_ofudaBullet_speedy", "御札弾", ap_ofudaBullet_speedy),
+        PatternEntry::Animation("ap_ofudaBullet_telegraph_direction", "御札弾/進行方向予告つき",
+                                ap_ofudaBullet_telegraph_direction),
+        PatternEntry::Animation("ap_trail", "軌跡", ap_trail),
+        PatternEntry::End(),
+    };
+    PatternRegistry& registry = PatternRegistry::GetInstance();
+    registry.addMovementPatterns(movement);
+    registry.addAnimationPatterns(animation);
+}
+
 // Stand-ins: register nothing yet; they still lack their stages' enemies.
-void registerSc1Stage4EnemyPatterns() {}
 void registerSc2Stage1EnemyPatterns() {}
 void registerSc2Stage2EnemyPatterns() {}
 void registerSc2Stage3EnemyPatterns() {}

@@ -71,6 +71,10 @@ constexpr int kRabbitLookA = 0xF0F0F0;
 constexpr int kNadeleBody = 0x40A0D0;
 constexpr int kMagicRabbitLookA = 0xB070F0;
 constexpr int kHollinBody = 0x80D040;
+// The placeholder ball is a disc of 0xE8E8E8 whose inner ring is lightened to:
+constexpr int kBallLookAInnerRing = 0xF5F5F5;
+constexpr int kPeliaBody = 0xD0A040;
+constexpr int kGaelaBody = 0x8040D0;
 
 // Scenario 1 stage 1 (140 bpm): turn 5 runs from about flip 262 to 287.
 // The row-1 fairies came in on (8, -1) and (8, 1) in turn 3 and stay put.
@@ -115,6 +119,22 @@ const StageRow kStages[] = {
          {
              {220, 801, 360, kMagicRabbitLookA, "magic rabbit on (9, 0)"},
              {600, 801, 360, kHollinBody, "boss after the hand-over"},
+         }},
+    // Scenario 1 stage 4 (175 bpm): the first ball comes in on (9, -2) in
+    // turn 4 and steps down a row with each of its first two volleys; it
+    // rests on (9, 0) late in turn 6 (about flips 225 to 245), after its hop.
+    // The pair stands on (9, 1) (Gaela) and (9, -1) (Pelia) after the hand-over.
+    {.name = "Scenario1Stage4",
+     .scenario = 1,
+     .stage = 4,
+     .bossSong = "boss4-gaepel",
+     .cheatFlip = 300,
+     .maxFrames = 660,
+     .sightings =
+         {
+             {240, 801, 366, kBallLookAInnerRing, "first ball resting on (9, 0), its inner ring"},
+             {600, 801, 424, kGaelaBody, "Gaela after the hand-over"},
+             {610, 801, 296, kPeliaBody, "Pelia after the hand-over"},
          }},
 };
 
