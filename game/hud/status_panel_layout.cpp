@@ -8,6 +8,7 @@
 #include "engine/core/text_helpers.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
+#include "engine/media/primitive.h"
 #include "game/hud/hp_bar.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"
@@ -53,6 +54,22 @@ constexpr int kNullityWidth = 150;
 constexpr int kNullityColour = 0x443366;
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+// The panel's bar goes to the panel's field (a preview draws on a field of
+// its own), whatever field Primitive is bound to; the binding is put back.
+class ShapesOnField {
+public:
+    explicit ShapesOnField(DrawField* field) : shapes_(Primitive::GetInstance()), saved_(shapes_.boundField) {
+        shapes_.boundField = field;
+    }
+    ~ShapesOnField() { shapes_.boundField = saved_; }
+    ShapesOnField(const ShapesOnField&) = delete;
+    ShapesOnField& operator=(const ShapesOnField&) = delete;
+
+private:
+    Primitive& shapes_;
+    DrawField* saved_;
+};
 
 // Half away from zero.
 int roundHalfAway(double v) { return static_cast<int>(std::round(v)); }
@@ -248,6 +265,7 @@ void drawStatusDifficulty(DrawField* field, const StatusPanelLayout& layout, con
 void drawStatusHpBar(DrawField* field, const StatusPanelLayout& layout, const Entity& player) {
     const double panelY = layout.barY + layout.slide(0.3);
     queueHudLabel(field, StrCode("hud-hp-label"), StrCode("hud-hp-label-tint"), kHpLabelX, panelY, 11, layout.s);
+    const ShapesOnField shapes(field);
     if (player.maxHp <= 0) {
         drawNullityBar(field, layout, panelY);
         return;

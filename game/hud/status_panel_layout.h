@@ -61,6 +61,7 @@ void queueHudWord(DrawField* field, const char* text, int priority, double x, do
 // the layout.
 void drawStatusTitleLogo(DrawField* field, const StatusPanelLayout& layout);
 void drawStatusDifficulty(DrawField* field, const StatusPanelLayout& layout, const GameControl& game);
+// The HP bar goes to `field` through Primitive (bound to it meanwhile).
 void drawStatusHpBar(DrawField* field, const StatusPanelLayout& layout, const Entity& player);
 void drawStatusAttackRow(DrawField* field, const StatusPanelLayout& layout, const GameControl& game,
                          const Entity& player);

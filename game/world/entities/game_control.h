@@ -11,8 +11,8 @@
 // player snapshots in player_snapshots.cpp beside it; the beat step and the
 // turn in game/world/rhythm; the run flow and the section start in
 // game/world/run; the in-game scene in game/scenes/ingame_frame.cpp; the
-// draw pass, display levels, field-origin move and boss display in
-// game/hud.
+// draw pass, status panels, display levels, field-origin move and boss
+// display in game/hud.
 #include <cstdint>
 
 #include "engine/core/random_generators.h"

@@ -165,6 +165,16 @@ TEST_F(StatusPanelTest, TheBarIsEightPixelsPerHpBetweenItsCaps) {
     EXPECT_EQ(gloss.priority, 12);
 }
 
+TEST_F(StatusPanelTest, TheBarGoesToThePanelsFieldWhereverPrimitiveIsBound) {
+    DrawField elsewhere{32};
+    Primitive::GetInstance().boundField = &elsewhere;
+    Panel();
+    EXPECT_EQ(BarBoxes().size(), 15u);
+    EXPECT_TRUE(CaptureJobs(elsewhere).empty());
+    EXPECT_EQ(Primitive::GetInstance().boundField, &elsewhere) << "the binding is put back";
+    Primitive::GetInstance().boundField = &field_;
+}
+
 TEST_F(StatusPanelTest, NoMaxHpShowsTheEmptyBarWithNullityAndNoShake) {
     RNG_dxlib& rng = RNG_dxlib::GetInstance();
     rng.ScriptForTesting(kFloatDrawMax, {0, 0, 0, 0});
