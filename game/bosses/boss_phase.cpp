@@ -37,7 +37,7 @@ constexpr int kBossPriority = 11;
 constexpr int kPlainBlend = 17;
 constexpr int kOpaque = 255;
 constexpr int kWhite = 0xFFFFFF;
-constexpr double kHpBarClearance = 60.0;
+constexpr int kHpBarClearance = 60;
 constexpr int kDefeatAngleReal = 12;
 
 GameControl& game() { return GameControl::GetInstance(); }
@@ -291,7 +291,7 @@ void drawBossBody(Entity* boss, DrawField* field, double x, double y, StringCode
                        kPlainBlend, kOpaque, kWhite);
     const int wholeX = static_cast<int>(x);
     const int wholeY = static_cast<int>(y);
-    drawEnemyHPBar(boss, field, wholeX, wholeY, kHpBarClearance, 1.0, 1.0);
+    drawEnemyHPBar(boss, wholeX, wholeY, kHpBarClearance, 1.0, 1.0);
     drawGuardBreak(boss, field, wholeX, wholeY, game().framesSinceTurn);
 }
 

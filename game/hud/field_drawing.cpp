@@ -6,6 +6,8 @@
 
 #include "engine/core/profiler.h"
 #include "engine/core/random_generators.h"
+#include "game/hud/hp_bar.h"
+#include "game/hud/status_panel_standard.h"
 #include "game/world/debug/replay_recorder.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/pattern_registry.h"
@@ -30,9 +32,11 @@ void drawEntities(World& world, DrawField* field, int frame) {
 
 }  // namespace
 
-// Stand-in: the entities, the screen shake and the replay overlay only; still lacks the background, grid and
-// status display, so while paused it keeps the entities drawn, frozen, in their place.
+// Stand-in: the entities, the screen shake, the first character's status panel and the replay overlay only;
+// still lacks the background, grid and the other characters' panels, so while paused it keeps the entities drawn,
+// frozen, in their place.
 void GameControl::draw(DrawField* field, int) {
+    readHpBarDrawingMode();
     const double angle = RNG_dxlib::GetInstance().DoubleRange(0.0, 360.0) * std::numbers::pi / 180.0;
     const double savedX = fieldOriginX;
     const double savedY = fieldOriginY;
@@ -41,6 +45,10 @@ void GameControl::draw(DrawField* field, int) {
     fieldOriginX = savedX;
     fieldOriginY = savedY;
 
+    {
+        ProfilerScope section("Status UI");
+        if (characterType == kCharacterFirst) drawStatusUIStandard(field, beatClock.beat, 1.0);
+    }
     {
         ProfilerScope section("Character Sprite Placement");
         if (paused) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -491,6 +492,57 @@ TEST(GameBinaryTest, MissingAssetsOfEachKindAreReportedAndStageOneStillPlays) {
 std::string ImageOf(SaveFileHandler& store) {
     store.Serialize();
     return std::string(reinterpret_cast<const char*>(store.GetImage()), store.GetImageSize());
+}
+
+// The pixels of the box (x0, y0) .. (x1, y1) of a picture that are exactly
+// `colour`; -1 when it cannot be read.
+int PixelsOfColour(const fs::path& png, int colour, int x0, int y0, int x1, int y1) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (kit::ReadImageFile(png.c_str(), &w, &h, &rgba) != 0) return -1;
+    int n = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, w - 1); ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            n += (p[0] << 16 | p[1] << 8 | p[2]) == colour;
+        }
+    return n;
+}
+
+// A run of scenario 1 stage 1 with the first character, standing still: the
+// status panel is whole once the start's 60-frame level move has brought the
+// HUD level to 1 (picture 500), and the fairies' first hit (resolved between
+// pictures 541 and 544) shows the white loss band at the end of the HP bar,
+// the only pure white of the bar, its frame and caps.
+TEST(GameBinaryTest, TheStatusPanelShowsWholeAndAHitShowsTheLossBand) {
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    const fs::path panel = dir.path() / "panel.png";
+    const fs::path hit = dir.path() / "hit.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 560, "500:" + panel.string() + ",548:" + hit.string(),
+                                  "", "scenario=1,stage=1,character=0,difficulty=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(run.report.at("hp"), "19000") << "one hit taken";
+
+    // The HP bar: yellow fill across the middle of its 160 px (20 HP).
+    const int fill = PixelAt(panel, 520, 570);
+    EXPECT_GT((fill >> 16) & 0xff, 200) << std::hex << fill;
+    EXPECT_GT((fill >> 8) & 0xff, 200) << std::hex << fill;
+    EXPECT_LT(fill & 0xff, 140) << std::hex << fill;
+    const struct {
+        const char* what;
+        int x0, y0, x1, y1;
+    } parts[] = {
+        {"HP label", 285, 555, 345, 585},    {"ATK label", 285, 605, 360, 630},
+        {"graze label", 285, 656, 360, 676}, {"difficulty", 1000, 550, 1100, 570},
+        {"logo", 960, 645, 1150, 675},       {"held item", 695, 600, 765, 670},
+        {"attack number", 440, 605, 470, 640},
+    };
+    for (const auto& p : parts) EXPECT_GT(test_support::LitPixelsIn(panel, p.x0, p.y0, p.x1, p.y1), 40) << p.what;
+    EXPECT_EQ(PixelsOfColour(panel, 0xffffff, 420, 545, 620, 595), 0) << "no band before the hit";
+
+    // 8 px of loss band, over the bar's 19 middle rows that no bevel covers.
+    EXPECT_GT(PixelsOfColour(hit, 0xffffff, 420, 545, 620, 595), 100);
 }
 
 // Damaged save files never stop the game (the whole table of faults is in the

@@ -1,5 +1,6 @@
 #include "tests/support/looks_fixture.h"
 
+#include "engine/media/primitive.h"
 #include "game/world/looks/common_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 
@@ -9,6 +10,12 @@ void LooksFixture::SetUp() {
     game().fieldOriginX = kOriginX;
     game().fieldOriginY = kOriginY;
     game().cellSize = 64;
+    // Shapes and bars go to this field from priority 10, as the main loop
+    // binds its field.
+    Primitive& shapes = Primitive::GetInstance();
+    shapes.boundField = &field_;
+    shapes.priorityIndex = 0;
+    shapes.priorityBuffer[0] = kShapePriority;
 }
 
 int32_t LooksFixture::Draw(Entity* e) {

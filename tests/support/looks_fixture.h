@@ -1,7 +1,7 @@
 #pragma once
 // A fresh world with the common patterns registered, the field at origin
 // (225, 360) with 64-pixel cells, and a draw field whose jobs the looks'
-// tests read back.
+// tests read back; Primitive is bound to that field.
 #include <vector>
 
 #include "engine/media/draw_field.h"
@@ -12,6 +12,7 @@ class LooksFixture : public WorldFixture {
 protected:
     static constexpr double kOriginX = 225.0;
     static constexpr double kOriginY = 360.0;
+    static constexpr int kShapePriority = 10;
 
     void SetUp() override;
 

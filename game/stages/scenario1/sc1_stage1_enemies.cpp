@@ -66,7 +66,7 @@ constexpr double kSlideFrames = 5.0;
 constexpr double kBobHeight = 4.0;
 constexpr double kBobRiseFrames = 3.0;
 constexpr double kBobFallFrames = 4.0;
-constexpr double kHpBarOffset = 36.0;
+constexpr int kHpBarClearance = 36;  // the sprite size the HP bar keeps clear of
 constexpr double kAuraSettleFrames = 20.0;
 
 // --- bullets -----------------------------------------------------------------
@@ -281,7 +281,7 @@ void drawFairyBody(Entity* e, DrawField* field, const FairyPose& pose, bool mirr
     const double y = pose.y + pose.bob;
     field->queueSprite(e->kind, pose.sprite, kEnemyPriority, pose.x, y, 1.0, 1.0, pose.angle, mirror, false, 0.5,
                        0.5, kPlainAlphaBlend, kOpaque, kWhite);
-    drawEnemyHPBar(e, field, pose.x, y, kHpBarOffset, 1.0, 1.0);
+    drawEnemyHPBar(e, pose.x, y, kHpBarClearance, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(pose.x), static_cast<int>(y),
                    GameControl::GetInstance().framesSinceTurn);
 }

@@ -82,7 +82,7 @@ constexpr double kHopHeight = 16.0;
 constexpr double kBobHeight = 4.0;
 constexpr double kRiseFrames = 3.0;
 constexpr double kFallFrames = 4.0;
-constexpr double kHpBarOffset = 36.0;
+constexpr int kHpBarClearance = 36;  // the sprite size the HP bar keeps clear of
 constexpr double kShakeFrames = 20.0;
 constexpr double kRabbitShake = 12.0;
 constexpr double kChargerShake = 8.0;
@@ -310,7 +310,7 @@ HopperPose hopperPose(Entity* e) {
 void drawHopper(Entity* e, DrawField* field, const HopperPose& p, int sprite, int blend, int colour) {
     field->queueSprite(e->kind, sprite, kEnemyPriority, p.x, p.y, 1.0, 1.0, p.angle, false, false, 0.5, 0.5, blend,
                        kOpaque, colour);
-    drawEnemyHPBar(e, field, p.x, p.y, kHpBarOffset, 1.0, 1.0);
+    drawEnemyHPBar(e, p.x, p.y, kHpBarClearance, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(p.x), static_cast<int>(p.y),
                    GameControl::GetInstance().framesSinceTurn);
 }

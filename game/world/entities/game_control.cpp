@@ -93,6 +93,8 @@ void GameControl::reset() {
     missedThisTurn = 0;
     flowerCountShown = 0;
     flowerClearCount = 0;
+    heldItemShown = 0;
+    heldItemShownFrames = 0;
     const StringCode noMarkers[kBossMarkerCount] = {};
     setBossDisplay(nullptr, noMarkers);
 }

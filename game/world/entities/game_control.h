@@ -11,8 +11,8 @@
 // player snapshots in player_snapshots.cpp beside it; the beat step and the
 // turn in game/world/rhythm; the run flow and the section start in
 // game/world/run; the in-game scene in game/scenes/ingame_frame.cpp; the
-// draw pass, display levels, field-origin move and boss display in
-// game/hud.
+// draw pass, status panels, display levels, field-origin move and boss
+// display in game/hud.
 #include <cstdint>
 
 #include "engine/core/random_generators.h"
@@ -24,6 +24,7 @@
 #include "game/world/run/section_start_request.h"
 
 class DrawField;
+struct StatusPanelLayout;
 
 enum CharacterType : int32_t {
     kCharacterFirst = 0,
@@ -84,6 +85,12 @@ public:
     // paused) every live entity through its look. `pausedPath` is not read:
     // the pass tells the paused field by the paused byte.
     void draw(DrawField* field, int pausedPath = 0);
+    // The first character's status panel along the bottom of the screen,
+    // with the beat index (the face's bounce) and a scale.
+    void drawStatusUIStandard(DrawField* field, int beat, double scale);
+    // The held item's icon, cooldown, uses and tags at the right of a status
+    // panel laid out by `layout`.
+    void drawHeldItemPanel(DrawField* field, const StatusPanelLayout& layout);
 
     // Run flow. Each does nothing while simulating unless said otherwise.
     // -1 keeps the current scenario or stage; stage 999 is the staff roll,
@@ -174,7 +181,11 @@ public:
     int32_t keptColumnMin{}, keptColumnMax{};  // wrap columns
     BossMarker bossMarkers[kBossMarkerCount]{};
     char bossName[64]{};
-    int32_t hudState[3]{};
+    // The held-item panel: the item it showed last (code modulo
+    // 1,000,000,000) and the frames since that changed, which time the
+    // icon's bounce. 0 after reset.
+    int32_t heldItemShown{};
+    int32_t heldItemShownFrames{};
     WorldSlot liveWorld;
     WorldSlot simWorld;
     WorldSlot rewindWorlds[kRewindWorldCount];
@@ -243,6 +254,10 @@ public:
     // Raised by every game initialisation; the stage background drawers
     // restart their scrolling on their next draw and clear it.
     uint8_t stageBackgroundRestartFlag{};
+    // Set, every HP bar queues its boxes as Primitive boxes instead of
+    // plain-box sprites; flipped by the "toggle-hpbar-mode" command and
+    // kept for the whole process.
+    uint8_t hpBarShapeMode{};
 
 private:
     GameControl(const GameControl&) = delete;

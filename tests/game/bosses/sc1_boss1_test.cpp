@@ -302,13 +302,17 @@ TEST_F(ToviaLookTest, BodyHopsWhenSheMovedAndShowsHerPose) {
     EXPECT_EQ(Of(Frame(boss, 2), kToviaFamily).at(0).id, static_cast<StringCode>(kToviaCast));
 }
 
-TEST_F(ToviaLookTest, HpBarSitsSixtyPixelsAboveHer) {
+TEST_F(ToviaLookTest, HpBarSitsCentredAboveHer) {
     Entity* boss = StartTovia();
     boss->prevX = boss->x;
     const auto bar = Of(Frame(boss, 3), GraphCtrl::family_PlainBox);
-    ASSERT_EQ(bar.size(), 1u);
-    EXPECT_DOUBLE_EQ(bar[0].x, CellX(9));
-    EXPECT_DOUBLE_EQ(bar[0].y, CellY(0) - 60.0);
+    ASSERT_GE(bar.size(), 15u);
+    // The background box: 100 px for her 500 HP, centred on her, its
+    // centre 4 + (19 + 60) / 2 px above her (the default style).
+    const CapturedJob& background = bar[1];
+    EXPECT_DOUBLE_EQ(background.x, CellX(9) - 50.0);
+    EXPECT_DOUBLE_EQ(background.scaleX * 2, 100.0);
+    EXPECT_DOUBLE_EQ(background.y, static_cast<int>(CellY(0) - 43.5) - 7);
 }
 
 TEST_F(ToviaLookTest, FinishedSheFliesOffWithTheDefeatAnimation) {

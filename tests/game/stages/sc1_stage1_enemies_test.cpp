@@ -261,9 +261,12 @@ TEST_F(Sc1Stage1EnemiesTest, AFairyBobsOverTheBeatAtPriorityElevenWithItsHpBar) 
         EXPECT_EQ(body[0].id, 0u);
         EXPECT_DOUBLE_EQ(body[0].x, CellX(8));
         EXPECT_DOUBLE_EQ(body[0].y, CellY(-1) + bob) << "frame " << frame;
+        // The HP bar's background box, 14 px high and centred 31.5 px up
+        // (the default style, clearance 36).
         const auto bar = CaptureJobs(field_, StrCode("dot"));
-        ASSERT_EQ(bar.size(), 1u);
-        EXPECT_DOUBLE_EQ(bar[0].y, body[0].y - 36.0);
+        ASSERT_GE(bar.size(), 15u);
+        EXPECT_DOUBLE_EQ(bar[1].y, static_cast<int>(body[0].y - 31.5) - 7);
+        EXPECT_DOUBLE_EQ(bar[1].scaleY * 2, 14.0);
     }
     EXPECT_FALSE(field_.priorities[11].spriteJobs.back().mirror);
     ClearJobs(field_);

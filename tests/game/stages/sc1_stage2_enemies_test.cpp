@@ -427,9 +427,11 @@ TEST_F(Sc1Stage2EnemiesTest, RabbitHopsWhenItMovedAndBobsOtherwise) {
         EXPECT_EQ(body[0].blendMode, 17);
         EXPECT_EQ(body[0].blendParam, 255);
         EXPECT_DOUBLE_EQ(body[0].y, CellY(1) + c.offset) << "prevX " << c.prevX << " frame " << c.frame;
+        // The HP bar's background box, 14 px high and centred 31.5 px up
+        // (the default style, clearance 36).
         const auto bar = CaptureJobs(field_, StrCode("dot"));
-        ASSERT_EQ(bar.size(), 1u);
-        EXPECT_DOUBLE_EQ(bar[0].y, body[0].y - 36.0);
+        ASSERT_GE(bar.size(), 15u);
+        EXPECT_DOUBLE_EQ(bar[1].y, static_cast<int>(body[0].y - 31.5) - 7);
     }
 }
 

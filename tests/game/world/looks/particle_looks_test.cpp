@@ -250,7 +250,7 @@ TEST_F(ParticleLookTest, ChargeSparkQueuesItsRingOnTheFieldAndEndsWithinSixteenF
         // The ring is a primitive job on this field; then two streaks.
         ASSERT_EQ(CaptureJobs(field_, DrawFamily::Primitive).size(), 1u);
         EXPECT_EQ(CaptureJobs(field_, kBox).size(), 2u);
-        EXPECT_EQ(Primitive::GetInstance().boundField, nullptr);
+        EXPECT_EQ(Primitive::GetInstance().boundField, &field_) << "the bound field is put back";
     }
     int frames = 1;
     while (e->isLive() && frames < 100) {

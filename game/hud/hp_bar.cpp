@@ -1,0 +1,331 @@
+#include "game/hud/hp_bar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/cheat_menu.h"
+#include "engine/core/easing.h"
+#include "engine/core/random_generators.h"
+#include "engine/core/settings.h"
+#include "engine/media/draw_field.h"
+#include "engine/media/graph_control.h"
+#include "engine/media/primitive.h"
+#include "game/world/entities/entity.h"
+#include "game/world/entities/game_control.h"
+#include "kit/graphics.h"
+
+namespace {
+
+// Kit blend modes of the boxes.
+constexpr int kBlendAlpha = 1;
+constexpr int kBlendAdd = 2;
+constexpr int kBlendSubtract = 3;
+constexpr int kOpaque = 255;
+constexpr int kBevelStrength = 32;
+constexpr int kBevelBands = 3;
+
+constexpr int kBlack = 0x000000;
+constexpr int kWhite = 0xffffff;
+
+// A drop shakes the bar by up to this many pixels, less each frame, until
+// kShakeFrames.
+constexpr double kShakeAmplitude = 7.0;
+constexpr double kShakeFrames = 24.0;
+// The change band is opaque through kBandHoldFrames and gone
+// kBandFadeFrames later.
+constexpr double kBandHoldFrames = 9.0;
+constexpr double kBandFadeFrames = 9.0;
+
+constexpr int kMaxGuardMarkers = 16;
+constexpr int kMarkerSegments = 4;  // a four-segment circle is a diamond
+constexpr double kMarkerLine = 1.0;
+constexpr double kMarkerSlideFrames = 10.0;
+// The unguarded fill comes back from the loss colour over these frames.
+constexpr double kGuardLossFadeFrom = 8.0;
+constexpr double kGuardLossFadeTo = 16.0;
+
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double easeOutUnit(double t) { return (2.0 - t) * t; }
+
+// ---- the display settings ----
+
+// Where the bar's centre stands against the entity's drawn y.
+enum class BarPlacement { kNone, kAboveWithGap, kAbove, kBelow, kFixedAbove };
+
+struct StyleRow {
+    int style;
+    const char* label;
+    double thicknessFactor;
+    double minimumLengthFactor;
+    BarPlacement placement;
+};
+
+constexpr StyleRow kStyleRows[] = {
+    {kHpBarStyleOff, "HPBar Style   -- OFF", 0.0, 0.0, BarPlacement::kNone},
+    {kHpBarStyleA, "HPBar Style   -- Type A", 0.95, 1.0, BarPlacement::kAboveWithGap},
+    {kHpBarStyleB, "HPBar Style   -- Type B", 0.75, 1.3, BarPlacement::kAbove},
+    {kHpBarStyleC, "HPBar Style   -- Type C", 0.75, 1.3, BarPlacement::kBelow},
+    {kHpBarStyleD, "HPBar Style   -- Type D", 1.0, 1.0, BarPlacement::kFixedAbove},
+};
+
+struct ColourRow {
+    int colour;
+    const char* label;
+    int fill;
+    int background;
+    int loss;
+};
+
+constexpr ColourRow kColourRows[] = {
+    {0, "HPBar Color   -- Type A", 0x00ff00, 0xff0000, 0xffffff},
+    {1, "HPBar Color   -- Type B", 0xffff00, 0xff0000, 0xffffff},
+    {2, "HPBar Color   -- High-contrast A", 0x00ff00, 0x300000, 0xffffff},
+    {3, "HPBar Color   -- High-contrast B", 0xffff00, 0x300000, 0xffffff},
+    {4, "HPBar Color   -- High-contrast C", 0xe0e0e0, 0x202020, 0xff0000},
+};
+
+// Shared by every colour row.
+constexpr int kEnemyGainColour = 0xffffff;
+constexpr int kEnemyGuardedFill = 0x000099;
+constexpr int kEnemyMarkerColour = 0x00ffff;
+constexpr int kEnemyShadow = 1;
+constexpr int kEnemyBevelStep = 2;
+
+// Placement constants of the enemy bar.
+constexpr double kBarThicknessUnit = 20.0;  // the bar's room per thickness, beside the clearance
+constexpr double kStyleAGap = 4.0;
+constexpr double kStyleDRise = 60.0;
+constexpr double kLengthFloor = 25.0;
+constexpr double kLengthCeiling = 100.0;
+constexpr double kShortBarHp = 8.0;    // this max HP or less: the shortest bar
+constexpr double kLongBarSpan = 112.0; // 8 + 112 = 120 max HP or more: the longest
+constexpr double kHeightUnit = 15.0;
+constexpr double kThinnestFactor = 0.5;
+
+const StyleRow& styleRow(int style) {
+    for (const StyleRow& row : kStyleRows)
+        if (row.style == style) return row;
+    return kStyleRows[1];  // style A
+}
+
+const ColourRow& colourRow(int colour) {
+    for (const ColourRow& row : kColourRows)
+        if (row.colour == colour) return row;
+    return kColourRows[0];
+}
+
+// ---- boxes ----
+
+bool shapeMode() { return GameControl::GetInstance().hpBarShapeMode != 0; }
+
+// One filled box of a bar: a filled Primitive box in the drawing mode, else a
+// stretched plain-box sprite on Primitive's field at its current priority.
+// The change band goes through queueBoxSprite, the fixed boxes are queued
+// directly; both draw the same.
+void queueBarBox(int x1, int y1, int x2, int y2, int colour, int blendMode, int blendParam, bool changeBand) {
+    Primitive& shapes = Primitive::GetInstance();
+    if (shapeMode()) {
+        kit::SetDrawBlendMode(blendMode, blendParam);
+        shapes.QueueBox(x1, y1, x2, y2, colour, true);
+        return;
+    }
+    if (changeBand) {
+        queueBoxSprite(x1, y1, x2, y2, colour, blendMode, blendParam);
+        return;
+    }
+    if (shapes.boundField == nullptr) return;
+    shapes.boundField->queueSprite(GraphCtrl::family_PlainBox, 0, shapes.CurrentPriority(), x1, y1,
+                                   (x2 - x1) / 2.0, (y2 - y1) / 2.0, 0.0, false, false, 0.0, 0.0, blendMode,
+                                   blendParam, colour);
+}
+
+// The shake of a drop: 7 px on its first frame, none from frame 24; each
+// coordinate takes its own draw of the global generator.
+void shakePoint(int& x, int& y, int framesSinceChange) {
+    const double a = kShakeAmplitude - kShakeAmplitude * clamp01(framesSinceChange / kShakeFrames);
+    RNG_dxlib& rng = RNG_dxlib::GetInstance();
+    const double r1 = rng.Float01();
+    const double r2 = rng.Float01();
+    x = static_cast<int>(x - a + 2.0 * a * r1);
+    y = static_cast<int>(y - a + 2.0 * a * r2);
+}
+
+int anchoredLeft(int x, int anchor, int width) {
+    if (anchor == kHpBarAnchorCentre) return x - width / 2;
+    if (anchor == kHpBarAnchorRight) return x - width;
+    return x;
+}
+
+double fillRatio(int value, int maximum) {
+    if (maximum == 0) return 0.5;
+    return clamp01(static_cast<double>(value) / maximum);
+}
+
+// The light top and dark bottom of the filled part, the reverse on the
+// empty part: three stacked bands each.
+void queueBevel(int x, int currentEnd, int right, int top, int bottom, int step) {
+    for (int k = 1; k <= kBevelBands; ++k) {
+        queueBarBox(x, top, currentEnd, top + k * step, kWhite, kBlendAdd, kBevelStrength, false);
+        queueBarBox(x, bottom - k * step, currentEnd, bottom, kWhite, kBlendSubtract, kBevelStrength, false);
+    }
+    for (int k = 1; k <= kBevelBands; ++k) {
+        queueBarBox(currentEnd, top, right, top + k * step, kWhite, kBlendSubtract, kBevelStrength, false);
+        queueBarBox(currentEnd, bottom - k * step, right, bottom, kWhite, kBlendAdd, kBevelStrength, false);
+    }
+}
+
+// ---- guard markers ----
+
+// Marker i of a row of n markers centred on `centre`, `step` apart from the
+// centre line (2 x step between neighbours).
+int markerPlace(int i, int n, int centre, int step) {
+    const int left = static_cast<int>(centre - static_cast<double>(n - 1) * step);
+    const int right = static_cast<int>(centre + static_cast<double>(n - 1) * step);
+    const double t = (n - 1 == 0) ? 0.5 : clamp01(static_cast<double>(i) / (n - 1));
+    return static_cast<int>(left + (right - left) * t);
+}
+
+void queueMarker(double x, double y, int radius, int colour, int alpha) {
+    kit::SetDrawBlendMode(kBlendAlpha, alpha);
+    Primitive::GetInstance().QueueCircleAA(x, y, radius, kMarkerSegments, colour, true, kMarkerLine);
+}
+
+struct MarkerRow {
+    int centreX, y;
+    int guardCount, previousGuardCount;
+    int framesSinceChange;
+    int radius;
+    int shadowDx, shadowDy;
+    int markerColour, backgroundColour;
+};
+
+void queueMarkers(const MarkerRow& row) {
+    const int step = row.radius + 3;
+    const int now = std::min(row.guardCount, kMaxGuardMarkers);
+    const int before = std::min(row.previousGuardCount, kMaxGuardMarkers);
+    const double u = clamp01(row.framesSinceChange / kMarkerSlideFrames);
+    const double e = easeOutUnit(u);
+    for (int i = 0; i < kMaxGuardMarkers; ++i) {
+        const int p = markerPlace(i, before, row.centreX, step);
+        const int q = markerPlace(i, now, row.centreX, step);
+        const int x = static_cast<int>(p + (q - p) * e);
+        if (i < row.guardCount) {
+            queueMarker(x + row.shadowDx, row.y + row.shadowDy, row.radius, kBlack, kOpaque);
+            queueMarker(x, row.y, row.radius, row.markerColour, kOpaque);
+        } else if (i < row.previousGuardCount) {
+            const int alpha = static_cast<int>(kOpaque - kOpaque * u);
+            const int drop = static_cast<int>(2.0 * row.radius * e);
+            queueMarker(x + row.shadowDx, row.y + drop + row.shadowDy, row.radius, kBlack, alpha);
+            queueMarker(x, row.y + drop, row.radius, row.backgroundColour, alpha);
+        }
+    }
+    kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
+}
+
+// The enemy bar's centre y for a style row.
+int enemyBarY(const StyleRow& row, double y, int clearance, double thickness) {
+    const double room = (kBarThicknessUnit * row.thicknessFactor * thickness + clearance) / 2.0;
+    switch (row.placement) {
+        case BarPlacement::kAboveWithGap: return static_cast<int>(y - kStyleAGap - room);
+        case BarPlacement::kAbove: return static_cast<int>(y - room);
+        case BarPlacement::kBelow: return static_cast<int>(y + room);
+        case BarPlacement::kFixedAbove: return static_cast<int>(y - kStyleDRise);
+        case BarPlacement::kNone: break;
+    }
+    return static_cast<int>(y);
+}
+
+}  // namespace
+
+const char* hpBarStyleLabel(int style) { return styleRow(style).label; }
+const char* hpBarColorLabel(int colour) { return colourRow(colour).label; }
+
+void drawHPBar(int x, int y, int anchor, int framesSinceChange, int height, int current, int previous, int maximum,
+               int fillColour, int backgroundColour, int gainColour, int lossColour, int width, int shadowDx,
+               int shadowDy, int bevelStep, bool noShake) {
+    current = std::max(current, 0);
+    previous = std::max(previous, 0);
+    x = anchoredLeft(x, anchor, width);
+    if (current < previous && !noShake) shakePoint(x, y, framesSinceChange);
+
+    const int currentEnd = static_cast<int>(x + width * fillRatio(current, maximum));
+    const int previousEnd = static_cast<int>(x + width * fillRatio(previous, maximum));
+    const int top = y - height / 2;
+    const int bottom = y + height / 2;
+    const int right = x + width;
+
+    kit::SetDrawBright(255, 255, 255);
+    queueBarBox(x + shadowDx, top + shadowDy, right + shadowDx, bottom + shadowDy, kBlack, kBlendAlpha, kOpaque,
+                false);
+    queueBarBox(x, top, right, bottom, backgroundColour, kBlendAlpha, kOpaque, false);
+    queueBarBox(x, top, currentEnd, bottom, fillColour, kBlendAlpha, kOpaque, false);
+
+    const int bandAlpha =
+        static_cast<int>(kOpaque - kOpaque * clamp01((framesSinceChange - kBandHoldFrames) / kBandFadeFrames));
+    if (current < previous) {
+        queueBarBox(currentEnd, top, previousEnd, bottom, lossColour, kBlendAlpha, bandAlpha, true);
+    } else if (current > previous) {
+        queueBarBox(previousEnd, top, currentEnd, bottom, gainColour, kBlendAlpha, bandAlpha, true);
+    }
+    queueBevel(x, currentEnd, right, top, bottom, bevelStep);
+    kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
+}
+
+void drawSegmentedHPBar(int x, int y, int anchor, int framesSinceChange, int height, int current, int previous,
+                        int maximum, int guardCount, int previousGuardCount, int fillColour, int backgroundColour,
+                        int gainColour, int lossColour, int guardedFillColour, int markerColour, int width,
+                        int shadowDx, int shadowDy, int bevelStep, bool noShake) {
+    int fill = fillColour;
+    if (guardCount > 0) {
+        fill = guardedFillColour;
+    } else if (previousGuardCount > 0) {
+        fill = LerpColor(lossColour, fillColour, framesSinceChange, kGuardLossFadeFrom, kGuardLossFadeTo);
+    }
+    drawHPBar(x, y, anchor, framesSinceChange, height, current, previous, maximum, fill, backgroundColour,
+              gainColour, lossColour, width, shadowDx, shadowDy, bevelStep, noShake);
+    if (guardCount <= 0 && previousGuardCount <= 0) return;
+
+    MarkerRow row{};
+    row.centreX = anchoredLeft(x, anchor, width) + width / 2;
+    row.y = y;
+    if (std::max(current, 0) < std::max(previous, 0) && !noShake) shakePoint(row.centreX, row.y, framesSinceChange);
+    row.guardCount = guardCount;
+    row.previousGuardCount = previousGuardCount;
+    row.framesSinceChange = framesSinceChange;
+    row.radius = static_cast<int>(height * 4.0 / 15.0);
+    row.shadowDx = shadowDx;
+    row.shadowDy = shadowDy;
+    row.markerColour = markerColour;
+    row.backgroundColour = backgroundColour;
+    queueMarkers(row);
+}
+
+void drawEnemyHPBar(Entity* entity, double x, double y, int clearance, double lengthScale, double thickness) {
+    if (entity == nullptr) return;
+    const int style = SettingInt("hpbar-style");
+    if (style == kHpBarStyleOff) return;
+    const StyleRow& row = styleRow(style);
+    const ColourRow& colours = colourRow(SettingInt("hpbar-color"));
+
+    const double m = row.minimumLengthFactor;
+    const double t = clamp01((entity->maxHp - kShortBarHp) / kLongBarSpan);
+    const double shortest = kLengthFloor * m;
+    const double length =
+        std::clamp((easeOutUnit(t) * (kLengthCeiling - shortest) + shortest) * lengthScale, kLengthFloor,
+                   kLengthCeiling);
+    const double h = row.thicknessFactor * thickness;
+    const int height = static_cast<int>(std::max(kThinnestFactor, h) * kHeightUnit);
+
+    kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
+    drawSegmentedHPBar(static_cast<int>(x), enemyBarY(row, y, clearance, thickness), kHpBarAnchorCentre,
+                       GameControl::GetInstance().framesSinceTurn, height, entity->hp, entity->prevHp,
+                       entity->maxHp, entity->guardTurns, entity->prevGuardTurns, colours.fill, colours.background,
+                       kEnemyGainColour, colours.loss, kEnemyGuardedFill, kEnemyMarkerColour,
+                       static_cast<int>(length), kEnemyShadow, kEnemyShadow, kEnemyBevelStep, false);
+}
+
+void readHpBarDrawingMode() {
+    if (!CheatMenu::IsActive(StrCode("toggle-hpbar-mode"))) return;
+    GameControl& game = GameControl::GetInstance();
+    game.hpBarShapeMode = game.hpBarShapeMode ? 0 : 1;
+}

@@ -1,0 +1,376 @@
+#include "game/hud/status_panel_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/easing.h"
+#include "engine/core/random_generators.h"
+#include "engine/core/text_helpers.h"
+#include "engine/media/draw_field.h"
+#include "engine/media/graph_control.h"
+#include "engine/media/primitive.h"
+#include "game/hud/hp_bar.h"
+#include "game/world/entities/entity.h"
+#include "game/world/entities/game_control.h"
+#include "kit/graphics.h"
+
+namespace {
+
+constexpr uint64_t kLanguage = GraphCtrl::id_CurrentLanguage;
+constexpr int kWhite = 0xffffff;
+constexpr int kBlack = 0x000000;
+constexpr int kBlendAlpha = 1;
+constexpr int kBlendPlain = 17;
+constexpr int kOpaque = 255;
+constexpr int kNumberPriority = 10;
+constexpr int kDigitSpacing = -16;
+constexpr double kNumberOriginY = 0.4;
+
+// The ramp of a slide-in and of the pop last this long.
+constexpr double kSlideLevels = 0.3;
+constexpr double kPopFrames = 24.0;
+
+// The five difficulty labels, by difficulty.
+constexpr StringCode kDifficultyLabels[] = {
+    StrCode("hud-difficulty-easy"),    StrCode("hud-difficulty-normal"),    StrCode("hud-difficulty-hard"),
+    StrCode("hud-difficulty-lunatic"), StrCode("hud-difficulty-nightmare"),
+};
+// The label blinks grey over these HUD-level windows as the panel comes in.
+struct LevelWindow {
+    double from, to;
+};
+constexpr LevelWindow kDifficultyBlinks[] = {{0.4, 0.475}, {0.55, 0.625}, {0.7, 0.775}};
+constexpr int kDifficultyBlinkColour = 0xb0b0b0;
+
+// The HP bar of the panel.
+constexpr double kHpLabelX = 285.0;
+constexpr double kBarCapX = 434.0;
+constexpr double kBarX = 440.0;
+constexpr double kBarCapRightGap = 446.0;  // the right cap stands at this plus the bar's length
+constexpr double kPixelsPerHp = 8.0;
+constexpr int kLowHp = 3000;             // 3 HP or less pulses the background
+constexpr double kPulseHalfFrames = 15.0;
+constexpr int kNullityWidth = 150;
+constexpr int kNullityColour = 0x443366;
+
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+// The panel's bar goes to the panel's field (a preview draws on a field of
+// its own), whatever field Primitive is bound to; the binding is put back.
+class ShapesOnField {
+public:
+    explicit ShapesOnField(DrawField* field) : shapes_(Primitive::GetInstance()), saved_(shapes_.boundField) {
+        shapes_.boundField = field;
+    }
+    ~ShapesOnField() { shapes_.boundField = saved_; }
+    ShapesOnField(const ShapesOnField&) = delete;
+    ShapesOnField& operator=(const ShapesOnField&) = delete;
+
+private:
+    Primitive& shapes_;
+    DrawField* saved_;
+};
+
+// Half away from zero.
+int roundHalfAway(double v) { return static_cast<int>(std::round(v)); }
+
+bool blinks(double level) {
+    for (const LevelWindow& w : kDifficultyBlinks)
+        if (level >= w.from && level < w.to) return true;
+    return false;
+}
+
+void queuePlain(DrawField* field, StringCode family, uint64_t id, int priority, double x, double y, double scaleX,
+                double scaleY, double originX, double originY, int blendMode, int blendParam, int colour,
+                bool mirror = false) {
+    field->queueSprite(family, id, priority, x, y, scaleX, scaleY, 0.0, mirror, false, originX, originY, blendMode,
+                       blendParam, colour);
+}
+
+// The shine badge behind a bonus percentage, with the percentage in an
+// outlined text: the badge's shine runs over the first 16 frames of a turn.
+struct BonusBadge {
+    double badgeY;
+    int badgeColour;
+    double textY;
+    int percent;
+    int outlinePriority;
+    int centrePriority;
+};
+
+void queueBonusBadge(DrawField* field, const StatusPanelLayout& layout, const BonusBadge& b) {
+    constexpr double kBadgeX = 285.0;
+    constexpr double kTextX = 303.0;
+    constexpr double kTextScale = 2.0;
+    constexpr int kBadgePriority = 11;
+    constexpr int kShineIds = 8;
+    queuePlain(field, hud::kBonusBadge, 0, kBadgePriority, kBadgeX, b.badgeY, layout.s, layout.s, 0.0, 0.5,
+               kBlendPlain, kOpaque, b.badgeColour);
+    int shine = layout.frames / 2 + 1;
+    if (shine < 1 || shine > kShineIds) shine = 1;
+    queuePlain(field, hud::kBonusBadge, static_cast<uint64_t>(shine), kBadgePriority, kBadgeX, b.badgeY, layout.s,
+               layout.s, 0.0, 0.5, kBlendPlain, kOpaque, kWhite);
+    char text[512];
+    FormatBuffer512(text, "+%d%%", b.percent);
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+            if (i != 0 || j != 0)
+                field->queueString(hud::kGlyphs, 0, text, b.outlinePriority, 0, kTextX + i, b.textY + j, kTextScale,
+                                   kTextScale, 0.0, false, false, 0.5, 0.5, kBlendPlain, kOpaque, kWhite);
+    field->queueString(hud::kGlyphs, 0, text, b.centrePriority, 0, kTextX, b.textY, kTextScale, kTextScale, 0.0,
+                       false, false, 0.5, 0.5, kBlendPlain, kOpaque,
+                       LerpColor(0xff9900, 0xff2200, layout.frames, 0.0, 10.0));
+}
+
+// The empty dark bar shown when the player has no HP to show.
+void drawNullityBar(DrawField* field, const StatusPanelLayout& layout, double panelY) {
+    constexpr int kCapPriority = 11;
+    queuePlain(field, StrCode("hud-bar-cap"), 0, kCapPriority, kBarCapX, panelY, layout.s, layout.s, 0.0, 0.5,
+               kBlendPlain, kOpaque, kWhite);
+    queuePlain(field, StrCode("hud-bar-cap"), 0, kCapPriority, kBarCapRightGap + kNullityWidth, panelY, layout.s,
+               layout.s, 1.0, 0.5, kBlendPlain, kOpaque, kWhite, true);
+    drawSegmentedHPBar(static_cast<int>(kBarX), static_cast<int>(panelY), kHpBarAnchorLeft, layout.frames,
+                       static_cast<int>(std::ceil(28.0 * layout.s)), 0, 0, 1, 0, 0, kNullityColour, kNullityColour,
+                       kNullityColour, kNullityColour, kNullityColour, kNullityColour, kNullityWidth, 0, 0, 3, true);
+    field->queueString(hud::kGlyphs, 0, "N U L L I T Y", 16, 0, 470.0, panelY, 2.0, 2.0, 0.0, false, false, 0.5, 0.5,
+                       kBlendPlain, kOpaque, kWhite);
+    queuePlain(field, StrCode("hud-bar-gloss"), 0, 12, kBarX, panelY, kNullityWidth, layout.s, 0.0, 0.5, kBlendPlain,
+               kOpaque, kWhite);
+}
+
+// The bar's background: red, pulsing once a turn at 3 HP or less.
+int hpBackground(const Entity& player, int frames) {
+    if (player.hp > kLowHp) return 0xff0000;
+    if (frames < kPulseHalfFrames) return LerpColor(0xff0000, 0x660000, frames, 0.0, kPulseHalfFrames);
+    return LerpColor(0x660000, 0xff2200, frames, kPulseHalfFrames, 2.0 * kPulseHalfFrames);
+}
+
+// A loss shakes the frame and the bar together through the field's offset.
+void shakePanel(DrawField* field, const StatusPanelLayout& layout, const Entity& player) {
+    if (player.hp >= player.prevHp) return;
+    const double a = 7.0 - 7.0 * clamp01(layout.frames / 24.0);
+    RNG_dxlib& rng = RNG_dxlib::GetInstance();
+    const double r1 = rng.Float01();
+    const double r2 = rng.Float01();
+    field->setOffset(-a + 2.0 * a * r1, -a + 2.0 * a * r2);
+}
+
+// The [P] pips of the flower character's row: four or fewer stand 28 px
+// apart, more spread between 453 and 537.
+double pipX(int i, int cost) {
+    if (cost <= 4) return 453.0 + 28.0 * i;
+    return static_cast<int>(437.0 + 84.0 * clamp01(static_cast<double>(i) / (cost - 1)) + 16.0);
+}
+
+void queuePip(DrawField* field, StringCode pip, double x, double y, double scaleX, double scaleY, int param,
+              int colour) {
+    queuePlain(field, hud::kItemIcons, pip, 11, x, y, scaleX, scaleY, 0.5, 0.5, kBlendAlpha, param, colour);
+}
+
+void drawPowerPips(DrawField* field, const StatusPanelLayout& layout, const Entity& player, double pY, double pop) {
+    constexpr StringCode kPip = StrCode("power-pip");
+    constexpr StringCode kEmptyPip = StrCode("power-pip-empty");
+    // White with the job's alternate-image flag: the pip just gained.
+    constexpr int kGainedPipColour = kWhite | kDrawFlagAlternateImage;
+    const int cost = player.levelCost(player.attackLevel);
+    const int gainedAlpha = static_cast<int>(kOpaque - kOpaque * hudEaseOut(layout.frames / 24.0));
+    for (int i = 0; i < cost; ++i) {
+        const double x = pipX(i, cost);
+        if (i < player.power) {
+            queuePip(field, kPip, x, pY, 1.0, 1.0, kOpaque, kWhite);
+            if (i >= player.prevPower) queuePip(field, kPip, x, pY, 1.0, 1.0, gainedAlpha, kGainedPipColour);
+        } else {
+            queuePip(field, kEmptyPip, x, pY, 1.0, 1.0, kOpaque, 0x999999);
+        }
+    }
+    if (pop <= 0.0) return;
+    const int oldCost = player.levelCost(player.prevAttackLevel);
+    for (int i = 0; i < oldCost; ++i) queuePip(field, kPip, pipX(i, oldCost), pY, pop, 3.0 - 2.0 * pop, kOpaque, kWhite);
+}
+
+double attackPop(const StatusPanelLayout& layout, const Entity& player) {
+    return player.attackLevel != player.prevAttackLevel ? StatusPanelLayout::pop(layout.frames) : 0.0;
+}
+
+}  // namespace
+
+double hudEaseOut(double t) {
+    t = clamp01(t);
+    return (2.0 - t) * t;
+}
+
+double StatusPanelLayout::e(double a) const { return hudEaseOut((level - a) / kSlideLevels); }
+
+double StatusPanelLayout::pop(int frames) { return 1.0 - hudEaseOut(frames / kPopFrames); }
+
+StatusPanelLayout statusPanelLayout(const GameControl& game, const Entity& player, double scale) {
+    StatusPanelLayout layout{};
+    layout.s = scale;
+    layout.sd = clamp01(scale);
+    layout.level = game.displayLevel[3];
+    layout.frames = game.framesSinceTurn;
+    layout.barY = static_cast<int>(720.0 - 150.0 * layout.sd) - (player.characterKind == kCharacterFlower ? 20 : 0);
+    layout.rowStep = static_cast<int>(48.0 * scale);
+    return layout;
+}
+
+void queueHudLabel(DrawField* field, StringCode whiteFamily, StringCode tintFamily, double x, double y,
+                   int priority, double scale, int tint, double originX) {
+    queuePlain(field, whiteFamily, kLanguage, priority, x, y, scale, scale, originX, 0.5, kBlendAlpha, kOpaque, kWhite);
+    queuePlain(field, tintFamily, kLanguage, priority, x, y, scale, scale, originX, 0.5, kBlendAlpha, kOpaque, tint);
+}
+
+void queueHudNumber(DrawField* field, const char* text, double x, double y, double scaleX, double scaleY,
+                    double originX, int shade) {
+    field->queueString(hud::kDigits, kDigitSpacing, text, kNumberPriority, 0, x, y, scaleX, scaleY, 0.0, false,
+                       false, originX, kNumberOriginY, kBlendPlain, kOpaque, kWhite);
+    field->queueString(hud::kDigitsShade, kDigitSpacing, text, kNumberPriority, 0, x, y, scaleX, scaleY, 0.0, false,
+                       false, originX, kNumberOriginY, kBlendAlpha, kOpaque, shade);
+}
+
+void queueHudWord(DrawField* field, const char* text, int priority, double x, double y, double scale, int colour) {
+    field->queueString(hud::kGlyphs, 0, text, priority, 0, x, y, scale, scale, 0.0, false, false, 0.5, 0.5,
+                       kBlendPlain, kOpaque, colour);
+}
+
+void drawStatusTitleLogo(DrawField* field, const StatusPanelLayout& layout) {
+    const double e = hudEaseOut((layout.level - 0.15) / 0.6);
+    const double scale = (1.25 - 0.25 * e) * layout.s;
+    queuePlain(field, StrCode("hud-title-logo"), kLanguage, 7, 1055.0, 705.0, scale, scale, 0.5, 0.875, kBlendPlain,
+               static_cast<int>(255.0 * e), kWhite);
+}
+
+void drawStatusDifficulty(DrawField* field, const StatusPanelLayout& layout, const GameControl& game) {
+    if (game.scenario == 0) return;  // the tutorials show none
+    const double e = hudEaseOut((layout.level - 0.1) / 0.2);
+    const int colour = blinks(layout.level) ? kDifficultyBlinkColour : kWhite;
+    const bool known = game.difficulty >= 0 && game.difficulty < static_cast<int>(std::size(kDifficultyLabels));
+    const StringCode label = known ? kDifficultyLabels[game.difficulty] : 0;
+    constexpr int kPriority = 11;
+    if (!game.training) {
+        if (known)
+            queuePlain(field, label, 0, kPriority, 1050.0, static_cast<int>(720.0 - 160.0 * layout.sd), layout.s,
+                       e * layout.s, 0.5, 0.5, kBlendPlain, kOpaque, colour);
+        return;
+    }
+    const double sx = 0.85 * layout.s;
+    const double sy = 0.85 * e * layout.s;
+    if (known)
+        queuePlain(field, label, 0, kPriority, 1050.0, static_cast<int>(720.0 - 145.0 * layout.sd), sx, sy, 0.5, 0.5,
+                   kBlendPlain, kOpaque, colour);
+    queuePlain(field, StrCode("hud-training-label"), 0, kPriority, 1050.0,
+               static_cast<int>(720.0 - 172.0 * layout.sd), sx, sy, 0.5, 0.5, kBlendPlain, kOpaque, colour);
+}
+
+void drawStatusHpBar(DrawField* field, const StatusPanelLayout& layout, const Entity& player) {
+    const double panelY = layout.barY + layout.slide(0.3);
+    queueHudLabel(field, StrCode("hud-hp-label"), StrCode("hud-hp-label-tint"), kHpLabelX, panelY, 11, layout.s);
+    const ShapesOnField shapes(field);
+    if (player.maxHp <= 0) {
+        drawNullityBar(field, layout, panelY);
+        return;
+    }
+    const int background = hpBackground(player, layout.frames);
+    const double savedX = field->offsetX;
+    const double savedY = field->offsetY;
+    shakePanel(field, layout, player);
+    kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
+
+    const double length = player.maxHp * kPixelsPerHp / 1000.0;
+    queuePlain(field, StrCode("hud-bar-cap"), 0, 9, kBarCapX, panelY, layout.s, layout.s, 0.0, 0.5, kBlendPlain,
+               kOpaque, kWhite);
+    queuePlain(field, StrCode("hud-bar-cap"), 0, 9, kBarCapRightGap + length, panelY, layout.s, layout.s, 1.0, 0.5,
+               kBlendPlain, kOpaque, kWhite, true);
+    drawSegmentedHPBar(static_cast<int>(kBarX), static_cast<int>(panelY), kHpBarAnchorLeft, layout.frames,
+                       static_cast<int>(std::ceil(28.0 * layout.s)), player.hp, player.prevHp, player.maxHp,
+                       player.guardTurns, player.prevGuardTurns, 0xffff00, background, 0x00ff00, 0xffffff, 0x2288dd,
+                       0x00ffff, static_cast<int>(length), 0, 0, 3, true);
+    queuePlain(field, StrCode("hud-bar-gloss"), 0, 12, kBarX, panelY, length, layout.s, 0.0, 0.5, kBlendPlain,
+               kOpaque, kWhite);
+
+    kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
+    field->setOffset(savedX, savedY);
+}
+
+void drawStatusAttackRow(DrawField* field, const StatusPanelLayout& layout, const GameControl& game,
+                         const Entity& player) {
+    const int rowY = static_cast<int>(layout.barY + layout.rowStep + layout.slide(0.325));
+    const double pop = attackPop(layout, player);
+    queueHudLabel(field, StrCode("hud-atk-label"), StrCode("hud-atk-label-tint"), 285.0, rowY, 11, layout.s,
+                  LerpColor(hud::kLabelTint, kWhite, pop, 0.0, 1.0));
+
+    // Grazes add to the attack: one level per 80 graze points (100 for the
+    // ice character), at most 9 per attack level.
+    const double divisor = game.characterType == kCharacterIce ? 100.0 : 80.0;
+    const int bonus = std::clamp(roundHalfAway(player.grazePoints / divisor), 0, std::max(0, 9 * player.attackLevel));
+    const double numberX = static_cast<int>(432.0 + 22.0 * layout.s);
+    char text[512];
+    FormatBuffer512(text, "%d", player.attackLevel);
+    if (bonus > 0) field->setShake(true, 1.0, 0.5);
+    queueHudNumber(field, text, numberX, rowY, layout.s, (1.0 + 0.9 * pop) * layout.s, 0.5,
+                   bonus > 0 ? 0x908000 : hud::kNumberShade);
+    if (bonus > 0) {
+        FormatBuffer512(text, "+%d", bonus);
+        queueHudNumber(field, text, numberX + 96.0, rowY, 0.75 * layout.s, 0.75 * layout.s, 0.5, 0xa03040);
+        field->setShake(false, 0.0, 0.0);
+    }
+    if (player.attackMultiplier > 1.0) {
+        BonusBadge badge{rowY + 25.0 * layout.s, 0xff0000, rowY - 1.0 + 25.0 * layout.s,
+                         roundHalfAway((player.attackMultiplier - 1.0) * 100.0), 12, 13};
+        queueBonusBadge(field, layout, badge);
+    }
+}
+
+void drawStatusGrazeRow(DrawField* field, const StatusPanelLayout& layout, const Entity& player) {
+    const int gY = static_cast<int>(layout.barY + 2 * layout.rowStep + layout.slide(0.35));
+    const double scale = 0.66 * layout.s;
+    queueHudLabel(field, StrCode("hud-graze-label"), StrCode("hud-graze-label-tint"), 285.0, gY, 11, scale);
+    const bool flower = player.characterKind == kCharacterFlower;
+    char text[512];
+    FormatBuffer512(text, flower ? "%d" : "%3d", player.grazePoints / 10);
+    queueHudNumber(field, text, flower ? 437.0 : 377.0, gY - 1, scale, scale, 0.0, hud::kNumberShade);
+    if (player.grazeBonus > 0) {
+        BonusBadge badge{gY - 1.0 + 20.0 * layout.s, 0xffdd00, gY - 2.0 + 20.0 * layout.s, 2 * player.grazeBonus, 10,
+                         11};
+        queueBonusBadge(field, layout, badge);
+    }
+}
+
+void drawStatusPowerRow(DrawField* field, const StatusPanelLayout& layout, const Entity& player) {
+    const bool flower = player.characterKind == kCharacterFlower;
+    const double x = flower ? 285.0 : 470.0;
+    const double base = flower ? static_cast<int>(layout.barY + 2.75 * layout.rowStep)
+                               : layout.barY + 2 * layout.rowStep;
+    const int pY = static_cast<int>(base + layout.slide(0.375)) - 1;
+    const double scale = 0.66 * layout.s;
+    queueHudLabel(field, StrCode("hud-power-label"), StrCode("hud-power-label-tint"), x, pY, 11, scale);
+    if (flower) {
+        drawPowerPips(field, layout, player, pY, attackPop(layout, player));
+        return;
+    }
+    const int cost = player.levelCost(player.attackLevel);
+    char text[512];
+    if (cost > 100) {
+        FormatBuffer512(text, "%3d/%d", player.power, cost);
+    } else {
+        FormatBuffer512(text, "%2d/%d", player.power, cost);
+    }
+    queueHudNumber(field, text, x + 62.0, pY, scale, scale, 0.0, hud::kNumberShade);
+}
+
+int statusFaceBaseY(const StatusPanelLayout& layout) {
+    const double f = hudEaseOut((layout.level - 0.3) / 0.3);
+    return static_cast<int>(250.0 - 250.0 * f + 720.0 - 295.0 * layout.sd);
+}
+
+double statusFaceBounce(const StatusPanelLayout& layout, const GameControl& game, int beat) {
+    // A beaten boss (section state above 4) or a run past its limit bounces half as high.
+    const double h = (beat > game.turnLimit || game.sectionState > 4) ? 6.0 : 12.0;
+    const int c = layout.frames;
+    if (c < 5) return -h * hudEaseOut(c / 5.0);
+    if (c < 10) {
+        const double v = clamp01((c - 6) / 4.0);
+        return -h * (1.0 - v * v);
+    }
+    return 0.0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// What the three status panels share: the layout values derived from the
+// scale and the HUD level, the slide-in and pop ramps, the label and number
+// pairs, and the layers every layout draws alike (logo, difficulty, HP bar,
+// attack, graze and [P] rows). Each layout draws its own face and then the
+// held-item panel.
+#include <cstdint>
+
+#include "engine/core/string_code.h"
+
+class DrawField;
+class GameControl;
+struct Entity;
+
+struct StatusPanelLayout {
+    double s;          // the scale
+    double sd;         // the scale clamped to 0..1
+    double level;      // the HUD level: 0 hides the panel, 1 shows it whole
+    int frames;        // frames since the current turn began
+    int barY;          // the HP bar's line
+    int rowStep;       // between the rows below the bar
+
+    // The eased ramp of a layer that starts at HUD level a: 0 up to a, 1
+    // from a + 0.3.
+    double e(double a) const;
+    // How far below its place a row sliding in from level a is drawn.
+    double slide(double a) const { return 300.0 - 300.0 * e(a); }
+    // 1 on a turn's first frame, easing to 0 by frame 24.
+    static double pop(int frames);
+};
+
+// The layout of the game object's player at `scale`.
+StatusPanelLayout statusPanelLayout(const GameControl& game, const Entity& player, double scale);
+
+// The ease-out (2 - t) t of t clamped to 0..1.
+double hudEaseOut(double t);
+
+// Sprite families of the panels (the (language) ones take the
+// current-language id).
+namespace hud {
+inline constexpr StringCode kGlyphs = StrCode("hud-glyphs");
+inline constexpr StringCode kDigits = StrCode("hud-digits");
+inline constexpr StringCode kDigitsShade = StrCode("hud-digits-shade");
+inline constexpr StringCode kItemIcons = StrCode("hud-item-icons");
+inline constexpr StringCode kBonusBadge = StrCode("hud-bonus-badge");
+inline constexpr int kLabelTint = 0x904d00;
+inline constexpr int kNumberShade = 0x804000;
+}  // namespace hud
+
+// A label's white layer and its tint layer at one place, origin (0, 0.5)
+// unless given.
+void queueHudLabel(DrawField* field, StringCode whiteFamily, StringCode tintFamily, double x, double y,
+                   int priority, double scale, int tint = hud::kLabelTint, double originX = 0.0);
+// A number's white and shade layers (priority 10, letter spacing -16).
+void queueHudNumber(DrawField* field, const char* text, double x, double y, double scaleX, double scaleY,
+                    double originX, int shade);
+// A word or bonus text in the glyph family (letter spacing 0).
+void queueHudWord(DrawField* field, const char* text, int priority, double x, double y, double scale, int colour);
+
+// The layers every layout shares, each drawn inside its profiler section by
+// the layout.
+void drawStatusTitleLogo(DrawField* field, const StatusPanelLayout& layout);
+void drawStatusDifficulty(DrawField* field, const StatusPanelLayout& layout, const GameControl& game);
+// The HP bar goes to `field` through Primitive (bound to it meanwhile).
+void drawStatusHpBar(DrawField* field, const StatusPanelLayout& layout, const Entity& player);
+void drawStatusAttackRow(DrawField* field, const StatusPanelLayout& layout, const GameControl& game,
+                         const Entity& player);
+void drawStatusGrazeRow(DrawField* field, const StatusPanelLayout& layout, const Entity& player);
+void drawStatusPowerRow(DrawField* field, const StatusPanelLayout& layout, const Entity& player);
+
+// The face's top before its bounce: it rises 250 px into place.
+int statusFaceBaseY(const StatusPanelLayout& layout);
+// The face's bounce on the beat (0 or negative): `beat` past the turn limit
+// or a beaten boss halves it.
+double statusFaceBounce(const StatusPanelLayout& layout, const GameControl& game, int beat);
