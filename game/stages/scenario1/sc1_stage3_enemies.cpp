@@ -132,7 +132,7 @@ constexpr int kAddBlend = 1;
 constexpr int kGhostBulletBlendParam = 190;
 constexpr int kOpaque = 255;
 constexpr int kWhite = 0xFFFFFF;
-constexpr double kHpBarOffset = 36.0;
+constexpr int kHpBarClearance = 36;  // the sprite size the HP bar keeps clear of
 constexpr double kGhostEaseFrames = 10.0;
 constexpr double kGhostFloat = 5.0;
 constexpr double kGhostCaughtPeriod = 15.0;
@@ -638,7 +638,7 @@ int32_t ap_ghost(Entity* e, DrawField* field) {
     sprite += kGhostFacingSprites * e->animWork[0];
     field->queueSprite(e->kind, static_cast<uint64_t>(sprite), kEnemyPriority, p.x, p.y, 1.0, 1.0, angle, false,
                        false, 0.5, 0.5, kAlphaBlend, kOpaque, kWhite);
-    drawEnemyHPBar(e, field, p.x, p.y, kHpBarOffset, 1.0, 1.0);
+    drawEnemyHPBar(e, p.x, p.y, kHpBarClearance, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(p.x), static_cast<int>(p.y), f);
     return 0;
 }

@@ -259,7 +259,7 @@ constexpr int kPlainBlend = 17;
 constexpr int kAddBlend = 1;
 constexpr int kAfterimageBlend = 2;
 constexpr int kTrailBlend = 13;
-constexpr double kHpBarOffset = 36.0;
+constexpr int kHpBarClearance = 36;  // the sprite size the HP bar keeps clear of
 
 enum BodySprite : int { kBodySprite = 0, kSatelliteSprite = 1, kHurtSprite = 2 };
 
@@ -341,7 +341,7 @@ bool flyKnockedOut(Entity* e, double& x, double& y, double& angle) {
 }
 
 void drawHpAndGuard(Entity* e, DrawField* field, const ScreenPoint& at) {
-    drawEnemyHPBar(e, field, at.x, at.y, kHpBarOffset, 1.0, 1.0);
+    drawEnemyHPBar(e, at.x, at.y, kHpBarClearance, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(at.x), static_cast<int>(at.y),
                    GameControl::GetInstance().framesSinceTurn);
 }

@@ -581,9 +581,11 @@ TEST_F(Sc1Stage3EnemiesTest, GhostEasesBySmoothstepFacesItsLastMoveAndFloats) {
         EXPECT_EQ(body[0].id, 4u) << "sprite 0 facing right";
         EXPECT_EQ(body[0].priority, 11);
         EXPECT_EQ(body[0].blendMode, 17);
+        // The HP bar's background box, 14 px high and centred 31.5 px up
+        // (the default style, clearance 36).
         const auto bar = CaptureJobs(field_, StrCode("dot"));
-        ASSERT_FALSE(bar.empty());
-        EXPECT_NEAR(bar[0].y, body[0].y - 36.0, 1e-9);
+        ASSERT_GE(bar.size(), 15u);
+        EXPECT_DOUBLE_EQ(bar[1].y, static_cast<int>(body[0].y - 31.5) - 7);
     }
     // Standing still it keeps facing right; the float's lower half shows sprite 1.
     g->prevX = g->x;
