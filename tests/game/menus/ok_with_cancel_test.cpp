@@ -1,0 +1,66 @@
+// "ok" and "cancel" first pressed in one frame do nothing on any page
+// between the title and a run.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "game/menus/loadout_page.h"
+#include "tests/game/menus/menu_flow_fixture.h"
+
+namespace {
+
+class OkWithCancelTest : public MenuFlowFixture {
+public:
+    using MenuFlowFixture::Frame;
+    using MenuFlowFixture::Frames;
+    using MenuFlowFixture::OpenLoadout;
+    using MenuFlowFixture::OpenPractice;
+    using MenuFlowFixture::OpenScenarioSelect;
+};
+
+TEST_F(OkWithCancelTest, DoesNothingOnAnyPage) {
+    const struct {
+        const char* name;
+        std::function<void(OkWithCancelTest&)> open;
+        MenuPage page;
+        int step;  // the loadout's step, where it matters
+    } cases[] = {
+        {"scenario select", [](OkWithCancelTest& t) { t.OpenScenarioSelect(); }, scenarioSelectPage, 0},
+        {"practice", [](OkWithCancelTest& t) { t.OpenPractice(); }, practicePage, 0},
+        {"tutorials",
+         [](OkWithCancelTest& t) {
+             t.OpenPractice();
+             t.Frame({kDown});
+             t.Frame({kZ});
+             t.Frames(18);
+         },
+         tutorialsPage, 0},
+        {"difficulty", [](OkWithCancelTest& t) { t.OpenLoadout(); }, loadoutPage, 0},
+        {"confirmation",
+         [](OkWithCancelTest& t) {
+             t.OpenLoadout();
+             t.Frame({kZ});
+             t.Frames(2);
+             t.Frame({kZ});
+             t.Frames(14);
+         },
+         loadoutPage, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game().menus = MenuScreens{};
+        c.open(*this);
+        ASSERT_TRUE(pages().IsActivated(c.page));
+        Frame();
+        Frame({kZ, kX});
+        EXPECT_TRUE(SoundsOf(kMenuDecideSE).empty());
+        EXPECT_TRUE(SoundsOf(kMenuCancelSE).empty());
+        EXPECT_FALSE(pages().HasValue(kMenuResultKey));
+        EXPECT_EQ(menus().loadout.loadoutStep, c.step);
+        EXPECT_EQ(Frames(25), 0);
+        EXPECT_TRUE(pages().IsActivated(c.page));
+        ProcessManager::GetInstance().Reset();
+    }
+}
+
+}  // namespace
