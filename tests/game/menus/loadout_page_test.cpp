@@ -123,13 +123,18 @@ TEST_F(LoadoutPageTest, ConfirmingTheLastPanelStartsTheRunWithTheChoices) {
     EXPECT_DOUBLE_EQ(music.fadeDuration, 20.0);
     EXPECT_TRUE(pages().IsDeactivating(loadoutPage));
 
+    // The music fades out linearly over the 20 frames after the confirmation.
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(Frame({kZ}), 0);
+    EXPECT_NEAR(music.volume, 0.5, 1e-9);
     int result = 0;
-    for (int i = 0; i < 20 && result == 0; ++i) result = Frame({kZ});
+    for (int i = 0; i < 10 && result == 0; ++i) result = Frame({kZ});
     EXPECT_EQ(result, kMainMenuNormalRun);
     EXPECT_EQ(SoundsOf(kMenuDecideSE).size(), 0u);
     EXPECT_EQ(game().scenario, 1);
     EXPECT_EQ(game().difficulty, 1);
     EXPECT_EQ(game().loadoutItem, 0u);
+    while (music.fadeElapsed < 20) Pump(kFrameSamples);
+    EXPECT_DOUBLE_EQ(music.volume, 0.0);
 }
 
 TEST_F(LoadoutPageTest, TheSlideMovesOneUnitAFrameTowardTheActivePanel) {
