@@ -66,6 +66,34 @@ void drawLoadoutTitle(DrawField* field, uint64_t family, double x);
 // The usual title x: flies in from the right and leaves to the left.
 double loadoutTitleX(int index);
 
+// Whether a held item or flower of a list panel can be started with.
+enum LoadoutAvailability : int32_t {
+    kLoadoutAvailable = 0,  // the only one that can be confirmed
+    kLoadoutLocked = 1,     // not yet, but known
+    kLoadoutHidden = 2,     // locked and kept secret
+};
+LoadoutAvailability loadoutAvailability(uint64_t itemCode);
+
+// The system texts shown for a list entry in its availability.
+struct LoadoutEntryTexts {
+    StringCode name;
+    StringCode shortDescription;
+    StringCode detail;
+};
+LoadoutEntryTexts loadoutEntryTexts(uint64_t itemCode, LoadoutAvailability availability);
+
+// A list card's shadow and card colours; the locked ones carry the
+// silhouette flag, so the card is a filled shape.
+struct LoadoutCardColours {
+    int32_t shadow;
+    int32_t card;
+};
+LoadoutCardColours loadoutCardColours(LoadoutAvailability availability);
+
+// A list entry's detail text with its top-left corner at (x, y), given the
+// colour pairs and inline sprites its markup refers to.
+void drawLoadoutDetail(DrawField* field, StringCode detailText, double x, double y);
+
 // Either notice: the open card leaves as the chosen one, the others plainly.
 void leaveLoadoutCards(std::span<MenuIconEntry> cards);
 // Every card back to sliding in, counter 0.
