@@ -1,16 +1,15 @@
 #pragma once
 // The pages of the main menu beyond the title.
-// Stand-in: each is the least menu page (entered in 16 frames, Back on cancel) with its name as a heading; still lacks its own entries and choices, except that the scenario select's "ok" starts a normal run of scenario 1 with the first character on NORMAL.
+// Stand-in: the licence, achievements, music room, options, input, display and calibration pages are each the least menu page (entered in 16 frames, Back on cancel) with its name as a heading; they still lack their own entries and choices.
 #include "engine/core/process_manager.h"
+#include "game/menus/loadout_page.h"
+#include "game/menus/practice_pages.h"
+#include "game/menus/scenario_select_page.h"
 
 class DrawField;
 
 int licensePage(ProcessEntryData* entry, DrawField* field);
-int scenarioSelectPage(ProcessEntryData* entry, DrawField* field);
-int loadoutPage(ProcessEntryData* entry, DrawField* field);
 int achievementsPage(ProcessEntryData* entry, DrawField* field);
-int practicePage(ProcessEntryData* entry, DrawField* field);
-int tutorialsPage(ProcessEntryData* entry, DrawField* field);
 int musicRoomPage(ProcessEntryData* entry, DrawField* field);
 int optionsPage(ProcessEntryData* entry, DrawField* field);
 int inputConfigPage(ProcessEntryData* entry, DrawField* field);

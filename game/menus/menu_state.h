@@ -3,7 +3,10 @@
 // and the backdrop. The game object holds one; everything starts at zero.
 #include <cstdint>
 
+#include "game/menus/loadout_page.h"
 #include "game/menus/menu_widgets.h"
+#include "game/menus/practice_pages.h"
+#include "game/menus/scenario_select_page.h"
 
 // Where the main menu stands with its pages.
 enum MenuSetupState : int32_t {
@@ -51,6 +54,12 @@ struct MenuScreens {
     double scrollX = 0.0;
     double scrollY = 0.0;
     int32_t logoDropCounter = 0;
+
+    // The pages between the title and a run.
+    ScenarioSelectState scenarioSelect;
+    PracticeListState practice;
+    PracticeListState tutorials;
+    LoadoutPageState loadout;
 };
 
 // The game object's menu state.

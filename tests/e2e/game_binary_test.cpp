@@ -545,6 +545,77 @@ TEST(GameBinaryTest, TheStatusPanelShowsWholeAndAHitShowsTheLossBand) {
     EXPECT_GT(PixelsOfColour(hit, 0xffffff, 420, 545, 620, 595), 100);
 }
 
+// A save whose first tutorial was played (and whose practice menu is
+// unlocked when asked), as the game writes it.
+std::string MenuSave(bool practiceUnlocked) {
+    SaveFileHandler game;
+    game.GetInt(StrCode("tutorial_done"), 0) = 1;
+    if (practiceUnlocked) game.GetInt(UnlockStateCategory, UnlockPracticeMode) = 1;
+    return ImageOf(game);
+}
+
+// From the title to a run through the menus: GAME START, Scenario #1, the
+// third difficulty (two Rights from EASY), the item panel and the
+// confirmation. Every press lands on a live page: the scenario select and
+// the loadout page are live 17 frames after they are opened. The run starts
+// at scenario 1, stage 1 on that difficulty (the first character's hearts
+// on it: 15), and the status panel shows the difficulty.
+TEST(GameBinaryTest, TheMenusStartARunOnTheChosenDifficulty) {
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    dir.Write(kGameSaveFileName, MenuSave(false));
+    const fs::path script = dir.Write("input.txt",
+                                      "100 44 down\n300 44 up\n"            // skip the opening
+                                      "450 44 down\n452 44 up\n"            // GAME START
+                                      "500 44 down\n502 44 up\n"            // Scenario #1
+                                      "540 205 down\n542 205 up\n555 205 down\n557 205 up\n"
+                                      "570 44 down\n572 44 up\n"            // the difficulty
+                                      "590 44 down\n592 44 up\n"            // the item panel
+                                      "640 44 down\n642 44 up\n");          // confirmed
+    const fs::path select = dir.path() / "select.png";
+    const fs::path confirm = dir.path() / "confirm.png";
+    const fs::path run = dir.path() / "run.png";
+    const BinaryRun result = RunGame(CM_GAME_BINARY, dir.path(), 800,
+                                     "490:" + select.string() + ",620:" + confirm.string() + ",790:" + run.string(),
+                                     script.string());
+
+    ASSERT_EQ(result.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(result.report.at("scenario"), "1");
+    EXPECT_EQ(result.report.at("stage"), "1");
+    EXPECT_EQ(result.report.at("difficulty"), "2");
+    EXPECT_EQ(result.report.at("training"), "0");
+    EXPECT_EQ(result.report.at("hp"), "15000");
+    // The first scenario's open picture left of the centre; the first
+    // character's icon left of the confirmation line; the run's player.
+    EXPECT_EQ(PixelAt(select, 300, 300), 0x3a5a9c);
+    EXPECT_EQ(PixelAt(confirm, 437, 180), 0xffff00);
+    EXPECT_EQ(PixelAt(run, 225, 368), kCharacterBody);
+    EXPECT_GT(test_support::LitPixelsIn(run, 1000, 550, 1100, 570), 40) << "difficulty label";
+}
+
+// TRAINING, PRACTICE MENU (unlocked) and the training menu's Confirm start a
+// training run. The practice page waits for the title to leave: live 34
+// frames after it is opened.
+TEST(GameBinaryTest, ThePracticeMenuStartsATrainingRun) {
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    dir.Write(kGameSaveFileName, MenuSave(true));
+    const fs::path script = dir.Write("input.txt",
+                                      "100 44 down\n300 44 up\n"
+                                      "450 208 down\n452 208 up\n"  // to TRAINING
+                                      "460 44 down\n462 44 up\n"    // TRAINING
+                                      "510 44 down\n512 44 up\n"    // PRACTICE MENU
+                                      "550 44 down\n552 44 up\n");  // Confirm
+    const fs::path practice = dir.path() / "practice.png";
+    const BinaryRun result = RunGame(CM_GAME_BINARY, dir.path(), 700, "505:" + practice.string(), script.string());
+
+    ASSERT_EQ(result.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(result.report.at("training"), "1");
+    EXPECT_EQ(result.report.at("scenario"), "1");
+    EXPECT_EQ(result.report.at("stage"), "1");
+    for (int y : {500, 550, 600}) EXPECT_TRUE(DarkPixelOnRow(practice, y, 120, 380)) << y;
+}
+
 // Damaged save files never stop the game (the whole table of faults is in the
 // settings tests): it starts on the defaults, the log file reports both faults
 // (the settings one from before the log was opened too), and the damaged bytes

@@ -19,6 +19,8 @@ std::string runReportText() {
     };
     add("scenario", g.scenario);
     add("stage", g.stage);
+    add("difficulty", g.difficulty);
+    add("training", g.training);
     add("turn", g.currentTurn);
     add("hp", p.hp);
     add("power", p.power);

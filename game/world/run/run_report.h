@@ -1,7 +1,8 @@
 #pragma once
 // The run report for tests and automation: with CM_RUN_REPORT=FILE set, the
 // game writes the end state of its run to FILE when it exits, one
-// "name=value" a line: scenario, stage, turn, hp, power ([P]), graze,
+// "name=value" a line: scenario, stage, difficulty, training (the training
+// flag), turn, hp, power ([P]), graze,
 // deaths, hits, misses, x, y (the player's cell) and reach (the save's reach count of the
 // stage). Recorded runs compare these.
 #include <string>
