@@ -46,14 +46,9 @@ int scenarioSelectPage(ProcessEntryData* entry, DrawField* field) {
     return 0;
 }
 
-int licensePage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(licensePage, e, f, "LICENSE"), 0; }
 int loadoutPage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(loadoutPage, e, f, "LOADOUT"), 0; }
-int achievementsPage(ProcessEntryData* e, DrawField* f) {
-    return runLeastMenuPage(achievementsPage, e, f, "ACHIEVEMENTS"), 0;
-}
 int practicePage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(practicePage, e, f, "TRAINING"), 0; }
 int tutorialsPage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(tutorialsPage, e, f, "TUTORIALS"), 0; }
-int musicRoomPage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(musicRoomPage, e, f, "MUSIC ROOM"), 0; }
 int optionsPage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(optionsPage, e, f, "CONFIG"), 0; }
 int inputConfigPage(ProcessEntryData* e, DrawField* f) {
     return runLeastMenuPage(inputConfigPage, e, f, "INPUT CONFIG"), 0;

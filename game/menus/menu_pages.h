@@ -1,6 +1,7 @@
 #pragma once
 // The pages of the main menu beyond the title.
-// Stand-in: each is the least menu page (entered in 16 frames, Back on cancel) with its name as a heading; still lacks its own entries and choices, except that the scenario select's "ok" starts a normal run of scenario 1 with the first character on NORMAL.
+// The licence, achievements and music-room pages have files of their own.
+// Stand-in: each of the others is the least menu page (entered in 16 frames, Back on cancel) with its name as a heading; still lacks its own entries and choices, except that the scenario select's "ok" starts a normal run of scenario 1 with the first character on NORMAL.
 #include "engine/core/process_manager.h"
 
 class DrawField;

@@ -3,7 +3,10 @@
 // and the backdrop. The game object holds one; everything starts at zero.
 #include <cstdint>
 
+#include "game/menus/achievements_page.h"
+#include "game/menus/license_page.h"
 #include "game/menus/menu_widgets.h"
+#include "game/menus/music_room_page.h"
 
 // Where the main menu stands with its pages.
 enum MenuSetupState : int32_t {
@@ -51,6 +54,11 @@ struct MenuScreens {
     double scrollX = 0.0;
     double scrollY = 0.0;
     int32_t logoDropCounter = 0;
+
+    // The achievements, music room and licence pages.
+    AchievementsPageState achievements;
+    MusicRoomState musicRoom;
+    LicensePageState license;
 };
 
 // The game object's menu state.
