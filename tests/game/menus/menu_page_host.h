@@ -45,6 +45,7 @@ protected:
 
     // Opens the page from the host and runs it until it is live.
     void Open(MenuPage page) {
+        pages().SetDrawField(&field_);
         pages().Register(HostPage);
         pages().Register(page);
         pages().Enable(HostPage);
