@@ -264,3 +264,17 @@ TEST_F(RecordCellTest, BossRushMedalsWonElsewhereAreGrey) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(AchievementsPageTest, UpKeysWalkFromPageZeroToTheRecordsAndOnToTheUnlocks) {
+    Open(achievementsPage);
+    Frame({kUpKey});
+    Frame({kUpKey});
+    EXPECT_EQ(state().page, 4);
+    for (int f = 0; f < 38; ++f) Frame();
+    Frame({kUpKey});
+    Frame({kUpKey});
+    EXPECT_EQ(state().page, 3);
+    EXPECT_EQ(state().row, 1);
+}
+}  // namespace
