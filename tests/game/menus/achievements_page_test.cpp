@@ -183,6 +183,18 @@ TEST_F(AchievementsPageTest, UnlockIconsByState) {
     EXPECT_EQ(lockedIcons, 3);
 }
 
+TEST_F(AchievementsPageTest, UpKeysWalkFromPageZeroToTheRecordsAndOnToTheUnlocks) {
+    Open(achievementsPage);
+    Frame({kUpKey});
+    Frame({kUpKey});
+    EXPECT_EQ(state().page, 4);
+    for (int f = 0; f < 38; ++f) Frame();
+    Frame({kUpKey});
+    Frame({kUpKey});
+    EXPECT_EQ(state().page, 3);
+    EXPECT_EQ(state().row, 1);
+}
+
 class RecordCellTest : public AchievementsPageTest {
 protected:
     void SetUp() override {
@@ -263,18 +275,4 @@ TEST_F(RecordCellTest, BossRushMedalsWonElsewhereAreGrey) {
     EXPECT_EQ(gold[1].color, 0x1AA9900);
 }
 
-}  // namespace
-
-namespace {
-TEST_F(AchievementsPageTest, UpKeysWalkFromPageZeroToTheRecordsAndOnToTheUnlocks) {
-    Open(achievementsPage);
-    Frame({kUpKey});
-    Frame({kUpKey});
-    EXPECT_EQ(state().page, 4);
-    for (int f = 0; f < 38; ++f) Frame();
-    Frame({kUpKey});
-    Frame({kUpKey});
-    EXPECT_EQ(state().page, 3);
-    EXPECT_EQ(state().row, 1);
-}
 }  // namespace
