@@ -24,14 +24,30 @@
 #include "kit/graphics.h"
 
 const char* const kAchievementDisplayOrder[kListedAchievements] = {
-    "tutorial-complete",  "sc1-clear1",          "sc1-clear2",
-    "sc1-clear3",         "stage-fullcombo",     "sc1-power-30",
-    "sc1-power-10-clear", "sc1-graze-100",       "sc1-attack-combo-8",
-    "sc1-charge-attack",  "sc2-clear1",          "sc2-clear2",
-    "sc2-clear3",         "sc2-flower-microskill", "sc2-flower-inv",
-    "sc2-supercharge-flower", "sc2-power-10-clear", "sc2-wideattack",
-    "sc2-spearattack",    "sc2-multiattack",     "practice-mode",
-    "practice-mode-gold", "practice-mode-20",    "practice-mode-40",
+    "tutorial-complete",
+    "sc1-clear1",
+    "sc1-clear2",
+    "sc1-clear3",
+    "stage-fullcombo",
+    "sc1-power-30",
+    "sc1-power-10-clear",
+    "sc1-graze-100",
+    "sc1-attack-combo-8",
+    "sc1-charge-attack",
+    "sc2-clear1",
+    "sc2-clear2",
+    "sc2-clear3",
+    "sc2-flower-microskill",
+    "sc2-flower-inv",
+    "sc2-supercharge-flower",
+    "sc2-power-10-clear",
+    "sc2-wideattack",
+    "sc2-spearattack",
+    "sc2-multiattack",
+    "practice-mode",
+    "practice-mode-gold",
+    "practice-mode-20",
+    "practice-mode-40",
     "practice-mode-flawless-streak",
 };
 
@@ -79,8 +95,8 @@ constexpr uint64_t kRecordsHeading = 0x472EAD3E0FBDEB4Aull;
 constexpr uint64_t kLockedIconId = 0x000000017C6B9FD1ull;  // in the unlock icon family
 constexpr uint64_t kTagIconFamily = 0xBFDD2E44B2217B7Bull;
 constexpr uint64_t kMedalFamily = 0x037783FAC9FD0F85ull;
-constexpr uint64_t kDifficultyImages[kRecordsDifficulties] = {
-    0x3AAA9ED7AE2E336Cull, 0x078EC546EDBA22B0ull, 0xA0131A5A1D6E4A7Full, 0xB98DA2BF9C81A869ull};
+constexpr uint64_t kDifficultyImages[kRecordsDifficulties] = {0x3AAA9ED7AE2E336Cull, 0x078EC546EDBA22B0ull,
+                                                              0xA0131A5A1D6E4A7Full, 0xB98DA2BF9C81A869ull};
 
 // Medal colours on the records page.
 constexpr int kMedalOwnedHere = 0xFFFFFF;
@@ -96,20 +112,23 @@ struct RecordCell {
     int scenario, stage, sections;
 };
 
+// The boss portraits of the records page: the bosses' own sprite families.
 const RecordCell kRecordCells[] = {
-    {0x72666AF71DB3EE00ull, 96, 150, 320, 1, 1, 2},
-    {0xBEF43344EA3016C3ull, 19, 400, 320, 1, 2, 2},
-    {0xA3508F3434AA0DEEull, 17, 150, 420, 1, 3, 4},
-    {0xDE360DC1701A9144ull, 0, 400, 420, 1, 4, 6},
-    {0x000000310A22A207ull, 642, 270, 520, 1, kBossRushStage, 0},
-    {0x7265F7A2AE8F369Full, 6, 650, 320, 2, 1, 2},
-    {0xAC45C40AC97D6E25ull, 0, 900, 320, 2, 2, 5},
-    {0xD8B30D025D247B85ull, 0, 650, 420, 2, 3, 5},
-    {0x726464F1532137A4ull, 5, 900, 420, 2, 4, 8},
-    {0x000000310A2440EDull, 9, 770, 520, 2, kBossRushStage, 0},
+    {0x72666AF71DB3EE00ull, 96, 150, 320, 1, 1, 2},                // Tovia, won
+    {0xBEF43344EA3016C3ull, 19, 400, 320, 1, 2, 2},                // Nadele
+    {0xA3508F3434AA0DEEull, 17, 150, 420, 1, 3, 4},                // Hollin
+    {0xDE360DC1701A9144ull, 0, 400, 420, 1, 4, 6},                 // Gaepel
+    {0x000000310A22A207ull, 642, 270, 520, 1, kBossRushStage, 0},  // boss rush 1
+    {0x7265F7A2AE8F369Full, 6, 650, 320, 2, 1, 2},                 // Dorena
+    {0xAC45C40AC97D6E25ull, 0, 900, 320, 2, 2, 5},                 // the fairies
+    {0xD8B30D025D247B85ull, 0, 650, 420, 2, 3, 5},                 // Quin
+    {0x726464F1532137A4ull, 5, 900, 420, 2, 4, 8},                 // Ebril
+    {0x000000310A2440EDull, 9, 770, 520, 2, kBossRushStage, 0},    // boss rush 2
 };
 
-AchievementsPageState& pageState() { return menuScreens().achievements; }
+AchievementsPageState& pageState() {
+    return menuScreens().achievements;
+}
 
 void rebuildSection(ListSection& section, int columns, int rows, int firstPage) {
     section.count = static_cast<int>(section.entries.size());
@@ -127,7 +146,9 @@ const ListSection* sectionOf(const AchievementsPageState& s, int page) {
     return nullptr;
 }
 
-bool isRecordsPage(const AchievementsPageState& s, int page) { return page == s.pageCount - 1; }
+bool isRecordsPage(const AchievementsPageState& s, int page) {
+    return page == s.pageCount - 1;
+}
 
 double fractionOf(int column, int columns) {
     return columns > 1 ? static_cast<double>(column) / (columns - 1) : 0.5;
@@ -144,7 +165,9 @@ bool cellExists(const ListSection& section, int page, int row, int column) {
     return e != nullptr && e->id != 0;
 }
 
-int wrapPage(const AchievementsPageState& s, int page) { return ((page % s.pageCount) + s.pageCount) % s.pageCount; }
+int wrapPage(const AchievementsPageState& s, int page) {
+    return ((page % s.pageCount) + s.pageCount) % s.pageCount;
+}
 
 void moveAcrossRow(AchievementsPageState& s, const ListSection& section, int dx) {
     s.column += dx;
@@ -199,8 +222,8 @@ int lowestFilledRow(const AchievementsPageState& s, const ListSection& section) 
 
 void moveFromRecords(AchievementsPageState& s, int dx, int dy) {
     if (dx != 0) {
-        s.recordsDifficulty = ((s.recordsDifficulty + dx) % kRecordsDifficulties + kRecordsDifficulties) %
-                              kRecordsDifficulties;
+        s.recordsDifficulty =
+            ((s.recordsDifficulty + dx) % kRecordsDifficulties + kRecordsDifficulties) % kRecordsDifficulties;
         return;
     }
     s.page = wrapPage(s, s.page + dy);
@@ -234,7 +257,9 @@ void rebuildAchievementSections(AchievementsPageState& s) {
     s.pageCount = s.achievements.pages + s.unlocks.pages + 1;
 }
 
-const ListSection* sectionOfPage() { return sectionOf(pageState(), pageState().page); }
+const ListSection* sectionOfPage() {
+    return sectionOf(pageState(), pageState().page);
+}
 
 void moveAchievementCursor(int dx, int dy) {
     if ((dx != 0) == (dy != 0)) return;
@@ -259,7 +284,8 @@ struct MedalLook {
 
 MedalLook medalLook(int scenario, int stage, int section, int difficulty, int grade, bool bossRush) {
     SaveFileHandler& store = GameStore();
-    const bool here = store.GetInt(kMedalCategory, medalCode(scenario, stage, section, difficulty, grade)) > 0;
+    const bool here =
+        store.GetInt(kMedalCategory, medalCode(scenario, stage, section, difficulty, grade)) > 0;
     const bool anywhere = store.GetInt(kMedalCategory, medalCode(scenario, stage, section, 9999, grade)) > 0;
     if (here) return {kMedalOwnedHere, false};
     if (anywhere) return {bossRush ? kBossRushMedalElsewhere : kMedalElsewhere[grade - 1], true};
@@ -283,13 +309,14 @@ void queueMedal(DrawField* field, int grade, int priority, double x, double y, d
 }
 }  // namespace
 
-void drawRecordCell(DrawField* field, uint64_t portraitFamily, uint64_t portraitId, double x, double y, double alpha,
-                    int scenario, int stage, int sections, int difficulty) {
+void drawRecordCell(DrawField* field, uint64_t portraitFamily, uint64_t portraitId, double x, double y,
+                    double alpha, int scenario, int stage, int sections, int difficulty) {
     const AchievementsPageState& s = pageState();
     const double shownAlpha = std::clamp(alpha * s.fade.Get() / kFadeFrames, 0.0, 255.0);
     const bool shown = recordCellShown(scenario, stage);
-    field->queueSprite(shown ? portraitFamily : UnlockIconFamily, shown ? portraitId : kLockedIconId, 16, x, y, 1.0,
-                       1.0, 0.0, false, false, 0.5, 0.5, kBlendSprite, static_cast<int>(shownAlpha), kWhite);
+    field->queueSprite(shown ? portraitFamily : UnlockIconFamily, shown ? portraitId : kLockedIconId, 16, x,
+                       y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5, kBlendSprite, static_cast<int>(shownAlpha),
+                       kWhite);
     const bool bossRush = sections == 0;
     for (int u = 1; u <= sections + 1; ++u) {
         const int section = u == sections + 1 ? kWholeFightSection : u;
@@ -419,7 +446,8 @@ int achievementsPage(ProcessEntryData* entry, DrawField* field) {
     AchievementsPageState& s = pageState();
     rebuildAchievementSections(s);
     initialiseOnce(s);
-    if (entry->usability != kPageActivated) ProcessManager::GetInstance().UpdateTransitions(achievementsPage, kTransitionFrames);
+    if (entry->usability != kPageActivated)
+        ProcessManager::GetInstance().UpdateTransitions(achievementsPage, kTransitionFrames);
     s.fade.StepToward(0);
     s.detail.StepToward(s.detailOpen ? kDetailFrames : 0);
     if (isShown(entry)) {
@@ -450,7 +478,9 @@ constexpr int kStripPriority = 16;
 constexpr double kPageFadeFrames = 7.0;
 constexpr double kListIconAlpha = 180.0;
 
-double fadeDrop(const AchievementsPageState& s) { return EaseSmoothstep(s.fade.Get(), 0, kFadeFrames, -25.0, 0.0, true, true); }
+double fadeDrop(const AchievementsPageState& s) {
+    return EaseSmoothstep(s.fade.Get(), 0, kFadeFrames, -25.0, 0.0, true, true);
+}
 
 // The heading's x along the three kinds of page.
 double headingX(int position, double atAchievements, double atUnlocks, double atRecords) {
@@ -477,8 +507,8 @@ void drawHeadings(const AchievementsPageState& s, DrawField* field) {
     };
     for (const auto& h : headings) {
         field->queueSprite(h.family, kLanguageSpriteId, kHeadingPriority,
-                           headingX(s.headingPosition, h.x0, h.x7, h.x14), y, 0.5, 0.5, 0.0, false, false, 0.5, 0.5,
-                           kBlendSprite, 255, kWhite);
+                           headingX(s.headingPosition, h.x0, h.x7, h.x14), y, 0.5, 0.5, 0.0, false, false,
+                           0.5, 0.5, kBlendSprite, 255, kWhite);
     }
 }
 
@@ -501,14 +531,16 @@ void drawAchievementIcons(const AchievementsPageState& s, DrawField* field, int 
         if (i == selected) {
             alpha = 255.0;
             priority = kSelectedIconPriority;
-            scale = EaseSmoothstep(detail, 0, kDetailFrames, EaseDampedWave(s.pulse, 0, 10, 0.4, 0.05, 2), 1.0, true,
-                                   true);
+            scale = EaseSmoothstep(detail, 0, kDetailFrames, EaseDampedWave(s.pulse, 0, 10, 0.4, 0.05, 2),
+                                   1.0, true, true);
             x = EaseSmoothstep(detail, 0, kDetailFrames, x, 640.0, true, true);
             y = EaseSmoothstep(detail, 0, kDetailFrames, y, 300.0, true, true);
         }
-        const uint64_t family = PrependStrCode(e.unlocked ? "achievement-icons." : "achievement-icons.locked.", e.id);
-        field->queueSprite(family, kLanguageSpriteId, priority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                           kBlendSprite, static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0, alpha, true, true)),
+        const uint64_t family =
+            PrependStrCode(e.unlocked ? "achievement-icons." : "achievement-icons.locked.", e.id);
+        field->queueSprite(family, kLanguageSpriteId, priority, x, y, scale, scale, 0.0, false, false, 0.5,
+                           0.5, kBlendSprite,
+                           static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0, alpha, true, true)),
                            kWhite);
     }
 }
@@ -518,9 +550,11 @@ void drawUnlockIcons(const AchievementsPageState& s, DrawField* field, int selec
     for (int j = 0; j < section.count; ++j) {
         const ListSectionEntry& e = section.entries[j];
         const double x = 240.0 + 800.0 * (j % kUnlockColumns) / 7.0;
-        const double y = kPageHeight * section.firstPage + 133.0 * (j / kUnlockColumns) + 200.0 - s.scroll + fadeDrop(s);
+        const double y =
+            kPageHeight * section.firstPage + 133.0 * (j / kUnlockColumns) + 200.0 - s.scroll + fadeDrop(s);
         const int page = section.firstPage + j / section.entriesPerPage;
-        double alpha = baseIconAlpha(s, page == s.page) * EaseLinear(s.detail.Get(), 0, kDetailFrames, 1.0, 0.0, true, true);
+        double alpha = baseIconAlpha(s, page == s.page) *
+                       EaseLinear(s.detail.Get(), 0, kDetailFrames, 1.0, 0.0, true, true);
         int priority = kIconPriority;
         double scale = 1.5;
         if (j == selected) {
@@ -536,9 +570,9 @@ void drawUnlockIcons(const AchievementsPageState& s, DrawField* field, int selec
             id = kLockedIconId;
             colour = 0x666666;
         }
-        field->queueSprite(UnlockIconFamily, id, priority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                           kBlendSprite, static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0, alpha, true, true)),
-                           colour);
+        field->queueSprite(
+            UnlockIconFamily, id, priority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, kBlendSprite,
+            static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0, alpha, true, true)), colour);
     }
 }
 
@@ -555,12 +589,13 @@ void drawRecordsPage(const AchievementsPageState& s, DrawField* field) {
     drawTriangleMarker(0.0, 810.0, top + 200.0, 15.0);
     kit::SetDrawBlendMode(kBlendSprite, 255);
     primitives.PopPriority();
-    field->queueSprite(kDifficultyImages[s.recordsDifficulty], kLanguageSpriteId, 13, 640.0, top + 200.0, 0.2, 0.2, 0.0,
-                       false, false, 0.5, 0.5, kBlendSprite,
-                       static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0.0, 0.8 * a, true, true)), kWhite);
+    field->queueSprite(kDifficultyImages[s.recordsDifficulty], kLanguageSpriteId, 13, 640.0, top + 200.0, 0.2,
+                       0.2, 0.0, false, false, 0.5, 0.5, kBlendSprite,
+                       static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0.0, 0.8 * a, true, true)),
+                       kWhite);
     for (const RecordCell& c : kRecordCells) {
-        drawRecordCell(field, c.portraitFamily, c.portraitId, c.x, top + c.y, a, c.scenario, c.stage, c.sections,
-                       s.recordsDifficulty);
+        drawRecordCell(field, c.portraitFamily, c.portraitId, c.x, top + c.y, a, c.scenario, c.stage,
+                       c.sections, s.recordsDifficulty);
     }
 }
 
@@ -576,8 +611,10 @@ void drawPageStrip(const AchievementsPageState& s) {
         const double radius = p == s.page ? EaseDampedWave(s.pageCounter, 0, 16, 12.5, 5.0, 3.0) : 5.0;
         primitives.QueueCircleAA(1200.0, y, radius, 50, kBlack, true, 1.0);
     }
-    drawTriangleMarker(-90.0, 1200.0, 330.0 - 20.0 * pages, EaseDampedWave(s.upArrow.Get(), 0, 8, 10.0, 5.0, 1.0));
-    drawTriangleMarker(90.0, 1200.0, 370.0 + 20.0 * pages, EaseDampedWave(s.downArrow.Get(), 0, 8, 10.0, 5.0, 1.0));
+    drawTriangleMarker(-90.0, 1200.0, 330.0 - 20.0 * pages,
+                       EaseDampedWave(s.upArrow.Get(), 0, 8, 10.0, 5.0, 1.0));
+    drawTriangleMarker(90.0, 1200.0, 370.0 + 20.0 * pages,
+                       EaseDampedWave(s.downArrow.Get(), 0, 8, 10.0, 5.0, 1.0));
     kit::SetDrawBlendMode(kBlendSprite, 255);
     primitives.PopPriority();
 }
@@ -678,8 +715,8 @@ void drawAchievementTags(DrawField* field, const AchievementRecord& record, doub
     }
 }
 
-void drawAchievementText(const AchievementsPageState& s, DrawField* field, const ListSectionEntry& e, double y0,
-                         double t) {
+void drawAchievementText(const AchievementsPageState& s, DrawField* field, const ListSectionEntry& e,
+                         double y0, double t) {
     AchievementRegistry& registry = AchievementRegistry::GetInstance();
     const StringCode description = registry.GetCodeProperty(e.id, AchievementKey::Description);
     if (!e.unlocked) {

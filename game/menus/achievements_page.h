@@ -46,13 +46,13 @@ struct AchievementsPageState {
     int recordsDifficulty = 0;
     bool detailOpen = false;
 
-    BoundedInt fade{0};        // 0..16
-    BoundedInt detail{0};      // 0..10
-    int pulse = 0;             // frames since the cursor last moved
-    int pageCounter = 0;       // frames since the page last changed
-    BoundedInt upArrow{0};     // 0..100
-    BoundedInt downArrow{0};   // 0..100
-    int headingPosition = 0;   // 0 achievements, 7 unlocks, 14 records
+    BoundedInt fade{0};       // 0..16
+    BoundedInt detail{0};     // 0..10
+    int pulse = 0;            // frames since the cursor last moved
+    int pageCounter = 0;      // frames since the page last changed
+    BoundedInt upArrow{0};    // 0..100
+    BoundedInt downArrow{0};  // 0..100
+    int headingPosition = 0;  // 0 achievements, 7 unlocks, 14 records
     double scroll = 0.0;
 };
 
@@ -66,8 +66,8 @@ void moveAchievementCursor(int dx, int dy);
 // The section of the current page; null on the records page.
 const ListSection* sectionOfPage();
 // One records cell: the boss portrait (or the locked icon) and its medals.
-void drawRecordCell(DrawField* field, uint64_t portraitFamily, uint64_t portraitId, double x, double y, double alpha,
-                    int scenario, int stage, int sections, int difficulty);
+void drawRecordCell(DrawField* field, uint64_t portraitFamily, uint64_t portraitId, double x, double y,
+                    double alpha, int scenario, int stage, int sections, int difficulty);
 
 // The achievement ids in display order.
 inline constexpr int kListedAchievements = 25;

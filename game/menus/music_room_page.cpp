@@ -33,8 +33,8 @@ constexpr int kBlack = 0x000000;
 constexpr StringCode kTitleProperty = 0x000000017C6B88C2ull;
 constexpr StringCode kHiddenTitleProperty = 0x9A75592F39D0A6F5ull;
 constexpr StringCode kDescriptionProperty = 0x0000D09F7845D716ull;
-constexpr StringCode kInfoLineProperties[4] = {0x725D1AEF1380A9BFull, 0x725C9C4FFF2019DCull, 0x725CCB53EBE259FDull,
-                                               0x725C4D4C654ACA1Aull};
+constexpr StringCode kInfoLineProperties[4] = {0x725D1AEF1380A9BFull, 0x725C9C4FFF2019DCull,
+                                               0x725CCB53EBE259FDull, 0x725C4D4C654ACA1Aull};
 
 // System texts.
 constexpr StringCode kMaskedDescription = 0x8B4566527B457217ull;
@@ -51,42 +51,64 @@ constexpr uint64_t kTempoLabelFamily = 0xC2D5C8C35E1465DDull;
 constexpr uint64_t kSharpFamily = 0x91E0DF158D06120Dull;
 constexpr uint64_t kFlatFamily = 0x434BE97056A6AF6Aull;
 
-MusicRoomState& roomState() { return menuScreens().musicRoom; }
+MusicRoomState& roomState() {
+    return menuScreens().musicRoom;
+}
 
+// Keys by their signature; any other (Chromatic, or none) has no accidentals.
 struct KeySignature {
-    const char* key;
-    int accidentals;
+    const char* major;
+    const char* minor;
+    int accidentals;  // above 0 sharps, below 0 flats
 };
+// clang-format off
 const KeySignature kKeySignatures[] = {
-    {"C-major", 0},   {"A-minor", 0},   {"Chromatic", 0},
-    {"G-major", 1},   {"E-minor", 1},   {"D-major", 2},   {"B-minor", 2},
-    {"A-major", 3},   {"F#-minor", 3},  {"E-major", 4},   {"C#-minor", 4},
-    {"B-major", 5},   {"G#-minor", 5},  {"F#-major", 6},  {"D#-minor", 6},
-    {"F-major", -1},  {"D-minor", -1},  {"A#-major", -2}, {"G-minor", -2},
-    {"D#-major", -3}, {"C-minor", -3},  {"G#-major", -4}, {"F-minor", -4},
-    {"C#-major", -5}, {"A#-minor", -5},
+    {"C-major",  "A-minor",   0},
+    {"G-major",  "E-minor",   1},
+    {"D-major",  "B-minor",   2},
+    {"A-major",  "F#-minor",  3},
+    {"E-major",  "C#-minor",  4},
+    {"B-major",  "G#-minor",  5},
+    {"F#-major", "D#-minor",  6},
+    {"F-major",  "D-minor",  -1},
+    {"A#-major", "G-minor",  -2},
+    {"D#-major", "C-minor",  -3},
+    {"G#-major", "F-minor",  -4},
+    {"C#-major", "A#-minor", -5},
 };
 
 // The places of the accidentals in a signature, in the order they are added.
 struct Offset {
     double x, y;
 };
-const Offset kSharpPlaces[] = {{0, -21}, {9, -5.25}, {18, -26.25}, {27, -10.5}, {36, 5.25}, {45, -15.75}, {54, 0}};
-const Offset kFlatPlaces[] = {{0, 0}, {9, -15.75}, {18, 5.25}, {27, -10.5}, {36, 10.5}, {45, -5.25}, {54, 15.75}};
+const Offset kSharpPlaces[] = {
+    {0, -21}, {9, -5.25}, {18, -26.25}, {27, -10.5}, {36, 5.25}, {45, -15.75}, {54, 0},
+};
+const Offset kFlatPlaces[] = {
+    {0, 0}, {9, -15.75}, {18, 5.25}, {27, -10.5}, {36, 10.5}, {45, -5.25}, {54, 15.75},
+};
+// clang-format on
 constexpr int kMostAccidentals = 7;
 constexpr int kSignatureCopies = 10;  // queued on top of each other to thicken the symbol
 constexpr int kSignatureLimit = 10;
 
-// The tempo colour's stops: the colour reached at the end of each range.
+// The tempo colour's stops: over each range of beats per minute the colour
+// moves on to the stop's colour.
 struct TempoStop {
     double from, to;
     int colour;
 };
 constexpr int kSlowTempoColour = 0x004499;
+// clang-format off
 const TempoStop kTempoStops[] = {
-    {120, 140, 0x006622}, {140, 150, 0x336600}, {150, 160, 0x666600},
-    {160, 170, 0xCC4400}, {170, 180, 0xAA0000}, {180, 190, 0xCC00CC},
+    {120, 140, 0x006622},
+    {140, 150, 0x336600},
+    {150, 160, 0x666600},
+    {160, 170, 0xCC4400},
+    {170, 180, 0xAA0000},
+    {180, 190, 0xCC00CC},
 };
+// clang-format on
 constexpr double kTempoDarkening = 0.3;
 }  // namespace
 
@@ -94,14 +116,15 @@ int keySignatureOf(int musicalKey) {
     if (musicalKey < 0 || musicalKey >= kMusicalKeyCount) return 0;
     const std::string name = kMusicalKeyNames[musicalKey];
     for (const KeySignature& k : kKeySignatures) {
-        if (name == k.key) return k.accidentals;
+        if (name == k.major || name == k.minor) return k.accidentals;
     }
     return 0;
 }
 
 int tempoColour(double bpm) {
     int colour = kSlowTempoColour;
-    for (const TempoStop& stop : kTempoStops) colour = LerpColor(colour, stop.colour, bpm, stop.from, stop.to);
+    for (const TempoStop& stop : kTempoStops)
+        colour = LerpColor(colour, stop.colour, bpm, stop.from, stop.to);
     return LerpColor(colour, kBlack, kTempoDarkening, 0.0, 1.0);
 }
 
@@ -128,7 +151,8 @@ void buildMusicRoomTable(MusicRoomState& room) {
     for (const MusicRoomTrack& track : room.tracks) {
         if (track.info != nullptr) room.tracks[count++] = track;
     }
-    for (int i = count; i < kMusicRoomSlots; ++i) room.tracks[i] = MusicRoomTrack{};
+    for (int i = count; i < kMusicRoomSlots; ++i)
+        room.tracks[i] = MusicRoomTrack{};
     room.trackCount = count;
     room.tableBuilt = true;
 }
@@ -139,15 +163,15 @@ void drawKeySignature(DrawField* field, double a, double b, int accidentals, dou
     b = std::clamp(b, 0.0, 1.0);
     const int alpha = static_cast<int>(a * panelAlpha * (1.0 - b) * 255.0);
     const double baseX = 80.0 + 35.0;
-    const double baseY = 440.0 + 16.0 * EaseOut(b, 0, 1, 0, 1, true, true) + 16.0 * EaseOut(a, 0, 1, 0, 1, true, true) -
-                         16.0;
+    const double baseY =
+        440.0 + 16.0 * EaseOut(b, 0, 1, 0, 1, true, true) + 16.0 * EaseOut(a, 0, 1, 0, 1, true, true) - 16.0;
     const bool sharps = accidentals > 0;
     const int count = std::min(sharps ? accidentals : -accidentals, kMostAccidentals);
     for (int i = 0; i < count; ++i) {
         const Offset& at = sharps ? kSharpPlaces[i] : kFlatPlaces[i];
         for (int copy = 0; copy < kSignatureCopies; ++copy) {
-            field->queueSprite(sharps ? kSharpFamily : kFlatFamily, 0, 26, baseX + at.x, baseY + at.y, 1.0, 1.0, 0.0,
-                               false, false, 0.5, 0.5, kBlendAlpha, alpha, kBlack);
+            field->queueSprite(sharps ? kSharpFamily : kFlatFamily, 0, 26, baseX + at.x, baseY + at.y, 1.0,
+                               1.0, 0.0, false, false, 0.5, 0.5, kBlendAlpha, alpha, kBlack);
         }
     }
 }
@@ -165,7 +189,9 @@ bool isShown(const ProcessEntryData* entry) {
            (entry->usability == kPageActivating && entry->usabilityCounter >= 1);
 }
 
-bool heard(const MusicRoomTrack& track) { return getSaveValueByCode(track.key) != 0; }
+bool heard(const MusicRoomTrack& track) {
+    return getSaveValueByCode(track.key) != 0;
+}
 
 const std::string kNoText;
 
@@ -188,14 +214,16 @@ void readRoomInputs(MusicRoomState& room) {
         playMenuSound(kMenuCursorSE);
         ++room.cursor;
     }
-    room.cursor = room.trackCount > 0 ? ((room.cursor % room.trackCount) + room.trackCount) % room.trackCount : 0;
+    room.cursor =
+        room.trackCount > 0 ? ((room.cursor % room.trackCount) + room.trackCount) % room.trackCount : 0;
     if (room.cursor != before) room.cursorCounter = 0;
     const bool ok = menuPressed("ok");
     const bool cancel = menuPressed("cancel");
     if (ok && !cancel && room.trackCount > 0) {
         room.playCounter = 0;
         SoundControl& sound = SoundControl::GetInstance();
-        for (int layer = 0; layer < SoundControl::kLayerCount; ++layer) sound.StopBGM(layer);
+        for (int layer = 0; layer < SoundControl::kLayerCount; ++layer)
+            sound.StopBGM(layer);
         sound.PlayBGM(room.tracks[room.cursor].key, 0, 1.0, 0.0);
     }
     if (!ok && cancel) {
@@ -217,34 +245,39 @@ void drawBackdrop(const MusicRoomState& room, const PanelFrame& f) {
     primitives.PushPriority(kBackdropPriority);
     kit::SetDrawBlendMode(kBlendSprite, static_cast<int>(44.0 * f.r));
     for (int k = 0; k < 5; ++k) {
-        const double y = EaseOut(room.framesShown, 0, (0.5 * k + 1.0) * 25.0, 720.0, 480.0 - 5.0 * k, true, true);
+        const double y =
+            EaseOut(room.framesShown, 0, (0.5 * k + 1.0) * 25.0, 720.0, 480.0 - 5.0 * k, true, true);
         primitives.QueueBox(0, static_cast<int>(y), 1280, 720, kWhite, true);
     }
     kit::SetDrawBlendMode(kBlendSprite, 255);
     primitives.PopPriority();
 }
 
-void drawNowPlayingTexts(DrawField* field, const MusicRoomTrack& track, const PanelFrame& f, const char* title) {
+void drawNowPlayingTexts(DrawField* field, const MusicRoomTrack& track, const PanelFrame& f,
+                         const char* title) {
     FontControl& fonts = FontControl::GetInstance();
     const bool known = heard(track);
     const std::string& description =
         known ? track.info->GetTextProperty(kDescriptionProperty) : systemTextSource(kMaskedDescription);
     const int px = static_cast<int>(f.panelX);
-    queueText(field, fonts.printMultilineText(StrCode("tutorial-edge"), px - 2, 478, 25, kWhite, kWhite, "%s",
-                                              description.c_str()),
+    queueText(field,
+              fonts.printMultilineText(StrCode("tutorial-edge"), px - 2, 478, 25, kWhite, kWhite, "%s",
+                                       description.c_str()),
               kRowPriority, 224.0 * f.r);
-    queueText(field, fonts.printMultilineText(StrCode("tutorial"), px, 480, 25, 0x440000, kWhite, "%s",
-                                              description.c_str()),
+    queueText(field,
+              fonts.printMultilineText(StrCode("tutorial"), px, 480, 25, 0x440000, kWhite, "%s",
+                                       description.c_str()),
               kRowPriority, 255.0 * f.r);
-    queueText(field, fonts.printText(StrCode("system-text"), px - 35, 426, kWhite, kBlack, "\xE2\x99\xAA %s", title),
+    queueText(field,
+              fonts.printText(StrCode("system-text"), px - 35, 426, kWhite, kBlack, "\xE2\x99\xAA %s", title),
               kNowPlayingPriority, 255.0);
     for (int line = 0; line < 4; ++line) {
         const std::string& text = track.info->GetTextProperty(kInfoLineProperties[line]);
         if (text.empty()) continue;
         const std::string& shown = known ? text : systemTextSource(kMaskedInfoLine);
         queueText(field,
-                  fonts.printMultilineText(StrCode("music-text"), px, 650 + 20 * line, 25, 0x000066, kWhite, "%s ",
-                                           shown.c_str()),
+                  fonts.printMultilineText(StrCode("music-text"), px, 650 + 20 * line, 25, 0x000066, kWhite,
+                                           "%s ", shown.c_str()),
                   kRowPriority, 255.0 * f.r);
     }
 }
@@ -254,8 +287,10 @@ void drawRows(const MusicRoomState& room, DrawField* field, const PanelFrame& f)
     for (int i = 0; i < room.trackCount; ++i) {
         const MusicRoomTrack& track = room.tracks[i];
         const double y = EaseLinear(i - room.scroll, -10, 10, -300, 300, true, true);
-        const double rowAlpha = EaseLinear(y, -120, -90, 0, 1, true, true) * EaseLinear(y, 90, 120, 1, 0, true, true);
-        const double x = f.panelX + (i == room.cursor ? EaseOut(room.cursorCounter, 0, 5, 0, 25, true, true) : 0.0);
+        const double rowAlpha =
+            EaseLinear(y, -120, -90, 0, 1, true, true) * EaseLinear(y, 90, 120, 1, 0, true, true);
+        const double x =
+            f.panelX + (i == room.cursor ? EaseOut(room.cursorCounter, 0, 5, 0, 25, true, true) : 0.0);
         const bool playing = i == f.nowPlayingRow;
         const int colour = playing ? 0xFFFF00 : kBlack;
         const int edge = playing ? 0x330000 : kWhite;
@@ -265,11 +300,13 @@ void drawRows(const MusicRoomState& room, DrawField* field, const PanelFrame& f)
         const double alpha = 255.0 * f.r * rowAlpha;
         if (alpha <= 0.0) continue;  // off the list's window
         const int rowY = static_cast<int>(kRowsY + y);
-        queueText(field, fonts.printText(StrCode("system-text"), static_cast<int>(x), rowY, colour, edge, "#%02d",
-                                         track.info->musicRoomId),
+        queueText(field,
+                  fonts.printText(StrCode("system-text"), static_cast<int>(x), rowY, colour, edge, "#%02d",
+                                  track.info->musicRoomId),
                   kRowPriority, alpha);
-        queueText(field, fonts.printText(StrCode("system-text"), static_cast<int>(x) + 100, rowY, colour, edge, "%s",
-                                         title.c_str()),
+        queueText(field,
+                  fonts.printText(StrCode("system-text"), static_cast<int>(x) + 100, rowY, colour, edge, "%s",
+                                  title.c_str()),
                   kRowPriority, alpha);
     }
 }
@@ -278,12 +315,12 @@ void drawPanelGraphics(const MusicRoomState& room, DrawField* field, const Panel
     const double s = EaseLinear(room.framesShown, 0, 40, 0, 1, true, true) * f.leave;
     const int alpha = static_cast<int>(255.0 * s);
     field->queueSprite(kMusicIconFamily, 0, kPanelPriority, 80, 440, 1.0, 1.0,
-                       EaseOut(room.framesShown, 0, 60, 90, 360, true, true), false, false, 0.5, 0.5, kBlendAlpha,
-                       alpha, kBlack);
+                       EaseOut(room.framesShown, 0, 60, 90, 360, true, true), false, false, 0.5, 0.5,
+                       kBlendAlpha, alpha, kBlack);
     const double barWidth = EaseOut(room.framesShown, 0, 60, 0, 256, true, true);
     for (int copy = 0; copy < 3; ++copy) {
-        field->queueSprite(kTitleBarFamily, 0, kTitleBarPriority, 0, 440, barWidth, 1.0, 0.0, false, false, 0.0, 0.5,
-                           kBlendAlpha, alpha, kBlack);
+        field->queueSprite(kTitleBarFamily, 0, kTitleBarPriority, 0, 440, barWidth, 1.0, 0.0, false, false,
+                           0.0, 0.5, kBlendAlpha, alpha, kBlack);
     }
 }
 
@@ -304,27 +341,30 @@ void drawSignatures(MusicRoomState& room, DrawField* field, const PanelFrame& f,
     drawKeySignature(field, t, 0.0, currentKey, panelAlpha);
 }
 
-void drawTempo(const MusicRoomState& room, DrawField* field, const PanelFrame& f, const SoundInfo& nowPlaying) {
+void drawTempo(const MusicRoomState& room, DrawField* field, const PanelFrame& f,
+               const SoundInfo& nowPlaying) {
     const double q = EaseOut(room.playCounter, 0, 8, 0, 1, true, true) *
                      EaseLinear(room.framesShown, 0, 40, 0, 1, true, true) * f.leave;
     const double d = EaseOut(room.playCounter, 0, 8, -12, 0, true, true);
-    field->queueSprite(kTempoLabelFamily, 0, kPanelPriority, 140, 380 + d, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                       kBlendAlpha, static_cast<int>(255.0 * q), kBlack);
+    field->queueSprite(kTempoLabelFamily, 0, kPanelPriority, 140, 380 + d, 1.0, 1.0, 0.0, false, false, 0.5,
+                       0.5, kBlendAlpha, static_cast<int>(255.0 * q), kBlack);
     const int tempo = f.nowPlayingRow >= 0 ? static_cast<int>(nowPlaying.bpm) : 0;
     FontControl& fonts = FontControl::GetInstance();
     const int y = static_cast<int>(369 + d);
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
-            queueText(field, fonts.printText(StrCode("tutorial"), 160 + dx, y + dy, kWhite, kWhite, "%d", tempo),
+            queueText(field,
+                      fonts.printText(StrCode("tutorial"), 160 + dx, y + dy, kWhite, kWhite, "%d", tempo),
                       kPanelPriority, 160.0 * q);
         }
     }
     const int colour = tempoColour(f.nowPlayingRow >= 0 ? nowPlaying.bpm : 0.0);
-    queueText(field, fonts.printText(StrCode("tutorial"), 160, y, colour, colour, "%d", tempo), kPanelPriority,
-              255.0 * q);
+    queueText(field, fonts.printText(StrCode("tutorial"), 160, y, colour, colour, "%d", tempo),
+              kPanelPriority, 255.0 * q);
 }
 
-PanelFrame panelFrame(const MusicRoomState& room, const ProcessEntryData* entry, const SoundInfo& nowPlaying) {
+PanelFrame panelFrame(const MusicRoomState& room, const ProcessEntryData* entry,
+                      const SoundInfo& nowPlaying) {
     PanelFrame f{};
     f.leave = entry->usability == kPageDeactivating
                   ? EaseIn(entry->usabilityCounter, 0, kTransitionFrames, 1, 0, true, true)
@@ -342,8 +382,8 @@ void drawMusicRoom(MusicRoomState& room, const ProcessEntryData* entry, DrawFiel
     ++room.framesShown;
     ++room.playCounter;
     field->queueSprite(kHeadingFamily, kLanguageSpriteId, 16, 640,
-                       EaseSmoothstep(room.fade.Get(), 0, kFadeFrames, -80, 80, true, true), 0.5, 0.5, 0.0, false,
-                       false, 0.5, 0.5, kBlendSprite, 255, kWhite);
+                       EaseSmoothstep(room.fade.Get(), 0, kFadeFrames, -80, 80, true, true), 0.5, 0.5, 0.0,
+                       false, false, 0.5, 0.5, kBlendSprite, 255, kWhite);
     SoundControl& sound = SoundControl::GetInstance();
     const int currentKey = keySignatureOf(sound.GetCurrentMusicalKey());
     const SoundInfo& nowPlaying = sound.GetCurrentBGMKey(0);
@@ -365,7 +405,8 @@ int musicRoomPage(ProcessEntryData* entry, DrawField* field) {
         room.fade.minimum = 0;
         room.fade.maximum = kFadeFrames;
     }
-    if (entry->usability != kPageActivated) ProcessManager::GetInstance().UpdateTransitions(musicRoomPage, kTransitionFrames);
+    if (entry->usability != kPageActivated)
+        ProcessManager::GetInstance().UpdateTransitions(musicRoomPage, kTransitionFrames);
     room.fade.StepToward(0);
     if (isShown(entry)) {
         room.fade.Set(room.fade.Get() + 2);

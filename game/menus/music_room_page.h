@@ -13,8 +13,8 @@
 class DrawField;
 struct SoundInfo;
 
-inline constexpr int kMusicRoomSlots = 666;         // music-room numbers 1..665
-inline constexpr int kNoKeySignature = 52149;        // the shown key before any is shown
+inline constexpr int kMusicRoomSlots = 666;    // music-room numbers 1..665
+inline constexpr int kNoKeySignature = 52149;  // the shown key before any is shown
 
 struct MusicRoomTrack {
     const SoundInfo* info = nullptr;  // the sound manager's entry; lives as long as the process
@@ -30,8 +30,8 @@ struct MusicRoomState {
     double scroll = 0.0;
     BoundedInt fade{0};  // 0..16
     int framesShown = 0;
-    int cursorCounter = 0;  // frames since the cursor last moved
-    int playCounter = 0;    // frames since a track was last started
+    int cursorCounter = 0;           // frames since the cursor last moved
+    int playCounter = 0;             // frames since a track was last started
     int shownKey = kNoKeySignature;  // accidentals of the signature on display
     int keyChangeCounter = 0;        // 0..8
 };

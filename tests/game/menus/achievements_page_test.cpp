@@ -92,9 +92,7 @@ TEST_F(AchievementsPageTest, CursorMoves) {
 }
 
 TEST_F(AchievementsPageTest, SidewaysOnTheRecordsWrapsTheDifficulty) {
-    const struct {
-        int from, dx, want;
-    } cases[] = {{0, -1, 3}, {3, 1, 0}, {1, 1, 2}, {2, -1, 1}};
+    const struct { int from, dx, want; } cases[] = {{0, -1, 3}, {3, 1, 0}, {1, 1, 2}, {2, -1, 1}};
     for (const auto& c : cases) {
         Place(4, 0, 0, 0.0);
         state().recordsDifficulty = c.from;
@@ -159,7 +157,8 @@ TEST_F(AchievementsPageTest, CancelGoesBackWithWait) {
     EXPECT_EQ(SoundsOf(kMenuCancelSE).size(), 1u);
     EXPECT_EQ(pages().GetEntry(achievementsPage)->usability, kPageDeactivating);
     EXPECT_EQ(pages().GetEntry(HostPage)->usability, kPageActivating);
-    EXPECT_EQ(pages().GetEntry(HostPage)->predecessor, achievementsPage) << "the title waits for the page to leave";
+    EXPECT_EQ(pages().GetEntry(HostPage)->predecessor, achievementsPage)
+        << "the title waits for the page to leave";
 }
 
 TEST_F(AchievementsPageTest, UnlockIconsByState) {
@@ -188,7 +187,8 @@ TEST_F(AchievementsPageTest, UpKeysWalkFromPageZeroToTheRecordsAndOnToTheUnlocks
     Frame({kUpKey});
     Frame({kUpKey});
     EXPECT_EQ(state().page, 4);
-    for (int f = 0; f < 38; ++f) Frame();
+    for (int f = 0; f < 38; ++f)
+        Frame();
     Frame({kUpKey});
     Frame({kUpKey});
     EXPECT_EQ(state().page, 3);
@@ -203,7 +203,8 @@ protected:
     }
     std::vector<CapturedJob> Draw(int scenario, int stage, int sections, int difficulty) {
         ClearJobs(field_);
-        drawRecordCell(&field_, 0x72666AF71DB3EE00ull, 96, 150, 300, 255.0, scenario, stage, sections, difficulty);
+        drawRecordCell(&field_, 0x72666AF71DB3EE00ull, 96, 150, 300, 255.0, scenario, stage, sections,
+                       difficulty);
         return CaptureJobs(field_);
     }
     static void Own(int scenario, int stage, int section, int difficulty, int grade) {
@@ -230,10 +231,10 @@ TEST_F(RecordCellTest, APortraitOnceTheStageWasReachedElseTheLockedIcon) {
 }
 
 TEST_F(RecordCellTest, MedalColoursByWhereTheyWereWon) {
-    Own(1, 1, 1, 2, kMedalGold);         // section 1 gold here (difficulty 2)
+    Own(1, 1, 1, 2, kMedalGold);  // section 1 gold here (difficulty 2)
     Own(1, 1, 1, 9999, kMedalGold);
-    Own(1, 1, 2, 9999, kMedalSilver);    // section 2 silver elsewhere
-    Own(1, 1, 99, 9999, kMedalBronze);   // the whole fight's bronze elsewhere
+    Own(1, 1, 2, 9999, kMedalSilver);   // section 2 silver elsewhere
+    Own(1, 1, 99, 9999, kMedalBronze);  // the whole fight's bronze elsewhere
     const std::vector<CapturedJob> jobs = Draw(1, 1, 2, 2);
     struct Want {
         double x, y;
@@ -241,9 +242,11 @@ TEST_F(RecordCellTest, MedalColoursByWhereTheyWereWon) {
         int copies;  // the medal and, when won elsewhere, its silhouette on top
     };
     const Want wants[] = {
-        {150 + 20 + 50, 275, 0xFFFFFF, 1}, {150 + 20 + 51, 300, 0x333333, 1}, {150 + 20 + 52, 325, 0x333333, 1},
-        {150 + 40 + 50, 275, 0x333333, 1}, {150 + 40 + 51, 300, 0x88CCCC, 2}, {150 + 40 + 52, 325, 0x333333, 1},
-        {150 + 60 + 50, 275, 0x333333, 1}, {150 + 60 + 51, 300, 0x333333, 1}, {150 + 60 + 52, 325, 0xAA8833, 2},
+        {150 + 20 + 50, 275, 0xFFFFFF, 1}, {150 + 20 + 51, 300, 0x333333, 1},
+        {150 + 20 + 52, 325, 0x333333, 1}, {150 + 40 + 50, 275, 0x333333, 1},
+        {150 + 40 + 51, 300, 0x88CCCC, 2}, {150 + 40 + 52, 325, 0x333333, 1},
+        {150 + 60 + 50, 275, 0x333333, 1}, {150 + 60 + 51, 300, 0x333333, 1},
+        {150 + 60 + 52, 325, 0xAA8833, 2},
     };
     for (const Want& w : wants) {
         std::vector<CapturedJob> at;

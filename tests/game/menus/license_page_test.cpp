@@ -55,7 +55,8 @@ TEST_F(LicensePageTest, TheImageShowsOnlyOnceLiveAndFadesInOver16Frames) {
 
 TEST_F(LicensePageTest, HeldKeysScrollAndTheImageSpringsBackPastEitherEnd) {
     Open(licensePage);
-    for (int f = 0; f < 3; ++f) Frame({kDownKey});
+    for (int f = 0; f < 3; ++f)
+        Frame({kDownKey});
     EXPECT_DOUBLE_EQ(state().y, -75.0);
     state().y = -1000.0;
     Frame({kDownKey});
@@ -71,7 +72,8 @@ TEST_F(LicensePageTest, HeldKeysScrollAndTheImageSpringsBackPastEitherEnd) {
     state().y = 0.0;
     Frame({kUpKey});
     EXPECT_NEAR(state().y, 25.0 - 25.0 * 0.33, 1e-9);
-    for (int f = 0; f < 40; ++f) Frame();
+    for (int f = 0; f < 40; ++f)
+        Frame();
     EXPECT_NEAR(state().y, 0.0, 0.01);
     Frame({kUpKey, kDownKey});
     EXPECT_NEAR(state().y, 0.0, 0.01) << "both held cancel out";
@@ -90,18 +92,22 @@ TEST_F(LicensePageTest, OkOrCancelLeavesWithoutASoundAndBothTogetherDoNothing) {
         EXPECT_EQ(pages().GetEntry(HostPage)->predecessor, nullptr) << "without wait";
         EXPECT_TRUE(SoundsOf(kMenuCancelSE).empty());
         EXPECT_TRUE(SoundsOf(kMenuDecideSE).empty());
-        for (int f = 0; f < 20; ++f) Frame();
+        for (int f = 0; f < 20; ++f)
+            Frame();
     }
 }
 
 TEST_F(LicensePageTest, EachVisitStartsAtTheTop) {
     Open(licensePage);
-    for (int f = 0; f < 10; ++f) Frame({kDownKey});
+    for (int f = 0; f < 10; ++f)
+        Frame({kDownKey});
     ASSERT_LT(state().y, -200.0);
     Press(kCancel);
-    for (int f = 0; f < 20; ++f) Frame();
+    for (int f = 0; f < 20; ++f)
+        Frame();
     openMenuPage(HostPage, licensePage, false);
-    for (int f = 0; f < 40 && !pages().IsActivated(licensePage); ++f) Frame();
+    for (int f = 0; f < 40 && !pages().IsActivated(licensePage); ++f)
+        Frame();
     ASSERT_TRUE(pages().IsActivated(licensePage));
     EXPECT_DOUBLE_EQ(state().y, 0.0);
 }

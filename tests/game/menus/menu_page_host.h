@@ -50,7 +50,8 @@ protected:
         pages().Register(page);
         pages().Enable(HostPage);
         openMenuPage(HostPage, page, false);
-        for (int i = 0; i < 40 && !pages().IsActivated(page); ++i) Frame();
+        for (int i = 0; i < 40 && !pages().IsActivated(page); ++i)
+            Frame();
         ASSERT_TRUE(pages().IsActivated(page));
     }
 
@@ -58,7 +59,8 @@ protected:
     // song moves on, then the pages run on an emptied field.
     void Frame(std::initializer_list<int> held = {}) {
         ReleaseKeys();
-        for (int key : held) kit::PushKeyEvent(key, true);
+        for (int key : held)
+            kit::PushKeyEvent(key, true);
         Pump(kFrameSamples);
         ClearJobs(field_);
         Primitive::GetInstance().ResetCounts();

@@ -97,8 +97,8 @@ TEST_F(MusicRoomTest, TheTableListsRoomNumbersInOrderAndTheLaterOfTwoWins) {
     const struct {
         const char* name;
         int room;
-    } songs[] = {{"twelve", 12}, {"five", 5}, {"last", 665}, {"none", 0}, {"past", 666}, {"first-seven", 7},
-                 {"second-seven", 7}};
+    } songs[] = {{"twelve", 12}, {"five", 5},        {"last", 665},      {"none", 0},
+                 {"past", 666},  {"first-seven", 7}, {"second-seven", 7}};
     for (const auto& s : songs) {
         SoundInfo info;
         info.musicRoomId = s.room;
@@ -107,7 +107,8 @@ TEST_F(MusicRoomTest, TheTableListsRoomNumbersInOrderAndTheLaterOfTwoWins) {
     buildMusicRoomTable(room());
     ASSERT_EQ(room().trackCount, 4);
     const char* want[] = {"five", "second-seven", "twelve", "last"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(room().tracks[i].key, StrCode(want[i])) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(room().tracks[i].key, StrCode(want[i])) << i;
     EXPECT_EQ(room().tracks[4].key, 0u);
     EXPECT_TRUE(log.Contains("musicroom-id 666")) << "the number past the table is reported";
 }
@@ -116,7 +117,8 @@ TEST_F(MusicRoomTest, RowsAreNumberedAndUnheardTracksAreMasked) {
     for (int room : {5, 12, 665}) {
         LoadDescribedSong("song" + std::to_string(room),
                           "bpm:120\nmainkey:C-major\nmusicroom-id:" + std::to_string(room) +
-                              "\nunknown_name:Hidden " + std::to_string(room) + "\ncomment:Told\n"
+                              "\nunknown_name:Hidden " + std::to_string(room) +
+                              "\ncomment:Told\n"
                               "0x725d1aef1380a9bf:Line one\n0x725ccb53ebe259fd:Line three\nname:Song " +
                               std::to_string(room) + "\n");
     }
@@ -149,7 +151,8 @@ TEST_F(MusicRoomTest, RowsAreNumberedAndUnheardTracksAreMasked) {
 
 TEST_F(MusicRoomTest, TheCursorStartsOnTheSecondRowAndIsKeptBetweenVisits) {
     for (int room : {1, 2, 3}) {
-        LoadDescribedSong("song" + std::to_string(room), "bpm:120\nmusicroom-id:" + std::to_string(room) + "\n");
+        LoadDescribedSong("song" + std::to_string(room),
+                          "bpm:120\nmusicroom-id:" + std::to_string(room) + "\n");
     }
     Open(musicRoomPage);
     EXPECT_EQ(room().cursor, 1);
@@ -160,15 +163,18 @@ TEST_F(MusicRoomTest, TheCursorStartsOnTheSecondRowAndIsKeptBetweenVisits) {
     Press(kUpKey);
     EXPECT_EQ(room().cursor, 2);
     Press(kCancel);
-    for (int i = 0; i < 40 && pages().GetEntry(musicRoomPage)->usability != kPageDeactivated; ++i) Frame();
+    for (int i = 0; i < 40 && pages().GetEntry(musicRoomPage)->usability != kPageDeactivated; ++i)
+        Frame();
     openMenuPage(HostPage, musicRoomPage, false);
-    for (int i = 0; i < 40 && !pages().IsActivated(musicRoomPage); ++i) Frame();
+    for (int i = 0; i < 40 && !pages().IsActivated(musicRoomPage); ++i)
+        Frame();
     EXPECT_EQ(room().cursor, 2);
 }
 
 TEST_F(MusicRoomTest, OkPlaysTheRowAloneOnLayerZeroAndCancelLeavesItPlaying) {
     for (int room : {1, 2}) {
-        LoadDescribedSong("song" + std::to_string(room), "bpm:120\nmusicroom-id:" + std::to_string(room) + "\n");
+        LoadDescribedSong("song" + std::to_string(room),
+                          "bpm:120\nmusicroom-id:" + std::to_string(room) + "\n");
     }
     SoundControl& sound = SoundControl::GetInstance();
     sound.PlayBGM(StrCode("song1"), 3, 0.5, 0.0);
@@ -177,12 +183,14 @@ TEST_F(MusicRoomTest, OkPlaysTheRowAloneOnLayerZeroAndCancelLeavesItPlaying) {
     EXPECT_EQ(sound.bgmLayers[0].key, StrCode("song2"));
     EXPECT_TRUE(sound.bgmLayers[0].playing);
     EXPECT_DOUBLE_EQ(sound.bgmLayers[0].volume, 1.0);
-    for (int layer = 1; layer < SoundControl::kLayerCount; ++layer) EXPECT_EQ(sound.bgmLayers[layer].key, 0u) << layer;
+    for (int layer = 1; layer < SoundControl::kLayerCount; ++layer)
+        EXPECT_EQ(sound.bgmLayers[layer].key, 0u) << layer;
     Frame();
     Frame({kCancel});
     EXPECT_EQ(SoundsOf(kMenuCancelSE).size(), 1u);
     EXPECT_EQ(pages().GetEntry(HostPage)->predecessor, musicRoomPage) << "back with wait";
-    for (int i = 0; i < 20; ++i) Frame();
+    for (int i = 0; i < 20; ++i)
+        Frame();
     EXPECT_EQ(sound.bgmLayers[0].key, StrCode("song2"));
     EXPECT_TRUE(sound.bgmLayers[0].playing);
 }
@@ -192,7 +200,7 @@ TEST_F(MusicRoomTest, KeySignatures) {
         const char* key;
         int accidentals;
         uint64_t family;
-    } cases[] = {{"F#-major", 6, kSharp}, {"C#-major", -5, kFlat}, {"Chromatic", 0, 0}, {"A-minor", 0, 0},
+    } cases[] = {{"F#-major", 6, kSharp}, {"C#-major", -5, kFlat}, {"Chromatic", 0, 0},   {"A-minor", 0, 0},
                  {"D#-minor", 6, kSharp}, {"A#-minor", -5, kFlat}, {"G-major", 1, kSharp}};
     for (const auto& c : cases) {
         EXPECT_EQ(keySignatureOf(MusicalKeyIndex(c.key)), c.accidentals) << c.key;
@@ -251,19 +259,20 @@ TEST_F(MusicRoomTest, TempoColours) {
         int colour;
     } cases[] = {
         {100, 0x002F6B},  // 0x004499 taken 30% toward black
-        {120, 0x002F6B},
-        {130, LerpColor(LerpColor(0x004499, 0x006622, 130, 120, 140), 0, 0.3, 0, 1)},
+        {120, 0x002F6B}, {130, LerpColor(LerpColor(0x004499, 0x006622, 130, 120, 140), 0, 0.3, 0, 1)},
         {190, 0x8E008E},  // 0xCC00CC darkened
         {250, 0x8E008E},
     };
-    for (const auto& c : cases) EXPECT_EQ(tempoColour(c.bpm), c.colour) << c.bpm;
+    for (const auto& c : cases)
+        EXPECT_EQ(tempoColour(c.bpm), c.colour) << c.bpm;
 }
 
 TEST_F(MusicRoomTest, TheTempoOfTheTrackNowPlayingIsDrawnInItsColour) {
     LoadDescribedSong("slow", "bpm:100\nmainkey:C-major\nmusicroom-id:9\n");
     SoundControl::GetInstance().PlayBGM(StrCode("slow"), 0, 1.0, 0.0);
     Open(musicRoomPage);
-    for (int i = 0; i < 45; ++i) Frame();
+    for (int i = 0; i < 45; ++i)
+        Frame();
     int numbers = 0, coloured = 0;
     for (const Text& t : Texts()) {
         if (t.text != "100") continue;
@@ -279,7 +288,8 @@ TEST_F(MusicRoomTest, MusicWithoutARoomNumberShowsNoTextsAndTempoZeroButItsKey) 
     LoadDescribedSong("menu-song", "bpm:144\nmainkey:D-major\n");
     SoundControl::GetInstance().PlayBGM(StrCode("menu-song"), 0, 1.0, 0.0);
     Open(musicRoomPage);
-    for (int i = 0; i < 45; ++i) Frame();
+    for (int i = 0; i < 45; ++i)
+        Frame();
     EXPECT_FALSE(HasText("144"));
     EXPECT_TRUE(HasText("0"));
     for (const Text& t : Texts()) {
