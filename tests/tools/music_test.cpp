@@ -145,8 +145,9 @@ TEST(Music, MusicRoomFieldsReachTheGamesReader) {
     Manifest m;
     std::string error;
     ASSERT_TRUE(ParseManifestText("songs.txt",
-                                  "set song 120 1 16 0 D-major \"A\" \"B\" room=7 \"hidden=? Unknown\" "
-                                  "\"desc=First line\\nSecond line\" \"info2=Second info\" transpose=4:E-minor,8:F-major\n",
+                                  "set song 120 1 16 0 D-major \"A\" \"B\"\n"
+                                  "room song 7 \"hidden=? Unknown\" \"desc=First line\\nSecond line\" "
+                                  "\"info2=Second info\" transpose=4:E-minor,8:F-major\n",
                                   m, error))
         << error;
     std::vector<SongSpec> songs;
@@ -184,12 +185,7 @@ TEST(Music, ManifestFaultsNameTheirLine) {
         {"music-set1 a 120 1 16 16 C-major \"A\" \"B\"", "bad beats"},
         {"music-set1 a 120 1 16 0 H-major \"A\" \"B\"", "unknown key"},
         {"music-set1 a.b 120 1 16 0 C-major \"A\" \"B\"", "bad folder or name"},
-        {"music-set1 a 120 1 16 0 C-major \"A\" \"B\" room=666", "room number 666"},
-        {"music-set1 a 120 1 16 0 C-major \"A\" \"B\" room=0", "room number 0"},
-        {"music-set1 a 120 1 16 0 C-major \"A\" \"B\" room", "expected NAME=VALUE"},
-        {"music-set1 a 120 1 16 0 C-major \"A\" \"B\" info5=x", "unknown field info5"},
-        {"music-set1 a 120 1 16 0 C-major \"A\" \"B\" transpose=4", "bad transpose"},
-        {"music-set1 a 120 1 16 0 C-major \"A\" \"B\" transpose=4:H-major", "bad transpose"},
+        {"music-set1 a 120 1 16 0 C-major \"A\" \"B\" room=1", "expected"},
     };
     auto parse = [](const Manifest& m, std::string& error) {
         std::vector<SongSpec> songs;
@@ -199,6 +195,25 @@ TEST(Music, ManifestFaultsNameTheirLine) {
         ExpectManifestFault("songs.txt", std::string("# header\n") + c.line + "\n", parse, std::string(":2: ") + c.message);
     ExpectManifestFault("songs.txt", "set a 120 1 16 0 C-major \"A\" \"B\"\nset a 140 1 16 0 C-major \"A\" \"B\"\n",
                         parse, "listed twice");
+    const struct {
+        const char* line;
+        const char* message;
+    } roomCases[] = {
+        {"room a 666", "room number 666"},
+        {"room a 0", "room number 0"},
+        {"room a", "expected: room NAME NUMBER"},
+        {"room b 1", "room: song b is not listed above"},
+        {"room a 1 hidden", "expected NAME=VALUE"},
+        {"room a 1 info5=x", "unknown field info5"},
+        {"room a 1 transpose=4", "bad transpose"},
+        {"room a 1 transpose=4:H-major", "bad transpose"},
+    };
+    for (const auto& c : roomCases) {
+        ExpectManifestFault("songs.txt", std::string("set a 120 1 16 0 C-major \"A\" \"B\"\n") + c.line + "\n", parse,
+                            std::string(":2: ") + c.message);
+    }
+    ExpectManifestFault("songs.txt", "set a 120 1 16 0 C-major \"A\" \"B\"\nroom a 1\nroom a 2\n", parse,
+                        ":3: room: song a has a room line already");
 }
 
 }  // namespace

@@ -52,14 +52,7 @@ bool ParseRoomField(const std::string& field, SongSpec& s, std::string& error) {
     const std::string name = field.substr(0, eq);
     const std::string value = eq == std::string::npos ? std::string() : field.substr(eq + 1);
     if (eq == std::string::npos) {
-        error = "expected NAME=VALUE after the titles, got " + field;
-    } else if (name == "room") {
-        const auto n = ParseInt(value);
-        if (n && *n >= 1 && *n <= kLastRoomNumber) {
-            s.roomId = static_cast<int>(*n);
-            return true;
-        }
-        error = "room number " + value + " is not 1.." + std::to_string(kLastRoomNumber);
+        error = "expected NAME=VALUE after the room number, got " + field;
     } else if (name == "hidden" || name == "desc") {
         (name == "hidden" ? s.hiddenTitle : s.description) = value;
         return true;
@@ -75,13 +68,50 @@ bool ParseRoomField(const std::string& field, SongSpec& s, std::string& error) {
     return false;
 }
 
+// "room NAME NUMBER [FIELD=VALUE ...]": the music-room part of a song listed
+// above; false with `error` set.
+bool ParseRoomLine(const std::vector<std::string>& f, std::vector<SongSpec>& songs, std::string& error) {
+    if (f.size() < 3) {
+        error = "expected: room NAME NUMBER [FIELD=VALUE ...]";
+        return false;
+    }
+    SongSpec* song = nullptr;
+    for (SongSpec& s : songs) {
+        if (s.name == f[1]) song = &s;
+    }
+    if (song == nullptr) {
+        error = "room: song " + f[1] + " is not listed above";
+        return false;
+    }
+    const auto n = ParseInt(f[2]);
+    if (!n || *n < 1 || *n > kLastRoomNumber) {
+        error = "room number " + f[2] + " is not 1.." + std::to_string(kLastRoomNumber);
+        return false;
+    }
+    if (song->roomId != 0) {
+        error = "room: song " + f[1] + " has a room line already";
+        return false;
+    }
+    song->roomId = static_cast<int>(*n);
+    for (std::size_t i = 3; i < f.size(); ++i) {
+        if (!ParseRoomField(f[i], *song, error)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ParseSongManifest(const Manifest& m, std::vector<SongSpec>& songs, std::string& error) {
     std::set<StringCode> seen;
     for (const auto& l : m.lines) {
         const auto& f = l.fields;
-        if (f.size() < 9) {
+        if (!f.empty() && f[0] == "room") {
+            std::string roomError;
+            if (ParseRoomLine(f, songs, roomError)) continue;
+            error = LineError(m, l, roomError);
+            return false;
+        }
+        if (f.size() != 9) {
             error = LineError(m, l, "expected: FOLDER NAME BPM FIRST BEATS LOOP KEY \"ENGLISH\" \"JAPANESE\"");
             return false;
         }
@@ -119,13 +149,6 @@ bool ParseSongManifest(const Manifest& m, std::vector<SongSpec>& songs, std::str
         s.key = f[6];
         s.titleEnglish = f[7];
         s.titleJapanese = f[8];
-        for (std::size_t i = 9; i < f.size(); ++i) {
-            std::string fieldError;
-            if (!ParseRoomField(f[i], s, fieldError)) {
-                error = LineError(m, l, fieldError);
-                return false;
-            }
-        }
         songs.push_back(std::move(s));
     }
     return true;

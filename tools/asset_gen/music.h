@@ -12,12 +12,14 @@
 // from the first beat) where playback restarts, with BEATS - LOOP a multiple
 // of 4; KEY a name of the key table (C-major ...).
 //
-// A music-room track adds fields NAME=VALUE after these (quote the whole
-// field when the value holds blanks): room=N (its music-room number,
-// 1..665), hidden=TEXT (the title listed before it was heard), desc=TEXT
-// (its description; \n breaks the line), info1=TEXT .. info4=TEXT (its info
-// lines), transpose=BEAT:KEY[,BEAT:KEY...] (key changes, at beats counted
-// from the first beat). These texts are the same in every language.
+// A music-room track gets a line of its own below its song's line:
+//   room NAME NUMBER [FIELD=VALUE ...]
+// NUMBER is its music-room number (1..665); the fields (quote the whole
+// field when the value holds blanks) are hidden=TEXT (the title listed
+// before it was heard), desc=TEXT (its description; \n breaks the line),
+// info1=TEXT .. info4=TEXT (its info lines) and
+// transpose=BEAT:KEY[,BEAT:KEY...] (key changes, at beats counted from the
+// first beat). These texts are the same in every language.
 #include <string>
 #include <vector>
 
