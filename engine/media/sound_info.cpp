@@ -93,7 +93,7 @@ int ReadMusicDescriptionFile(SoundInfo& info, const std::string* text, const cha
             EraseAll(line, "}}}");
             openText += "\n" + line;
             if (closes) {
-                info.SetTextProperty(StrCode(openKey), locale, openText);
+                info.SetTextProperty(CodeOfAssetName(openKey), locale, openText);
                 open = false;
             }
             continue;
@@ -131,14 +131,14 @@ int ReadMusicDescriptionFile(SoundInfo& info, const std::string* text, const cha
         } else if (key == "musicroom-id") {
             info.musicRoomId = LeadingInt(value);
         } else if (value.find("{{{") == std::string::npos) {
-            info.SetTextProperty(StrCode(key), locale, value);
+            info.SetTextProperty(CodeOfAssetName(key), locale, value);
         } else {
             // Opened and closed on one line: a one-line text.
             const bool closes = value.find("}}}") != std::string::npos;
             EraseAll(value, "{{{");
             EraseAll(value, "}}}");
             if (closes) {
-                info.SetTextProperty(StrCode(key), locale, value);
+                info.SetTextProperty(CodeOfAssetName(key), locale, value);
             } else {
                 open = true;
                 openKey = key;

@@ -55,7 +55,8 @@ struct SoundInfo {
 //   transpose:88200:D-major,176400:E-minor;
 //   [[[locale=english]]]           (texts below belong to that locale;
 //                                   "universal" at the start)
-//   title:One line                 (any other key is a text property)
+//   title:One line                 (any other key is a text property;
+//                                   "0x" + 16 hex digits names that code)
 //   title:{{{First                 (a text over several lines)
 //   Second}}}
 int ReadMusicDescriptionFile(SoundInfo& info, const std::string* text, const char* soundName);

@@ -34,11 +34,6 @@ bool runLeastMenuPage(MenuPage page, ProcessEntryData* entry, DrawField* field, 
     return chosen;
 }
 
-int licensePage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(licensePage, e, f, "LICENSE"), 0; }
-int achievementsPage(ProcessEntryData* e, DrawField* f) {
-    return runLeastMenuPage(achievementsPage, e, f, "ACHIEVEMENTS"), 0;
-}
-int musicRoomPage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(musicRoomPage, e, f, "MUSIC ROOM"), 0; }
 int optionsPage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(optionsPage, e, f, "CONFIG"), 0; }
 int inputConfigPage(ProcessEntryData* e, DrawField* f) {
     return runLeastMenuPage(inputConfigPage, e, f, "INPUT CONFIG"), 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The pages of the main menu beyond the title.
-// Stand-in: the licence, achievements, music room, options, input, display and calibration pages are each the least menu page (entered in 16 frames, Back on cancel) with its name as a heading; they still lack their own entries and choices.
+// The licence, achievements and music-room pages have files of their own.
+// Stand-in: the options, input, display and calibration pages are each the least menu page (entered in 16 frames, Back on cancel) with its name as a heading; they still lack their own entries and choices.
 #include "engine/core/process_manager.h"
 #include "game/menus/loadout_page.h"
 #include "game/menus/practice_pages.h"

@@ -3,8 +3,11 @@
 // and the backdrop. The game object holds one; everything starts at zero.
 #include <cstdint>
 
+#include "game/menus/achievements_page.h"
+#include "game/menus/license_page.h"
 #include "game/menus/loadout_page.h"
 #include "game/menus/menu_widgets.h"
+#include "game/menus/music_room_page.h"
 #include "game/menus/practice_pages.h"
 #include "game/menus/scenario_select_page.h"
 
@@ -60,6 +63,10 @@ struct MenuScreens {
     PracticeListState practice;
     PracticeListState tutorials;
     LoadoutPageState loadout;
+    // The achievements, music room and licence pages.
+    AchievementsPageState achievements;
+    MusicRoomState musicRoom;
+    LicensePageState license;
 };
 
 // The game object's menu state.

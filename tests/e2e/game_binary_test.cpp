@@ -652,3 +652,53 @@ TEST(GameBinaryTest, DamagedSaveFilesAreKeptAsideAndTheGameRunsOnDefaults) {
 }
 
 }  // namespace
+
+// With the first tutorial played, the title opens the achievements page, the
+// music room (where the second track is played) and the licence page, one
+// after the other; back on the title the chosen track still plays on layer 0.
+// The keys: Z skips the logo; Down, Z and X then walk the title's pages, each
+// opened page coming in over 17 frames (34 with the title's leaving first).
+TEST(GameBinaryTest, TheTitleOpensAchievementsMusicRoomAndLicencePages) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    {
+        SaveFileHandler save;
+        save.GetInt(StrCode("tutorial_done"), 0) = 1;
+        ASSERT_GT(save.Serialize(), 0);
+        ASSERT_TRUE(save.WriteToFile((dir.path() / "game_Save.wbq").c_str()));
+    }
+    const fs::path script = dir.Write("input.txt",
+                                      "100 44 down\n300 44 up\n"
+                                      // ACHIEVEMENTS: down twice, ok; back with cancel
+                                      "460 208 down\n462 208 up\n470 208 down\n472 208 up\n480 44 down\n482 44 up\n"
+                                      "560 45 down\n562 45 up\n"
+                                      // MUSIC ROOM: down once more, ok; play the second row; back
+                                      "620 208 down\n622 208 up\n630 44 down\n632 44 up\n"
+                                      "700 44 down\n702 44 up\n760 45 down\n762 45 up\n"
+                                      // LICENSE: down twice, ok; scroll a little; back with ok
+                                      "820 208 down\n822 208 up\n830 208 down\n832 208 up\n840 44 down\n842 44 up\n"
+                                      "870 208 down\n880 208 up\n900 44 down\n902 44 up\n");
+    const fs::path achievements = dir.path() / "achievements.png";
+    const fs::path musicRoom = dir.path() / "music-room.png";
+    const fs::path license = dir.path() / "license.png";
+    const fs::path title = dir.path() / "title.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 960,
+                                  "540:" + achievements.string() + ",740:" + musicRoom.string() + ",890:" +
+                                      license.string() + ",950:" + title.string(),
+                                  script.string());
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    // The achievements page: the page strip's current page (0), a large dark dot.
+    EXPECT_TRUE(DarkPixelOnRow(achievements, 270, 1197, 1203)) << "the page strip";
+    // The music room: the black music icon of the now-playing panel.
+    EXPECT_EQ(PixelAt(musicRoom, 80, 440), 0x000000) << "the music icon";
+    // The licence page: its grey image across the middle of the screen.
+    for (int x : {200, 640, 1080}) {
+        const int c = PixelAt(license, x, 200);
+        EXPECT_TRUE(c >> 16 == (c & 0xff) && (c & 0xff) > 0xe0) << x << ": " << std::hex << c;
+    }
+    // Back on the title, the last entry chosen (LICENSE) stands out.
+    EXPECT_TRUE(DarkPixelOnRow(title, 610, 120, 380));
+    char boss1[32];
+    std::snprintf(boss1, sizeof boss1, "0x%016llx", static_cast<unsigned long long>(StrCode("boss1-tovia")));
+    EXPECT_EQ(run.report.at("bgm"), boss1) << "the second music-room track plays on after the menus";
+}

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/media/sound_info.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/manifest_fault.h"
 
@@ -136,6 +137,43 @@ TEST(Music, DescriptionHasATitlePerLanguage) {
     EXPECT_NE(d.find("[[[locale=japanese]]]\nname:ステージ1\n"), std::string::npos);
 }
 
+// A music-room track's fields reach the game: its description, read by the
+// game's own reader, carries the number, the hidden title, the description
+// over two lines, the info lines by their codes and the key changes at the
+// samples of their beats.
+TEST(Music, MusicRoomFieldsReachTheGamesReader) {
+    Manifest m;
+    std::string error;
+    ASSERT_TRUE(ParseManifestText("songs.txt",
+                                  "set song 120 1 16 0 D-major \"A\" \"B\"\n"
+                                  "room song 7 \"hidden=? Unknown\" \"desc=First line\\nSecond line\" "
+                                  "\"info2=Second info\" transpose=4:E-minor,8:F-major\n",
+                                  m, error))
+        << error;
+    std::vector<SongSpec> songs;
+    ASSERT_TRUE(ParseSongManifest(m, songs, error)) << error;
+    ASSERT_EQ(songs.size(), 1u);
+    const std::string text = MusicDescription(songs[0]);
+    SoundInfo info;
+    ASSERT_EQ(ReadMusicDescriptionFile(info, &text, "song"), 0);
+    EXPECT_EQ(info.musicRoomId, 7);
+    EXPECT_EQ(info.mainKey, MusicalKeyIndex("D-major"));
+    EXPECT_EQ(info.GetTextProperty(0x9A75592F39D0A6F5ull), "? Unknown");
+    EXPECT_EQ(info.GetTextProperty(0x0000D09F7845D716ull), "First line\nSecond line");
+    EXPECT_EQ(info.GetTextProperty(0x725C9C4FFF2019DCull), "Second info");
+    EXPECT_EQ(info.GetTextProperty(0x725D1AEF1380A9BFull), "") << "info1 not given";
+    EXPECT_EQ(info.transpositions[0].position, BeatSample(120, 5));
+    EXPECT_EQ(info.transpositions[0].key, MusicalKeyIndex("E-minor"));
+    EXPECT_EQ(info.transpositions[1].position, BeatSample(120, 9));
+    EXPECT_EQ(info.transpositions[1].key, MusicalKeyIndex("F-major"));
+}
+
+TEST(Music, ASongWithoutRoomFieldsIsNotListed) {
+    SongSpec song;
+    song.name = "title";
+    EXPECT_EQ(MusicRoomDescription(song), "");
+}
+
 TEST(Music, ManifestFaultsNameTheirLine) {
     const struct {
         const char* line;
@@ -147,6 +185,7 @@ TEST(Music, ManifestFaultsNameTheirLine) {
         {"music-set1 a 120 1 16 16 C-major \"A\" \"B\"", "bad beats"},
         {"music-set1 a 120 1 16 0 H-major \"A\" \"B\"", "unknown key"},
         {"music-set1 a.b 120 1 16 0 C-major \"A\" \"B\"", "bad folder or name"},
+        {"music-set1 a 120 1 16 0 C-major \"A\" \"B\" room=1", "expected"},
     };
     auto parse = [](const Manifest& m, std::string& error) {
         std::vector<SongSpec> songs;
@@ -156,6 +195,25 @@ TEST(Music, ManifestFaultsNameTheirLine) {
         ExpectManifestFault("songs.txt", std::string("# header\n") + c.line + "\n", parse, std::string(":2: ") + c.message);
     ExpectManifestFault("songs.txt", "set a 120 1 16 0 C-major \"A\" \"B\"\nset a 140 1 16 0 C-major \"A\" \"B\"\n",
                         parse, "listed twice");
+    const struct {
+        const char* line;
+        const char* message;
+    } roomCases[] = {
+        {"room a 666", "room number 666"},
+        {"room a 0", "room number 0"},
+        {"room a", "expected: room NAME NUMBER"},
+        {"room b 1", "room: song b is not listed above"},
+        {"room a 1 hidden", "expected NAME=VALUE"},
+        {"room a 1 info5=x", "unknown field info5"},
+        {"room a 1 transpose=4", "bad transpose"},
+        {"room a 1 transpose=4:H-major", "bad transpose"},
+    };
+    for (const auto& c : roomCases) {
+        ExpectManifestFault("songs.txt", std::string("set a 120 1 16 0 C-major \"A\" \"B\"\n") + c.line + "\n", parse,
+                            std::string(":2: ") + c.message);
+    }
+    ExpectManifestFault("songs.txt", "set a 120 1 16 0 C-major \"A\" \"B\"\nroom a 1\nroom a 2\n", parse,
+                        ":3: room: song a has a room line already");
 }
 
 }  // namespace

@@ -21,10 +21,96 @@ const std::vector<std::string>& KeyNames() {
     return kNames;
 }
 
+namespace {
+
+constexpr int kLastRoomNumber = 665;
+constexpr int kMostKeyChanges = 8;
+
+bool IsKeyName(const std::string& name) {
+    return std::find(KeyNames().begin(), KeyNames().end(), name) != KeyNames().end();
+}
+
+// "BEAT:KEY,BEAT:KEY...": false on a malformed item or an unknown key.
+bool ParseKeyChanges(const std::string& value, std::vector<SongSpec::KeyChange>& out) {
+    std::size_t at = 0;
+    while (at <= value.size()) {
+        const std::size_t comma = std::min(value.find(',', at), value.size());
+        const std::string item = value.substr(at, comma - at);
+        const std::size_t colon = item.find(':');
+        if (colon == std::string::npos) return false;
+        const auto beat = ParseInt(item.substr(0, colon));
+        if (!beat || *beat < 1 || !IsKeyName(item.substr(colon + 1))) return false;
+        out.push_back({static_cast<int>(*beat), item.substr(colon + 1)});
+        at = comma + 1;
+    }
+    return !out.empty() && out.size() <= kMostKeyChanges;
+}
+
+// One NAME=VALUE field of a music-room track; false with `error` set.
+bool ParseRoomField(const std::string& field, SongSpec& s, std::string& error) {
+    const std::size_t eq = field.find('=');
+    const std::string name = field.substr(0, eq);
+    const std::string value = eq == std::string::npos ? std::string() : field.substr(eq + 1);
+    if (eq == std::string::npos) {
+        error = "expected NAME=VALUE after the room number, got " + field;
+    } else if (name == "hidden" || name == "desc") {
+        (name == "hidden" ? s.hiddenTitle : s.description) = value;
+        return true;
+    } else if (name.size() == 5 && name.rfind("info", 0) == 0 && name[4] >= '1' && name[4] <= '4') {
+        s.infoLines[name[4] - '1'] = value;
+        return true;
+    } else if (name == "transpose") {
+        if (ParseKeyChanges(value, s.keyChanges)) return true;
+        error = "bad transpose " + value + ": BEAT:KEY items (beats from 1, at most 8), comma-separated";
+    } else {
+        error = "unknown field " + name;
+    }
+    return false;
+}
+
+// "room NAME NUMBER [FIELD=VALUE ...]": the music-room part of a song listed
+// above; false with `error` set.
+bool ParseRoomLine(const std::vector<std::string>& f, std::vector<SongSpec>& songs, std::string& error) {
+    if (f.size() < 3) {
+        error = "expected: room NAME NUMBER [FIELD=VALUE ...]";
+        return false;
+    }
+    SongSpec* song = nullptr;
+    for (SongSpec& s : songs) {
+        if (s.name == f[1]) song = &s;
+    }
+    if (song == nullptr) {
+        error = "room: song " + f[1] + " is not listed above";
+        return false;
+    }
+    const auto n = ParseInt(f[2]);
+    if (!n || *n < 1 || *n > kLastRoomNumber) {
+        error = "room number " + f[2] + " is not 1.." + std::to_string(kLastRoomNumber);
+        return false;
+    }
+    if (song->roomId != 0) {
+        error = "room: song " + f[1] + " has a room line already";
+        return false;
+    }
+    song->roomId = static_cast<int>(*n);
+    for (std::size_t i = 3; i < f.size(); ++i) {
+        if (!ParseRoomField(f[i], *song, error)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ParseSongManifest(const Manifest& m, std::vector<SongSpec>& songs, std::string& error) {
     std::set<StringCode> seen;
     for (const auto& l : m.lines) {
         const auto& f = l.fields;
+        if (!f.empty() && f[0] == "room") {
+            std::string roomError;
+            if (ParseRoomLine(f, songs, roomError)) continue;
+            error = LineError(m, l, roomError);
+            return false;
+        }
         if (f.size() != 9) {
             error = LineError(m, l, "expected: FOLDER NAME BPM FIRST BEATS LOOP KEY \"ENGLISH\" \"JAPANESE\"");
             return false;
@@ -43,7 +129,7 @@ bool ParseSongManifest(const Manifest& m, std::vector<SongSpec>& songs, std::str
             error = LineError(m, l, "bad beats: FIRST 0..16, BEATS 4..512, LOOP below BEATS, BEATS - LOOP a multiple of 4");
             return false;
         }
-        if (std::find(KeyNames().begin(), KeyNames().end(), f[6]) == KeyNames().end()) {
+        if (!IsKeyName(f[6])) {
             error = LineError(m, l, "unknown key " + f[6]);
             return false;
         }
@@ -124,6 +210,49 @@ std::vector<float> SynthesizeSong(const SongSpec& song) {
     return out;
 }
 
+namespace {
+
+// Property keys of the music room's texts that the game knows only by code.
+const char* const kInfoLineKeys[4] = {"0x725d1aef1380a9bf", "0x725c9c4fff2019dc", "0x725ccb53ebe259fd",
+                                      "0x725c4d4c654aca1a"};
+
+// "a\nb" as the description file's text over several lines.
+std::string TextBlock(const std::string& text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text.compare(at, 2, "\\n") == 0) {
+            out += '\n';
+            ++at;
+        } else {
+            out += text[at];
+        }
+    }
+    return out.find('\n') == std::string::npos ? out : "{{{" + out + "}}}";
+}
+
+}  // namespace
+
+// The music-room lines of a description, written before any locale so that
+// every language reads them.
+std::string MusicRoomDescription(const SongSpec& song) {
+    std::string s;
+    if (song.roomId > 0) s += "musicroom-id:" + std::to_string(song.roomId) + "\n";
+    if (!song.keyChanges.empty()) {
+        s += "transpose:";
+        for (std::size_t i = 0; i < song.keyChanges.size(); ++i) {
+            const auto& change = song.keyChanges[i];
+            s += (i ? "," : "") + std::to_string(BeatSample(song.bpm, change.beat + song.firstBeat)) + ":" + change.key;
+        }
+        s += ";\n";
+    }
+    if (!song.hiddenTitle.empty()) s += "unknown_name:" + song.hiddenTitle + "\n";
+    if (!song.description.empty()) s += "comment:" + TextBlock(song.description) + "\n";
+    for (int i = 0; i < 4; ++i) {
+        if (!song.infoLines[i].empty()) s += std::string(kInfoLineKeys[i]) + ":" + song.infoLines[i] + "\n";
+    }
+    return s;
+}
+
 std::string MusicDescription(const SongSpec& song) {
     const SongTiming timing = TimingOf(song);
     char bpm[64];
@@ -134,6 +263,7 @@ std::string MusicDescription(const SongSpec& song) {
     s += "length:" + std::to_string(timing.length) + "\n";
     s += std::string("bpm:") + bpm + "\n";
     s += "mainkey:" + song.key + "\n";
+    s += MusicRoomDescription(song);
     s += "[[[locale=english]]]\nname:" + song.titleEnglish + "\n";
     s += "[[[locale=japanese]]]\nname:" + song.titleJapanese + "\n";
     return s;

@@ -11,6 +11,15 @@
 // the number of beats from the first beat to the end; LOOP the beat (counted
 // from the first beat) where playback restarts, with BEATS - LOOP a multiple
 // of 4; KEY a name of the key table (C-major ...).
+//
+// A music-room track gets a line of its own below its song's line:
+//   room NAME NUMBER [FIELD=VALUE ...]
+// NUMBER is its music-room number (1..665); the fields (quote the whole
+// field when the value holds blanks) are hidden=TEXT (the title listed
+// before it was heard), desc=TEXT (its description; \n breaks the line),
+// info1=TEXT .. info4=TEXT (its info lines) and
+// transpose=BEAT:KEY[,BEAT:KEY...] (key changes, at beats counted from the
+// first beat). These texts are the same in every language.
 #include <string>
 #include <vector>
 
@@ -28,6 +37,16 @@ struct SongSpec {
     std::string key = "C-major";
     std::string titleEnglish;
     std::string titleJapanese;
+    // Music room.
+    int roomId = 0;  // 0: not listed
+    std::string hiddenTitle;
+    std::string description;
+    std::string infoLines[4];
+    struct KeyChange {
+        int beat;
+        std::string key;
+    };
+    std::vector<KeyChange> keyChanges;
 };
 
 struct SongTiming {
@@ -43,6 +62,8 @@ long long BeatSample(double bpm, long long m);
 SongTiming TimingOf(const SongSpec& song);
 std::vector<float> SynthesizeSong(const SongSpec& song);
 std::string MusicDescription(const SongSpec& song);
+// The music-room part of the description (empty for a song not listed).
+std::string MusicRoomDescription(const SongSpec& song);
 
 // Writes FOLDER/NAME.ogg and FOLDER/NAME.txt below `soundRoot`.
 bool WriteSong(const std::string& soundRoot, const SongSpec& song, std::string& error);

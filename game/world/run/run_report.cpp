@@ -1,9 +1,11 @@
 #include "game/world/run/run_report.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/media/sound_control.h"
 #include "game/world/progress/stage_records.h"
 #include "game/world/entities/game_control.h"
 
@@ -31,6 +33,11 @@ std::string runReportText() {
     add("x", p.x);
     add("y", p.y);
     add("reach", getStageReachCount(g.scenario, g.stage));
+    // Layer 0's music, as a code in hex.
+    char bgm[32];
+    std::snprintf(bgm, sizeof bgm, "bgm=0x%016llx\n",
+                  static_cast<unsigned long long>(SoundControl::GetInstance().bgmLayers[0].key));
+    text += bgm;
     return text;
 }
 

@@ -2,9 +2,9 @@
 // The run report for tests and automation: with CM_RUN_REPORT=FILE set, the
 // game writes the end state of its run to FILE when it exits, one
 // "name=value" a line: scenario, stage, difficulty, training (the training
-// flag), turn, hp, power ([P]), graze,
-// deaths, hits, misses, x, y (the player's cell) and reach (the save's reach count of the
-// stage). Recorded runs compare these.
+// flag), turn, hp, power ([P]), graze, deaths, hits, misses, x, y (the
+// player's cell), reach (the save's reach count of the stage) and bgm (layer
+// 0's music, "0x" + 16 hex digits). Recorded runs compare these.
 #include <string>
 
 // The report's text for the current game object and save store.

@@ -157,6 +157,18 @@ TEST_F(SoundInfoTest, TextsOverSeveralLinesAndLocales) {
     EXPECT_EQ(TextOf(info, kTitle, 5381), "nameless");
 }
 
+// Properties the game knows only by code are written as that code.
+TEST_F(SoundInfoTest, AKeyWrittenAsACodeIsThatCode) {
+    const SoundInfo info = Parse(
+        "0x725d1aef1380a9bf:First info\n"
+        "0x9a75592f39d0a6f5:{{{Hidden\n"
+        "title}}}\n"
+        "0x12:short is a name\n");
+    EXPECT_EQ(TextOf(info, 0x725D1AEF1380A9BFull, StrCode("universal")), "First info");
+    EXPECT_EQ(TextOf(info, 0x9A75592F39D0A6F5ull, StrCode("universal")), "Hidden\ntitle");
+    EXPECT_EQ(TextOf(info, StrCode("0x12"), StrCode("universal")), "short is a name");
+}
+
 TEST_F(SoundInfoTest, UnclosedTextIsDroppedAtTheEnd) {
     const SoundInfo info = Parse("samplingrate:44100\nlooppoint:0\nbpm:120\nmainkey:C-major\n"
                                  "title:{{{First\nSecond\n");

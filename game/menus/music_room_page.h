@@ -1,0 +1,50 @@
+#pragma once
+// The music room: every track with a music-room number, listed by number;
+// the chosen one plays on layer 0, and a panel shows the texts, tempo and
+// key signature of whatever listed track layer 0 is playing. Tracks never
+// heard in the game keep their texts masked.
+#include <array>
+#include <cstdint>
+
+#include "engine/core/easing.h"
+#include "engine/core/process_manager.h"
+#include "engine/core/string_code.h"
+
+class DrawField;
+struct SoundInfo;
+
+inline constexpr int kMusicRoomSlots = 666;    // music-room numbers 1..665
+inline constexpr int kNoKeySignature = 52149;  // the shown key before any is shown
+
+struct MusicRoomTrack {
+    const SoundInfo* info = nullptr;  // the sound manager's entry; lives as long as the process
+    StringCode key = 0;               // its BGM key
+};
+
+struct MusicRoomState {
+    bool tableBuilt = false;
+    std::array<MusicRoomTrack, kMusicRoomSlots> tracks{};
+    int trackCount = 0;
+
+    int cursor = 1;
+    double scroll = 0.0;
+    BoundedInt fade{0};  // 0..16
+    int framesShown = 0;
+    int cursorCounter = 0;           // frames since the cursor last moved
+    int playCounter = 0;             // frames since a track was last started
+    int shownKey = kNoKeySignature;  // accidentals of the signature on display
+    int keyChangeCounter = 0;        // 0..8
+};
+
+// The page handler. Always 0.
+int musicRoomPage(ProcessEntryData* entry, DrawField* field);
+
+// Fills the track table from the sound manager's BGM, in registration order.
+void buildMusicRoomTable(MusicRoomState& room);
+// Sharps (above 0) or flats (below 0) of a musical key index; 0 for none.
+int keySignatureOf(int musicalKey);
+// The colour the tempo is drawn in.
+int tempoColour(double bpm);
+// The key signature of n accidentals, faded in by a and out by b, below the
+// music icon; the panel alpha scales it.
+void drawKeySignature(DrawField* field, double a, double b, int accidentals, double panelAlpha);
