@@ -10,6 +10,8 @@
 #include "game/stages/scenario1/sc1_stage3_script.h"
 #include "game/stages/scenario1/sc1_stage4_enemies.h"
 #include "game/stages/scenario1/sc1_stage4_script.h"
+#include "game/stages/scenario2/sc2_stage1_enemies.h"
+#include "game/stages/scenario2/sc2_stage1_script.h"
 #include "game/training/training_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 
@@ -21,6 +23,7 @@ void registerSpawnerPatterns() {
         PatternEntry::Movement("mp_spawner_sc1_stage2", "シナリオ1-ステージ2 spawner", mp_spawner_sc1_stage2),
         PatternEntry::Movement("mp_spawner_sc1_stage3", "シナリオ1-ステージ3 spawner", mp_spawner_sc1_stage3),
         PatternEntry::Movement("mp_spawner_sc1_stage4", "シナリオ1-ステージ4 spawner", mp_spawner_sc1_stage4),
+        PatternEntry::Movement("mp_spawner_sc2_stage1", "シナリオ2-ステージ1 spawner", mp_spawner_sc2_stage1),
         PatternEntry::Movement("mp_spawner_TUTORIAL1", "チュートリアル1 spawner", mp_spawner_TUTORIAL1),
         PatternEntry::Movement("mp_spawner_TUTORIAL2", "チュートリアル2 spawner", mp_spawner_TUTORIAL2),
         PatternEntry::Movement("mp_spawner_STAFFROLL_STAGE", "スタッフロール spawner", mp_spawner_STAFFROLL_STAGE),
@@ -34,6 +37,7 @@ void registerSpawnerPatterns() {
         PatternEntry::Animation("ap_spawner_sc1_stage2", "ステージ2 spawner", ap_spawner_sc1_stage2),
         PatternEntry::Animation("ap_spawner_sc1_stage3", "ステージ3 spawner", ap_spawner_sc1_stage3),
         PatternEntry::Animation("ap_spawner_sc1_stage4", "ステージ4 spawner", ap_spawner_sc1_stage4),
+        PatternEntry::Animation("ap_spawner_sc2_stage1", "シナリオ2-ステージ1 spawner", ap_spawner_sc2_stage1),
         PatternEntry::Animation("ap_spawner_TUTORIAL1", "チュートリアル1 spawner", ap_spawner_TUTORIAL1),
         PatternEntry::Animation("ap_spawner_TUTORIAL2", "チュートリアル2 spawner", ap_spawner_TUTORIAL2),
         PatternEntry::Animation("ap_spawner_STAFFROLL_STAGE", "スタッフロール spawner", ap_spawner_STAFFROLL_STAGE),
@@ -150,8 +154,34 @@ void registerSc1Stage4EnemyPatterns() {
     registry.addAnimationPatterns(animation);
 }
 
+void registerSc2Stage1EnemyPatterns() {
+    const PatternEntry movement[] = {
+        PatternEntry::Movement("mp_zakofairy_sc2st1_00", "ざこようせい00", mp_zakofairy_sc2st1_00),
+        PatternEntry::Movement("mp_zakofairy_sc2st1_01", "ざこようせい01", mp_zakofairy_sc2st1_01),
+        PatternEntry::Movement("mp_zakofairy_sc2st1_02", "ざこようせい02", mp_zakofairy_sc2st1_02),
+        PatternEntry::Movement("mp_zakofairy_sc2st1_03", "ざこようせい03", mp_zakofairy_sc2st1_03),
+        PatternEntry::Movement("mp_zakofairy_sc2st1_04", "ざこようせい04", mp_zakofairy_sc2st1_01),
+        PatternEntry::Movement("mp_zakofairy_sc2st1_05", "ざこようせい05", mp_zakofairy_sc2st1_01),
+        PatternEntry::Movement("mp_rabbit_sc2st1_01", "うさぎさん01", mp_rabbit_sc2st1_01),
+        PatternEntry::Movement("mp_rabbit_sc2st1_02", "うさぎさん02", mp_rabbit_sc2st1_02),
+        PatternEntry::Movement("mp_ball_sc2st1_01", "オンミョウだま01", mp_ball_sc2st1_01),
+        PatternEntry::Movement("mp_ball_sc2st1_02", "オンミョウだま02", mp_ball_sc2st1_02),
+        PatternEntry::Movement("mp_zakofairy_sc2st1_unique1", "ユニークザコようせい01", mp_zakofairy_sc2st1_unique1),
+        PatternEntry::Movement("mp_ball_sc2st1_unique1_guarder", "ユニークザコ護衛オンミョウだま",
+                               mp_ball_sc2st1_unique1_guarder),
+        PatternEntry::Movement("mp_zakofairy_sc2st1_unique2", "ユニークザコようせい02", mp_zakofairy_sc2st1_unique2),
+        PatternEntry::End(),
+    };
+    const PatternEntry animation[] = {
+        PatternEntry::Animation("ap_fairy_uniques", "ユニークようせい", ap_fairy_uniques),
+        PatternEntry::End(),
+    };
+    PatternRegistry& registry = PatternRegistry::GetInstance();
+    registry.addMovementPatterns(movement);
+    registry.addAnimationPatterns(animation);
+}
+
 // Stand-ins: register nothing yet; they still lack their stages' enemies.
-void registerSc2Stage1EnemyPatterns() {}
 void registerSc2Stage2EnemyPatterns() {}
 void registerSc2Stage3EnemyPatterns() {}
 void registerSc2Stage4EnemyPatterns() {}

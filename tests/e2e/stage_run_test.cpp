@@ -75,6 +75,7 @@ constexpr int kHollinBody = 0x80D040;
 constexpr int kBallLookAInnerRing = 0xF5F5F5;
 constexpr int kPeliaBody = 0xD0A040;
 constexpr int kGaelaBody = 0x8040D0;
+constexpr int kDorenaBody = 0x40D0D0;
 
 // Scenario 1 stage 1 (140 bpm): turn 5 runs from about flip 262 to 287.
 // The row-1 fairies came in on (8, -1) and (8, 1) in turn 3 and stay put.
@@ -135,6 +136,21 @@ const StageRow kStages[] = {
              {240, 801, 366, kBallLookAInnerRing, "first ball resting on (9, 0), its inner ring"},
              {600, 801, 424, kGaelaBody, "Gaela after the hand-over"},
              {610, 801, 296, kPeliaBody, "Pelia after the hand-over"},
+         }},
+    // Scenario 2 stage 1 (148 bpm): the first fairies come in on (8, -1) in
+    // turn 1 and (8, 1) in turn 2 and stay put until their volley in turn 5.
+    // Dorena stands on (9, 0) after the hand-over.
+    {.name = "Scenario2Stage1",
+     .scenario = 2,
+     .stage = 1,
+     .bossSong = "sc2-boss1-dorena",
+     .cheatFlip = 290,
+     .maxFrames = 660,
+     .sightings =
+         {
+             {230, 737, 296, kFairyLookA, "upper fairy in turn 3"},
+             {230, 737, 424, kFairyLookA, "lower fairy in turn 3"},
+             {600, 801, 360, kDorenaBody, "boss after the hand-over"},
          }},
 };
 

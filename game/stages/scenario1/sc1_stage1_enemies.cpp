@@ -292,12 +292,12 @@ int32_t drawFairy(Entity* e, DrawField* field, bool mirror) {
 }
 
 // Two auras turning against each other after each beat.
-void drawCarrierAuras(DrawField* field, const FairyPose& pose) {
+void drawTurningAuras(DrawField* field, const FairyPose& pose, StringCode auraGroup) {
     const double s = std::clamp(GameControl::GetInstance().framesSinceTurn / kAuraSettleFrames, 0.0, 1.0);
     const double g = (3.0 - 2.0 * s) * s * s;
-    field->queueSprite(kCarrierAuraGroup, 0, kAuraPriority, pose.x, pose.y, 1.0, 1.0, g * 180.0, false, false, 0.5,
+    field->queueSprite(auraGroup, 0, kAuraPriority, pose.x, pose.y, 1.0, 1.0, g * 180.0, false, false, 0.5,
                        0.5, kAuraBlend, 100, kWhite);
-    field->queueSprite(kCarrierAuraGroup, 0, kAuraPriority, pose.x, pose.y, 1.25, 1.25, -g * 120.0, false, false,
+    field->queueSprite(auraGroup, 0, kAuraPriority, pose.x, pose.y, 1.25, 1.25, -g * 120.0, false, false,
                        0.5, 0.5, kAuraBlend, 50, kWhite);
 }
 
@@ -431,9 +431,11 @@ int32_t mp_itemCarrier01(Entity* e) {
 int32_t ap_zakofairy(Entity* enemy, DrawField* field) { return drawFairy(enemy, field, false); }
 int32_t ap_zakofairy_R(Entity* enemy, DrawField* field) { return drawFairy(enemy, field, true); }
 
-int32_t ap_fairy_itemCarrier(Entity* e, DrawField* field) {
+int32_t ap_fairy_itemCarrier(Entity* e, DrawField* field) { return drawAuraFairy(e, field, kCarrierAuraGroup); }
+
+int32_t drawAuraFairy(Entity* e, DrawField* field, StringCode auraGroup) {
     const FairyPose pose = fairyPose(e);
-    if (!pose.dying) drawCarrierAuras(field, pose);
+    if (!pose.dying) drawTurningAuras(field, pose, auraGroup);
     drawFairyBody(e, field, pose, false);
     return 0;
 }

@@ -37,6 +37,9 @@ int32_t mp_itemCarrier01(Entity* enemy);
 int32_t ap_zakofairy(Entity* enemy, DrawField* field);
 int32_t ap_zakofairy_R(Entity* enemy, DrawField* field);
 int32_t ap_fairy_itemCarrier(Entity* enemy, DrawField* field);
+// The carrier's drawing (eased slide, knockout flight, bob, two turning
+// auras of `auraGroup` under the body, HP bar, guard break).
+int32_t drawAuraFairy(Entity* enemy, DrawField* field, StringCode auraGroup);
 
 // The shared bullets: fill the fresh projectile as a straight bullet of the
 // enemy whose pattern runs, at the shooter's column on `row`. S0 flies one
