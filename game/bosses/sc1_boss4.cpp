@@ -43,7 +43,7 @@ const BossProfile kPelia{
     peliaNextPhase,
 };
 const BossProfile kGaela{
-    nullptr, StrCode("gaepel"), kGaepelPhaseCount, kGaepelBossCode, StrCode("boss4-gaepel"),
+    kPairDisplayName, StrCode("gaepel"), kGaepelPhaseCount, kGaepelBossCode, StrCode("boss4-gaepel"),
     kGaelaFamily, StrCode("ap_gaela"), kGaelaPhaseKeys, kGaepelPhaseHp[0], 10, 0, kGaepelDefeated, kGaepelWin,
     true, StrCode("mp_4boss_gaela_ded"), StrCode("mp_4boss_gaela_ded_p"), StrCode("mp_4boss_gaela_win_p"),
     gaelaNextPhase,

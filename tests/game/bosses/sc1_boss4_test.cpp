@@ -230,6 +230,71 @@ TEST_F(PairFixture, PeliaShowsSixMarkersAndSpendsOneAPhaseFromTheLast) {
     }
 }
 
+TEST_F(PairFixture, ColumnBoundsAndViewOnEachPhasesFirstTurn) {
+    const struct {
+        int phase, min, max;
+        bool pan;  // to origin 420 over 30 frames
+    } cases[] = {{1, -5, 18, false}, {2, -5, 18, false}, {3, -5, 18, false},
+                 {4, -7, 18, true},  {5, -5, 18, false}, {6, -13, 13, false}};
+    for (const auto& c : cases) {
+        SetUp();
+        game().keptColumnMin = game().keptColumnMax = 0;
+        Start();
+        AtStep(c.phase, 1);
+        EXPECT_EQ(game().keptColumnMin, c.min) << c.phase;
+        EXPECT_EQ(game().keptColumnMax, c.max) << c.phase;
+        EXPECT_EQ(game().originMoveActive != 0, c.pan) << c.phase;
+        if (c.pan) {
+            EXPECT_DOUBLE_EQ(game().originMoveToX, 420.0);
+            EXPECT_EQ(game().originMoveFrames, 30);
+        }
+    }
+}
+
+TEST_F(PairFixture, PracticeWinWalksEachMemberHomeAndRestartsOnTheEighthTurn) {
+    Start();
+    Turn();
+    game().training = 1;
+    game().trainingSection = kTrainingWholeFightSection;
+    game().fieldOriginX = 640.0;
+    pelia_->x = -6;
+    gaela_->x = 6;
+    pelia_->phasesCleared = gaela_->phasesCleared = 5;
+    pelia_->flags |= kEntitySharedCellPlayer;
+    pelia_->animWork[8] = 3;
+    pelia_->animWork[9] = 4;
+    for (Entity* m : {gaela_, pelia_}) {
+        m->movementKey = m == pelia_ ? StrCode("mp_4boss_pelia_win_p") : StrCode("mp_4boss_gaela_win_p");
+        m->moveWork[kEndWordTurns] = 0;
+    }
+    Turn();
+    EXPECT_EQ(pelia_->x, 1) << "seven columns a turn";
+    EXPECT_EQ(gaela_->x, 10);
+    EXPECT_FALSE(pelia_->flags & kEntitySharedCellPlayer);
+    EXPECT_EQ(pelia_->animWork[8], 3) << "kept through the clearing";
+    EXPECT_EQ(pelia_->animWork[9], 0);
+    EXPECT_TRUE(game().originMoveActive);
+    EXPECT_DOUBLE_EQ(game().originMoveToX, 225.0);
+    EXPECT_EQ(game().originMoveFrames, 30);
+    EXPECT_EQ(gaela_->pose, kGaepelStand) << "arrived this turn: the pose follows the next";
+    Turn();
+    EXPECT_EQ(pelia_->x, 8);
+    Turn();
+    EXPECT_EQ(pelia_->x, 9);
+    EXPECT_EQ(gaela_->pose, kGaepelWin);
+    for (int turn = 4; turn <= 7; ++turn) {
+        Turn();
+        EXPECT_TRUE(pelia_->flags & kEntityGuarded);
+        EXPECT_TRUE(gaela_->flags & kEntityGuarded);
+    }
+    EXPECT_EQ(pelia_->pose, kGaepelWin);
+    Turn();
+    EXPECT_EQ(pelia_->movementKey, PeliaKey(1)) << "the whole fight starts again";
+    EXPECT_EQ(gaela_->movementKey, GaelaKey(1));
+    EXPECT_EQ(pelia_->phasesCleared, 0);
+    EXPECT_EQ(gaela_->phasesCleared, 0);
+}
+
 // ---- moves ----
 
 TEST_F(PairFixture, SteppingAsideWalksToColumnEighteenAndStaysGuarded) {
