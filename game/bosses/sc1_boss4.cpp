@@ -581,7 +581,8 @@ namespace {
 // ---- phase 06: the widened field, changing sides ----
 
 constexpr int kOpeningTurns = 8;
-constexpr int kPeliaWaitColumn = 6;
+// The right side waits on this column, the left on its negative.
+constexpr int kSideWaitColumn = 6;
 constexpr int kGaelaOpeningStep = 2;
 // Pelia's origin pan starts once the step before the turn's increment is above this.
 constexpr int kWidePanFromStep = 4;
@@ -595,7 +596,7 @@ int32_t phase06Opening(Entity* b, bool isPelia, int step) {
         setColumnBounds(kWideColumnMin, kWideColumnMax);
         if (step >= 2 && step <= 4) b->x = 10 - step;
     } else {
-        b->x = std::max(b->x - kGaelaOpeningStep, -kPeliaWaitColumn);
+        b->x = std::max(b->x - kGaelaOpeningStep, -kSideWaitColumn);
     }
     switch (step % 4) {
     case 2: return kGaepelCast;
@@ -696,7 +697,7 @@ int32_t phase06Crossing(Entity* b, bool isPelia) {
     case 3: b->x = 0; break;
     case 7: b->x = -3 * side; break;
     case 0:
-        b->x = -kPeliaWaitColumn * side;
+        b->x = -kSideWaitColumn * side;
         side = -side;
         break;
     default: break;
