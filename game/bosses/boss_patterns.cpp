@@ -35,10 +35,10 @@ void registerBossLooks(std::initializer_list<const char*> keys) {
 }  // namespace
 
 // Stand-ins: only the bosses' draw keys, drawing the body still; they still lack the boss fights
-// (no phase keys: a started boss stays put). The scenario-1 stage-1 fight is in sc1_boss1.cpp.
+// (no phase keys: a started boss stays put). The scenario-1 stage-1 fight is in sc1_boss1.cpp,
+// the stage-4 pair in sc1_boss4.cpp.
 void registerSc1Boss2Patterns() { registerBossLooks({"ap_nadele"}); }
 void registerSc1Boss3Patterns() { registerBossLooks({"ap_holchan"}); }
-void registerSc1Boss4Patterns() { registerBossLooks({"ap_gaela", "ap_pelia"}); }
 
 // Stand-in: only the frozen floor; still lacks the scenario-2 stage-1 boss fight.
 void registerSc2Boss1Patterns() {

@@ -42,13 +42,6 @@ inline constexpr int32_t kNoAttackShown = -1;
 inline constexpr int32_t kGloveAttackShownA = 1000;
 inline constexpr int32_t kGloveAttackShownB = 1001;
 
-// Player flags of a shared cell: a boss handler sets the first on itself and
-// the second on the player while both stand on one cell; the turn control
-// mirrors them into the contact mark the drawings read.
-inline constexpr uint64_t kEntitySharedCellBoss = 0x100000;
-inline constexpr uint64_t kEntitySharedCellPlayer = 0x200000;
-inline constexpr uint64_t kEntityContactSeen = 0x400000;
-
 // Graze points never fall below this while the glove is held.
 inline constexpr int32_t kGloveGrazeFloor = 200;
 

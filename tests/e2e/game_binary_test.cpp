@@ -303,6 +303,44 @@ TEST(GameBinaryTest, TheFirstBossStepsLeftDroppingOrbsAndHerDefeatUnlocksPractic
     EXPECT_EQ(saved.GetInt(UnlockStateCategory, UnlockPracticeMode), 1);
 }
 
+// Scenario 1 stage 4 started at its boss pair on NORMAL, with the cheat
+// menu's "instant win stats" and "no damage" chosen as in the first boss's
+// run. At picture 420 phase 01 runs: Pelia on column 7 above the player's
+// row, Gaela below it, and their first talismans between them and the
+// player. Right is pressed on six beats of their song (168 BPM) from 400:
+// one lands while both stand on row 0 and fells phase 01 for both. Three
+// turns later phase 02 starts: Pelia holds (7, 0) and Gaela walks off two
+// columns a turn toward column 18, on column 15 at picture 680.
+TEST(GameBinaryTest, ThePairFallsTogetherAndGaelaStepsAsideInPhaseTwo) {
+    constexpr int kPeliaBody = 0xD0A040;
+    constexpr int kGaelaBody = 0x8040D0;
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    std::string keys =
+        "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
+        "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
+        "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n";
+    for (int frame : {400, 421, 443, 464, 486, 507}) {
+        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
+    }
+    const fs::path script = dir.Write("input.txt", keys);
+    const fs::path phase1 = dir.path() / "phase1.png";
+    const fs::path phase2 = dir.path() / "phase2.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 700,
+                                  "420:" + phase1.string() + ",680:" + phase2.string(), script.string(),
+                                  "scenario=1,stage=4,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(PixelAt(phase1, 673, 316), kPeliaBody) << "Pelia on (7, -1)";
+    EXPECT_EQ(PixelAt(phase1, 673, 444), kGaelaBody) << "Gaela on (7, 1)";
+    EXPECT_GT(test_support::LitPixelsIn(phase1, 240, 200, 560, 330), 0) << "talismans above the player's row";
+    EXPECT_GT(test_support::LitPixelsIn(phase1, 240, 390, 560, 520), 0) << "talismans below it";
+
+    EXPECT_EQ(PixelAt(phase2, 673, 380), kPeliaBody) << "Pelia holds (7, 0)";
+    EXPECT_NE(PixelAt(phase2, 673, 444), kGaelaBody) << "Gaela left her phase-01 cells";
+    EXPECT_EQ(PixelAt(phase2, 1185, 380), kGaelaBody) << "Gaela on column 15, walking off";
+}
+
 // The parasol as starting item, used by Up and Down pressed together in one
 // beat (the lenient windows of stage 1's beats overlap, so any press lies in
 // some beat's window): its cover slides down over the field and tints it

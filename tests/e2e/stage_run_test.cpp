@@ -124,7 +124,8 @@ const StageRow kStages[] = {
     // Scenario 1 stage 4 (175 bpm): the first ball comes in on (9, -2) in
     // turn 4 and steps down a row with each of its first two volleys; it
     // rests on (9, 0) late in turn 6 (about flips 225 to 245), after its hop.
-    // The pair stands on (9, 1) (Gaela) and (9, -1) (Pelia) after the hand-over.
+    // After the hand-over the pair's phase 01 has them on column 7, Pelia
+    // above the player's row and Gaela below it (their rows mirror each other).
     {.name = "Scenario1Stage4",
      .scenario = 1,
      .stage = 4,
@@ -134,8 +135,8 @@ const StageRow kStages[] = {
      .sightings =
          {
              {240, 801, 366, kBallLookAInnerRing, "first ball resting on (9, 0), its inner ring"},
-             {600, 801, 424, kGaelaBody, "Gaela after the hand-over"},
-             {610, 801, 296, kPeliaBody, "Pelia after the hand-over"},
+             {600, 690, 440, kGaelaBody, "Gaela after the hand-over"},
+             {610, 690, 318, kPeliaBody, "Pelia after the hand-over"},
          }},
     // Scenario 2 stage 1 (148 bpm): the first fairies come in on (8, -1) in
     // turn 1 and (8, 1) in turn 2 and stay put until their volley in turn 5.

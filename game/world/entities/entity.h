@@ -39,6 +39,12 @@ enum EntityFlag : uint64_t {
     kEntityLinkedDamage = 0x20000,
     kEntityNew = 0x40000,           // takes its first turn in the new-entities pass
     kEntityLateProjectile = 0x80000,  // moves after all projectiles, keeping its preset previous cell
+    // Shared cell, marked by boss handlers each turn: on the boss (on Gaela
+    // of the stage-4 pair) and on the player (on Pelia); the contact bit
+    // is kept by whoever reads them: either bit was set.
+    kEntitySharedCellBoss = 0x100000,
+    kEntitySharedCellPlayer = 0x200000,
+    kEntityContactSeen = 0x400000,
     kEntityFirstGroup = 0x800000,
     kEntityLastGroup = 0x1000000,
     kEntityEnemyMoved = 0x2000000,

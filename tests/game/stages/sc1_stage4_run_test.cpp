@@ -84,12 +84,15 @@ TEST_F(Sc1Stage4RunTest, GaelasSideOfTheFieldIsInViewWhileSheFightsThenThePairCo
     EXPECT_TRUE(midbossSeen[1]);
     EXPECT_EQ(framesOffView, 0);
     EXPECT_GT(playerChecks, 1000);
-    EXPECT_EQ(game().keptColumnMin, -3);
     ASSERT_NE(gaela, nullptr);
     ASSERT_NE(pelia, nullptr);
-    EXPECT_EQ(gaela->x, 9);
-    EXPECT_EQ(gaela->y, 1);
-    EXPECT_EQ(pelia->y, -1);
+    // The pair's first turn has run: Pelia's phase 01 sets the fight's
+    // column bounds, and both stand on their start cells, rows swapped.
+    EXPECT_EQ(game().keptColumnMin, -5);
+    EXPECT_EQ(gaela->x, 7);
+    EXPECT_EQ(gaela->y, -1);
+    EXPECT_EQ(pelia->x, 7);
+    EXPECT_EQ(pelia->y, 1);
     EXPECT_EQ(gaela->movementKey, StrCode("mp_4boss_gaela01"));
     EXPECT_EQ(pelia->movementKey, StrCode("mp_4boss_pelia01"));
     Frame();  // the pair's section starts at the next frame
