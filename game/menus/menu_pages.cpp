@@ -54,13 +54,3 @@ int achievementsPage(ProcessEntryData* e, DrawField* f) {
 int practicePage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(practicePage, e, f, "TRAINING"), 0; }
 int tutorialsPage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(tutorialsPage, e, f, "TUTORIALS"), 0; }
 int musicRoomPage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(musicRoomPage, e, f, "MUSIC ROOM"), 0; }
-int optionsPage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(optionsPage, e, f, "CONFIG"), 0; }
-int inputConfigPage(ProcessEntryData* e, DrawField* f) {
-    return runLeastMenuPage(inputConfigPage, e, f, "INPUT CONFIG"), 0;
-}
-int displayConfigPage(ProcessEntryData* e, DrawField* f) {
-    return runLeastMenuPage(displayConfigPage, e, f, "DISPLAY CONFIG"), 0;
-}
-int calibrationPage(ProcessEntryData* e, DrawField* f) {
-    return runLeastMenuPage(calibrationPage, e, f, "CALIBRATION"), 0;
-}

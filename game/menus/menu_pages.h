@@ -1,6 +1,7 @@
 #pragma once
-// The pages of the main menu beyond the title.
-// Stand-in: each is the least menu page (entered in 16 frames, Back on cancel) with its name as a heading; still lacks its own entries and choices, except that the scenario select's "ok" starts a normal run of scenario 1 with the first character on NORMAL.
+// The pages of the main menu beyond the title. The options page
+// (options_page.cpp) and the pages it opens (config_pages.cpp) are built.
+// Stand-in for the others: each is the least menu page (entered in 16 frames, Back on cancel) with its name as a heading; still lacks its own entries and choices, except that the scenario select's "ok" starts a normal run of scenario 1 with the first character on NORMAL.
 #include "engine/core/process_manager.h"
 
 class DrawField;
