@@ -40,7 +40,8 @@ void setUpConfigurator(GameConfiguratorBase& conf) {
     conf.prompts = &ButtonPromptList::GetInstance();
 }
 
-int runConfiguratorPage(MenuPage page, GameConfiguratorBase& conf, ProcessEntryData* entry, DrawField* field) {
+int runConfiguratorPage(MenuPage page, GameConfiguratorBase& conf, ProcessEntryData* entry,
+                        DrawField* field) {
     ProcessManager& pages = ProcessManager::GetInstance();
     if (entry->usability == kPageActivated) {
         if (conf.Update(field) == 0) return 0;

@@ -53,24 +53,31 @@ void requestOptionsPrompts(int cursor) {
     ButtonPrompt::Request(kPromptSelect, StrCode("menu-up"));
     ButtonPrompt::Request(kPromptSelect, StrCode("menu-down"));
     switch (optionsPrompts(cursor)) {
-    case OptionsPrompts::kNone: break;
-    case OptionsPrompts::kChange:
-        ButtonPrompt::Request(kPromptChange, left);
-        ButtonPrompt::Request(kPromptChange, right);
-        break;
-    case OptionsPrompts::kChangeOk:
-        ButtonPrompt::Request(kPromptChange, left);
-        ButtonPrompt::Request(kPromptChange, right);
-        ButtonPrompt::Request(kPromptChange, ok);
-        break;
-    case OptionsPrompts::kOkChange: ButtonPrompt::Request(kPromptChange, ok); break;
-    case OptionsPrompts::kAdjust:
-        ButtonPrompt::Request(kPromptAdjust, left);
-        ButtonPrompt::Request(kPromptAdjust, right);
-        ButtonPrompt::Request(kPromptFast, ok);
-        break;
-    case OptionsPrompts::kEnter: ButtonPrompt::Request(kPromptEnter, ok); break;
-    case OptionsPrompts::kSave: ButtonPrompt::Request(kPromptSave, ok); break;
+        case OptionsPrompts::kNone:
+            break;
+        case OptionsPrompts::kChange:
+            ButtonPrompt::Request(kPromptChange, left);
+            ButtonPrompt::Request(kPromptChange, right);
+            break;
+        case OptionsPrompts::kChangeOk:
+            ButtonPrompt::Request(kPromptChange, left);
+            ButtonPrompt::Request(kPromptChange, right);
+            ButtonPrompt::Request(kPromptChange, ok);
+            break;
+        case OptionsPrompts::kOkChange:
+            ButtonPrompt::Request(kPromptChange, ok);
+            break;
+        case OptionsPrompts::kAdjust:
+            ButtonPrompt::Request(kPromptAdjust, left);
+            ButtonPrompt::Request(kPromptAdjust, right);
+            ButtonPrompt::Request(kPromptFast, ok);
+            break;
+        case OptionsPrompts::kEnter:
+            ButtonPrompt::Request(kPromptEnter, ok);
+            break;
+        case OptionsPrompts::kSave:
+            ButtonPrompt::Request(kPromptSave, ok);
+            break;
     }
 }
 
@@ -128,14 +135,21 @@ bool readOptionsOk(MenuScreens& m) {
     if (action == OptionsOk::kNone) return false;
     playMenuSound(kMenuDecideSE);
     switch (action) {
-    case OptionsOk::kOpenDisplay: openFromOptions(m, displayConfigPage); break;
-    case OptionsOk::kOpenInput: openFromOptions(m, inputConfigPage); break;
-    case OptionsOk::kOpenCalibration: openFromOptions(m, calibrationPage); break;
-    case OptionsOk::kBack:
-        playMenuSound(kMenuCancelSE);
-        leaveOptions(m);
-        break;
-    default: break;
+        case OptionsOk::kOpenDisplay:
+            openFromOptions(m, displayConfigPage);
+            break;
+        case OptionsOk::kOpenInput:
+            openFromOptions(m, inputConfigPage);
+            break;
+        case OptionsOk::kOpenCalibration:
+            openFromOptions(m, calibrationPage);
+            break;
+        case OptionsOk::kBack:
+            playMenuSound(kMenuCancelSE);
+            leaveOptions(m);
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -174,8 +188,8 @@ double entryOpacity(const MenuEntry& e, double scroll) {
 
 void drawOptions(MenuScreens& m, DrawField* field, int priority) {
     const double headingY = -80.0 + 160.0 * smoothstep01(m.optionsFadeIn / double(kCounterTop));
-    field->queueSprite(kOptionsHeadingSprite, kLanguageSpriteId, priority, 640.0, headingY, 1.0, 1.0, 0.0, false,
-                       false, 0.5, 0.5, kBlendSprite, 255, 0xffffff);
+    field->queueSprite(kOptionsHeadingSprite, kLanguageSpriteId, priority, 640.0, headingY, 1.0, 1.0, 0.0,
+                       false, false, 0.5, 0.5, kBlendSprite, 255, 0xffffff);
     const int target = std::clamp(m.optionsCursor, kScrollFirstRow, kScrollLastRow) * kRowSpacing;
     m.optionsScroll = lerpTowards(m.optionsScroll, target, kScrollRate, kScrollSnap);
     for (MenuEntry& e : m.optionsEntries) {
@@ -187,8 +201,10 @@ void drawOptions(MenuScreens& m, DrawField* field, int priority) {
 
 void advanceOptionsCounters(MenuScreens& m, const ProcessEntryData* entry) {
     stepCounter(m.optionsFadeIn, entry->usability == kPageActivated);
-    stepCounter(m.optionsHpBarPreview, m.optionsCursor == kOptHpBarStyle || m.optionsCursor == kOptHpBarColor);
-    stepCounter(m.optionsJudgementPreview, m.optionsCursor == kOptWaitMode || m.optionsCursor == kOptBeatDisplay);
+    stepCounter(m.optionsHpBarPreview,
+                m.optionsCursor == kOptHpBarStyle || m.optionsCursor == kOptHpBarColor);
+    stepCounter(m.optionsJudgementPreview,
+                m.optionsCursor == kOptWaitMode || m.optionsCursor == kOptBeatDisplay);
 }
 }  // namespace
 
@@ -196,10 +212,12 @@ int optionsPage(ProcessEntryData* entry, DrawField* field) {
     MenuScreens& m = menuScreens();
     if (!m.optionsBuilt) buildOptionsEntries();
     const int priority = entry->returnPage == titlePage ? kUnderTitlePriority : kUnderPausePriority;
-    for (MenuEntry& e : m.optionsEntries) e.priority = priority;
+    for (MenuEntry& e : m.optionsEntries)
+        e.priority = priority;
     const bool firstFrame = isFirstVisitFrame(entry);
     if (firstFrame) {
-        for (MenuEntry& e : m.optionsEntries) MenuEntryState::reset(e);
+        for (MenuEntry& e : m.optionsEntries)
+            MenuEntryState::reset(e);
         MenuEntryState::requestOpen(m.optionsEntries[m.optionsCursor]);
     }
     bool rebuild = firstFrame || kit::IsKeyDown(kEscapeKey) != 0;
@@ -211,6 +229,7 @@ int optionsPage(ProcessEntryData* entry, DrawField* field) {
     advanceOptionsCounters(m, entry);
     if (rebuild) rebuildOptionsLabels();
     if (entry->usability == kPageDeactivating && entry->usabilityCounter == 1) WriteSaveFiles();
-    if (entry->usability == kPageActivated || entry->usability == kPageDeactivating) drawOptions(m, field, priority);
+    if (entry->usability == kPageActivated || entry->usability == kPageDeactivating)
+        drawOptions(m, field, priority);
     return 0;
 }

@@ -27,7 +27,9 @@ double smoothstep01(double u) {
     return (3.0 - 2.0 * u) * u * u;
 }
 
-int scaled(double t, int value) { return static_cast<int>(t * value); }
+int scaled(double t, int value) {
+    return static_cast<int>(t * value);
+}
 
 // Five black boxes growing by 5 px each side: a soft dark backing.
 void drawBacking(DrawField* field, int priority, double cx, double cy, double halfW, double halfH, double t) {
@@ -67,8 +69,8 @@ constexpr int kBarGuideYs[] = {231, 233, 296, 360, 424, 487, 489};
 void drawBarSample(DrawField* field, int priority, const BarSample& s, double x, double t) {
     for (const GlowLayer& g : kGlowLayers) {
         if (s.glowFamily == 0) break;
-        field->queueSprite(s.glowFamily, 0, priority - 2, x, s.y, g.scale, g.scale, g.angle, false, false, 0.5, 0.5,
-                           kBlendAddSprite, scaled(t, g.blend), kWhite);
+        field->queueSprite(s.glowFamily, 0, priority - 2, x, s.y, g.scale, g.scale, g.angle, false, false,
+                           0.5, 0.5, kBlendAddSprite, scaled(t, g.blend), kWhite);
     }
     field->queueSprite(s.family, 0, priority, x, s.y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5, kBlendSprite,
                        scaled(t, kOpaque), kWhite);
@@ -88,11 +90,13 @@ void drawHpBarPreview(DrawField* field, int priority, int counter, int fadeIn) {
 
     kit::SetDrawBlendMode(kBlendAlpha, scaled(t, kOpaque));
     shapes.PushPriority(priority - 1);
-    for (int y : kBarGuideYs) queueLine(1000, y, 1160, y, 0x00ff00);
+    for (int y : kBarGuideYs)
+        queueLine(1000, y, 1160, y, 0x00ff00);
     shapes.PopPriority();
 
     shapes.PushPriority(priority);
-    for (const BarSample& s : kBarSamples) drawBarSample(field, priority, s, x, t);
+    for (const BarSample& s : kBarSamples)
+        drawBarSample(field, priority, s, x, t);
     shapes.PopPriority();
     kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
 
@@ -124,20 +128,23 @@ constexpr int kFarColour = 0x50a0f0;
 
 void drawGuides(double t) {
     kit::SetDrawBlendMode(kBlendAlpha, scaled(t, kOpaque));
-    for (int y : kBarGuideYs) queueLine(kFieldLeft, y, kFieldRight, y, 0x00cc00);
-    for (int x : kVerticalGuideXs) queueLine(x, 232, x, 488, 0x00cc00);
+    for (int y : kBarGuideYs)
+        queueLine(kFieldLeft, y, kFieldRight, y, 0x00cc00);
+    for (int x : kVerticalGuideXs)
+        queueLine(x, 232, x, 488, 0x00cc00);
     kit::SetDrawBlendMode(kBlendAlpha, scaled(t, 72));
     for (int i = -2; i <= 2; ++i) {
         for (int j = 0; j <= 4; ++j) {
-            Primitive::GetInstance().QueueCircleAA(kFieldCentreX + kCell * i, 232 + kCell * j, 6, 16, 0x00cc00, true,
-                                                   1.0);
+            Primitive::GetInstance().QueueCircleAA(kFieldCentreX + kCell * i, 232 + kCell * j, 6, 16,
+                                                   0x00cc00, true, 1.0);
         }
     }
 }
 
 void drawBeatLine(double x, double t, int blend) {
     kit::SetDrawBlendMode(kBlendAlpha, scaled(t, blend));
-    for (int k = 0; k < 5; ++k) queueLine(x - 2 + k, 232, x - 2 + k, 488, kBeatLineColours[k]);
+    for (int k = 0; k < 5; ++k)
+        queueLine(x - 2 + k, 232, x - 2 + k, 488, kBeatLineColours[k]);
 }
 
 void drawWindow(double line, const Lane& lane, bool wide, double early, double late, int colour, double t,

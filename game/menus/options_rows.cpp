@@ -87,15 +87,15 @@ const ValueLabel kDamageNumberLabels[] = {
 
 // How a row shows its value.
 enum class Label {
-    kFixed,     // the text stays as built
-    kDisplay,   // the saved display settings
-    kLanguage,  // the language code
-    kList,      // one of its value labels
+    kFixed,        // the text stays as built
+    kDisplay,      // the saved display settings
+    kLanguage,     // the language code
+    kList,         // one of its value labels
     kListOrFirst,  // one of its value labels, any other value reading as the first
-    kNumber,    // its format with the value
-    kOffset,    // milliseconds with a sign
-    kHpStyle,   // the HP-bar style names
-    kHpColour,  // the HP-bar colour names
+    kNumber,       // its format with the value
+    kOffset,       // milliseconds with a sign
+    kHpStyle,      // the HP-bar style names
+    kHpColour,     // the HP-bar colour names
 };
 
 // What left and right do.
@@ -183,7 +183,9 @@ constexpr int kDamageNumberCycle[] = {0, 1, 3, 7};
 constexpr int kAdvancedWorkSprites = 7;
 constexpr int kNoWorkSprites = -1;
 
-SaveFileHandler& store() { return SettingsStore(); }
+SaveFileHandler& store() {
+    return SettingsStore();
+}
 
 const ValueLabel* findLabel(std::span<const ValueLabel> values, int v) {
     for (const ValueLabel& l : values)
@@ -197,21 +199,23 @@ void displayLabel(MenuEntry& e) {
     if (s.internalResolution >= 0.0) std::snprintf(scale, sizeof scale, "%.1fx", s.internalResolution);
     char line[kMenuTextSize];
     switch (s.displayMode) {
-    case display_mode::Windowed:
-        std::snprintf(line, sizeof line, "Display       -- Windowed, %dx%d, %s", s.windowWidth, s.windowHeight, scale);
-        break;
-    case display_mode::BorderlessWindow:
-        std::snprintf(line, sizeof line, "Display       -- Borderless, %dx%d, %s", s.windowWidth, s.windowHeight,
-                      scale);
-        break;
-    case display_mode::BorderlessFullScreen:
-        std::snprintf(line, sizeof line, "Display       -- Borderless-Fullscreen, %s", scale);
-        break;
-    case display_mode::LegacyFullScreen:
-        std::snprintf(line, sizeof line, "Display       -- Legacy-Fullscreen, %dx%d, %s", s.legacyFullWidth,
-                      s.legacyFullHeight, scale);
-        break;
-    default: return;  // an unknown mode keeps its text
+        case display_mode::Windowed:
+            std::snprintf(line, sizeof line, "Display       -- Windowed, %dx%d, %s", s.windowWidth,
+                          s.windowHeight, scale);
+            break;
+        case display_mode::BorderlessWindow:
+            std::snprintf(line, sizeof line, "Display       -- Borderless, %dx%d, %s", s.windowWidth,
+                          s.windowHeight, scale);
+            break;
+        case display_mode::BorderlessFullScreen:
+            std::snprintf(line, sizeof line, "Display       -- Borderless-Fullscreen, %s", scale);
+            break;
+        case display_mode::LegacyFullScreen:
+            std::snprintf(line, sizeof line, "Display       -- Legacy-Fullscreen, %dx%d, %s",
+                          s.legacyFullWidth, s.legacyFullHeight, scale);
+            break;
+        default:
+            return;  // an unknown mode keeps its text
     }
     e.setText(line);
 }
@@ -239,7 +243,8 @@ void listLabel(MenuEntry& e, const OptionsRow& row, int v) {
 
 void hpBarLabel(MenuEntry& e, const OptionsRow& row, int v) {
     const bool style = row.label == Label::kHpStyle;
-    const bool listed = style ? (v >= kHpBarStyleOff && v < kHpBarStyleCount) : (v >= 0 && v < kHpBarColorCount);
+    const bool listed =
+        style ? (v >= kHpBarStyleOff && v < kHpBarStyleCount) : (v >= 0 && v < kHpBarColorCount);
     if (listed) {
         e.setText(style ? hpBarStyleLabel(v) : hpBarColorLabel(v));
     } else if (e.text[0] == '\0') {
@@ -254,21 +259,30 @@ void labelRow(int i) {
     const int v = row.key != nullptr && row.label != Label::kLanguage ? SettingInt(row.key) : 0;
     char line[kMenuTextSize];
     switch (row.label) {
-    case Label::kFixed: break;
-    case Label::kDisplay: displayLabel(e); break;
-    case Label::kLanguage: e.setText(languageLabel(store().GetCode(StrCode(row.key), 0))); break;
-    case Label::kList:
-    case Label::kListOrFirst: listLabel(e, row, v); break;
-    case Label::kNumber:
-        std::snprintf(line, sizeof line, row.format, v);
-        e.setText(line);
-        break;
-    case Label::kOffset:
-        std::snprintf(line, sizeof line, v < 0 ? "%s%d ms" : "%s+%d ms", row.format, v);
-        e.setText(line);
-        break;
-    case Label::kHpStyle:
-    case Label::kHpColour: hpBarLabel(e, row, v); break;
+        case Label::kFixed:
+            break;
+        case Label::kDisplay:
+            displayLabel(e);
+            break;
+        case Label::kLanguage:
+            e.setText(languageLabel(store().GetCode(StrCode(row.key), 0)));
+            break;
+        case Label::kList:
+        case Label::kListOrFirst:
+            listLabel(e, row, v);
+            break;
+        case Label::kNumber:
+            std::snprintf(line, sizeof line, row.format, v);
+            e.setText(line);
+            break;
+        case Label::kOffset:
+            std::snprintf(line, sizeof line, v < 0 ? "%s%d ms" : "%s+%d ms", row.format, v);
+            e.setText(line);
+            break;
+        case Label::kHpStyle:
+        case Label::kHpColour:
+            hpBarLabel(e, row, v);
+            break;
     }
     if (i == kOptBgmVolume) {
         e.description = StrCode(v == 0 ? "OPTIONS_DESC_BGM_VOLUME_MUTED" : "OPTIONS_DESC_BGM_VOLUME");
@@ -306,34 +320,57 @@ void applyRow(Apply apply, int v) {
     SoundControl& sound = SoundControl::GetInstance();
     AppliedSettings& applied = Applied();
     switch (apply) {
-    case Apply::kNone: break;
-    case Apply::kAdvancedDrawing: applyAdvancedDrawing(); break;
-    case Apply::kFrameRate: ApplyFrameRateSettings(); break;
-    case Apply::kLanguage: {
-        AppClass& app = AppClass::GetInstance();
-        const StringCode code = store().GetCode(StrCode("language"), 0);
-        if (code == kLanguageAuto) {
-            app.SetCurrentLanguageAutomatically();
-        } else {
-            app.SetLanguage(code);
+        case Apply::kNone:
+            break;
+        case Apply::kAdvancedDrawing:
+            applyAdvancedDrawing();
+            break;
+        case Apply::kFrameRate:
+            ApplyFrameRateSettings();
+            break;
+        case Apply::kLanguage: {
+            AppClass& app = AppClass::GetInstance();
+            const StringCode code = store().GetCode(StrCode("language"), 0);
+            if (code == kLanguageAuto) {
+                app.SetCurrentLanguageAutomatically();
+            } else {
+                app.SetLanguage(code);
+            }
+            break;
         }
-        break;
-    }
-    case Apply::kBgmVolume: sound.masterVolumes[SoundControl::kBgmMasterVolume] = v * 0.01; break;
-    case Apply::kSeVolume: sound.masterVolumes[SoundControl::kSeMasterVolume] = v * 0.01; break;
-    case Apply::kAudioOffset: applied.audioOffsetMs = v; break;
-    case Apply::kVideoOffset: applied.videoOffsetMs = v; break;
-    case Apply::kWaitMode: applied.waitMode = v; break;
-    case Apply::kBeatDisplay: applied.beatDisplay = v; break;
+        case Apply::kBgmVolume:
+            sound.masterVolumes[SoundControl::kBgmMasterVolume] = v * 0.01;
+            break;
+        case Apply::kSeVolume:
+            sound.masterVolumes[SoundControl::kSeMasterVolume] = v * 0.01;
+            break;
+        case Apply::kAudioOffset:
+            applied.audioOffsetMs = v;
+            break;
+        case Apply::kVideoOffset:
+            applied.videoOffsetMs = v;
+            break;
+        case Apply::kWaitMode:
+            applied.waitMode = v;
+            break;
+        case Apply::kBeatDisplay:
+            applied.beatDisplay = v;
+            break;
     }
 }
 
 // Flips a two-state row through its own helper.
 void toggleRow(int entry) {
     switch (entry) {
-    case kOptImageQuality: toggleImageQuality(); break;
-    case kOptAssetLoading: toggleAssetLoading(); break;
-    default: toggleSetting(kRows[entry].key); break;
+        case kOptImageQuality:
+            toggleImageQuality();
+            break;
+        case kOptAssetLoading:
+            toggleAssetLoading();
+            break;
+        default:
+            toggleSetting(kRows[entry].key);
+            break;
     }
 }
 
@@ -351,8 +388,12 @@ void applyAdvancedDrawing() {
     graph.workSpriteCount = on ? kAdvancedWorkSprites : kNoWorkSprites;
 }
 
-void toggleImageQuality() { toggleSetting("image-quality"); }
-void toggleAssetLoading() { toggleSetting("asset-loading"); }
+void toggleImageQuality() {
+    toggleSetting("image-quality");
+}
+void toggleAssetLoading() {
+    toggleSetting("asset-loading");
+}
 
 void buildOptionsEntries() {
     MenuScreens& m = menuScreens();
@@ -373,12 +414,17 @@ void buildOptionsEntries() {
 }
 
 void rebuildOptionsLabels() {
-    for (int i = 0; i < kOptionsEntryCount; ++i) labelRow(i);
+    for (int i = 0; i < kOptionsEntryCount; ++i)
+        labelRow(i);
 }
 
-bool isOptionsHeading(int entry) { return kRows[entry].description == nullptr; }
+bool isOptionsHeading(int entry) {
+    return kRows[entry].description == nullptr;
+}
 
-OptionsPrompts optionsPrompts(int entry) { return kRows[entry].prompts; }
+OptionsPrompts optionsPrompts(int entry) {
+    return kRows[entry].prompts;
+}
 
 bool changeOption(int entry, int direction, bool fast) {
     const OptionsRow& row = kRows[entry];
@@ -390,14 +436,23 @@ bool changeOption(int entry, int direction, bool fast) {
     }
     int32_t& v = SettingInt(row.key);
     switch (row.change) {
-    case Change::kToggle: toggleRow(entry); break;
-    case Change::kClamp: v = std::clamp(v + direction * row.step, row.low, row.high); break;
-    case Change::kWrap: v = wrapStep(v, direction, row.low, row.high); break;
-    case Change::kDamageNumber: v = damageNumberStep(v, direction); break;
-    case Change::kOffset:
-        v = std::clamp(v + direction * (fast ? kFastOffsetStep : row.step), row.low, row.high);
-        break;
-    default: break;
+        case Change::kToggle:
+            toggleRow(entry);
+            break;
+        case Change::kClamp:
+            v = std::clamp(v + direction * row.step, row.low, row.high);
+            break;
+        case Change::kWrap:
+            v = wrapStep(v, direction, row.low, row.high);
+            break;
+        case Change::kDamageNumber:
+            v = damageNumberStep(v, direction);
+            break;
+        case Change::kOffset:
+            v = std::clamp(v + direction * (fast ? kFastOffsetStep : row.step), row.low, row.high);
+            break;
+        default:
+            break;
     }
     applyRow(row.apply, SettingInt(row.key));
     return true;
@@ -405,15 +460,20 @@ bool changeOption(int entry, int direction, bool fast) {
 
 OptionsOk optionsOk(int entry) {
     switch (kRows[entry].ok) {
-    case OkAction::kNone: return OptionsOk::kNone;
-    case OkAction::kToggle:
-        toggleRow(entry);
-        applyRow(kRows[entry].apply, SettingInt(kRows[entry].key));
-        return OptionsOk::kChanged;
-    case OkAction::kOpenDisplay: return OptionsOk::kOpenDisplay;
-    case OkAction::kOpenInput: return OptionsOk::kOpenInput;
-    case OkAction::kOpenCalibration: return OptionsOk::kOpenCalibration;
-    case OkAction::kBack: return OptionsOk::kBack;
+        case OkAction::kNone:
+            return OptionsOk::kNone;
+        case OkAction::kToggle:
+            toggleRow(entry);
+            applyRow(kRows[entry].apply, SettingInt(kRows[entry].key));
+            return OptionsOk::kChanged;
+        case OkAction::kOpenDisplay:
+            return OptionsOk::kOpenDisplay;
+        case OkAction::kOpenInput:
+            return OptionsOk::kOpenInput;
+        case OkAction::kOpenCalibration:
+            return OptionsOk::kOpenCalibration;
+        case OkAction::kBack:
+            return OptionsOk::kBack;
     }
     return OptionsOk::kNone;
 }

@@ -65,14 +65,16 @@ protected:
 
     void Frame(const std::vector<int>& held = {}) {
         ReleaseKeys();
-        for (int key : held) kit::PushKeyEvent(key, true);
+        for (int key : held)
+            kit::PushKeyEvent(key, true);
         Pump(kFrameSamples);
         ClearJobs(field_);
         Primitive::GetInstance().ResetCounts();
         main_menu(&field_);
     }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) Frame();
+        for (int i = 0; i < count; ++i)
+            Frame();
     }
     // A key pressed for one frame and released on the next.
     void Tap(int key) {
@@ -106,14 +108,16 @@ protected:
     // An unlock notice queued and on screen.
     void ShowUnlockNotice() {
         queueUnlockNotice(StrCode("unlock_training"));
-        for (int i = 0; i < 60 && !menus().unlockNoticeShowing; ++i) Frame();
+        for (int i = 0; i < 60 && !menus().unlockNoticeShowing; ++i)
+            Frame();
         Frames(60);  // past the time it takes no input
         ASSERT_TRUE(menus().unlockNoticeShowing);
     }
     // One cancel, then frames until it has gone.
     void CloseUnlockNotice(bool press = true) {
         if (press) Tap(kX);
-        for (int i = 0; i < 120 && menus().unlockNoticeShowing; ++i) Frame();
+        for (int i = 0; i < 120 && menus().unlockNoticeShowing; ++i)
+            Frame();
         ASSERT_FALSE(menus().unlockNoticeShowing);
     }
     void MoveTo(int cursor) {
@@ -304,10 +308,8 @@ TEST_F(OptionsPageTest, OkFlipsTwoStateRowsAndAppliesDrawingAndFrameRate) {
         const char* key;
         int stored, want;
     } flips[] = {
-        {kOptControlGuide, "button-guide-disabled", 0, 1},
-        {kOptImageQuality, "image-quality", 1, 0},
-        {kOptAssetLoading, "asset-loading", 3, 0},
-        {kOptFpsLimit, "fps-limit", 1, 0},
+        {kOptControlGuide, "button-guide-disabled", 0, 1}, {kOptImageQuality, "image-quality", 1, 0},
+        {kOptAssetLoading, "asset-loading", 3, 0},         {kOptFpsLimit, "fps-limit", 1, 0},
         {kOptGrazeSupport, "graze-support", 0, 1},
     };
     for (const auto& f : flips) {
@@ -422,7 +424,8 @@ TEST_F(OptionsPageTest, EntriesDrawAtThePagePriorityScrolledAndFaded) {
     OpenOptions();
     Frames(30);
     EXPECT_DOUBLE_EQ(menus().optionsScroll, 4 * 35.0) << "clamped to row 4";
-    for (const CapturedJob& j : CaptureJobs(field_, kSpriteGlyphFont)) EXPECT_EQ(j.priority, 16);
+    for (const CapturedJob& j : CaptureJobs(field_, kSpriteGlyphFont))
+        EXPECT_EQ(j.priority, 16);
     const std::vector<CapturedJob> heading = CaptureJobs(field_, kOptionsHeadingSprite);
     ASSERT_EQ(heading.size(), 1u);
     EXPECT_DOUBLE_EQ(heading[0].y, 80.0);
@@ -439,7 +442,8 @@ TEST_F(OptionsPageTest, EntriesDrawAtThePagePriorityScrolledAndFaded) {
     // Under the pause page the page draws at 31.
     pages().GetEntry(optionsPage)->returnPage = musicRoomPage;
     Frame();
-    for (const CapturedJob& j : CaptureJobs(field_, kSpriteGlyphFont)) EXPECT_EQ(j.priority, 31);
+    for (const CapturedJob& j : CaptureJobs(field_, kSpriteGlyphFont))
+        EXPECT_EQ(j.priority, 31);
 }
 
 TEST_F(OptionsPageTest, UnlockNoticeHoldsTheInput) {
@@ -473,11 +477,17 @@ TEST_F(OptionsPageTest, JudgementPreviewSpansTheWindowsOfTheWaitModeInTheBeatDis
     } cases[] = {
         {0, 0, {}},
         // Lenient, type 1: the right line (1132) above, the left (1068) below.
-        {0, 1, {{1031, 214, 1232, 222}, {1130, 214, 1134, 222}, {967, 498, 1168, 506}, {1066, 498, 1070, 506}}},
+        {0,
+         1,
+         {{1031, 214, 1232, 222}, {1130, 214, 1134, 222}, {967, 498, 1168, 506}, {1066, 498, 1070, 506}}},
         // Strict, type 2: the left line above.
-        {1, 2, {{993, 214, 1117, 222}, {1066, 214, 1070, 222}, {1057, 498, 1181, 506}, {1130, 498, 1134, 506}}},
+        {1,
+         2,
+         {{993, 214, 1117, 222}, {1066, 214, 1070, 222}, {1057, 498, 1181, 506}, {1130, 498, 1134, 506}}},
         // Strict, type 3: the right line above in the wide lanes.
-        {1, 3, {{1057, 208, 1181, 222}, {1130, 208, 1134, 222}, {993, 498, 1117, 512}, {1066, 498, 1070, 512}}},
+        {1,
+         3,
+         {{1057, 208, 1181, 222}, {1130, 208, 1134, 222}, {993, 498, 1117, 512}, {1066, 498, 1070, 512}}},
     };
     for (const auto& c : cases) {
         Applied().waitMode = c.waitMode;
@@ -546,17 +556,20 @@ protected:
         MoveTo(row);
         Frame();
         Frame({kZ});
-        for (int i = 0; i < 40 && !pages().IsActivated(page); ++i) Frame();
+        for (int i = 0; i < 40 && !pages().IsActivated(page); ++i)
+            Frame();
         ASSERT_TRUE(pages().IsActivated(page));
     }
     void BackToOptions() {
-        for (int i = 0; i < 40 && !pages().IsActivated(optionsPage); ++i) Frame();
+        for (int i = 0; i < 40 && !pages().IsActivated(optionsPage); ++i)
+            Frame();
         ASSERT_TRUE(pages().IsActivated(optionsPage));
     }
     // Cancel on the configurator's root: to its Close row, then closed.
     void CloseConfigurator(int cancels = 2) {
         Frames(12);
-        for (int i = 0; i < cancels; ++i) Tap(kX);
+        for (int i = 0; i < cancels; ++i)
+            Tap(kX);
         Frames(20);
     }
 };
@@ -610,11 +623,16 @@ TEST_F(ConfigPagesTest, TheDisplayPageAttachesTheSettingsStore) {
     OpenOptions();
     DisplayConfigurator& conf = DisplayConfigurator::GetInstance();
     ASSERT_EQ(conf.settingsStore, nullptr);
+    DisplaySettings chosen = AppClass::GetInstance().GetDisplaySettings();
+    chosen.windowWidth = 1000;
+    AppClass::GetInstance().SetDisplaySettings(chosen, true);
     OpenFrom(kOptDisplay, displayConfigPage);
     EXPECT_EQ(conf.settingsStore, &SettingsStore());
     EXPECT_TRUE(conf.IsOpen());
     CloseConfigurator();
     EXPECT_FALSE(conf.IsOpen());
+    EXPECT_EQ(SettingsStore().GetInt(StrCode("displayConfig"), StrCode("windowWidth")), 1000)
+        << "its close stored the display keys in the attached store";
     BackToOptions();
     EXPECT_EQ(menus().optionsCursor, kOptDisplay);
 }
