@@ -34,13 +34,3 @@ bool runLeastMenuPage(MenuPage page, ProcessEntryData* entry, DrawField* field, 
     return chosen;
 }
 
-int optionsPage(ProcessEntryData* e, DrawField* f) { return runLeastMenuPage(optionsPage, e, f, "CONFIG"), 0; }
-int inputConfigPage(ProcessEntryData* e, DrawField* f) {
-    return runLeastMenuPage(inputConfigPage, e, f, "INPUT CONFIG"), 0;
-}
-int displayConfigPage(ProcessEntryData* e, DrawField* f) {
-    return runLeastMenuPage(displayConfigPage, e, f, "DISPLAY CONFIG"), 0;
-}
-int calibrationPage(ProcessEntryData* e, DrawField* f) {
-    return runLeastMenuPage(calibrationPage, e, f, "CALIBRATION"), 0;
-}

@@ -1,7 +1,8 @@
 #pragma once
-// The pages of the main menu beyond the title.
-// The licence, achievements and music-room pages have files of their own.
-// Stand-in: the options, input, display and calibration pages are each the least menu page (entered in 16 frames, Back on cancel) with its name as a heading; they still lack their own entries and choices.
+// The pages of the main menu beyond the title, each in files of its own
+// (scenario select, practice and tutorials, loadout, options and the pages it
+// opens, achievements, music room, licence), and the least menu page the
+// remaining stand-ins draw with.
 #include "engine/core/process_manager.h"
 #include "game/menus/loadout_page.h"
 #include "game/menus/practice_pages.h"

@@ -35,6 +35,7 @@ enum TitleLogoPhase : int32_t {
 };
 
 inline constexpr int kTitleEntryCount = 7;
+inline constexpr int kOptionsEntryCount = 28;
 
 struct MenuScreens {
     // The controller.
@@ -47,6 +48,16 @@ struct MenuScreens {
     MenuEntry titleEntries[kTitleEntryCount];
     int32_t titleCursor = 0;
     bool titleLaidOut = false;
+
+    // The options page: its table is built once, its cursor and scroll kept
+    // between openings; the three counters run 0..16.
+    MenuEntry optionsEntries[kOptionsEntryCount];
+    bool optionsBuilt = false;
+    int32_t optionsCursor = 1;
+    double optionsScroll = 0.0;
+    int32_t optionsFadeIn = 0;
+    int32_t optionsHpBarPreview = 0;
+    int32_t optionsJudgementPreview = 0;
 
     // The title logo.
     int32_t logoPhase = kLogoLeftPart;

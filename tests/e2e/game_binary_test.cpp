@@ -235,6 +235,74 @@ TEST(GameBinaryTest, TheFirstGameStartPlaysTheTutorialAndTheNextTitleShowsEveryE
     EXPECT_FALSE(fs::exists(late)) << "cancel twice quit the game";
 }
 
+// An input script of taps (key down on the frame, up two frames later) after
+// "ok" held through the logo.
+std::string TapScript(const std::vector<std::pair<int, int>>& taps) {
+    std::vector<std::pair<int, std::string>> lines = {{100, "44 down"}, {300, "44 up"}};
+    for (const auto& [frame, key] : taps) {
+        lines.push_back({frame, std::to_string(key) + " down"});
+        lines.push_back({frame + 2, std::to_string(key) + " up"});
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string text;
+    for (const auto& [frame, line] : lines) text += std::to_string(frame) + " " + line + "\n";
+    return text;
+}
+
+// `count` taps of a key four frames apart from `first`.
+void AddTaps(std::vector<std::pair<int, int>>& taps, int first, int key, int count) {
+    for (int i = 0; i < count; ++i) taps.push_back({first + 4 * i, key});
+}
+
+constexpr int kKeyZ = 44, kKeyX = 45, kKeyUp = 200, kKeyDown = 208, kKeyLeft = 203, kKeyEsc = 1;
+
+// From the short title list of a fresh save: CONFIG, the BGM volume down to
+// 50, the input and display configurators opened and closed with cancel, the
+// calibration opened and cancelled with "pause", back to the title and EXIT.
+// A second launch finds the 50 and takes it down to 40.
+TEST(GameBinaryTest, TheOptionsChangeTheMusicVolumeOpenEveryScreenAndKeepItAcrossARestart) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    std::vector<std::pair<int, int>> taps = {{450, kKeyDown}, {460, kKeyZ}};
+    AddTaps(taps, 510, kKeyDown, 8);  // Display -> BGM Volume, over two headings
+    taps.push_back({550, kKeyLeft});
+    AddTaps(taps, 560, kKeyUp, 5);  // -> Controls...
+    taps.insert(taps.end(), {{590, kKeyZ}, {640, kKeyX}, {650, kKeyX}});
+    AddTaps(taps, 680, kKeyUp, 3);  // -> Display
+    taps.insert(taps.end(), {{700, kKeyZ}, {750, kKeyX}, {760, kKeyX}});
+    AddTaps(taps, 800, kKeyUp, 9);  // -> Start Audiovisual Calibration..., through Back
+    taps.insert(taps.end(), {{850, kKeyZ}, {920, kKeyEsc}, {960, kKeyX}, {970, kKeyX}, {1020, kKeyX}, {1030, kKeyX}});
+    const fs::path script = dir.Write("options.txt", TapScript(taps));
+    const fs::path options = dir.path() / "options.png", input = dir.path() / "input.png";
+    const fs::path display = dir.path() / "display.png", calibration = dir.path() / "calibration.png";
+    const fs::path late = dir.path() / "late.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 1300,
+                                  "556:" + options.string() + ",630:" + input.string() + ",740:" + display.string() +
+                                      ",900:" + calibration.string() + ",1290:" + late.string(),
+                                  script.string());
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_FALSE(fs::exists(late)) << "EXIT quit before the frame limit";
+    EXPECT_TRUE(DarkPixelOnRow(options, 280, 130, 420)) << "the open BGM Volume row";
+    EXPECT_TRUE(DarkPixelOnRow(input, 398, 600, 680)) << "the input configurator's Close row";
+    EXPECT_TRUE(DarkPixelOnRow(display, 413, 600, 680)) << "the display configurator's Done row";
+    const int cover = PixelAt(calibration, 100, 100);
+    EXPECT_LT(((cover >> 16) & 0xff) + ((cover >> 8) & 0xff) + (cover & 0xff), 150) << "the calibration's dark cover";
+    SaveFileHandler first;
+    ASSERT_TRUE(first.LoadFromFile((dir.path() / kSettingsFileName).c_str()));
+    EXPECT_EQ(first.GetInt(StrCode("bgm-volume"), 0), 50);
+
+    std::vector<std::pair<int, int>> again = {{450, kKeyDown}, {460, kKeyZ}};
+    AddTaps(again, 510, kKeyDown, 8);
+    again.insert(again.end(), {{550, kKeyLeft}, {560, kKeyX}, {570, kKeyX}, {620, kKeyX}, {630, kKeyX}});
+    const fs::path second = dir.Write("again.txt", TapScript(again));
+    const BinaryRun restart = RunGame(CM_GAME_BINARY, dir.path(), 900, "890:" + late.string(), second.string());
+    ASSERT_EQ(restart.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_FALSE(fs::exists(late));
+    SaveFileHandler kept;
+    ASSERT_TRUE(kept.LoadFromFile((dir.path() / kSettingsFileName).c_str()));
+    EXPECT_EQ(kept.GetInt(StrCode("bgm-volume"), 0), 40) << "the 50 was read back at start-up";
+}
+
 // Left and Right pressed together within one beat charge; a Right in the
 // next beat then moves two cells, and a Left after it one cell back. Input
 // frames and pictures both count drawn frames: the charge at frame 420 comes
