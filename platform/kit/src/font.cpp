@@ -530,6 +530,12 @@ int DrawRotaString(float x, float y, double scaleX, double scaleY, double center
 int LoadFontData(const char* path, int edgeSize) {
     if (path == nullptr) return -1;
     if (GetAsyncLoad()) {
+        // A missing file is told at once, as a plain load tells it; only
+        // what reading and parsing find waits for the first use.
+        if (GetFileSize(path) < 0) {
+            LogMessage(LogLevel::Error, "LoadFontData", "font data %s cannot be read", path);
+            return -1;
+        }
         if (!EnsureTtf()) return -1;
         auto font = std::make_unique<Font>();
         font->edge = edgeSize > 0 ? edgeSize : 0;
