@@ -203,8 +203,7 @@ void wolfAlign(Entity* e) {
 
 void wolfDash(Entity* e) {
     for (int x = kBehindPlayer; x <= e->x; ++x) {
-        Entity* box = fireStraight(e, x, e->y, 0, kHitBoxSprite, StraightArgs{0, 1, 0, 1});
-        box->spriteId = kHitBoxSprite;
+        fireStraight(e, x, e->y, 0, kHitBoxSprite, StraightArgs{0, 1, 0, 1});
     }
     e->x = kBehindPlayer;
     e->moveWork[kWolfState] = kWolfRunBack;

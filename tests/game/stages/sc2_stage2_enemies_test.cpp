@@ -11,6 +11,7 @@
 #include "engine/media/draw_field.h"
 #include "game/stages/scenario1/sc1_stage2_enemies.h"
 #include "game/world/entities/entity_pools.h"
+#include "tests/support/looks_fixture.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -158,6 +159,66 @@ TEST_F(Sc2Stage2EnemiesTest, ALunaticChargerActsAsAHardOne) {
     Entity* n = Enemy(StrCode("mp_charger_sc2st2_01"), 15, 1, kDifficultyNormal);
     mp_charger_sc2st2_01(n);
     EXPECT_EQ(n->difficulty, kDifficultyNormal);
+}
+
+class WolfDrawTest : public LooksFixture {
+protected:
+    Entity* Wolf(int pose) {
+        Entity* w = createEnemy();
+        w->flags = kEntityLive;
+        w->x = w->prevX = 6;
+        w->y = w->prevY = 0;
+        w->hp = w->maxHp = 30;
+        w->kind = kWolfLook;
+        w->animationKey = StrCode("ap_wolfie_backstab");
+        w->pose = pose;
+        return w;
+    }
+    // The wolf's own jobs at blend parameter `param`.
+    size_t JobsAt(int param) {
+        size_t n = 0;
+        for (const CapturedJob& j : CaptureJobs(field_, kWolfLook)) n += j.blendParam == param ? 1 : 0;
+        return n;
+    }
+    void DrawAt(Entity* w, int frame) {
+        ClearJobs(field_);
+        game().framesSinceTurn = frame;
+        ap_wolfie_backstab(w, &field_);
+    }
+};
+
+TEST_F(WolfDrawTest, TheDashLeavesThreeTrailImagesShiftedEveryThirdFrame) {
+    Entity* w = Wolf(kWolfPoseDash);
+    // Trail images by frame while dashing, then once running back (pose 3):
+    // the newest is empty then and the old ones move out.
+    const struct {
+        int pose, frame;
+        size_t trail;
+    } steps[] = {{kWolfPoseDash, 0, 1},    {kWolfPoseDash, 1, 1},    {kWolfPoseDash, 2, 1},
+                 {kWolfPoseDash, 3, 2},    {kWolfPoseDash, 6, 3},    {kWolfPoseDash, 9, 3},
+                 {kWolfPoseRunBack, 12, 2}, {kWolfPoseRunBack, 13, 2}, {kWolfPoseRunBack, 15, 1},
+                 {kWolfPoseRunBack, 18, 0}};
+    for (const auto& s : steps) {
+        w->pose = s.pose;
+        DrawAt(w, s.frame);
+        EXPECT_EQ(JobsAt(96), s.trail) << "frame " << s.frame;
+        EXPECT_EQ(JobsAt(255), 1u) << "frame " << s.frame;
+    }
+}
+
+TEST_F(WolfDrawTest, TheWindUpFlashesASecondCopyOnHalfTheFrames) {
+    Entity* w = Wolf(kWolfPoseWindUp);
+    for (int frame : {0, 1, 2, 3, 4, 5, 6}) {
+        DrawAt(w, frame);
+        size_t flashes = 0;
+        for (const CapturedJob& j : CaptureJobs(field_, kWolfLook)) {
+            if (j.blendParam == 160 && j.color == 0x1FFFFFF) ++flashes;
+        }
+        EXPECT_EQ(flashes, frame % 6 < 3 ? 1u : 0u) << "frame " << frame;
+    }
+    w->pose = kWolfPoseStand;
+    DrawAt(w, 0);
+    EXPECT_EQ(JobsAt(160), 0u);
 }
 
 }  // namespace
