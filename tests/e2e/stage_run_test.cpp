@@ -76,6 +76,9 @@ constexpr int kBallLookAInnerRing = 0xF5F5F5;
 constexpr int kPeliaBody = 0xD0A040;
 constexpr int kGaelaBody = 0x8040D0;
 constexpr int kDorenaBody = 0x40D0D0;
+constexpr int kPomiBody = 0xF0A0C0;
+constexpr int kRoneBody = 0xF0D080;
+constexpr int kZoliBody = 0x80A0F0;
 
 // Scenario 1 stage 1 (140 bpm): turn 5 runs from about flip 262 to 287.
 // The row-1 fairies came in on (8, -1) and (8, 1) in turn 3 and stay put.
@@ -152,6 +155,23 @@ const StageRow kStages[] = {
              {230, 737, 296, kFairyLookA, "upper fairy in turn 3"},
              {230, 737, 424, kFairyLookA, "lower fairy in turn 3"},
              {600, 801, 360, kDorenaBody, "boss after the hand-over"},
+         }},
+    // Scenario 2 stage 2 (153 bpm): the first rabbit pair comes in on
+    // (12, -1) and (12, 1) in turn 1 and rests there until about flip 170
+    // (it hops in step with the stage's beat count). After the hand-over the
+    // trio stands with Pomi on (9, 0), Rone on (10, -1) and Zoli on (10, 1).
+    {.name = "Scenario2Stage2",
+     .scenario = 2,
+     .stage = 2,
+     .bossSong = "sc2-boss2-0-fairies",
+     .cheatFlip = 290,
+     .maxFrames = 660,
+     .sightings =
+         {
+             {150, 993, 296, kRabbitLookA, "upper rabbit resting on (12, -1)"},
+             {600, 801, 360, kPomiBody, "Pomi after the hand-over"},
+             {605, 865, 296, kRoneBody, "Rone after the hand-over"},
+             {610, 865, 424, kZoliBody, "Zoli after the hand-over"},
          }},
 };
 
