@@ -18,9 +18,9 @@ inline constexpr int kAttackBitFormations = 5;
 inline constexpr StringCode kEnemyBombGroup = StrCode("enemyBombLook");
 
 // Sounds of the bomb.
-inline constexpr StringCode kBombExplosionSound = StrCode("se_enemybomb_explosion");
-inline constexpr StringCode kBombExplosionLayerSound = StrCode("se_enemybomb_explosion_layer");
-inline constexpr StringCode kBombHitSound = StrCode("se_enemybomb_hit");
+inline constexpr StringCode kBombExplosionSound = StrCode("bomb-explosion");
+inline constexpr StringCode kBombExplosionLayerSound = StrCode("bomb-explosion-layer");
+inline constexpr StringCode kBombHitSound = StrCode("bomb-hit");
 
 // Movement keys the script and the boss fight look up.
 inline constexpr StringCode kSc2St3Fairy1Key = StrCode("mp_fairy_sc2st3_01");
