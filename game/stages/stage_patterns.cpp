@@ -14,6 +14,8 @@
 #include "game/stages/scenario2/sc2_stage1_script.h"
 #include "game/stages/scenario2/sc2_stage2_enemies.h"
 #include "game/stages/scenario2/sc2_stage2_script.h"
+#include "game/stages/scenario2/sc2_stage3_enemies.h"
+#include "game/stages/scenario2/sc2_stage3_rabbits.h"
 #include "game/training/training_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 
@@ -207,5 +209,24 @@ void registerSc2Stage2EnemyPatterns() {
 }
 
 // Stand-ins: register nothing yet; they still lack their stages' enemies.
-void registerSc2Stage3EnemyPatterns() {}
 void registerSc2Stage4EnemyPatterns() {}
+
+void registerSc2Stage3EnemyPatterns() {
+    const PatternEntry movement[] = {
+        PatternEntry::Movement("mp_p_rabbit_sc2st3_01", "茶うさぎさん", mp_p_rabbit_sc2st3_01),
+        PatternEntry::Movement("mp_fairy_sc2st3_01", "ザコようせい01", mp_fairy_sc2st3_01),
+        PatternEntry::Movement("mp_fairy_sc2st3_02", "ザコようせい02", mp_fairy_sc2st3_02),
+        PatternEntry::Movement("mp_ball_sc2st3_fairy_atk_bit", "ザコようせい02 - 攻撃ビット",
+                               mp_ball_sc2st3_fairy_atk_bit),
+        PatternEntry::Movement("mp_fairy_sc2st3_03", "ザコようせい03", mp_fairy_sc2st3_03),
+        PatternEntry::Movement("mp_bombfairy_sc2st3", "ボムようせい", mp_bombfairy_sc2st3),
+        PatternEntry::Movement("mp_enemybomb", "ボムようせい", mp_enemybomb),
+        PatternEntry::Movement("mp_dj_rabbit_sc2st3_01", "DJうさぎさん", mp_dj_rabbit_sc2st3_01),
+        PatternEntry::Movement("mp_zakofairy_sc2st3_unique1", "ユニークようせい01", mp_zakofairy_sc2st3_unique1),
+        PatternEntry::Movement("mp_ball_sc2st3_dj_fan_1", "オンミョウだま/DJファン", mp_ball_sc2st3_dj_fan_1),
+        PatternEntry::Movement("mp_ball_sc2st3_dj_fan_2", "オンミョウだま/DJファン(やるきなし)",
+                               mp_ball_sc2st3_dj_fan_2),
+        PatternEntry::End(),
+    };
+    PatternRegistry::GetInstance().addMovementPatterns(movement);
+}
