@@ -36,8 +36,7 @@ void registerBossLooks(std::initializer_list<const char*> keys) {
 
 // Stand-ins: only the bosses' draw keys, drawing the body still; they still lack the boss fights
 // (no phase keys: a started boss stays put). The scenario-1 stage-1 fight is in sc1_boss1.cpp,
-// the stage-4 pair in sc1_boss4.cpp.
-void registerSc1Boss2Patterns() { registerBossLooks({"ap_nadele"}); }
+// the stage-2 fight in sc1_boss2.cpp, the stage-4 pair in sc1_boss4.cpp.
 void registerSc1Boss3Patterns() { registerBossLooks({"ap_holchan"}); }
 
 // Stand-in: only the frozen floor; still lacks the scenario-2 stage-1 boss fight.
