@@ -405,6 +405,8 @@ int32_t mp_beamweapon(Entity* seg) {
         seg->x = boss->x + w[kBeamWordOffsetX];
         seg->y = boss->y + w[kBeamWordOffsetY];
     }
+    // The turn start clears the bit, so it is set again every turn.
+    seg->flags |= kEntityUngrazeable;
     if (w[kBeamWordArmed] == kBeamArmed) seg->flags &= ~uint64_t{kEntityNoCollision};
     else seg->flags |= kEntityNoCollision;
     return 0;
