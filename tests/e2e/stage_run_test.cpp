@@ -109,7 +109,7 @@ const StageRow kStages[] = {
      .sightings =
          {
              {220, 737, 360, kRabbitLookA, "first rabbit resting on (8, 0)"},
-             {600, 801, 360, kNadeleBody, "boss after the hand-over"},
+             {600, 737, 380, kNadeleBody, "boss after the hand-over, a step left"},
          }},
     // Scenario 1 stage 3 (156 bpm): the magic rabbit comes in on (9, 0) in
     // turn 1 and stands there calling stars until its turn 25.
@@ -143,7 +143,7 @@ const StageRow kStages[] = {
          }},
     // Scenario 2 stage 1 (148 bpm): the first fairies come in on (8, -1) in
     // turn 1 and (8, 1) in turn 2 and stay put until their volley in turn 5.
-    // Dorena stands on (9, 0) after the hand-over.
+    // Dorena is set on (9, 0) at the hand-over; her first step takes her to column 10.
     {.name = "Scenario2Stage1",
      .scenario = 2,
      .stage = 1,
@@ -154,7 +154,7 @@ const StageRow kStages[] = {
          {
              {230, 737, 296, kFairyLookA, "upper fairy in turn 3"},
              {230, 737, 424, kFairyLookA, "lower fairy in turn 3"},
-             {600, 801, 360, kDorenaBody, "boss after the hand-over"},
+             {600, 865, 380, kDorenaBody, "boss after the hand-over, a step right"},
          }},
     // Scenario 2 stage 2 (153 bpm): the first rabbit pair comes in on
     // (12, -1) and (12, 1) in turn 1 and rests there until about flip 170
