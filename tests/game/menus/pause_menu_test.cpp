@@ -151,6 +151,7 @@ TEST_F(PauseMenuTest, RestartBossDialogActsOnPressAndCancelReturns) {
     PauseFrame({kOk, kCancel});
     PauseFrame();
     EXPECT_TRUE(pages().IsActivated(restartStageDialog));
+    Idle(17);      // the pause page deactivates fully meanwhile
     Tap(kCancel);  // on BACK: back to the pause page
     Idle(17);
     EXPECT_TRUE(pages().IsActivated(pausePage));
@@ -158,6 +159,7 @@ TEST_F(PauseMenuTest, RestartBossDialogActsOnPressAndCancelReturns) {
     Tap(kDownKey);
     Tap(kOk);
     EXPECT_EQ(state().restartStage.cursor, 1) << "BACK keeps the dialog's cursor";
+    Idle(17);  // still enabled: this time it comes in over 16 frames
     Tap(kUpKey);
     EXPECT_EQ(Tap(kOk), kPauseStillOpen);
     EXPECT_EQ(RunUntilResult(), kPauseRestartStage);
