@@ -153,7 +153,9 @@ TEST_F(DorenaTest, OffsetTableWrapsRowsAndSkipsTheFarOnes) {
         Turn(boss);
         const auto shards = Bullets(kShard);
         ASSERT_EQ(shards.size(), c.made ? 1u : 0u) << c.entry;
-        if (c.made) EXPECT_EQ(shards[0]->y, c.row) << "row 3 wraps to -2";
+        if (c.made) {
+            EXPECT_EQ(shards[0]->y, c.row) << "row 3 wraps to -2";
+        }
         for (Entity* s : shards) s->flags = 0;
     }
 }
