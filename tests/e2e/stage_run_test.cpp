@@ -76,6 +76,7 @@ constexpr int kBallLookAInnerRing = 0xF5F5F5;
 constexpr int kPeliaBody = 0xD0A040;
 constexpr int kGaelaBody = 0x8040D0;
 constexpr int kDorenaBody = 0x40D0D0;
+constexpr int kEbrilBody = 0x604030;
 
 // Scenario 1 stage 1 (140 bpm): turn 5 runs from about flip 262 to 287.
 // The row-1 fairies came in on (8, -1) and (8, 1) in turn 3 and stay put.
@@ -152,6 +153,20 @@ const StageRow kStages[] = {
              {230, 737, 296, kFairyLookA, "upper fairy in turn 3"},
              {230, 737, 424, kFairyLookA, "lower fairy in turn 3"},
              {600, 801, 360, kDorenaBody, "boss after the hand-over"},
+         }},
+    // Scenario 2 stage 4 (170 bpm): the first ringed fairy comes in on
+    // (13, 0) in turn 2 and steps to column 12 on its first turn; it stays
+    // there through turn 3. Ebril stands on (9, 0) after the hand-over.
+    {.name = "Scenario2Stage4",
+     .scenario = 2,
+     .stage = 4,
+     .bossSong = "sc2-boss4-ebril",
+     .cheatFlip = 300,
+     .maxFrames = 660,
+     .sightings =
+         {
+             {215, 993, 360, kFairyLookA, "ringed fairy on (12, 0)"},
+             {600, 801, 360, kEbrilBody, "boss after the hand-over"},
          }},
 };
 
