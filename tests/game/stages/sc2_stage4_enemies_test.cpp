@@ -75,6 +75,9 @@ protected:
         }
         for (Entity& p : live().projectiles) p.flags = 0;  // keep the pool free; only fresh shots matter here
     }
+    void ClearEnemies() {
+        for (Entity& e : live().enemies) e.flags = 0;
+    }
     std::vector<Entity*> Guards() {
         std::vector<Entity*> out;
         for (Entity& e : live().enemies)
@@ -112,7 +115,7 @@ TEST_F(Sc2Stage4EnemiesTest, FastFairyStepsBackAndDashesAcrossFiringFromEveryCel
     };
     for (const Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{4, 2}}) {
         SCOPED_TRACE(c.difficulty);
-        live().enemies.clear();
+        ClearEnemies();
         Entity* f = Enemy(kSc2St4FastFairyKey, 16, -2, c.difficulty);
         std::vector<Shot> shots;
         Turn(&shots, 1);
@@ -233,9 +236,10 @@ TEST_F(Sc2Stage4EnemiesTest, GuardRingsCircleTheirOwnersWithTheirGuardTurns) {
     };
     for (const Case c : {Case{kSc2St4FairyKey, 1, 4, 0}, Case{kSc2St4FairyKey, 3, 4, 1},
                          Case{kSc2St4FairyKey, 4, 4, 2}, Case{kSc2St4UniqueFairyKey, 4, 6, 0}}) {
-        live().enemies.clear();
+        ClearEnemies();
         Entity* f = Enemy(c.owner, 13, 0, c.difficulty);
-        Turn();
+        Turn();  // the owner makes its ring
+        Turn();  // the ring's first run
         const auto guards = Guards();
         ASSERT_EQ(guards.size(), c.balls);
         for (const Entity* g : guards) {
@@ -247,8 +251,9 @@ TEST_F(Sc2Stage4EnemiesTest, GuardRingsCircleTheirOwnersWithTheirGuardTurns) {
         }
     }
     // The walking fairy's four balls start on the diagonals, then stand beside it.
-    live().enemies.clear();
+    ClearEnemies();
     Entity* f = Enemy(kSc2St4FairyKey, 13, 0);
+    Turn();
     Turn();
     for (const Entity* g : Guards()) EXPECT_TRUE(g->x != f->x && g->y != f->y);
     Turn();
