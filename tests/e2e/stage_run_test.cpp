@@ -155,8 +155,9 @@ const StageRow kStages[] = {
              {600, 801, 360, kDorenaBody, "boss after the hand-over"},
          }},
     // Scenario 2 stage 4 (170 bpm): the first ringed fairy comes in on
-    // (13, 0) in turn 2 and steps to column 12 on its first turn; it stays
-    // there through turn 3. Ebril stands on (9, 0) after the hand-over.
+    // (13, 0) in turn 2 and steps a column on each of its odd turns; it
+    // stands on (11, 0) inside its ring of balls about flips 205 to 225.
+    // Ebril stands on (9, 0) after the hand-over.
     {.name = "Scenario2Stage4",
      .scenario = 2,
      .stage = 4,
@@ -165,7 +166,7 @@ const StageRow kStages[] = {
      .maxFrames = 660,
      .sightings =
          {
-             {215, 993, 360, kFairyLookA, "ringed fairy on (12, 0)"},
+             {215, 929, 360, kFairyLookA, "ringed fairy on (11, 0)"},
              {600, 801, 360, kEbrilBody, "boss after the hand-over"},
          }},
 };
