@@ -16,7 +16,9 @@
 // - BM_StartupVirtualTime: the same under virtual time, where the minimum
 //   costs no wall time.
 // - BM_StartupSteps: the load sequence's steps run one after another in a
-//   child without the loading screen, each timed (wall ms per step).
+//   child without the loading screen, each timed (wall ms per step); the
+//   sounds decode and the font files parse in the background from their
+//   steps on, and two closing steps time the waits left for them.
 // - BM_StageRunResident: peak resident memory of scenario 1, stage 1 played
 //   for 60 s of game time.
 // - BM_InGameFrameTwoRasteriserThreads: wall and CPU time per in-game frame
@@ -357,13 +359,22 @@ int RunTheSteps() {
                                "asset/sound/music-set4", "asset/sound/music-calibrate", "asset/sound/sfx"})
         sound.LoadRootDirectory(folder);
     step(4);
-    if (sound.LoadAllGroups() == -1) return 1;
+    // As in the load sequence: the sounds decode and the font files parse on
+    // the kit's workers while the later steps run; the finishing steps time
+    // what is left to wait for.
+    if (sound.StartLoadingAllGroups() == -1) return 1;
     step(5);
     FontControl& fonts = FontControl::GetInstance();
+    kit::SetAsyncLoad(true);
     for (const FontRow& row : kStartupFonts) fonts.createFont(StrCode(row.name), row.file, row.edgeSize, row.spacing, 0, 0);
+    kit::SetAsyncLoad(false);
     step(6);
     SystemTextHolder::GetInstance().LoadRootDirectory("asset/text/misc");
     step(7);
+    fonts.FinishLoading();
+    step(8);
+    sound.FinishLoading();
+    step(9);
     Send(f);
     kit::End();
     return 0;
@@ -380,9 +391,10 @@ void BM_StartupSteps(benchmark::State& state) {
             return;
         }
     }
-    const char* names[] = {"kit_init_ms",   "graph_init_ms", "sprite_dictionary_ms", "sprite_groups_ms",
-                           "sound_folders_ms", "sound_decoding_ms", "fonts_ms",          "texts_ms"};
-    for (int i = 0; i < 8; ++i) state.counters[names[i]] = run.figures[i];
+    const char* names[] = {"kit_init_ms",      "graph_init_ms",    "sprite_dictionary_ms", "sprite_groups_ms",
+                           "sound_folders_ms", "sound_issue_ms",   "fonts_ms",             "texts_ms",
+                           "fonts_finish_ms",  "sound_finish_ms"};
+    for (int i = 0; i < 10; ++i) state.counters[names[i]] = run.figures[i];
 }
 BENCHMARK(BM_StartupSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -8,12 +8,14 @@
 #
 #   FUZZ_SECONDS   seconds per fuzz target (default 15)
 #   FUZZ_ONLY=1    skip the sanitized test suite, only build and fuzz
+#   CM_JOBS        parallel jobs of the build and the suite (default: the
+#                  build tool's own choice, and nproc for the suite)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=build-san
 seconds=${FUZZ_SECONDS:-15}
-jobs=$(nproc)
+jobs=${CM_JOBS:-}
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -24,14 +26,14 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan_suppressions.txt:print_supp
 # of this run is compiling it.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_C_FLAGS="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
-  -DCM_BUILD_FUZZ=ON >/dev/null
-cmake --build "$build"
+  -DCM_BUILD_FUZZ=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
+bash scripts/unity_build.sh "$build"
 
 # The suite runs without the leak check: the GL driver is unloaded at exit and
 # leaves allocations behind that no frame can attribute. The fuzz targets
 # below, which open no window, keep it.
 if [ "${FUZZ_ONLY:-0}" != 1 ]; then
-  (cd "$build" && ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" ctest --output-on-failure -j "$jobs")
+  (cd "$build" && ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" ctest --output-on-failure -j "${jobs:-$(nproc)}")
 fi
 
 # Each target starts from its checked-in corpus (read only) and writes what

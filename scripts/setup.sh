@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libvorbis-dev libogg-dev
   libcereal-dev robin-map-dev libpng-dev libstb-dev
   libegl1 libgles2 libegl-mesa0 libgl1-mesa-dri libgles-dev libegl-dev

@@ -148,6 +148,7 @@ int FontControl::createFont(StringCode code, const char* path, int edgeSize, int
         clearCompiledCache();
         return -1;
     }
+    FinishFont(code);
     std::string hdPath = path;
     ReplaceAll(hdPath, ".dft", "_HD.dft");
 
@@ -187,21 +188,59 @@ int FontControl::createFont(StringCode code, const char* path, int edgeSize, int
             fonts.erase(code);
             return -1;
         }
-        factor = 1.0;
-        spacing = kit::GetFontLineSpacing(handle);
-        Log::Info("createFont", "フォント %s を読み込み %llu として格納しました: 行間 %dpx", path,
-                  static_cast<unsigned long long>(code), spacing);
+        font.handle = handle;
+        if (kit::GetAsyncLoad()) {
+            // The kit parses the file on its worker; measured when finished.
+            parsingFonts.push_back(ParsingFont{code, handle});
+            return 0;
+        }
+        return TakeOrdinaryFont(code, font);
     }
+    TakeMetrics(font, handle, factor, spacing);
+    return 0;
+}
+
+int FontControl::TakeOrdinaryFont(StringCode code, FontInfo& font) {
+    const int spacing = kit::GetFontLineSpacing(font.handle);
+    if (spacing == -1) {  // a file the kit could not use after all (logged by the kit)
+        Log::Error("createFont", "フォント %s が読み込めませんでした。", font.path.c_str());
+        fonts.erase(code);
+        return -1;
+    }
+    Log::Info("createFont", "フォント %s を読み込み %llu として格納しました: 行間 %dpx", font.path.c_str(),
+              static_cast<unsigned long long>(code), spacing);
+    TakeMetrics(font, font.handle, 1.0, spacing);
+    return 0;
+}
+
+void FontControl::TakeMetrics(FontInfo& font, int handle, double factor, int spacing) {
     font.handle = handle;
     font.resolutionFactor = factor;
     font.drawScale = 1.0 / factor;
-    font.lineHeight = factor * (spacing + lineSpacing + 5);
+    font.lineHeight = factor * (spacing + font.lineSpacing + 5);
     // The kit reads every text as UTF-8.
-    kit::SetFontSpacing(handle, static_cast<int>(characterSpacing * factor));
+    kit::SetFontSpacing(handle, static_cast<int>(font.characterSpacing * factor));
+}
+
+void FontControl::FinishFont(StringCode code) {
+    for (size_t i = 0; i < parsingFonts.size(); ++i) {
+        if (parsingFonts[i].code != code) continue;
+        const ParsingFont parsing = parsingFonts[i];
+        parsingFonts.erase(parsingFonts.begin() + static_cast<std::ptrdiff_t>(i));
+        const auto it = fonts.find(code);
+        if (it != fonts.end() && it->second.handle == parsing.handle) TakeOrdinaryFont(code, it->second);
+        return;
+    }
+}
+
+int FontControl::FinishLoading() {
+    // In the order they were asked for, so the log reads as a loading in turn.
+    while (!parsingFonts.empty()) FinishFont(parsingFonts.front().code);
     return 0;
 }
 
 int FontControl::recreateFonts() {
+    FinishLoading();
     const double m = AppClass::GetInstance().GetMagnification();
     std::vector<StringCode> reload;  // in code order, so the log reads the same every run
     for (const auto& [code, font] : fonts) {
@@ -227,11 +266,19 @@ int FontControl::getFontHandle(const char* name) const {
 }
 
 const FontInfo* FontControl::GetFontInfo(StringCode code) const {
+    // Finishing a font already asked for only completes what the caller sees.
+    const_cast<FontControl*>(this)->FinishFont(code);
     const auto it = fonts.find(code);
     return it == fonts.end() ? nullptr : &it->second;
 }
 
+const std::map<StringCode, FontInfo>& FontControl::GetFonts() const {
+    const_cast<FontControl*>(this)->FinishLoading();
+    return fonts;
+}
+
 FontInfo* FontControl::LoadedFont(StringCode code) {
+    FinishFont(code);
     const auto it = fonts.find(code);
     return it == fonts.end() || it->second.handle == -1 ? nullptr : &it->second;
 }

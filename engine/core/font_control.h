@@ -155,7 +155,12 @@ public:
     int getFontHandle(const char* name) const;
     // Null when the code is not a font.
     const FontInfo* GetFontInfo(StringCode code) const;
-    const std::map<StringCode, FontInfo>& GetFonts() const { return fonts; }
+    const std::map<StringCode, FontInfo>& GetFonts() const;
+    // Measures the fonts created while the kit loaded asynchronously (their
+    // files parsed on the kit's worker meanwhile), waiting for any still
+    // parsing. A font is also finished on its own first lookup; a file that
+    // turns out unusable is logged then and its font is dropped.
+    int FinishLoading();
 
     // ---- plain text ----
     // While set, plain draws become text jobs for a draw field to run.
@@ -254,6 +259,19 @@ private:
                     double* outY) const;
     double LineAdvance(const CompiledRow& row, const FontInfo& font) const;
     FontInfo* LoadedFont(StringCode code);
+    // A font of the ordinary (not HD) file measured once the kit has it; -1
+    // (logged, the font dropped) when the kit could not use the file.
+    int TakeOrdinaryFont(StringCode code, FontInfo& font);
+    void TakeMetrics(FontInfo& font, int handle, double factor, int spacing);
+    // Finishes the font of `code` if it is still parsing.
+    void FinishFont(StringCode code);
+
+    // Fonts whose files the kit still parses, in the order they were made.
+    struct ParsingFont {
+        StringCode code;
+        int handle;
+    };
+    std::vector<ParsingFont> parsingFonts;
 
     std::map<StringCode, FontInfo> fonts;
     double baseScale = 1.0;

@@ -147,10 +147,14 @@ void LoadAnimator_Ingame::Setup() {
     kit::SetAsyncLoad(false);
     loadingJapanese = kit::LoadImage("asset/loading/loading_now.png");
     loadingEnglish = kit::LoadImage("asset/loading/loading_now_en.png");
-    InitField(*field);
+    fieldReady = false;
 }
 
 int LoadAnimator_Ingame::draw(int, int) {
+    if (!fieldReady) {
+        InitField(*field);
+        fieldReady = true;
+    }
     const AppClass& app = AppClass::GetInstance();
     const int loading = Japanese() ? loadingJapanese : loadingEnglish;
     const double s = Slide(kIngameFadeFrames);

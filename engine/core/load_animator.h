@@ -64,10 +64,12 @@ public:
     int draw(int done, int total) override;
 
     // Start-up: fade counter reset, the "loading" pictures loaded
-    // synchronously, the field initialised.
+    // synchronously. The field is initialised at the first draw: its job
+    // lists (near 2 MB) wait until a game first loads behind the overlay.
     void Setup();
 
     int loadingJapanese = -1;
     int loadingEnglish = -1;
     std::unique_ptr<DrawField> field;
+    bool fieldReady = false;
 };

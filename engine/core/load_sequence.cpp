@@ -127,7 +127,7 @@ int LoadSequence() {
     SetLoadingText(kLoadingTextGraphics);
     if (LoadStartupSpriteGroups() == -1) return -1;
     SetLoadingText(kLoadingTextSounds);
-    if (sound.LoadAllGroups() == -1) {
+    if (sound.StartLoadingAllGroups() == -1) {
         Log::Fatal(source, "SoundControl loading failure");
         return -1;
     }
@@ -138,17 +138,22 @@ int LoadSequence() {
     SetLoadingText(kLoadingTextFontsAndTexts);
     DrawLoadingFrame();
     Primitive::GetInstance().PrepareCircleImages();
+    // The font files are read and parsed on the kit's worker while the
+    // texts load here; each font is measured at its first use, or below.
     FontControl& fonts = FontControl::GetInstance();
+    kit::SetAsyncLoad(true);
     for (const FontRow& font : kStartupFonts) {
         Log::Info("createFont", "フォント %s を作成します", font.name);
         fonts.createFont(StrCode(font.name), font.file, font.edgeSize, font.spacing, 0, 0);
     }
+    kit::SetAsyncLoad(false);
 
     SystemTextHolder::GetInstance().LoadRootDirectory("asset/text/misc");
     const SceneEntries& entries = GetSceneEntries();
     LoadSceneBundle(entries.cutsceneBundle, "asset/text/cutscenes");
     LoadSceneBundle(entries.openingSceneBundle, "asset/text/opening-scenes");
     LoadSceneBundle(entries.endingSceneBundle, "asset/text/ending-scenes");
+    fonts.FinishLoading();
 
     SetLoadingText(kLoadingTextFontsAndTexts);
     while (kit::NowMs() - start < kMinimumLoadingMs) {
@@ -156,6 +161,8 @@ int LoadSequence() {
         DrawLoadingFrame();
     }
     if (kit::ProcessMessage() == -1) return -1;
+    // The sounds have decoded on the kit's workers through the steps above.
+    sound.FinishLoading();
 
     for (;;) {
         SetLoadingText(kLoadingTextClosing);

@@ -260,6 +260,7 @@ bool SoundControl::StartGroupWork(const AssetGroupSet& groups, const char* sourc
 
 int SoundControl::LoadAssetGroups(AssetGroupSet groups, bool async) {
     constexpr const char* kSource = "SoundControl::LoadAssetGroups";
+    FinishLoading();
     if (!StartGroupWork(groups, kSource, "Loading")) return 0;
 
     kit::SetAsyncLoad(async);
@@ -267,30 +268,48 @@ int SoundControl::LoadAssetGroups(AssetGroupSet groups, bool async) {
     // the groups they were registered with, so unloading one group later
     // never releases a file that belongs to others only.
     auto issue = [&](const std::vector<StringCode>& order, tsl::robin_map<StringCode, SoundFileRecord>& files,
-                     kit::SoundDataType type) {
-        std::vector<SoundFileRecord*> issued;
+                     kit::SoundDataType type, std::vector<StringCode>& issued) {
         for (const StringCode key : order) {
             SoundFileRecord& record = files[key];
             if (!Intersects(record.groups, groups) || record.handle != -1) continue;
             Log::Info(kSource, "loading %s ...", record.path.c_str());
             record.handle = kit::LoadSound(record.path.c_str(), type);
-            issued.push_back(&record);
+            issued.push_back(key);
         }
-        return issued;
     };
-    const std::vector<SoundFileRecord*> loadedBgm = issue(bgmFileOrder, bgmFiles, kit::SoundDataType::Stream);
-    const std::vector<SoundFileRecord*> loadedSfx = issue(sfxFileOrder, sfxFiles, kit::SoundDataType::Memory);
-    const int count = static_cast<int>(loadedBgm.size() + loadedSfx.size());
-    const int waited = callAnimator(count);
+    issue(bgmFileOrder, bgmFiles, kit::SoundDataType::Stream, issuedBgm);
+    issue(sfxFileOrder, sfxFiles, kit::SoundDataType::Memory, issuedSfx);
+    const int waited = callAnimator(static_cast<int>(issuedBgm.size() + issuedSfx.size()));
     kit::SetAsyncLoad(false);
+    // Decoded on the kit's workers, the files of StartLoadingAllGroups are
+    // finished later, when the caller asks or a sound is first wanted, so the
+    // decoding overlaps the caller's next steps.
+    if (!async || !finishLater) FinishLoading();
+    loadedGroups.Merge(groups);
+    return waited;
+}
 
-    for (SoundFileRecord* record : loadedBgm) {
-        SoundInfo& info = bgmInfo[record->owner];
-        info.handle = record->handle;
-        if (record->handle != -1) kit::SetSoundLoopStart(record->handle, info.loopPoint);
+int SoundControl::StartLoadingAllGroups() {
+    finishLater = true;
+    const int result = LoadAllGroups();
+    finishLater = false;
+    return result;
+}
+
+int SoundControl::FinishLoading() {
+    if (issuedBgm.empty() && issuedSfx.empty()) return 0;
+    std::vector<StringCode> songs, effects;
+    songs.swap(issuedBgm);
+    effects.swap(issuedSfx);
+    for (const StringCode key : songs) {
+        const SoundFileRecord& record = bgmFiles[key];
+        SoundInfo& info = bgmInfo[record.owner];
+        info.handle = record.handle;
+        if (record.handle != -1) kit::SetSoundLoopStart(record.handle, info.loopPoint);
     }
     const int slots = std::clamp(handlesPerEffect, 1, SfxInfo::kHandleSlots);
-    for (SoundFileRecord* record : loadedSfx) {
+    for (const StringCode key : effects) {
+        const SoundFileRecord* record = &sfxFiles[key];
         SfxInfo& sfx = sfxInfo[record->owner];
         const bool own = record->variationIndex == -1;
         int32_t* handles = own ? sfx.handles : sfx.variations[record->variationIndex].handles;
@@ -302,12 +321,12 @@ int SoundControl::LoadAssetGroups(AssetGroupSet groups, bool async) {
         handles[0] = record->handle;
         for (int i = 1; i < slots; ++i) handles[i] = record->handle == -1 ? -1 : kit::DuplicateSound(record->handle);
     }
-    loadedGroups.Merge(groups);
-    return waited;
+    return 0;
 }
 
 int SoundControl::UnloadAssetGroups(AssetGroupSet groups) {
     constexpr const char* kSource = "SoundControl::UnloadAssetGroups";
+    FinishLoading();
     if (!StartGroupWork(groups, kSource, "Unloading")) return 0;
 
     for (const StringCode key : bgmFileOrder) {
@@ -365,6 +384,7 @@ int SoundControl::LayerKitVolume(int layer) const {
 }
 
 void SoundControl::PlayBGM(StringCode key, int layer, double volume, double fadeDuration, int) {
+    FinishLoading();
     if (simulationMute || !ValidLayer(layer, "PlayBGM")) return;
     BGMLayer& l = bgmLayers[layer];
     if (l.key == key) {
@@ -509,7 +529,10 @@ SoundInfo& SoundControl::GetCurrentBGMKey(int layer) {
     return bgmInfo[bgmLayers[layer].key];
 }
 
-SoundInfo& SoundControl::GetEntry(StringCode key) { return bgmInfo[key]; }
+SoundInfo& SoundControl::GetEntry(StringCode key) {
+    FinishLoading();
+    return bgmInfo[key];
+}
 
 int SoundControl::GetCurrentMusicalKey(int) {
     const BGMLayer& l = bgmLayers[0];
@@ -572,6 +595,7 @@ void SoundControl::PlayRequest(const SoundRequest& r, tsl::robin_map<StringCode,
 }
 
 void SoundControl::Update(double frameStep) {
+    FinishLoading();
     if (simulationMute || menuPauseTime != 0) return;
     const int64_t now = kit::NowUs();
     lastUpdateTime = now;

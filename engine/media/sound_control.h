@@ -120,6 +120,15 @@ public:
     void Initialize() override;
     int LoadAssetGroups(AssetGroupSet groups, bool async) override;
     int UnloadAssetGroups(AssetGroupSet groups) override;
+    // LoadAllGroups, with the files decoding on the kit's workers after it
+    // returns: finished by FinishLoading, which the caller calls once its
+    // other steps are done, or at the latest by the next update, playback,
+    // entry lookup, load or unload.
+    int StartLoadingAllGroups();
+    // Gives the files of StartLoadingAllGroups their loop starts, rates and
+    // effect duplicates, waiting for the decoding still under way; nothing
+    // when none wait.
+    int FinishLoading();
     int CountAssetsInGroups(AssetGroupSet groups) override { return CountFilesInGroups(groups); }
     // Sound files (BGM and effects) in at least one of the groups.
     int CountFilesInGroups(AssetGroupSet groups);
@@ -182,6 +191,10 @@ public:
     bool qualifiedNames = true;   // effects are registered under their folder-qualified names
 
 private:
+    // Files issued by an asynchronous load and not yet finished, by path code.
+    std::vector<StringCode> issuedBgm;
+    std::vector<StringCode> issuedSfx;
+    bool finishLater = false;  // while StartLoadingAllGroups runs
 
     // The guards and opening lines shared by loading and unloading ("Loading"
     // or "Unloading"): false when there is nothing to do.

@@ -3,7 +3,6 @@
 #include <initializer_list>
 
 #include "engine/media/draw_field.h"
-#include "game/bosses/frozen_floor_particle.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/pattern_registry.h"
@@ -36,19 +35,9 @@ void registerBossLooks(std::initializer_list<const char*> keys) {
 
 // Stand-ins: only the bosses' draw keys, drawing the body still; they still lack the boss fights
 // (no phase keys: a started boss stays put). The scenario-1 stage-1 fight is in sc1_boss1.cpp,
-// the stage-4 pair in sc1_boss4.cpp.
-void registerSc1Boss2Patterns() { registerBossLooks({"ap_nadele"}); }
+// the stage-2 fight in sc1_boss2.cpp, the stage-4 pair in sc1_boss4.cpp, the scenario-2
+// stage-1 fight in sc2_boss1.cpp.
 void registerSc1Boss3Patterns() { registerBossLooks({"ap_holchan"}); }
-
-// Stand-in: only the frozen floor; still lacks the scenario-2 stage-1 boss fight.
-void registerSc2Boss1Patterns() {
-    const PatternEntry animation[] = {
-        PatternEntry::Animation("ap_frozen_floor_particle", "凍った床", ap_frozen_floor_particle),
-        PatternEntry::End(),
-    };
-    PatternRegistry::GetInstance().addAnimationPatterns(animation);
-    registerBossLooks({"ap_dorena"});
-}
 
 void registerSc2Boss2Patterns() { registerBossLooks({"ap_3fpomi", "ap_3frone", "ap_3fzoli"}); }
 void registerSc2Boss3Patterns() { registerBossLooks({"ap_quin_sc2"}); }

@@ -1,6 +1,6 @@
 #include "game/bosses/frozen_floor_particle.h"
 
-#include <algorithm>
+#include <cmath>
 
 #include "engine/core/random_generators.h"
 #include "engine/core/string_code.h"
@@ -10,34 +10,70 @@
 
 namespace {
 
-constexpr StringCode kFrostFamily = StrCode("frozen-floor");
-constexpr int kFloorPriority = 10;
-constexpr int kLifeFrames = 30;
-constexpr double kScatter = 20.0;  // pixels from the cell's centre, at most
-constexpr int kBlendAlpha = 17;
-constexpr int kWhite = 0xFFFFFF;
+constexpr StringCode kSmallFamily = StrCode("frozen-splinter-small");
+constexpr StringCode kLargeFamily = StrCode("frozen-splinter-large");
+constexpr int kPriority = 13;
+constexpr int kAlphaBlend = 1;
+constexpr double kAlpha = 200.0;
+constexpr double kFadeFrames = 16.0;
+// White, with the job flag bit 24 set.
+constexpr int kColour = 0x1FFFFFF;
+constexpr double kSpinKeep = 0.98;
+constexpr double kSpeedKeep = 0.9;
+
+// Animation word 2: 0 small, 1 large.
+constexpr int kWordLarge = 2;
+// Animation reals.
+enum Real { kSpeed = 0, kDirection, kAngle, kSpin, kScale, kScaleFactor, kLife, kOffsetX, kOffsetY };
+
+struct Roll {
+    float speed, spin, scaleLow, scaleHigh, factorLow, factorHigh;
+    int lifeExtra;
+};
+constexpr Roll kSmall{20.0f, 6.0f, 0.5f, 0.9f, 0.94f, 0.96f, 60};
+constexpr Roll kLarge{40.0f, 30.0f, 1.6f, 2.0f, 0.92f, 0.93f, 100};
+constexpr float kStartOffset = 24.0f;
+constexpr int kBaseLife = 10;
+
+// The first draw's roll; a preset speed (the ice character's effects) is kept.
+void roll(Entity* e, const Roll& r) {
+    RNG_dxlib& rng = RNG_dxlib::GetInstance();
+    double* ar = e->animWorkReal;
+    if (ar[kSpeed] == 0.0) ar[kSpeed] = rng.FloatBelow(r.speed);
+    ar[kDirection] = rng.FloatBelow(360.0f);
+    ar[kAngle] = rng.FloatBelow(360.0f);
+    ar[kSpin] = rng.FloatRange(-r.spin, r.spin);
+    ar[kScale] = rng.FloatRange(r.scaleLow, r.scaleHigh);
+    ar[kScaleFactor] = rng.FloatRange(r.factorLow, r.factorHigh);
+    ar[kLife] = kBaseLife + rng.Below(static_cast<uint32_t>(r.lifeExtra));
+    ar[kOffsetX] = rng.FloatRange(-kStartOffset, kStartOffset);
+    ar[kOffsetY] = rng.FloatRange(-kStartOffset, kStartOffset);
+}
+
+// Animation word 0 marks the first draw as done.
+constexpr int kWordRolled = 0;
 
 }  // namespace
 
-// Stand-in: a plain fading splinter; still lacks the scenario-2 stage-1 boss's own frost look.
 int32_t ap_frozen_floor_particle(Entity* e, DrawField* field) {
+    const bool large = e->animWork[kWordLarge] == 1;
     double* ar = e->animWorkReal;
-    const int frame = ++e->animWork[0];
-    if (frame > kLifeFrames) {
-        freeEntity(e);
-        return 0;
+    if (e->animWork[kWordRolled] == 0) {
+        e->animWork[kWordRolled] = 1;
+        roll(e, large ? kLarge : kSmall);
     }
-    if (frame == 1) {
-        // Where the splinter lies is only a look: the global generator.
-        RNG_dxlib& rng = RNG_dxlib::GetInstance();
-        ar[0] = rng.DoubleRange(-kScatter, kScatter);
-        ar[1] = rng.DoubleRange(-kScatter, kScatter);
-        ar[2] = rng.DoubleRange(0.0, 360.0);
-    }
+    ar[kAngle] += ar[kSpin];
+    ar[kSpin] *= kSpinKeep;
+    ar[kOffsetX] += ar[kSpeed] * std::cos(radians(ar[kDirection]));
+    ar[kOffsetY] += ar[kSpeed] * std::sin(radians(ar[kDirection]));
+    ar[kSpeed] *= kSpeedKeep;
+    ar[kScale] *= ar[kScaleFactor];
+    ar[kLife] -= 1.0;
     const ScreenPoint cell = cellScreenPosition(e->x, e->y);
-    const double t = static_cast<double>(frame) / kLifeFrames;
-    const int alpha = std::clamp(static_cast<int>(255.0 * (1.0 - easeInUnit(t))), 0, 255);
-    field->queueSprite(kFrostFamily, 0, kFloorPriority, cell.x + ar[0], cell.y + ar[1], 1.0, 1.0,
-                       radians(ar[2]), false, false, 0.5, 0.5, kBlendAlpha, alpha, kWhite);
+    const int alpha = static_cast<int>(kAlpha * clamp01(ar[kLife] / kFadeFrames));
+    field->queueSprite(large ? kLargeFamily : kSmallFamily, 0, kPriority, cell.x + ar[kOffsetX],
+                       cell.y + ar[kOffsetY], ar[kScale], ar[kScale], ar[kAngle], false, false, 0.5, 0.5,
+                       kAlphaBlend, alpha, kColour);
+    if (ar[kLife] < 1.0 || ar[kScale] <= 0.001) freeEntity(e);
     return 0;
 }

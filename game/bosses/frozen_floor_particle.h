@@ -6,5 +6,7 @@
 struct Entity;
 class DrawField;
 
-// Draws the splinter on its cell, fading out; frees itself when done.
+// Draws the splinter flying off its cell, spinning, shrinking and fading;
+// animation word 2 picks the small (0) or large (1) form, a preset speed
+// (animation real 0) is kept. Frees itself when its life or scale is spent.
 int32_t ap_frozen_floor_particle(Entity* entity, DrawField* field);

@@ -62,12 +62,17 @@ Entity* fireVerticalLaser(Entity* maker, int column, int row);
 Entity* fireStraightTalisman(Entity* maker, int row, bool pelia);
 Entity* fireBehindYou(Entity* maker, int dx, int dy, StringCode sprite, int stepX, int target);
 
-// Stand-ins: one column left a turn; they still lack the sweep, the chain
-// and its trail, the walk behind the player and the charge.
+// Sweeping talisman: rests, warns by its pose (the next sweep's angle in
+// degrees), sweeps across the rows on two turns of every four, leaving a
+// one-turn trail segment on each cell it crosses.
 int32_t mp_midboss_ofuda_1(Entity* talisman);
+// Chain talisman: lays its chain of segments on its second turn and drifts
+// back along it from its wait on.
 int32_t mp_midboss_ofuda_2(Entity* talisman);
+// Behind-you bullet: stands two turns, walks to its target column behind
+// the player, turns toward the player's row and charges back.
 int32_t mp_behindyou(Entity* bullet);
-// Stand-ins: the bullet's own sprite gliding; they still lack the laser's
-// head and tail and the behind-you bullet's turn, flash and shake.
+// The laser's flickering head and fading tail; the behind-you bullet, and
+// once turned the charging talisman shaking beside a warning flash.
 int32_t ap_thinlaser(Entity* laser, DrawField* field);
 int32_t ap_behindyou(Entity* bullet, DrawField* field);

@@ -3,7 +3,7 @@
 // mid-bosses during the stage: Pelia walks in from the right, Gaela from the
 // left while the field's view pans over to her. Each walks in for four
 // turns, fights for 64 and walks off; beaten, it cancels the bullets, drops
-// a carrier's two items and is gone three turns later. Registered with the
+// a carrier's two items and flies off (its draw frees it). Registered with the
 // stage's enemies (stage_patterns.h).
 #include <cstdint>
 
@@ -32,7 +32,7 @@ inline constexpr double kGaelaFieldOriginX = 750.0;
 inline constexpr double kHomeFieldOriginX = 225.0;
 inline constexpr int kFieldPanFrames = 80;
 
-// Stand-ins: walk, fight still, leave and fall; they still lack the
-// talismans, the row moves and poses of the fight and the boss display.
+// Each returns the pose the shared member draw shows; Pelia fires sweeping
+// talismans, Gaela fans of chain talismans.
 int32_t mp_midboss_pelia(Entity* midboss);
 int32_t mp_midboss_gaela(Entity* midboss);

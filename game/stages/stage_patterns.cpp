@@ -14,6 +14,10 @@
 #include "game/stages/scenario2/sc2_stage1_script.h"
 #include "game/stages/scenario2/sc2_stage4_enemies.h"
 #include "game/stages/scenario2/sc2_stage4_script.h"
+#include "game/stages/scenario2/sc2_stage2_enemies.h"
+#include "game/stages/scenario2/sc2_stage2_script.h"
+#include "game/stages/scenario2/sc2_stage3_enemies.h"
+#include "game/stages/scenario2/sc2_stage3_rabbits.h"
 #include "game/training/training_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 
@@ -26,6 +30,7 @@ void registerSpawnerPatterns() {
         PatternEntry::Movement("mp_spawner_sc1_stage3", "シナリオ1-ステージ3 spawner", mp_spawner_sc1_stage3),
         PatternEntry::Movement("mp_spawner_sc1_stage4", "シナリオ1-ステージ4 spawner", mp_spawner_sc1_stage4),
         PatternEntry::Movement("mp_spawner_sc2_stage1", "シナリオ2-ステージ1 spawner", mp_spawner_sc2_stage1),
+        PatternEntry::Movement("mp_spawner_sc2_stage2", "シナリオ2-ステージ2 spawner", mp_spawner_sc2_stage2),
         PatternEntry::Movement("mp_spawner_sc2_stage4", "シナリオ2-ステージ4 spawner", mp_spawner_sc2_stage4),
         PatternEntry::Movement("mp_spawner_TUTORIAL1", "チュートリアル1 spawner", mp_spawner_TUTORIAL1),
         PatternEntry::Movement("mp_spawner_TUTORIAL2", "チュートリアル2 spawner", mp_spawner_TUTORIAL2),
@@ -41,6 +46,7 @@ void registerSpawnerPatterns() {
         PatternEntry::Animation("ap_spawner_sc1_stage3", "ステージ3 spawner", ap_spawner_sc1_stage3),
         PatternEntry::Animation("ap_spawner_sc1_stage4", "ステージ4 spawner", ap_spawner_sc1_stage4),
         PatternEntry::Animation("ap_spawner_sc2_stage1", "シナリオ2-ステージ1 spawner", ap_spawner_sc2_stage1),
+        PatternEntry::Animation("ap_spawner_sc2_stage2", "シナリオ2-ステージ2 spawner", ap_spawner_sc2_stage2),
         PatternEntry::Animation("ap_spawner_sc2_stage4", "シナリオ2-ステージ4 spawner", ap_spawner_sc2_stage4),
         PatternEntry::Animation("ap_spawner_TUTORIAL1", "チュートリアル1 spawner", ap_spawner_TUTORIAL1),
         PatternEntry::Animation("ap_spawner_TUTORIAL2", "チュートリアル2 spawner", ap_spawner_TUTORIAL2),
@@ -185,9 +191,45 @@ void registerSc2Stage1EnemyPatterns() {
     registry.addAnimationPatterns(animation);
 }
 
-// Stand-ins: register nothing yet; they still lack their stages' enemies.
-void registerSc2Stage2EnemyPatterns() {}
-void registerSc2Stage3EnemyPatterns() {}
+void registerSc2Stage2EnemyPatterns() {
+    const PatternEntry movement[] = {
+        PatternEntry::Movement("mp_rabbit_sc2st2_01", "うさぎさん01", mp_rabbit_sc2st2_01),
+        PatternEntry::Movement("mp_fairy_sc2st2_01", "ザコようせい01", mp_fairy_sc2st2_01),
+        PatternEntry::Movement("mp_fairy_sc2st2_02", "ザコようせい02", mp_fairy_sc2st2_02),
+        PatternEntry::Movement("mp_ghost_sc2st2_01", "おばけ01", mp_ghost_sc2st2_01),
+        PatternEntry::Movement("mp_charger_sc2st2_01", "とっしんけだま01", mp_charger_sc2st2_01),
+        PatternEntry::Movement("mp_zakofairy_sc2st2_unique1", "ユニークようせい01", mp_zakofairy_sc2st2_unique1),
+        PatternEntry::Movement("mp_zakofairy_sc2st2_unique2", "ユニークようせい02", mp_zakofairy_sc2st2_unique2),
+        PatternEntry::Movement("mp_wolfie_sc2st2_01", "おおかみさん01", mp_wolfie_sc2st2_01),
+        PatternEntry::End(),
+    };
+    const PatternEntry animation[] = {
+        PatternEntry::Animation("ap_wolfie_backstab", "おおかみさん", ap_wolfie_backstab),
+        PatternEntry::End(),
+    };
+    PatternRegistry& registry = PatternRegistry::GetInstance();
+    registry.addMovementPatterns(movement);
+    registry.addAnimationPatterns(animation);
+}
+
+void registerSc2Stage3EnemyPatterns() {
+    const PatternEntry movement[] = {
+        PatternEntry::Movement("mp_p_rabbit_sc2st3_01", "茶うさぎさん", mp_p_rabbit_sc2st3_01),
+        PatternEntry::Movement("mp_fairy_sc2st3_01", "ザコようせい01", mp_fairy_sc2st3_01),
+        PatternEntry::Movement("mp_fairy_sc2st3_02", "ザコようせい02", mp_fairy_sc2st3_02),
+        PatternEntry::Movement("mp_ball_sc2st3_fairy_atk_bit", "ザコようせい02 - 攻撃ビット",
+                               mp_ball_sc2st3_fairy_atk_bit),
+        PatternEntry::Movement("mp_fairy_sc2st3_03", "ザコようせい03", mp_fairy_sc2st3_03),
+        PatternEntry::Movement("mp_bombfairy_sc2st3", "ボムようせい", mp_bombfairy_sc2st3),
+        PatternEntry::Movement("mp_enemybomb", "ボムようせい", mp_enemybomb),
+        PatternEntry::Movement("mp_dj_rabbit_sc2st3_01", "DJうさぎさん", mp_dj_rabbit_sc2st3_01),
+        PatternEntry::Movement("mp_zakofairy_sc2st3_unique1", "ユニークようせい01", mp_zakofairy_sc2st3_unique1),
+        PatternEntry::Movement("mp_ball_sc2st3_dj_fan_1", "オンミョウだま/DJファン", mp_ball_sc2st3_dj_fan_1),
+        PatternEntry::Movement("mp_ball_sc2st3_dj_fan_2", "オンミョウだま/DJファン(やるきなし)",
+                               mp_ball_sc2st3_dj_fan_2),
+        PatternEntry::End(),
+    };
+    PatternRegistry::GetInstance().addMovementPatterns(movement);
 
 void registerSc2Stage4EnemyPatterns() {
     const PatternEntry movement[] = {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/save_file_handler.h"
@@ -378,7 +379,9 @@ TEST(GameBinaryTest, TheFirstBossStepsLeftDroppingOrbsAndHerDefeatUnlocksPractic
 // player. Right is pressed on six beats of their song (168 BPM) from 400:
 // one lands while both stand on row 0 and fells phase 01 for both. Three
 // turns later phase 02 starts: Pelia holds (7, 0) and Gaela walks off two
-// columns a turn toward column 18, on column 15 at picture 680.
+// columns a turn toward column 18, on column 15 at picture 680. By picture
+// 725 Pelia's first thin lasers have slid in from column 20 on rows -1 and
+// 1, a bright band from her cell to the right edge.
 TEST(GameBinaryTest, ThePairFallsTogetherAndGaelaStepsAsideInPhaseTwo) {
     constexpr int kPeliaBody = 0xD0A040;
     constexpr int kGaelaBody = 0x8040D0;
@@ -394,9 +397,10 @@ TEST(GameBinaryTest, ThePairFallsTogetherAndGaelaStepsAsideInPhaseTwo) {
     const fs::path script = dir.Write("input.txt", keys);
     const fs::path phase1 = dir.path() / "phase1.png";
     const fs::path phase2 = dir.path() / "phase2.png";
-    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 700,
-                                  "420:" + phase1.string() + ",680:" + phase2.string(), script.string(),
-                                  "scenario=1,stage=4,difficulty=1,boss=1");
+    const fs::path lasers = dir.path() / "lasers.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 730,
+                                  "420:" + phase1.string() + ",680:" + phase2.string() + ",725:" + lasers.string(),
+                                  script.string(), "scenario=1,stage=4,difficulty=1,boss=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(PixelAt(phase1, 673, 316), kPeliaBody) << "Pelia on (7, -1)";
@@ -407,6 +411,51 @@ TEST(GameBinaryTest, ThePairFallsTogetherAndGaelaStepsAsideInPhaseTwo) {
     EXPECT_EQ(PixelAt(phase2, 673, 380), kPeliaBody) << "Pelia holds (7, 0)";
     EXPECT_NE(PixelAt(phase2, 673, 444), kGaelaBody) << "Gaela left her phase-01 cells";
     EXPECT_EQ(PixelAt(phase2, 1185, 380), kGaelaBody) << "Gaela on column 15, walking off";
+
+    for (int y : {296, 424}) {
+        EXPECT_GT(test_support::LitPixelsIn(lasers, 800, y - 6, 1270, y + 6), 400 * 10) << "laser band on y " << y;
+        const int laser = PixelAt(lasers, 900, y);
+        EXPECT_GT((laser >> 16) & 0xFF, 0xE0) << std::hex << laser;
+        EXPECT_GT(laser & 0xFF, 0xE0) << std::hex << laser;
+    }
+    EXPECT_EQ(test_support::LitPixelsIn(lasers, 800, 350, 1270, 370), 0) << "none on the player's row";
+}
+
+// Scenario 1 stage 2 started at its boss on NORMAL, no input. At picture 500
+// phase 01 runs: Nadele stands on column 8 (her walk from 9 begins leftward)
+// ringed by four shield bits, drawn as stars, with her star volleys flying
+// left toward the player.
+TEST(GameBinaryTest, NadeleCirclesHerselfWithShieldBits) {
+    constexpr int kNadeleBody = 0x40A0D0;
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path shot = dir.path() / "bits.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 520, "500:" + shot.string(), "",
+                                  "scenario=1,stage=2,difficulty=1,boss=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(PixelAt(shot, 737, 380), kNadeleBody) << "on column 8";
+    auto starLike = [](int c) { return ((c >> 16) & 0xFF) > 0xB0 && ((c >> 8) & 0xFF) > 0xA0 && (c & 0xFF) < 0xB0; };
+    int bitCores = 0;
+    for (auto [x, y] : {std::pair{685, 305}, std::pair{790, 348}, std::pair{748, 410}, std::pair{684, 358}}) {
+        bitCores += starLike(PixelAt(shot, x, y)) ? 1 : 0;
+    }
+    EXPECT_EQ(bitCores, 4) << "the four bits around her";
+    EXPECT_GT(test_support::LitPixelsIn(shot, 260, 140, 600, 450), 0) << "stars between her and the player";
+}
+
+// Scenario 2 stage 1 started at its boss on NORMAL, no input. At picture 600
+// a frost walker has left frozen floor on the rows above her on its way up
+// and to the left; the field right of the player is otherwise dark there.
+TEST(GameBinaryTest, DorenasWalkerLeavesFrozenFloor) {
+    constexpr int kDorenaBody = 0x40D0D0;
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path shot = dir.path() / "floor.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 620, "600:" + shot.string(), "",
+                                  "scenario=2,stage=1,difficulty=1,boss=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(PixelAt(shot, 801, 380), kDorenaBody) << "on column 9";
+    EXPECT_GT(test_support::LitPixelsIn(shot, 640, 190, 770, 330), 40) << "frozen floor on rows -2 and -1";
 }
 
 // The parasol as starting item, used by Up and Down pressed together in one

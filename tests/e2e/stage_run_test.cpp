@@ -77,6 +77,9 @@ constexpr int kPeliaBody = 0xD0A040;
 constexpr int kGaelaBody = 0x8040D0;
 constexpr int kDorenaBody = 0x40D0D0;
 constexpr int kEbrilBody = 0x604030;
+constexpr int kPomiBody = 0xF0A0C0;
+constexpr int kRoneBody = 0xF0D080;
+constexpr int kZoliBody = 0x80A0F0;
 
 // Scenario 1 stage 1 (140 bpm): turn 5 runs from about flip 262 to 287.
 // The row-1 fairies came in on (8, -1) and (8, 1) in turn 3 and stay put.
@@ -107,7 +110,7 @@ const StageRow kStages[] = {
      .sightings =
          {
              {220, 737, 360, kRabbitLookA, "first rabbit resting on (8, 0)"},
-             {600, 801, 360, kNadeleBody, "boss after the hand-over"},
+             {600, 737, 380, kNadeleBody, "boss after the hand-over, a step left"},
          }},
     // Scenario 1 stage 3 (156 bpm): the magic rabbit comes in on (9, 0) in
     // turn 1 and stands there calling stars until its turn 25.
@@ -141,7 +144,7 @@ const StageRow kStages[] = {
          }},
     // Scenario 2 stage 1 (148 bpm): the first fairies come in on (8, -1) in
     // turn 1 and (8, 1) in turn 2 and stay put until their volley in turn 5.
-    // Dorena stands on (9, 0) after the hand-over.
+    // Dorena is set on (9, 0) at the hand-over; her first step takes her to column 10.
     {.name = "Scenario2Stage1",
      .scenario = 2,
      .stage = 1,
@@ -152,7 +155,24 @@ const StageRow kStages[] = {
          {
              {230, 737, 296, kFairyLookA, "upper fairy in turn 3"},
              {230, 737, 424, kFairyLookA, "lower fairy in turn 3"},
-             {600, 801, 360, kDorenaBody, "boss after the hand-over"},
+             {600, 865, 380, kDorenaBody, "boss after the hand-over, a step right"},
+         }},
+    // Scenario 2 stage 2 (153 bpm): the first rabbit pair comes in on
+    // (12, -1) and (12, 1) in turn 1 and rests there until about flip 170
+    // (it hops in step with the stage's beat count). After the hand-over the
+    // trio stands with Pomi on (9, 0), Rone on (10, -1) and Zoli on (10, 1).
+    {.name = "Scenario2Stage2",
+     .scenario = 2,
+     .stage = 2,
+     .bossSong = "sc2-boss2-0-fairies",
+     .cheatFlip = 290,
+     .maxFrames = 660,
+     .sightings =
+         {
+             {150, 993, 296, kRabbitLookA, "upper rabbit resting on (12, -1)"},
+             {600, 801, 360, kPomiBody, "Pomi after the hand-over"},
+             {605, 865, 296, kRoneBody, "Rone after the hand-over"},
+             {610, 865, 424, kZoliBody, "Zoli after the hand-over"},
          }},
     // Scenario 2 stage 4 (170 bpm): the first ringed fairy comes in on
     // (13, 0) in turn 2 and steps a column on each of its odd turns; it

@@ -48,5 +48,4 @@ protected:
 private:
     FreshSaveStores stores_;
     std::vector<int> attached_;
-    bool steamStarted_ = false;
 };

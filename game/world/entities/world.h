@@ -1,7 +1,7 @@
 #pragma once
 // One copy of the game state: the player and the fixed pools of every other
 // object. A world is a plain block; copying one is a byte copy.
-#include <new>
+#include <memory>
 #include <type_traits>
 
 #include "game/world/entities/entity.h"
@@ -44,11 +44,12 @@ struct World {
 
 static_assert(std::is_trivially_copyable_v<World>);
 
-// Room for a world that is built only when first used: the memory comes with
-// its owner, but a world no run has needed yet (the rewind ring without the
-// rewind cheat, every world before the first run) costs neither the pages of
-// its 2.8 MB nor the set-up of its entities. Built free, it is what a world
-// just cleared would be.
+// Room for a world that is built only when first used: a world no run has
+// needed yet (the rewind ring without the rewind cheat, every world before
+// the first run) takes no memory at all, neither its 2.8 MB of heap nor the
+// set-up of its entities; its owner holds one pointer. Built free, it is
+// what a world just cleared would be. Once built, the world stays at its
+// address until the slot goes.
 class WorldSlot {
 public:
     WorldSlot() {}
@@ -57,38 +58,25 @@ public:
 
     // Copies a whole world in; an empty slot needs no building first.
     WorldSlot& operator=(const World& from) {
-        if (built_) {
-            room_.world = from;
-        } else {
-            new (&room_.world) World(from);
-            built_ = true;
-        }
+        if (room_)
+            *room_ = from;
+        else
+            room_ = std::make_unique<World>(from);
         return *this;
     }
 
     // The world, built free on first use (a reader of an empty slot sees the
     // free world it stands for, so reading may build it too).
     World& get() const {
-        if (!built_) {
-            new (&room_.world) World;
-            built_ = true;
-        }
-        return room_.world;
+        if (!room_) room_ = std::make_unique<World>();
+        return *room_;
     }
     World& operator*() { return get(); }
     World* operator->() { return &get(); }
     const World& operator*() const { return get(); }
     const World* operator->() const { return &get(); }
-    bool built() const { return built_; }
+    bool built() const { return room_ != nullptr; }
 
 private:
-    // A union member is never built by its owner's constructor.
-    union Room {
-        Room() {}
-        World world;
-    };
-    mutable Room room_;
-    mutable bool built_ = false;
+    mutable std::unique_ptr<World> room_;
 };
-
-static_assert(std::is_trivially_destructible_v<World>, "an empty or built slot is dropped without a destructor");

@@ -2,9 +2,15 @@
 
 #include <SDL_ttf.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <fstream>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -69,9 +75,16 @@ struct SharedFace {
     TTF_Font* font = nullptr;
     FaceSettings applied;
 
-    ~SharedFace() {
-        if (font) TTF_CloseFont(font);
-    }
+    ~SharedFace();
+};
+
+// What a worker makes of a font-data file: its descriptor and the face it
+// names (found among the opened faces, or opened there), or the log lines of
+// a failure for the thread that uses the font to write.
+struct ParsedFont {
+    detail::FontData data;
+    std::shared_ptr<SharedFace> face;
+    std::vector<std::string> errors;
 };
 
 struct Font {
@@ -84,6 +97,11 @@ struct Font {
     std::shared_ptr<SharedFace> face;
     std::unordered_map<uint32_t, Glyph> glyphs;
     std::vector<AtlasPage> pages;
+    // While `pending` the file is still read and parsed on the font worker
+    // (asynchronous loading): the first call that uses the handle waits for
+    // it and measures the font, or drops the handle with the failure's lines.
+    bool pending = false;
+    std::future<ParsedFont> parsing;
 
     ~Font() {
         for (AtlasPage& page : pages)
@@ -91,17 +109,65 @@ struct Font {
     }
 };
 
+// Reads and parses the font-data files of asynchronous loads on one worker
+// thread, started at the first such load, while the main thread goes on
+// (drawing a loading screen). Faces are only opened or closed under the
+// faces' lock, which the worker and the main thread share; everything else a
+// face does (sizes, glyphs) stays on the main thread.
+class FontWorker {
+public:
+    ~FontWorker() { Stop(); }
+
+    std::future<ParsedFont> Submit(std::string path);
+
+    // Finishes the queued files first, so no handle waits for ever.
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        stopping_ = false;
+    }
+
+private:
+    struct Job {
+        std::string path;
+        std::promise<ParsedFont> done;
+    };
+    void Work();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    std::thread thread_;
+    bool stopping_ = false;
+};
+
 struct Fonts {
+    // Guards `faces` and covers opening and closing a face (the font
+    // renderer's library is shared); recursive, as dropping the last hold on
+    // a face inside a search closes it there. First, so that it outlives the
+    // faces closing at exit.
+    std::recursive_mutex facesLock;
     std::vector<std::unique_ptr<Font>> fonts;  // index = handle; slot 0 unused
     std::unique_ptr<Font> defaultFont;
     // Opened faces by path and index; a face closes with its last font.
     std::vector<std::weak_ptr<SharedFace>> faces;
     bool ttfReady = false;
+    // Last, so that it stops before the fonts and faces go.
+    FontWorker worker;
 };
 
 Fonts& F() {
     static Fonts fonts;
     return fonts;
+}
+
+SharedFace::~SharedFace() {
+    std::lock_guard<std::recursive_mutex> guard(F().facesLock);
+    if (font) TTF_CloseFont(font);
 }
 
 bool EnsureTtf() {
@@ -142,21 +208,30 @@ TTF_Font* Apply(SharedFace& face, const FaceSettings& s) {
 TTF_Font* CharacterFace(Font& font) { return Apply(*font.face, SettingsOf(font.data, font.edge, false)); }
 TTF_Font* EdgeFace(Font& font) { return Apply(*font.face, SettingsOf(font.data, font.edge, true)); }
 
-// The opened face of the file and index, opening it on first use.
-std::shared_ptr<SharedFace> FaceFor(const detail::FontData& data, const char* source) {
-    auto& faces = F().faces;
+// The opened face of the file and index, opening it on first use. A
+// failure is logged, or added to `errors` when given (on the worker).
+std::shared_ptr<SharedFace> FaceFor(const detail::FontData& data, const char* source,
+                                    std::vector<std::string>* errors = nullptr) {
+    Fonts& f = F();
+    std::lock_guard<std::recursive_mutex> guard(f.facesLock);
+    auto& faces = f.faces;
     std::erase_if(faces, [](const std::weak_ptr<SharedFace>& w) { return w.expired(); });
     for (const auto& weak : faces) {
         std::shared_ptr<SharedFace> face = weak.lock();
-        if (face->path == data.face && face->index == data.index) return face;
+        if (face && face->path == data.face && face->index == data.index) return face;
     }
     auto face = std::make_shared<SharedFace>();
     face->path = data.face;
     face->index = data.index;
     face->font = TTF_OpenFontIndex(data.face.c_str(), data.size, data.index);
     if (face->font == nullptr) {
-        LogMessage(LogLevel::Error, source, "cannot open font face %s (index %d): %s", data.face.c_str(), data.index,
-                   TTF_GetError());
+        char text[1024];
+        std::snprintf(text, sizeof text, "cannot open font face %s (index %d): %s", data.face.c_str(), data.index,
+                      TTF_GetError());
+        if (errors != nullptr)
+            errors->push_back(text);
+        else
+            LogMessage(LogLevel::Error, source, "%s", text);
         return nullptr;
     }
     face->applied.size = data.size;
@@ -165,6 +240,14 @@ std::shared_ptr<SharedFace> FaceFor(const detail::FontData& data, const char* so
     face->applied.hinting = TTF_GetFontHinting(face->font);
     faces.push_back(face);
     return face;
+}
+
+// The font's line metrics, taken from its face at its own settings.
+void Measure(Font& font) {
+    TTF_Font* characters = CharacterFace(font);
+    font.lineSkip = TTF_FontLineSkip(characters);
+    font.height = TTF_FontHeight(characters);
+    if (font.edge > 0) font.edgeHeight = TTF_FontHeight(EdgeFace(font));
 }
 
 std::unique_ptr<Font> OpenFont(const detail::FontData& data, int edge, const char* source) {
@@ -178,11 +261,71 @@ std::unique_ptr<Font> OpenFont(const detail::FontData& data, int edge, const cha
     font->edge = edge > 0 ? edge : 0;
     font->face = FaceFor(data, source);
     if (!font->face) return nullptr;
-    TTF_Font* characters = CharacterFace(*font);
-    font->lineSkip = TTF_FontLineSkip(characters);
-    font->height = TTF_FontHeight(characters);
-    if (font->edge > 0) font->edgeHeight = TTF_FontHeight(EdgeFace(*font));
+    Measure(*font);
     return font;
+}
+
+// The worker's part of a load: the file read and parsed, the face found or
+// opened. Touches no kit state but the faces (under their lock).
+ParsedFont ParseFontFile(const std::string& path) {
+    ParsedFont parsed;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        parsed.errors.push_back("font data " + path + " cannot be read");
+        return parsed;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    if (!detail::ParseFontData(text, path, &parsed.data, &error)) {
+        parsed.errors.push_back(error);
+        return parsed;
+    }
+    if (GetFileSize(parsed.data.face) < 0)
+        parsed.errors.push_back("font face " + parsed.data.face + " does not exist");
+    else
+        parsed.face = FaceFor(parsed.data, "LoadFontData", &parsed.errors);
+    if (!parsed.face)
+        parsed.errors.push_back("font data " + path + " names a face that cannot be used: " + parsed.data.face);
+    return parsed;
+}
+
+std::future<ParsedFont> FontWorker::Submit(std::string path) {
+    Job job{std::move(path), {}};
+    std::future<ParsedFont> result = job.done.get_future();
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+    return result;
+}
+
+void FontWorker::Work() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> guard(mutex_);
+            wake_.wait(guard, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;  // stopping, with nothing left
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job.done.set_value(ParseFontFile(job.path));
+    }
+}
+
+// Waits for a font the worker parses and measures it; false (the failure's
+// lines logged) when the file or its face could not be used.
+bool FinishParsing(Font& font) {
+    font.pending = false;
+    ParsedFont parsed = font.parsing.get();
+    for (const std::string& line : parsed.errors) LogMessage(LogLevel::Error, "LoadFontData", "%s", line.c_str());
+    if (!parsed.face) return false;
+    font.data = std::move(parsed.data);
+    font.face = std::move(parsed.face);
+    Measure(font);
+    return true;
 }
 
 Font* DefaultFont() {
@@ -199,7 +342,19 @@ Font* Find(int handle) {
     if (handle == -1) return DefaultFont();
     auto& fonts = F().fonts;
     if (handle <= 0 || static_cast<size_t>(handle) >= fonts.size()) return nullptr;
-    return fonts[handle].get();
+    Font* font = fonts[handle].get();
+    if (font && font->pending && !FinishParsing(*font)) {
+        fonts[handle].reset();
+        return nullptr;
+    }
+    return font;
+}
+
+int AddFont(std::unique_ptr<Font> font) {
+    auto& fonts = F().fonts;
+    if (fonts.empty()) fonts.emplace_back();
+    fonts.push_back(std::move(font));
+    return static_cast<int>(fonts.size() - 1);
 }
 
 // Decodes one UTF-8 character at `*p` (before `end`); malformed bytes give
@@ -374,6 +529,20 @@ int DrawRotaString(float x, float y, double scaleX, double scaleY, double center
 
 int LoadFontData(const char* path, int edgeSize) {
     if (path == nullptr) return -1;
+    if (GetAsyncLoad()) {
+        // A missing file is told at once, as a plain load tells it; only
+        // what reading and parsing find waits for the first use.
+        if (GetFileSize(path) < 0) {
+            LogMessage(LogLevel::Error, "LoadFontData", "font data %s cannot be read", path);
+            return -1;
+        }
+        if (!EnsureTtf()) return -1;
+        auto font = std::make_unique<Font>();
+        font->edge = edgeSize > 0 ? edgeSize : 0;
+        font->pending = true;
+        font->parsing = F().worker.Submit(path);
+        return AddFont(std::move(font));
+    }
     std::string text;
     if (!ReadWholeFile(path, &text)) {
         LogMessage(LogLevel::Error, "LoadFontData", "font data %s cannot be read", path);
@@ -387,13 +556,17 @@ int LoadFontData(const char* path, int edgeSize) {
                    data.face.c_str());
         return -1;
     }
-    auto& fonts = F().fonts;
-    if (fonts.empty()) fonts.emplace_back();
-    fonts.push_back(std::move(font));
-    return static_cast<int>(fonts.size() - 1);
+    return AddFont(std::move(font));
 }
 
 int DeleteFont(int handle) {
+    auto& fonts = F().fonts;
+    // A font still parsing goes without waiting for it to be measured.
+    if (handle > 0 && static_cast<size_t>(handle) < fonts.size() && fonts[handle] && fonts[handle]->pending) {
+        fonts[handle]->parsing.wait();
+        fonts[handle].reset();
+        return 0;
+    }
     if (handle == -1 || !Find(handle)) return -1;
     F().fonts[handle].reset();
     return 0;
@@ -434,6 +607,7 @@ int SetDefaultFont(const char* name, int size, int thickness, int type) {
 namespace detail {
 
 int OpenedFaceCount() {
+    std::lock_guard<std::recursive_mutex> guard(F().facesLock);
     auto& faces = F().faces;
     std::erase_if(faces, [](const std::weak_ptr<SharedFace>& w) { return w.expired(); });
     return static_cast<int>(faces.size());

@@ -1,6 +1,8 @@
 #include "font_data.h"
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 #include "kit/log.h"
@@ -25,9 +27,23 @@ bool ParseInt(const std::string& text, int low, int high, int* out) {
     return true;
 }
 
+// A malformed file: logged, or kept in `error` when the caller gave one (a
+// parse on a worker thread, logged later by the thread that uses it).
+[[gnu::format(printf, 2, 3)]] void Fail(std::string* error, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (error != nullptr)
+        *error = text;
+    else
+        LogMessage(LogLevel::Error, "LoadFontData", "%s", text);
+}
+
 }  // namespace
 
-bool ParseFontData(const std::string& text, const std::string& path, FontData* out) {
+bool ParseFontData(const std::string& text, const std::string& path, FontData* out, std::string* error) {
     FontData data;
     bool haveSize = false;
     size_t at = 0;
@@ -43,7 +59,7 @@ bool ParseFontData(const std::string& text, const std::string& path, FontData* o
         if (line.empty() || line[0] == '#') continue;
         const size_t eq = line.find('=');
         if (eq == std::string::npos) {
-            LogMessage(LogLevel::Error, "LoadFontData", "%s:%d: expected key=value: %s", path.c_str(), lineNumber,
+            Fail(error, "%s:%d: expected key=value: %s", path.c_str(), lineNumber,
                        line.c_str());
             return false;
         }
@@ -70,18 +86,18 @@ bool ParseFontData(const std::string& text, const std::string& path, FontData* o
             ok = ParseInt(value, 0, 1, &aa);
             data.antialias = aa == 1;
         } else {
-            LogMessage(LogLevel::Error, "LoadFontData", "%s:%d: unknown key %s", path.c_str(), lineNumber,
+            Fail(error, "%s:%d: unknown key %s", path.c_str(), lineNumber,
                        key.c_str());
             return false;
         }
         if (!ok) {
-            LogMessage(LogLevel::Error, "LoadFontData", "%s:%d: bad value for %s: %s", path.c_str(), lineNumber,
+            Fail(error, "%s:%d: bad value for %s: %s", path.c_str(), lineNumber,
                        key.c_str(), value.c_str());
             return false;
         }
     }
     if (!haveSize) {
-        LogMessage(LogLevel::Error, "LoadFontData", "%s: no size given", path.c_str());
+        Fail(error, "%s: no size given", path.c_str());
         return false;
     }
     *out = data;

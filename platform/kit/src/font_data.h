@@ -23,8 +23,10 @@ struct FontData {
 
 // Parses a descriptor read from `path` (used for relative faces and in log
 // lines). False, with a log line naming the file and the line, for a
-// malformed line, an unknown key, a value out of range or a missing size.
-bool ParseFontData(const std::string& text, const std::string& path, FontData* out);
+// malformed line, an unknown key, a value out of range or a missing size;
+// with `error` given, the line's text is kept there instead of logged (and
+// no kit state is touched, so a worker thread may parse).
+bool ParseFontData(const std::string& text, const std::string& path, FontData* out, std::string* error = nullptr);
 
 // How many face files (path and face index) the fonts hold open: each is
 // parsed once, whatever the number of fonts, sizes and edges using it.

@@ -39,12 +39,10 @@ constexpr double kSnapFrames = 4096.0;
 // and late mixes then rarely hold the report back.
 constexpr double kBehindFrames = 512.0;
 
-// A file decoded on a worker thread, with its reader (a streamed file is
-// opened there too), or the log line of a failure. The voice readied from it
-// takes the reader, once, under the mixer's lock.
+// A file decoded on a worker thread (a streamed file only opened there and
+// measured), or the log line of a failure.
 struct LoadedSound {
     std::shared_ptr<const detail::SoundData> data;
-    mutable std::unique_ptr<detail::SoundReader> reader;
     std::string error;
 };
 
@@ -84,7 +82,7 @@ public:
         wake_.notify_all();
         for (std::thread& worker : workers) worker.join();
         std::lock_guard<std::mutex> guard(mutex_);
-        for (Job& job : jobs_) job.done.set_value(LoadedSound{nullptr, nullptr, "sound stopped before decoding " + job.path});
+        for (Job& job : jobs_) job.done.set_value(LoadedSound{nullptr, "sound stopped before decoding " + job.path});
         jobs_.clear();
         stopping_ = false;
     }
@@ -111,10 +109,6 @@ private:
             }
             LoadedSound loaded;
             loaded.data = detail::LoadSoundData(job.path, job.stream, &loaded.error);
-            if (loaded.data) {
-                loaded.reader = std::make_unique<detail::SoundReader>(loaded.data, &loaded.error);
-                if (!loaded.reader->ok()) loaded = LoadedSound{nullptr, nullptr, std::move(loaded.error)};
-            }
             job.done.set_value(std::move(loaded));
         }
     }
@@ -132,6 +126,10 @@ struct Voice {
     bool pending = false;
     std::shared_future<LoadedSound> loading;
     std::shared_ptr<const detail::SoundData> data;
+    // Decoded data gets its reader at once. A streamed file is opened only
+    // while it plays: its decoder (codebooks and buffers) is opened by
+    // PlaySound and closed again by StopSound, so that the many songs of a
+    // game cost nothing but their facts until one plays.
     std::unique_ptr<detail::SoundReader> reader;
     bool playing = false;
     bool loop = false;
@@ -317,17 +315,14 @@ void EnsureDevice() {
     if (!m.device) m.device = detail::OpenClockDevice(&Mix);
 }
 
-// Gives a voice its data: the reader (a new one unless given), the rate and
-// the mix factors of its settings. False when the data cannot be read.
-bool ReadyVoice(Voice& v, std::shared_ptr<const detail::SoundData> data,
-                std::unique_ptr<detail::SoundReader> reader = nullptr) {
-    v.reader = reader ? std::move(reader) : std::make_unique<detail::SoundReader>(data);
-    if (!v.reader->ok()) return false;
+// Gives a voice its data (and decoded data its reader), the rate and the
+// mix factors of its settings.
+void ReadyVoice(Voice& v, std::shared_ptr<const detail::SoundData> data) {
+    if (!data->streamed) v.reader = std::make_unique<detail::SoundReader>(data);
     v.data = std::move(data);
     v.frequency = v.data->rate;
     UpdateStep(v);
     UpdateGains(v);
-    return true;
 }
 
 int PushVoice(std::unique_ptr<Voice> v) {
@@ -374,7 +369,10 @@ private:
         voice_->pending = false;
         voice_->loading = {};
         const LoadedSound& loaded = loading.get();
-        if (loaded.data && ReadyVoice(*voice_, loaded.data, std::move(loaded.reader))) return;
+        if (loaded.data) {
+            ReadyVoice(*voice_, loaded.data);
+            return;
+        }
         if (!loaded.error.empty()) LogMessage(LogLevel::Error, "LoadSound", "%s", loaded.error.c_str());
         M().voices[handle_].reset();
         voice_ = nullptr;
@@ -385,6 +383,23 @@ private:
     Voice* voice_ = nullptr;
 };
 
+// A streamed sound's reader, opened outside the mixer's lock (opening reads
+// the file's headers and builds its decoder) when the voice has none yet;
+// null otherwise. A file that no longer opens is logged here.
+std::unique_ptr<detail::SoundReader> OpenStreamFor(int handle) {
+    std::shared_ptr<const detail::SoundData> data;
+    {
+        Access v(handle);
+        if (!v || v->reader) return nullptr;
+        data = v->data;
+    }
+    std::string error;
+    auto reader = std::make_unique<detail::SoundReader>(data, &error);
+    if (!reader->ok())
+        LogMessage(LogLevel::Error, "PlaySound", "%s (handle %d): the music stays silent", error.c_str(), handle);
+    return reader;
+}
+
 int AddVoice(std::shared_ptr<const detail::SoundData> data, const Voice* like) {
     auto v = std::make_unique<Voice>();
     if (like) {
@@ -392,7 +407,7 @@ int AddVoice(std::shared_ptr<const detail::SoundData> data, const Voice* like) {
         v->volume = like->volume;
         v->pan = like->pan;
     }
-    if (!ReadyVoice(*v, std::move(data))) return -1;
+    ReadyVoice(*v, std::move(data));
     return PushVoice(std::move(v));
 }
 
@@ -446,8 +461,13 @@ int SetSoundLoopStart(int handle, int64_t sample) {
 }
 
 int PlaySound(int handle, PlayType type, bool fromStart) {
+    std::unique_ptr<detail::SoundReader> opened = OpenStreamFor(handle);  // closes after the lock, when not taken
     Access v(handle);
     if (!v) return -1;
+    if (!v->reader) {
+        if (!opened || !opened->ok()) return -1;  // the stream's file is gone or damaged: logged, silent
+        v->reader = std::move(opened);
+    }
     const bool loop = type == PlayType::Loop;
     if (v->playing && !fromStart) {
         if (loop != v->loop) {
@@ -469,12 +489,14 @@ int PlaySound(int handle, PlayType type, bool fromStart) {
 }
 
 int StopSound(int handle) {
+    std::unique_ptr<detail::SoundReader> closed;  // a stream's decoder closes after the lock
     Access v(handle);
     if (!v) return -1;
     if (v->playing) {
         v->cursor = static_cast<uint64_t>(ReportedPosition(*v)) << 32;
         v->playing = false;
     }
+    if (v->data->streamed) closed = std::move(v->reader);
     return 0;
 }
 

@@ -228,6 +228,31 @@ TEST_F(FontControlTest, AFontThatCannotLoadIsDropped) {
     EXPECT_EQ(fonts_.GetCompiledRow(row).key.serialId, ~0ULL);
 }
 
+// Fonts made while the kit loads asynchronously have their files parsed on
+// the kit's worker: each is measured on its own first lookup, or when the
+// loading is finished, to the same figures as a font made plainly; a file
+// that proves unusable is told and dropped then.
+TEST_F(FontControlTest, FontsMadeWhileTheKitLoadsAsynchronouslyAreMeasuredLater) {
+    ASSERT_EQ(Create(kEdge, "plain.dft", 2, 3, 4), 0);
+    const FontInfo plainly = *fonts_.GetFontInfo(kEdge);
+    kit::SetAsyncLoad(true);
+    EXPECT_EQ(Create(kPlain, "plain.dft", 2, 3, 4), 0);
+    EXPECT_EQ(Create(kTwin, "broken.dft"), 0) << "told when finished";
+    kit::SetAsyncLoad(false);
+    const std::string refused = "[2/ERROR: createFont()]: フォント " + Path("broken.dft") + " が読み込めませんでした。";
+    const FontInfo* looked = fonts_.GetFontInfo(kPlain);
+    ASSERT_NE(looked, nullptr);
+    EXPECT_EQ(looked->lineHeight, plainly.lineHeight);
+    EXPECT_EQ(looked->resolutionFactor, plainly.resolutionFactor);
+    EXPECT_EQ(kit::GetFontSpacing(looked->handle), kit::GetFontSpacing(plainly.handle));
+    EXPECT_EQ(kit::GetStringWidth("準備はいい？", looked->handle), kit::GetStringWidth("準備はいい？", plainly.handle));
+    EXPECT_FALSE(log_.Contains(refused)) << "only the font looked up is finished";
+    EXPECT_EQ(fonts_.FinishLoading(), 0);
+    EXPECT_TRUE(log_.Contains(refused));
+    EXPECT_EQ(fonts_.GetFontInfo(kTwin), nullptr);
+    EXPECT_EQ(fonts_.getFontHandle("twin"), -1);
+}
+
 TEST_F(FontControlTest, ACompiledTextIsLaidOutOnceWhileItIsDrawnEveryFrame) {
     ASSERT_EQ(Create(kPlain, "plain.dft"), 0);
     ClearScreen();

@@ -342,6 +342,41 @@ TEST_F(SoundControlTest, GroupsLoadStreamsAndEffectsWithDuplicates) {
     EXPECT_TRUE(sound().loadedGroups.IsEmpty());
 }
 
+// Loading every group in the background hands the files to the kit's
+// decoders and returns; their loop starts, rates and duplicates come when the
+// caller finishes the load, or at the latest with the next update, and a file
+// that proved unreadable is told then. What comes out is what a plain load
+// gives.
+TEST_F(SoundControlTest, BackgroundLoadsAreFinishedLater) {
+    WriteOgg("song.ogg", kSongFrames);
+    WriteDescription("song.txt", kSongFrames, kSongLoop);
+    WriteWav("hit.wav", 4000, 22050);
+    WriteWav("hit(x150).wav", 4000, 22050);
+    dir_.Write("root/broken.wav", "RIFF....nothing");
+    ASSERT_EQ(sound().LoadRootDirectory(Root().c_str()), 4);
+    KitLogCapture kitLog;
+    ASSERT_EQ(sound().StartLoadingAllGroups(), 0);
+    EXPECT_EQ(sound().bgmInfo[kSong].handle, -1) << "finished later";
+    EXPECT_EQ(sound().sfxInfo[kHit].handles[0], -1);
+    EXPECT_TRUE(kitLog.lines().empty());
+    sound().Update(1.0);
+    EXPECT_TRUE(kitLog.Contains("broken.wav"));
+    EXPECT_EQ(sound().FinishLoading(), 0);
+    const SfxInfo& hit = sound().sfxInfo[kHit];
+    EXPECT_EQ(hit.baseFrequency, 22050);
+    EXPECT_EQ(hit.variations[0].frequency, 22050);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(hit.handles[i], -1);
+        for (int j = 0; j < i; ++j) EXPECT_NE(hit.handles[i], hit.handles[j]);
+    }
+    EXPECT_EQ(sound().sfxInfo[StrCode("broken")].baseFrequency, -1);
+    ASSERT_NE(sound().bgmInfo[kSong].handle, -1);
+    sound().PlayBGM(kSong, 0, 1.0, 0.0);
+    ASSERT_TRUE(kit::AdvanceSoundFrames(kSongFrames + 300));
+    sound().Update(1.0);
+    EXPECT_EQ(sound().bgmLayers[0].position, kSongLoop + 300) << "the loop start was set";
+}
+
 TEST_F(SoundControlTest, EverythingLoadedStaysLoaded) {
     WriteWav("hit[g02].wav", 100, 44100);
     ASSERT_EQ(sound().LoadRootDirectory(Root().c_str()), 1);

@@ -74,7 +74,7 @@ TEST_F(Sc1Stage2RunTest, GuardsHoldTheOuterRowsThenTheBossAndStageThreeFollow) {
     EXPECT_GE(talkTurn, 429);
     EXPECT_EQ(talkTurn, 435);
     ASSERT_NE(boss, nullptr);
-    EXPECT_EQ(boss->x, 9);
+    EXPECT_EQ(boss->x, 8) << "set on column 9; her phase's first step moves her one left";
     EXPECT_EQ(boss->y, 0);
     EXPECT_EQ(boss->kind, 0xBEF43344EA3016C3ull);
     EXPECT_EQ(boss->movementKey, StrCode("mp_2boss_nadele01"));

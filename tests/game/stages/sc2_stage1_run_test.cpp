@@ -91,7 +91,7 @@ TEST_F(Sc2Stage1RunTest, TheUniqueFairyKeepsItsRingThenTheTalkAndDorenaFollowThe
     // turn and leave the kept columns well after the song's end.
     EXPECT_EQ(talkTurn, 394);
     ASSERT_NE(boss, nullptr);
-    EXPECT_EQ(boss->x, 9);
+    EXPECT_EQ(boss->x, 10) << "set on column 9; her phase's first step takes her one right";
     EXPECT_EQ(boss->y, 0);
     EXPECT_EQ(boss->kind, 0x7265F7A2AE8F369Full);
     EXPECT_EQ(boss->movementKey, StrCode("mp_sc2_boss1_dorena01"));

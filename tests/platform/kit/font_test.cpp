@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/graphics.h"
@@ -88,6 +89,54 @@ TEST_F(FontTest, MissingFaceOrFileIsRefusedWithALogLine) {
     EXPECT_EQ(kit::LoadFontData((dir_.path() / "absent.dft").string().c_str(), 0), -1);
     EXPECT_TRUE(log_.Contains("absent.dft"));
     EXPECT_EQ(kit::LoadFontData(nullptr, 0), -1);
+}
+
+// While asynchronous loading is on, a font-data file is read and parsed on
+// the kit's worker: the handle comes at once, the first use measures the font
+// exactly as a plain load does (on the face already open), and a file that
+// turns out unusable is told at that first use, its handle then unknown. A
+// missing file is refused at once, as a plain load refuses it.
+TEST_F(FontTest, AsyncLoadsParseAwayAndFailAtFirstUse) {
+    dir_.Write("menu.dft", "size=24\nthickness=3\n");
+    dir_.Write("noface.dft", "face=nowhere.ttf\nsize=16\n");
+    dir_.Write("malformed.dft", "size=twelve\n");
+    auto path = [&](const char* name) { return (dir_.path() / name).string(); };
+    const int plain = kit::LoadFontData(path("menu.dft").c_str(), 2);
+    ASSERT_NE(plain, -1);
+    const int faces = kit::detail::OpenedFaceCount();
+    log_.Clear();
+    kit::SetAsyncLoad(true);
+    const int parsed = kit::LoadFontData(path("menu.dft").c_str(), 2);
+    const int dropped = kit::LoadFontData(path("menu.dft").c_str(), 0);
+    const int noFace = kit::LoadFontData(path("noface.dft").c_str(), 0);
+    const int malformed = kit::LoadFontData(path("malformed.dft").c_str(), 0);
+    kit::SetAsyncLoad(false);
+    for (int h : {parsed, dropped, noFace, malformed}) EXPECT_GT(h, 0);
+    EXPECT_TRUE(log_.lines().empty()) << "failures are told at the first use";
+    kit::SetAsyncLoad(true);
+    EXPECT_EQ(kit::LoadFontData(path("absent.dft").c_str(), 0), -1);
+    kit::SetAsyncLoad(false);
+    EXPECT_TRUE(log_.Contains("absent.dft"));
+    log_.Clear();
+
+    EXPECT_EQ(kit::DeleteFont(dropped), 0) << "a font still parsing can go";
+    EXPECT_EQ(kit::GetFontSize(dropped), -1);
+    EXPECT_EQ(kit::GetFontSize(parsed), 24);
+    EXPECT_EQ(kit::GetFontEdgeSize(parsed), 2);
+    EXPECT_EQ(kit::GetFontLineSpacing(parsed), kit::GetFontLineSpacing(plain));
+    const char* line = "ステージ開始！ Ready?";
+    EXPECT_EQ(kit::GetStringWidth(line, parsed), kit::GetStringWidth(line, plain));
+    EXPECT_EQ(kit::detail::OpenedFaceCount(), faces) << "the open face is shared, not opened again";
+    EXPECT_TRUE(log_.lines().empty());
+
+    for (const auto& [h, name] : {std::pair{noFace, "nowhere.ttf"}, std::pair{malformed, "malformed.dft"}}) {
+        log_.Clear();
+        EXPECT_EQ(kit::GetFontLineSpacing(h), -1) << name;
+        EXPECT_TRUE(log_.Contains(name)) << name;
+        EXPECT_EQ(kit::DeleteFont(h), -1) << name;
+    }
+    kit::DeleteFont(parsed);
+    kit::DeleteFont(plain);
 }
 
 TEST_F(FontTest, DefaultFontServesHandleMinusOne) {

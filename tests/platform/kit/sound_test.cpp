@@ -281,6 +281,98 @@ TEST_F(Sound, IsPlayingAndStopKeepingThePosition) {
     kit::StopSound(h);
 }
 
+// A streamed song holds its decoder only while it plays: a stop closes it
+// and a play from the current position opens the file again and seeks, so
+// the song goes on sample for sample where it stopped, also after a seek
+// made while stopped.
+TEST_F(Sound, StreamReopensAtItsPositionAfterAStop) {
+    constexpr int64_t kLength = 20000;
+    const std::string path = (dir_.path() / "song.ogg").string();
+    WriteOgg(path, 2, 44100, Signal(2, kLength));
+    const std::vector<int16_t> decoded = DecodeOgg(path);
+    ASSERT_EQ(decoded.size(), static_cast<size_t>(kLength * 2));
+    const int h = Load(path, kit::SoundDataType::Stream);
+    ASSERT_NE(h, -1);
+    auto expectFrom = [&](const std::vector<int16_t>& mixed, int64_t first) {
+        size_t mismatches = 0;
+        for (size_t i = 0; i < mixed.size(); ++i) mismatches += mixed[i] != decoded[first * 2 + i] ? 1 : 0;
+        EXPECT_EQ(mismatches, 0u) << "from frame " << first;
+    };
+    ASSERT_EQ(kit::PlaySound(h, kit::PlayType::Once), 0);
+    expectFrom(Mix(3000), 0);
+    ASSERT_EQ(kit::StopSound(h), 0);
+    const std::vector<int16_t> stopped = Mix(500);
+    EXPECT_TRUE(std::all_of(stopped.begin(), stopped.end(), [](int16_t v) { return v == 0; }));
+    ASSERT_EQ(kit::PlaySound(h, kit::PlayType::Once, false), 0);
+    expectFrom(Mix(4000), 3000);
+    kit::StopSound(h);
+    kit::SetSoundPosition(h, 15001);
+    ASSERT_EQ(kit::PlaySound(h, kit::PlayType::Once, false), 0);
+    expectFrom(Mix(4000), 15001);
+    EXPECT_EQ(kit::GetSoundPosition(h), 19001);
+    kit::StopSound(h);
+    EXPECT_TRUE(log_.lines().empty() || log_.Contains("sound device")) << log_.lines()[0];
+}
+
+// A streamed song whose file goes missing or bad after it loaded is told in
+// one log line naming the file, and the song falls silent; nothing crashes,
+// and the other voices play on.
+TEST_F(Sound, StreamWhoseFileGoesBadIsLoggedAndFallsSilent) {
+    constexpr int64_t kLength = 44100 * 10;
+    enum class Damage { RemovedBeforePlay, GarbledBeforePlay, CutWhilePlaying, RemovedWhileStopped };
+    struct Case {
+        const char* name;
+        Damage damage;
+    };
+    const std::string effect = (dir_.path() / "effect.wav").string();
+    dir_.Write("effect.wav", WavBytes(1, 44100, std::vector<int16_t>(static_cast<size_t>(kLength), 1000)));
+    for (const Case& c : {Case{"removed.ogg", Damage::RemovedBeforePlay}, Case{"garbled.ogg", Damage::GarbledBeforePlay},
+                          Case{"cut.ogg", Damage::CutWhilePlaying}, Case{"gone.ogg", Damage::RemovedWhileStopped}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir_.path() / c.name).string();
+        WriteOgg(path, 2, 44100, Signal(2, kLength));
+        const int song = Load(path, kit::SoundDataType::Stream);
+        const int other = Load(effect);
+        ASSERT_NE(song, -1);
+        ASSERT_NE(other, -1);
+        kit::PlaySound(other, kit::PlayType::Once);
+        log_.Clear();
+        switch (c.damage) {
+        case Damage::RemovedBeforePlay:
+            std::filesystem::remove(path);
+            EXPECT_EQ(kit::PlaySound(song, kit::PlayType::Loop), -1);
+            break;
+        case Damage::GarbledBeforePlay:
+            dir_.Write(c.name, std::string(50000, 'x'));
+            EXPECT_EQ(kit::PlaySound(song, kit::PlayType::Loop), -1);
+            break;
+        case Damage::CutWhilePlaying:
+            ASSERT_EQ(kit::PlaySound(song, kit::PlayType::Loop), 0);
+            Mix(1000);
+            std::filesystem::resize_file(path, 6000);
+            Mix(44100 * 2);  // the decoder runs into the cut within these two seconds
+            break;
+        case Damage::RemovedWhileStopped:
+            ASSERT_EQ(kit::PlaySound(song, kit::PlayType::Loop), 0);
+            Mix(1000);
+            kit::StopSound(song);
+            std::filesystem::remove(path);
+            EXPECT_EQ(kit::PlaySound(song, kit::PlayType::Loop, false), -1);
+            break;
+        }
+        EXPECT_EQ(kit::IsSoundPlaying(song), 0);
+        ASSERT_EQ(log_.lines().size(), 1u);
+        EXPECT_TRUE(log_.Contains(c.name)) << log_.lines()[0];
+        // Only the effect is heard now.
+        const std::vector<int16_t> heard = Mix(2000);
+        const double gain = kit::SoundVolumeGain(255);
+        EXPECT_TRUE(std::all_of(heard.begin(), heard.end(), [&](int16_t v) { return v == std::lrint(1000 * gain); }));
+        EXPECT_EQ(kit::IsSoundPlaying(other), 1);
+        kit::StopSound(other);
+        kit::DeleteSound(song);
+    }
+}
+
 TEST_F(Sound, BadHandlesAndFiles) {
     for (int h : {-1, 0, 99999}) {
         EXPECT_EQ(kit::IsSoundPlaying(h), -1);

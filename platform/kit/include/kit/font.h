@@ -10,7 +10,11 @@ namespace kit {
 
 // Loads a ".dft" file; `edgeSize` (0 none) is the outline width in pixels
 // drawn around each glyph in the edge colour. The handle, or -1 with a log
-// line (missing or malformed file, face that does not open).
+// line (missing or malformed file, face that does not open). While
+// asynchronous loading is on (`SetAsyncLoad`), an existing file is read and
+// parsed on the kit's font worker and the handle comes at once; the first
+// call that uses it waits, and a file that proves unusable is logged then
+// and its handle becomes unknown.
 int LoadFontData(const char* path, int edgeSize);
 
 // 0, or -1 for a bad handle (the default font cannot be deleted).

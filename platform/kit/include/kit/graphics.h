@@ -51,7 +51,8 @@ bool GetPremultipliedLoad();
 // `CountPendingLoads` no longer counts it (using it earlier waits for it).
 // A file that turns out undecodable is logged and its handle becomes
 // invalid. Sounds loaded meanwhile decode on worker threads too (see
-// `LoadSound`).
+// `LoadSound`), and font-data files parse on the font worker (see
+// `LoadFontData`).
 int SetAsyncLoad(bool on);
 bool GetAsyncLoad();
 // Loads still decoding or waiting for upload. Also finishes uploads of

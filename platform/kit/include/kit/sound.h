@@ -21,7 +21,8 @@ namespace kit {
 // How a sound's data is held.
 enum class SoundDataType : int {
     Memory = 0,  // decoded whole at load
-    Stream = 3,  // decoded from the file while playing (Ogg only; WAV loads whole)
+    Stream = 3,  // decoded from the file while playing (Ogg only; WAV loads whole);
+                 // the file is opened when played and closed when stopped
 };
 
 enum class PlayType : int {
@@ -50,7 +51,10 @@ int SetSoundLoopStart(int handle, int64_t sample);
 
 // Plays from the start, or with `fromStart` false from the current position
 // (where the sound was stopped or set); a playing sound is restarted or just
-// switched to the new type. 0, or -1 for a bad handle.
+// switched to the new type. 0, or -1 for a bad handle or a streamed sound
+// whose file no longer opens (logged; it stays silent). A stream that stops
+// decoding while it plays falls silent, and the next call on its handle
+// logs it.
 int PlaySound(int handle, PlayType type, bool fromStart = true);
 
 // Stops and keeps the position, so that playing again from the current
