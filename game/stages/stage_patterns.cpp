@@ -230,6 +230,7 @@ void registerSc2Stage3EnemyPatterns() {
         PatternEntry::End(),
     };
     PatternRegistry::GetInstance().addMovementPatterns(movement);
+}
 
 void registerSc2Stage4EnemyPatterns() {
     const PatternEntry movement[] = {

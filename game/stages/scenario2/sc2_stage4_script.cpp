@@ -227,7 +227,7 @@ void runTimedState(Entity* spawner) {
 void askForHomeLayout(Entity* spawner) {
     const int state = word(spawner, kStageWordState);
     for (const StateRange& r : kHomeLayoutStates) {
-        if (state >= r.first && state <= r.last) spawner->animWork[kLayoutRequest] = kLayoutHome;
+        if (state >= r.first && state <= r.last) spawner->animWork[kLayoutRequest] = kSc2Stage4LayoutHome;
     }
 }
 
@@ -306,24 +306,24 @@ void runHandOver(Entity* spawner) {
 void initialiseLayout(Entity* s) {
     if (s->animWork[kLayoutInitialised] != 0) return;
     s->animWork[kLayoutInitialised] = 1;
-    s->animWork[kLayoutRequest] = kLayoutNone;
-    s->animWork[kLayoutCurrent] = kLayoutNone;
+    s->animWork[kLayoutRequest] = kSc2Stage4LayoutNone;
+    s->animWork[kLayoutCurrent] = kSc2Stage4LayoutNone;
     s->animWork[kLayoutFrame] = 0;
-    s->animWork[kLayoutFromX] = s->animWork[kLayoutToX] = kLayoutX[kLayoutHome];
+    s->animWork[kLayoutFromX] = s->animWork[kLayoutToX] = kLayoutX[kSc2Stage4LayoutHome];
 }
 
 void takeLayoutRequest(Entity* s) {
     const int32_t request = s->animWork[kLayoutRequest];
-    if (request == kLayoutNone || request == s->animWork[kLayoutCurrent]) return;
+    if (request == kSc2Stage4LayoutNone || request == s->animWork[kLayoutCurrent]) return;
     s->animWork[kLayoutFromX] = static_cast<int32_t>(GameControl::GetInstance().fieldOriginX);
-    if (request >= kLayoutHome && request <= kLayoutFar) s->animWork[kLayoutToX] = kLayoutX[request];
+    if (request >= kSc2Stage4LayoutHome && request <= kSc2Stage4LayoutFar) s->animWork[kLayoutToX] = kLayoutX[request];
     s->animWork[kLayoutCurrent] = request;
     s->animWork[kLayoutFrame] = 0;
 }
 
 // A smooth start and stop over 30 frames; the move ends on the frame after.
 void runLayoutMove(Entity* s) {
-    if (s->animWork[kLayoutCurrent] == kLayoutNone) return;
+    if (s->animWork[kLayoutCurrent] == kSc2Stage4LayoutNone) return;
     const double t = std::clamp(s->animWork[kLayoutFrame] / static_cast<double>(kLayoutMoveFrames), 0.0, 1.0);
     if (!simulating()) {
         const double from = s->animWork[kLayoutFromX];
@@ -331,8 +331,8 @@ void runLayoutMove(Entity* s) {
         GameControl::GetInstance().fieldOriginX = from + (to - from) * t * t * (3.0 - 2.0 * t);
     }
     if (s->animWork[kLayoutFrame] > kLayoutMoveFrames) {
-        s->animWork[kLayoutRequest] = kLayoutNone;
-        s->animWork[kLayoutCurrent] = kLayoutNone;
+        s->animWork[kLayoutRequest] = kSc2Stage4LayoutNone;
+        s->animWork[kLayoutCurrent] = kSc2Stage4LayoutNone;
     }
 }
 

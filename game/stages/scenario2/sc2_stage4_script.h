@@ -31,10 +31,10 @@ enum Sc2Stage4LayoutWord : int {
 };
 
 enum Sc2Stage4Layout : int32_t {
-    kLayoutNone = -1,
-    kLayoutHome = 0,    // field origin x 225
-    kLayoutMiddle = 1,  // 335
-    kLayoutFar = 2,     // 560
+    kSc2Stage4LayoutNone = -1,
+    kSc2Stage4LayoutHome = 0,    // field origin x 225
+    kSc2Stage4LayoutMiddle = 1,  // 335
+    kSc2Stage4LayoutFar = 2,     // 560
 };
 inline constexpr int kLayoutMoveFrames = 30;
 

@@ -172,20 +172,20 @@ TEST_F(Sc2Stage4ScriptTest, TheFieldComesBackHomeSmoothlyWithinThirtyFrames) {
     game().fieldOriginX = 560.0;
     Enter(9, 1);
     Turn();
-    EXPECT_EQ(spawner->animWork[kLayoutRequest], kLayoutHome);
+    EXPECT_EQ(spawner->animWork[kLayoutRequest], kSc2Stage4LayoutHome);
     for (int f = 0; f <= 15; ++f) Frame();
     EXPECT_NEAR(game().fieldOriginX, 560.0 + (225.0 - 560.0) * 0.5, 1e-9) << "halfway on frame 15";
     for (int f = 16; f <= 30; ++f) Frame();
     EXPECT_DOUBLE_EQ(game().fieldOriginX, 225.0);
     Frame();
-    EXPECT_EQ(spawner->animWork[kLayoutCurrent], kLayoutNone);
-    EXPECT_EQ(spawner->animWork[kLayoutRequest], kLayoutNone);
+    EXPECT_EQ(spawner->animWork[kLayoutCurrent], kSc2Stage4LayoutNone);
+    EXPECT_EQ(spawner->animWork[kLayoutRequest], kSc2Stage4LayoutNone);
 
     // STATEs 4 to 8 leave a moved field where it is; a simulated frame never moves it.
     game().fieldOriginX = 335.0;
     Enter(6, 1);
     Turn();
-    EXPECT_EQ(spawner->animWork[kLayoutRequest], kLayoutNone);
+    EXPECT_EQ(spawner->animWork[kLayoutRequest], kSc2Stage4LayoutNone);
     Enter(1, 1);
     Turn();
     game().simulating = 1;
