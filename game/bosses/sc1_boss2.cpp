@@ -557,10 +557,11 @@ int32_t ap_shieldBits(Entity* bit, DrawField* field) {
     double f = 1.0;
     const bool blinking = aboutToBurst(bit, frame, at.x, f, a);
     const int colour = lerpColor(kWhite, kGrey, bit->animWork[10] / 16.0);
-    const double rings[][4] = {{0.3, 360.0, 1.0}, {0.33, 360.0, 1.0}, {0.35, -240.0, 2.0}, {0.4, 120.0, 4.0}};
+    // Each ring: its scale, its turn over the aura's spin, its alpha divisor.
+    const double rings[][3] = {{0.3, 360.0, 1.0}, {0.33, 360.0, 1.0}, {0.35, -240.0, 2.0}, {0.4, 120.0, 4.0}};
     for (const auto& r : rings) {
         field->queueSprite(kNadeleBitAuraFamily, 0, kAuraPriority, at.x, at.y, r[0] * f, r[0] * f, r[1] * s, false,
-                           false, 0.5, 0.5, kAddBlend, static_cast<int>(a / r[3]), colour);
+                           false, 0.5, 0.5, kAddBlend, static_cast<int>(a / r[2]), colour);
     }
     const StringCode core = static_cast<StringCode>(2 * bit->moveWork[kBitWordIndex] + (blinking && frame % 4 < 2));
     field->queueSprite(kStarBulletFamily, core, kBitCorePriority, at.x, at.y, 2.0, 2.0, angle, false, false, 0.5, 0.5,

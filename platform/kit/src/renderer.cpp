@@ -396,11 +396,11 @@ unsigned FeaturesOf(const BatchKey& k, const BlendRecipe& br) {
 void UploadVertices(const Vertex* v, size_t count) {
     glBindVertexArray(g_gl.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g_gl.vbo);
-    size_t bytes = count * sizeof(Vertex);
-    if (bytes > g_gl.vboCapacity) g_gl.vboCapacity = std::max(bytes, g_gl.vboCapacity * 2);
-    // Orphan the old storage so the driver need not wait for the last draw.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g_gl.vboCapacity), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), v);
+    // Fresh storage of just this batch's size: the driver need not wait for
+    // the last draw, and a software driver clears no more than it is given
+    // (orphaning the largest batch's size made every small batch pay for it).
+    const size_t bytes = count * sizeof(Vertex);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), v, GL_STREAM_DRAW);
 }
 
 bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
