@@ -76,6 +76,7 @@ constexpr int kBallLookAInnerRing = 0xF5F5F5;
 constexpr int kPeliaBody = 0xD0A040;
 constexpr int kGaelaBody = 0x8040D0;
 constexpr int kDorenaBody = 0x40D0D0;
+constexpr int kEbrilBody = 0x604030;
 constexpr int kPomiBody = 0xF0A0C0;
 constexpr int kRoneBody = 0xF0D080;
 constexpr int kZoliBody = 0x80A0F0;
@@ -172,6 +173,21 @@ const StageRow kStages[] = {
              {600, 801, 360, kPomiBody, "Pomi after the hand-over"},
              {605, 865, 296, kRoneBody, "Rone after the hand-over"},
              {610, 865, 424, kZoliBody, "Zoli after the hand-over"},
+         }},
+    // Scenario 2 stage 4 (170 bpm): the first ringed fairy comes in on
+    // (13, 0) in turn 2 and steps a column on each of its odd turns; it
+    // stands on (11, 0) inside its ring of balls about flips 205 to 225.
+    // Ebril stands on (9, 0) after the hand-over.
+    {.name = "Scenario2Stage4",
+     .scenario = 2,
+     .stage = 4,
+     .bossSong = "sc2-boss4-ebril",
+     .cheatFlip = 300,
+     .maxFrames = 660,
+     .sightings =
+         {
+             {215, 929, 360, kFairyLookA, "ringed fairy on (11, 0)"},
+             {600, 801, 360, kEbrilBody, "boss after the hand-over"},
          }},
 };
 
