@@ -147,11 +147,6 @@ constexpr int kBossRow = 0;
 constexpr int kTalkWordEnded = 1;
 constexpr int kTalkWordCue = 2;
 
-// A debug jump key repeats every third frame once held for 20 frames.
-constexpr int kDebugRepeatStart = 20;
-constexpr int kDebugRepeatEvery = 3;
-constexpr StringCode kDebugNextKey = StrCode("debug-gonext");
-constexpr StringCode kDebugPrevKey = StrCode("debug-goprev");
 constexpr StringCode kJumpToBossCommand = StrCode("jumptoboss");
 
 int32_t hpFor(const EnemyRowData& d, int difficulty) {
@@ -336,14 +331,9 @@ void runLayoutMove(Entity* s) {
     }
 }
 
-bool debugKeyFires(StringCode code) {
-    const int32_t frames = InputControl::GetInstance().GetDownFrames(code);
-    return frames == 1 || (frames >= kDebugRepeatStart && frames % kDebugRepeatEvery == 0);
-}
-
 void runDebugJumps(Entity* spawner, const StageStateLengths& table) {
-    if (debugKeyFires(kDebugNextKey)) moveStageToState(spawner, word(spawner, kStageWordState) + 1, table);
-    if (debugKeyFires(kDebugPrevKey)) moveStageToState(spawner, word(spawner, kStageWordState) - 1, table);
+    if (stageDebugKeyFires(kStageDebugNextKey)) moveStageToState(spawner, word(spawner, kStageWordState) + 1, table);
+    if (stageDebugKeyFires(kStageDebugPrevKey)) moveStageToState(spawner, word(spawner, kStageWordState) - 1, table);
     if (CheatMenu::IsActive(kJumpToBossCommand)) moveStageToState(spawner, kSc2Stage4FirstHandOverState, table);
 }
 
