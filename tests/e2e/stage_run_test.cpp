@@ -3,9 +3,9 @@
 // where the stage script puts them, then the debug cheat menu (enabled by the
 // start-up keys) turns on "godmode" and chooses "jumptoboss", and a later
 // screenshot shows the boss on its cell after the hand-over. The save the
-// game writes on leaving counts the stage as reached and the boss's song as
-// heard. One row per stage; the screenshots are few because the renderer
-// draws only about 30 frames a second here.
+// game writes on leaving counts the stage as reached and the boss's song
+// (every layer of it) as heard. One row per stage; the screenshots are few
+// because the renderer draws only about 30 frames a second here.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,6 +57,8 @@ struct StageRow {
     const char* name;
     int scenario, stage;
     const char* bossSong;
+    // Further song layers the boss's section plays beside it.
+    std::vector<const char*> bossLayers;
     // The flip on which the cheat menu opens: after the stage's own
     // sightings, long before the boss's.
     int cheatFlip;
@@ -164,6 +166,7 @@ const StageRow kStages[] = {
      .scenario = 2,
      .stage = 2,
      .bossSong = "sc2-boss2-0-fairies",
+     .bossLayers = {"sc2-boss2-1-solar", "sc2-boss2-2-lunar", "sc2-boss2-3-stellar"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
@@ -218,6 +221,9 @@ TEST_P(StageRunTest, OpeningEnemiesThenTheBossAfterJumpingToIt) {
     ASSERT_TRUE(save.LoadFromFile((dir.path() / kGameSaveFileName).c_str()));
     EXPECT_EQ(save.GetInt(kStageReachesCategory, stageRecordCode(row.scenario, row.stage, 0)), 1);
     EXPECT_EQ(save.GetInt(kHeardMusicCategory, StrCode(row.bossSong)), 1) << row.bossSong;
+    for (const char* layer : row.bossLayers) {
+        EXPECT_EQ(save.GetInt(kHeardMusicCategory, StrCode(layer)), 1) << layer;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageRunTest, testing::ValuesIn(kStages),

@@ -8,51 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/media/input_control.h"
 #include "game/stages/scenario2/sc2_stage2_enemies.h"
-#include "game/stages/stage_machine.h"
-#include "game/world/entities/entity_pools.h"
-#include "tests/support/renew.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/stage_script_fixture.h"
 
 namespace {
 
 constexpr StringCode kGhostKey = StrCode("mp_ghost_sc2st2_01");
 
-class Sc2Stage2ScriptTest : public WorldFixture {
+class Sc2Stage2ScriptTest : public StageScriptFixture {
 protected:
-    void SetUp() override {
-        WorldFixture::SetUp();
-        game().keptColumnMin = -5;
-        game().keptColumnMax = 22;
-        live().player.flags = kEntityLive;
-        spawner = createSpawner(kSc2Stage2SpawnerKey, StrCode("ap_spawner_sc2_stage2"));
-        spawner->difficulty = kDifficultyNormal;
-    }
-    void TearDown() override {
-        test_support::Renew(InputControl::GetInstance());
-        test_support::Renew(CheatMenu::GetInstance());
-    }
-    void Turn() { mp_spawner_sc2_stage2(spawner); }
-    void Turns(int n) {
-        for (int i = 0; i < n; ++i) Turn();
-    }
-    void Enter(int state) {
-        spawner->moveWork[kStageWordInitialised] = 1;
-        spawner->moveWork[kStageWordState] = state;
-        spawner->moveWork[kStageWordTurnCount] = 0;
-    }
-    int State() const { return spawner->moveWork[kStageWordState]; }
-    std::vector<Entity*> Enemies(StringCode key = 0) {
-        std::vector<Entity*> out;
-        for (Entity& e : live().enemies)
-            if (e.isLive() && (key == 0 || e.movementKey == key)) out.push_back(&e);
-        return out;
-    }
-    void ClearEnemies() {
-        for (Entity& e : live().enemies) e.flags = 0;
-    }
+    Sc2Stage2ScriptTest()
+        : StageScriptFixture({kSc2Stage2SpawnerKey, StrCode("ap_spawner_sc2_stage2"), mp_spawner_sc2_stage2,
+                              ap_spawner_sc2_stage2, 22}) {}
     Entity* AddWolf() {
         Entity* w = createEnemy();
         w->flags = kEntityLive;
@@ -60,8 +27,6 @@ protected:
         w->x = 6;
         return w;
     }
-
-    Entity* spawner = nullptr;
 };
 
 TEST_F(Sc2Stage2ScriptTest, TheTimedStatesLast447BeatsAndJumpToBossSeeksThere) {
@@ -71,11 +36,7 @@ TEST_F(Sc2Stage2ScriptTest, TheTimedStatesLast447BeatsAndJumpToBossSeeksThere) {
     for (int s = kSc2Stage2FirstHandOverState; s < kSc2Stage2StateTableSize; ++s) EXPECT_EQ(lengths[s], 0);
     EXPECT_EQ(sc2Stage2BeatOfState(6), 95);
 
-    CheatMenu& menu = CheatMenu::GetInstance();
-    menu.enabled = true;
-    menu.delivered = true;
-    menu.AddEntry("jumptoboss", "root", "jumptoboss", "");
-    menu.entries.find(StrCode("jumptoboss")).value().state = true;
+    ChooseJumpToBoss();
     Enter(11);
     ap_spawner_sc2_stage2(spawner, nullptr);
     EXPECT_EQ(State(), kSc2Stage2FirstHandOverState);
@@ -86,7 +47,7 @@ TEST_F(Sc2Stage2ScriptTest, TheTimedStatesLast447BeatsAndJumpToBossSeeksThere) {
 TEST_F(Sc2Stage2ScriptTest, DebugNextSetsTheStageTurnToTheBeatSoughtTo) {
     Enter(5);
     Turn();
-    InputControl::GetInstance().RegisterDefault("debug-gonext", 0)->downFrames = 1;
+    DebugInput("debug-gonext")->downFrames = 1;
     ap_spawner_sc2_stage2(spawner, nullptr);
     EXPECT_EQ(State(), 6);
     EXPECT_EQ(game().beatClock.beat, 95);
