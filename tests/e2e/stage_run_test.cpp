@@ -56,9 +56,8 @@ bool ShadeOf(int colour, int body) {
 struct StageRow {
     const char* name;
     int scenario, stage;
-    const char* bossSong;
-    // Further song layers the boss's section plays beside it.
-    std::vector<const char*> bossLayers;
+    // The songs of the boss's section, one a layer.
+    std::vector<const char*> bossSongs;
     // The flip on which the cheat menu opens: after the stage's own
     // sightings, long before the boss's.
     int cheatFlip;
@@ -90,7 +89,7 @@ const StageRow kStages[] = {
     {.name = "Scenario1Stage1",
      .scenario = 1,
      .stage = 1,
-     .bossSong = "boss1-tovia",
+     .bossSongs = {"boss1-tovia"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
@@ -105,7 +104,7 @@ const StageRow kStages[] = {
     {.name = "Scenario1Stage2",
      .scenario = 1,
      .stage = 2,
-     .bossSong = "boss2-nadele",
+     .bossSongs = {"boss2-nadele"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
@@ -118,7 +117,7 @@ const StageRow kStages[] = {
     {.name = "Scenario1Stage3",
      .scenario = 1,
      .stage = 3,
-     .bossSong = "boss3-holchan",
+     .bossSongs = {"boss3-holchan"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
@@ -134,7 +133,7 @@ const StageRow kStages[] = {
     {.name = "Scenario1Stage4",
      .scenario = 1,
      .stage = 4,
-     .bossSong = "boss4-gaepel",
+     .bossSongs = {"boss4-gaepel"},
      .cheatFlip = 300,
      .maxFrames = 660,
      .sightings =
@@ -149,7 +148,7 @@ const StageRow kStages[] = {
     {.name = "Scenario2Stage1",
      .scenario = 2,
      .stage = 1,
-     .bossSong = "sc2-boss1-dorena",
+     .bossSongs = {"sc2-boss1-dorena"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
@@ -165,8 +164,7 @@ const StageRow kStages[] = {
     {.name = "Scenario2Stage2",
      .scenario = 2,
      .stage = 2,
-     .bossSong = "sc2-boss2-0-fairies",
-     .bossLayers = {"sc2-boss2-1-solar", "sc2-boss2-2-lunar", "sc2-boss2-3-stellar"},
+     .bossSongs = {"sc2-boss2-0-fairies", "sc2-boss2-1-solar", "sc2-boss2-2-lunar", "sc2-boss2-3-stellar"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
@@ -220,9 +218,8 @@ TEST_P(StageRunTest, OpeningEnemiesThenTheBossAfterJumpingToIt) {
     SaveFileHandler save;
     ASSERT_TRUE(save.LoadFromFile((dir.path() / kGameSaveFileName).c_str()));
     EXPECT_EQ(save.GetInt(kStageReachesCategory, stageRecordCode(row.scenario, row.stage, 0)), 1);
-    EXPECT_EQ(save.GetInt(kHeardMusicCategory, StrCode(row.bossSong)), 1) << row.bossSong;
-    for (const char* layer : row.bossLayers) {
-        EXPECT_EQ(save.GetInt(kHeardMusicCategory, StrCode(layer)), 1) << layer;
+    for (const char* song : row.bossSongs) {
+        EXPECT_EQ(save.GetInt(kHeardMusicCategory, StrCode(song)), 1) << song;
     }
 }
 

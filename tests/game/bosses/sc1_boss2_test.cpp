@@ -191,7 +191,9 @@ TEST_F(NadeleTest, BeamFollowsHerAndArmsFromFiveToTwentyTwo) {
         EXPECT_GE(boss->x - s->x, 0);
         EXPECT_LE(boss->x - s->x, 20);
         lit += s->animationKey == StrCode("ap_prismthread") ? 1 : 0;
-        if (s->animationKey != 0) EXPECT_EQ(s->x, boss->x);
+        if (s->animationKey != 0) {
+            EXPECT_EQ(s->x, boss->x);
+        }
     }
     EXPECT_EQ(lit, 1);
     std::multiset<int> offsets;
@@ -283,20 +285,28 @@ TEST_F(NadeleTest, FourShieldBitsComeOnEveryStepOneOfThirtyTwo) {
     EXPECT_EQ(ringSteps, (std::vector<int>{1, 33, 65}));
 }
 
-TEST_F(NadeleTest, BurstStarsOfBitsThatFindHerDeadAreCancelledOnTheNextTurn) {
+TEST_F(NadeleTest, BurstStarsOfBitsThatFindHerDeadAreCancelledOnTheKillTurnAndTheNext) {
     Entity* boss = StartNadele(kDifficultyHard);
     Turn(boss);
-    Turn(boss, true);
-    // The bits move after her on the kill turn; she is dead, so they burst.
+    // The kill turn: the attack kills her, then the bits move before her and
+    // burst on finding her dead under her phase key.
+    ++game().currentTurn;
+    boss->beginTurn();
+    boss->hp = 0;
+    killEntity(boss, false);
     const std::vector<Entity*> bits = Enemies(kShieldBits);
     ASSERT_EQ(bits.size(), 4u);
     for (Entity* bit : bits) {
         bit->beginTurn();
         Run(bit);
+        EXPECT_FALSE(bit->isLive());
     }
     EXPECT_EQ(Bullets(kXy).size(), 4u * 8u);
+    boss->pose = Run(boss);
+    EXPECT_TRUE(Bullets().empty()) << "cancelled again at the end of the kill turn";
+    fireBossBullet(boss, {kStarBulletFamily, kStarBurst, kXy, StrCode("ap_starBullet")}, 0, 0, RowTest::kNone);
     Turn(boss);
-    EXPECT_TRUE(Bullets().empty());
+    EXPECT_TRUE(Bullets().empty()) << "and on the next turn";
 }
 
 TEST_F(NadeleTest, PrismBurstIsTheStarAtPriorityEleven) {

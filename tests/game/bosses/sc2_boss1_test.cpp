@@ -164,7 +164,9 @@ TEST_F(DorenaTest, OffsetTableWrapsRowsAndSkipsTheFarOnes) {
         Turn(boss);
         const auto shards = Bullets(kShard);
         ASSERT_EQ(shards.size(), c.made ? 1u : 0u) << c.entry;
-        if (c.made) EXPECT_EQ(shards[0]->y, c.row) << "rows 3 and -3 wrap to -2 and 2";
+        if (c.made) {
+            EXPECT_EQ(shards[0]->y, c.row) << "rows 3 and -3 wrap to -2 and 2";
+        }
         for (Entity* s : shards) s->flags = 0;
     }
 }
@@ -390,7 +392,9 @@ TEST_F(DorenaTest, AFrozenFloorIsFiveShardsGrowingThroughItsFirstTurn) {
             EXPECT_GE(j.y - CellY(1), -16.0);
             EXPECT_LT(j.y - CellY(1), 16.0);
             if (c.grown == 1.0 && full.size() < 5) full.push_back(j.scaleX);
-            if (full.size() == 5) EXPECT_NEAR(j.scaleX, full[i] * c.grown, 1e-6) << "frame " << c.frame;
+            if (full.size() == 5) {
+                EXPECT_NEAR(j.scaleX, full[i] * c.grown, 1e-6) << "frame " << c.frame;
+            }
         }
     }
     for (double scale : full) {

@@ -89,22 +89,23 @@ TEST_F(Sc2Stage2RunTest, TheViewMovesRightForTheGhostsThenTheTalkAndTheTrioFollo
             if (frame < stateSixFirstTurn + 30) {
                 framesMoving += originX < 299.5 ? 1 : 0;
             } else {
-                EXPECT_NEAR(originX, 300.0, 0.5) << "frame " << frame << ", STATE " << state;
+                EXPECT_DOUBLE_EQ(originX, 300.0) << "frame " << frame << ", STATE " << state;
                 ++framesRight;
-                playerChecks += PlayerDrawnFrom(originX, frame) ? 1 : 0;
+                playerChecks += PlayerDrawnFrom(300.0, frame) ? 1 : 0;
             }
         }
         if (state == 8 && frame >= stateSevenEnd + 30) {
-            EXPECT_NEAR(originX, 225.0, 0.5) << "frame " << frame;
+            EXPECT_DOUBLE_EQ(originX, 225.0) << "frame " << frame;
             ++framesHome;
-            playerChecks += PlayerDrawnFrom(originX, frame) ? 1 : 0;
+            playerChecks += PlayerDrawnFrom(225.0, frame) ? 1 : 0;
         }
         if (state == kSc2Stage2FirstHandOverState && AnyEnemyLeft()) {
             lastTurnWithEnemies = game().currentTurn;
         }
         if (talkTurn < 0 && state == kSc2Stage2FirstHandOverState + 1) talkTurn = game().currentTurn;
-        if (state == kSc2Stage2FirstHandOverState + 2) pomi = getEnemyPtr(
-            static_cast<EntityHandle>(script->moveWork[kSc2Stage2TrioHandle1]));
+        if (state == kSc2Stage2FirstHandOverState + 2) {
+            pomi = getEnemyPtr(static_cast<EntityHandle>(script->moveWork[kSc2Stage2TrioHandle1]));
+        }
     }
     EXPECT_GT(framesMoving, 20) << "the move to 300 takes its 30 frames";
     EXPECT_GT(framesRight, 600) << "STATEs 6 and 7 run 31 turns";
