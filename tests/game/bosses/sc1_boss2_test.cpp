@@ -166,6 +166,7 @@ TEST_F(NadeleTest, AttackBitsLaunchAtSixteen) {
     Turn(boss);
     auto bits = Enemies(kAttackBits);
     ASSERT_EQ(bits.size(), 4u);
+    for (Entity* b : bits) EXPECT_EQ(b->maxHp, 48);
     Entity* bit = bits[0];
     for (int n = 1; n <= 16; ++n) {
         const size_t before = Bullets(kStraight).size();

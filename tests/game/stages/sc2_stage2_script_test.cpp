@@ -3,6 +3,7 @@
 // ghosts' entry, the debug jumps and the boss trio.
 #include "game/stages/scenario2/sc2_stage2_script.h"
 
+#include <cstdlib>
 #include <numeric>
 #include <vector>
 
@@ -72,15 +73,23 @@ TEST_F(Sc2Stage2ScriptTest, RabbitsCarryTheStageTurnAsTheirPhase) {
     EXPECT_EQ(rabbits[0]->moveWork[kSc2RabbitPhase], 96);
 }
 
-TEST_F(Sc2Stage2ScriptTest, StateSixteenSkipsTheRabbitWhileSixLive) {
-    Enter(16);
-    for (int i = 0; i < 6; ++i) {
-        Entity* r = createEnemy();
-        r->flags = kEntityLive;
-        r->movementKey = kSc2St2RabbitKey;
+TEST_F(Sc2Stage2ScriptTest, StatesSixteenAndSeventeenSkipTheRabbitWhileSixLive) {
+    // The STATE, the rabbits alive before its first turn, and the rabbits after it.
+    const struct {
+        int state;
+        size_t before, after;
+    } cases[] = {{16, 6, 6}, {16, 5, 6}, {17, 6, 6}, {17, 5, 6}};
+    for (const auto& c : cases) {
+        ClearEnemies();
+        Enter(c.state);
+        for (size_t i = 0; i < c.before; ++i) {
+            Entity* r = createEnemy();
+            r->flags = kEntityLive;
+            r->movementKey = kSc2St2RabbitKey;
+        }
+        Turn();
+        EXPECT_EQ(Enemies(kSc2St2RabbitKey).size(), c.after) << "STATE " << c.state << ", " << c.before << " alive";
     }
-    Turn();
-    EXPECT_EQ(Enemies(kSc2St2RabbitKey).size(), 6u);
 }
 
 // A new wolf needs these turns without one; STATE 16 clears the wait.
@@ -175,6 +184,44 @@ TEST_F(Sc2Stage2ScriptTest, LayoutRequestsMoveTheFieldRightAndBack) {
     ap_spawner_sc2_stage2(spawner, nullptr);
     for (int f = 0; f < 30; ++f) game().stepFieldOriginMove();
     EXPECT_NEAR(game().fieldOriginX, 225.0, 0.5);
+}
+
+TEST_F(Sc2Stage2ScriptTest, TheSecondPairOfGhostStatesMovesTheFieldAlike) {
+    // Per STATE, the request on its first turn, on its turn 15 and on its last.
+    const struct {
+        int state;
+        int first, fifteenth, last;
+    } cases[] = {{17, kLayoutHome, kLayoutHome, kLayoutHome},
+                 {18, kLayoutRight, kLayoutRight, kLayoutRight},
+                 {19, kLayoutRight, kLayoutRight, kLayoutHome},
+                 {20, kLayoutHome, kLayoutHome, kLayoutHome}};
+    for (const auto& c : cases) {
+        Enter(c.state);
+        spawner->moveWork[kSc2Stage2WolfCooldown] = 99;
+        spawner->moveWork[kSc2Stage2UniqueCooldown] = 99;
+        Turn();
+        EXPECT_EQ(spawner->animWork[kSc2Stage2LayoutRequest], c.first) << "STATE " << c.state;
+        Turns(14);
+        EXPECT_EQ(spawner->animWork[kSc2Stage2LayoutRequest], c.fifteenth) << "STATE " << c.state;
+        Turn();
+        EXPECT_EQ(spawner->animWork[kSc2Stage2LayoutRequest], c.last) << "STATE " << c.state;
+        ClearEnemies();
+    }
+    Frame();  // the first frame clears the request
+    game().fieldOriginX = 225.0;
+    spawner->animWork[kSc2Stage2LayoutRequest] = kLayoutRight;
+    Frame();
+    for (int f = 0; f < 30; ++f) game().stepFieldOriginMove();
+    EXPECT_NEAR(game().fieldOriginX, 300.0, 0.5);
+    ClearEnemies();
+    Enter(19);
+    Turn();
+    const std::vector<Entity*> ghosts = Enemies(kGhostKey);
+    ASSERT_EQ(ghosts.size(), 2u);
+    for (Entity* g : ghosts) {
+        EXPECT_EQ(g->x, 9);
+        EXPECT_EQ(std::abs(g->y), 5) << "five rows off the field";
+    }
 }
 
 TEST_F(Sc2Stage2ScriptTest, UniqueFairiesComeOnTheirCooldownAndAreSentOffInStateTwentyTwo) {
