@@ -89,7 +89,7 @@ protected:
     }
 };
 
-// --- the Part's edge cases -------------------------------------------------------
+// --- edge cases -----------------------------------------------------------------
 
 // EASY: seven stars on row -3, columns 7 down to 1, falling four turns after they appear.
 TEST_F(Sc1Stage3EnemiesTest, EasyMagicRabbitDropsSevenStarsOnRowMinusThreeThatFallFourTurnsLater) {
