@@ -280,7 +280,13 @@ TEST_F(Sc2Stage2ScriptTest, TheTrioIsCreatedAndStartedTogether) {
     EXPECT_EQ(State(), kSc2Stage2FirstHandOverState + 2);
     const StringCode songs[4] = {StrCode("sc2-boss2-0-fairies"), StrCode("sc2-boss2-1-solar"),
                                  StrCode("sc2-boss2-2-lunar"), StrCode("sc2-boss2-3-stellar")};
-    for (int layer = 0; layer < 4; ++layer) EXPECT_EQ(game().sectionStartRequest.bgm[layer], songs[layer]);
+    const SectionStartRequest& request = game().sectionStartRequest;
+    for (int layer = 0; layer < 4; ++layer) EXPECT_EQ(request.bgm[layer], songs[layer]);
+    EXPECT_EQ(request.bgm[4], 0u);
+    EXPECT_EQ(request.bgm[5], 0u);
+    EXPECT_EQ(request.firstBeat, 1);
+    EXPECT_EQ(request.turnLimit, 0x7FFFFFFF);
+    EXPECT_EQ(request.spawnerMovementKey, 0u) << "no spawner of its own";
     Entity* started[3] = {getEnemyPtr(static_cast<EntityHandle>(spawner->moveWork[5])),
                           getEnemyPtr(static_cast<EntityHandle>(spawner->moveWork[6])),
                           getEnemyPtr(static_cast<EntityHandle>(spawner->moveWork[7]))};
