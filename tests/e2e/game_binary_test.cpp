@@ -458,6 +458,69 @@ TEST(GameBinaryTest, DorenasWalkerLeavesFrozenFloor) {
     EXPECT_GT(test_support::LitPixelsIn(shot, 640, 190, 770, 330), 40) << "frozen floor on rows -2 and -1";
 }
 
+// The cheat menu's start-up keys, then "instant win stats" (1) and "no
+// damage" (9) chosen at 320 and the menu closed; then Right pressed on the
+// given frames.
+std::string RaisedAttackKeys(const std::vector<int>& presses) {
+    std::string keys =
+        "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
+        "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
+        "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n";
+    for (int frame : presses) {
+        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
+    }
+    return keys;
+}
+
+// Scenario 1 stage 2 started at its boss on NORMAL with the attack raised.
+// Right is pressed on five beats of her song (150 bpm) from 400: the shots
+// break the shield bit in front of her, then one fells phase 01. After her
+// defeat's three turns phase 02 starts on column 8 with its beam on her row
+// and its attack bits on columns 10 and 12; she steps up to row -2 and the
+// beam, armed from the phase's step 5, reaches left from her there as a
+// bright band at picture 730.
+TEST(GameBinaryTest, KillingNadelesFirstPhaseBringsHerBeamOnColumnEight) {
+    constexpr int kNadeleBody = 0x40A0D0;
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path script = dir.Write("input.txt", RaisedAttackKeys({400, 424, 448, 472, 496}));
+    const fs::path beam = dir.path() / "beam.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 740, "730:" + beam.string(), script.string(),
+                                  "scenario=1,stage=2,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(PixelAt(beam, 737, 252), kNadeleBody) << "on column 8, row -2";
+    EXPECT_GT(test_support::LitPixelsIn(beam, 300, 226, 640, 238), 340 * 10) << "the beam's band on row -2";
+    const int band = PixelAt(beam, 450, 232);
+    EXPECT_GT((band >> 16) & 0xFF, 0xE0) << std::hex << band;
+    EXPECT_GT(band & 0xFF, 0xE0) << std::hex << band;
+    EXPECT_EQ(test_support::LitPixelsIn(beam, 300, 120, 640, 200), 0) << "nothing above her row";
+}
+
+// Scenario 2 stage 1 started at its boss on NORMAL with the attack raised:
+// two Right presses on beats of her song (155 bpm) fell phase 01. Phase 02
+// puts her on column 12, and by picture 640 the glass shards of its first
+// steps stand on the cells of its offset table around and left of her.
+TEST(GameBinaryTest, KillingDorenasFirstPhasePutsHerOnColumnTwelveAmongShards) {
+    constexpr int kDorenaBody = 0x40D0D0;
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path script = dir.Write("input.txt", RaisedAttackKeys({400, 423}));
+    const fs::path shards = dir.path() / "shards.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 650, "640:" + shards.string(), script.string(),
+                                  "scenario=2,stage=1,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(PixelAt(shards, 993, 380), kDorenaBody) << "on column 12";
+    int lit = 0;
+    for (auto [x, y] : {std::pair{993, 232}, std::pair{865, 296}, std::pair{801, 296}, std::pair{737, 232},
+                        std::pair{737, 360}, std::pair{865, 424}, std::pair{673, 488}, std::pair{545, 360}}) {
+        const int c = PixelAt(shards, x, y);
+        lit += (c & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0 ? 1 : 0;
+    }
+    EXPECT_GE(lit, 7) << "shards on the table's cells";
+}
+
 // The parasol as starting item, used by Up and Down pressed together in one
 // beat (the lenient windows of stage 1's beats overlap, so any press lies in
 // some beat's window): its cover slides down over the field and tints it

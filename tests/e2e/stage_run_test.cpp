@@ -3,9 +3,9 @@
 // where the stage script puts them, then the debug cheat menu (enabled by the
 // start-up keys) turns on "godmode" and chooses "jumptoboss", and a later
 // screenshot shows the boss on its cell after the hand-over. The save the
-// game writes on leaving counts the stage as reached and the boss's song as
-// heard. One row per stage; the screenshots are few because the renderer
-// draws only about 30 frames a second here.
+// game writes on leaving counts the stage as reached and the boss's song
+// (every layer of it) as heard. One row per stage; the screenshots are few
+// because the renderer draws only about 30 frames a second here.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,7 +56,8 @@ bool ShadeOf(int colour, int body) {
 struct StageRow {
     const char* name;
     int scenario, stage;
-    const char* bossSong;
+    // The songs of the boss's section, one a layer.
+    std::vector<const char*> bossSongs;
     // The flip on which the cheat menu opens: after the stage's own
     // sightings, long before the boss's.
     int cheatFlip;
@@ -89,7 +90,7 @@ const StageRow kStages[] = {
     {.name = "Scenario1Stage1",
      .scenario = 1,
      .stage = 1,
-     .bossSong = "boss1-tovia",
+     .bossSongs = {"boss1-tovia"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
@@ -104,7 +105,7 @@ const StageRow kStages[] = {
     {.name = "Scenario1Stage2",
      .scenario = 1,
      .stage = 2,
-     .bossSong = "boss2-nadele",
+     .bossSongs = {"boss2-nadele"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
@@ -117,7 +118,7 @@ const StageRow kStages[] = {
     {.name = "Scenario1Stage3",
      .scenario = 1,
      .stage = 3,
-     .bossSong = "boss3-holchan",
+     .bossSongs = {"boss3-holchan"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
@@ -133,7 +134,7 @@ const StageRow kStages[] = {
     {.name = "Scenario1Stage4",
      .scenario = 1,
      .stage = 4,
-     .bossSong = "boss4-gaepel",
+     .bossSongs = {"boss4-gaepel"},
      .cheatFlip = 300,
      .maxFrames = 660,
      .sightings =
@@ -148,7 +149,7 @@ const StageRow kStages[] = {
     {.name = "Scenario2Stage1",
      .scenario = 2,
      .stage = 1,
-     .bossSong = "sc2-boss1-dorena",
+     .bossSongs = {"sc2-boss1-dorena"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
@@ -164,7 +165,7 @@ const StageRow kStages[] = {
     {.name = "Scenario2Stage2",
      .scenario = 2,
      .stage = 2,
-     .bossSong = "sc2-boss2-0-fairies",
+     .bossSongs = {"sc2-boss2-0-fairies", "sc2-boss2-1-solar", "sc2-boss2-2-lunar", "sc2-boss2-3-stellar"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
@@ -233,7 +234,9 @@ TEST_P(StageRunTest, OpeningEnemiesThenTheBossAfterJumpingToIt) {
     SaveFileHandler save;
     ASSERT_TRUE(save.LoadFromFile((dir.path() / kGameSaveFileName).c_str()));
     EXPECT_EQ(save.GetInt(kStageReachesCategory, stageRecordCode(row.scenario, row.stage, 0)), 1);
-    EXPECT_EQ(save.GetInt(kHeardMusicCategory, StrCode(row.bossSong)), 1) << row.bossSong;
+    for (const char* song : row.bossSongs) {
+        EXPECT_EQ(save.GetInt(kHeardMusicCategory, StrCode(song)), 1) << song;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageRunTest, testing::ValuesIn(kStages),
