@@ -79,6 +79,8 @@ constexpr int kDorenaBody = 0x40D0D0;
 constexpr int kPomiBody = 0xF0A0C0;
 constexpr int kRoneBody = 0xF0D080;
 constexpr int kZoliBody = 0x80A0F0;
+constexpr int kBrownRabbitBody = 0xA06030;
+constexpr int kQuinBody = 0xC0C0C0;
 
 // Scenario 1 stage 1 (140 bpm): turn 5 runs from about flip 262 to 287.
 // The row-1 fairies came in on (8, -1) and (8, 1) in turn 3 and stay put.
@@ -172,6 +174,18 @@ const StageRow kStages[] = {
              {600, 801, 360, kPomiBody, "Pomi after the hand-over"},
              {605, 865, 296, kRoneBody, "Rone after the hand-over"},
              {610, 865, 424, kZoliBody, "Zoli after the hand-over"},
+         }},
+    // Scenario 2 stage 3 (126 bpm): OPENING. Motlequin is set on (9, 0)
+    // with his entrance pattern while the pre-boss talk plays.
+    {.name = "Scenario2Stage3",
+     .scenario = 2,
+     .stage = 3,
+     .bossSong = "sc2-boss3-quin",
+     .cheatFlip = 290,
+     .maxFrames = 660,
+     .sightings =
+         {
+             {600, 801, 360, kQuinBody, "Motlequin after the hand-over"},
          }},
 };
 
