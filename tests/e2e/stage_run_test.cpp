@@ -175,8 +175,10 @@ const StageRow kStages[] = {
              {605, 865, 296, kRoneBody, "Rone after the hand-over"},
              {610, 865, 424, kZoliBody, "Zoli after the hand-over"},
          }},
-    // Scenario 2 stage 3 (126 bpm): OPENING. Motlequin is set on (9, 0)
-    // with his entrance pattern while the pre-boss talk plays.
+    // Scenario 2 stage 3 (126 bpm): the first brown rabbits come in on
+    // (12, 0) and (14, 0) in turn 1 and hop left; about flip 200 they crouch
+    // on (10, 0) and (12, 0). Motlequin is set on (9, 0) with his entrance
+    // pattern while the pre-boss talk plays.
     {.name = "Scenario2Stage3",
      .scenario = 2,
      .stage = 3,
@@ -185,6 +187,8 @@ const StageRow kStages[] = {
      .maxFrames = 660,
      .sightings =
          {
+             {200, 865, 376, kBrownRabbitBody, "brown rabbit on (10, 0)"},
+             {200, 993, 376, kBrownRabbitBody, "brown rabbit on (12, 0)"},
              {600, 801, 360, kQuinBody, "Motlequin after the hand-over"},
          }},
 };

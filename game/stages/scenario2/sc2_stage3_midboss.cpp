@@ -15,18 +15,18 @@
 
 namespace {
 
-constexpr StringCode kMidbossXyMovement = StrCode("mp_xy_movement");
-constexpr StringCode kMidbossStraightLook = StrCode("ap_generic_bullet_straight");
-constexpr int32_t kMidbossBulletDamage = 1;
-constexpr int32_t kMidbossBulletLifetime = 999;
-constexpr int kMidbossSizeReal = 11;  // animWorkReal slot of a bullet's drawn size
+constexpr StringCode kAmbreXyMovement = StrCode("mp_xy_movement");
+constexpr StringCode kAmbreStraightLook = StrCode("ap_generic_bullet_straight");
+constexpr int32_t kAmbreBulletDamage = 1;
+constexpr int32_t kAmbreBulletLifetime = 999;
+constexpr int kAmbreSizeReal = 11;  // animWorkReal slot of a bullet's drawn size
 constexpr double kWallBulletSize = 1.5;
 
 // HP per attack level of the player, EASY .. NIGHTMARE, on top of 100.
-constexpr int32_t kMidbossHpPerLevel[5] = {7, 9, 11, 13, 15};
-constexpr int32_t kMidbossBaseHp = 100;
+constexpr int32_t kAmbreHpPerLevel[5] = {7, 9, 11, 13, 15};
+constexpr int32_t kAmbreBaseHp = 100;
 
-constexpr int kMidbossWallColumn = 15;
+constexpr int kAmbreWallColumn = 15;
 constexpr int kWallXStep = -2;
 constexpr int kWallDelay = 2;
 constexpr int32_t kWallSprite = 11;
@@ -83,10 +83,10 @@ constexpr LoopLeg kLoop[kLoopLegs] = {
 constexpr int32_t kMoveTimerLimit = 8;
 constexpr int kLeaveStep = 3;
 
-constexpr uint64_t kMidbossAttackFlags = kEntityBossTurn | kThawAtDetonationFlag;
+constexpr uint64_t kAmbreAttackFlags = kEntityBossTurn | kThawAtDetonationFlag;
 
 // The draw.
-constexpr int kMidbossPriority = 11;
+constexpr int kAmbrePriority = 11;
 constexpr int kPlainAlphaBlend = 17;
 constexpr int kAuraBlend = 2;
 constexpr int kOpaque = 255;
@@ -111,31 +111,31 @@ int32_t& word(Entity* e, int w) { return e->moveWork[w]; }
 
 void beaten(Entity* e) {
     cancelAllProjectiles();
-    word(e, kMidbossPhase) = kMidbossBeaten;
-    dropCarrierItems(e, kMidbossCarrierKind, 0);
-    word(e, kMidbossStep) = 0;
+    word(e, kAmbrePhase) = kAmbreBeaten;
+    dropCarrierItems(e, kAmbreCarrierKind, 0);
+    word(e, kAmbreStep) = 0;
 }
 
 void firstTurn(Entity* e) {
     StringCode markers[kBossMarkerCount] = {};
-    markers[0] = kMidbossMarker;
-    GameControl::GetInstance().setBossDisplay(kMidbossName, markers);
-    e->hp = e->maxHp = e->prevHp = e->prevMaxHp = midbossHp(e->difficulty);
+    markers[0] = kAmbreMarker;
+    GameControl::GetInstance().setBossDisplay(kAmbreName, markers);
+    e->hp = e->maxHp = e->prevHp = e->prevMaxHp = ambreSolayHp(e->difficulty);
     e->flags |= kEntityGuarded;
     e->y = 0;
-    word(e, kMidbossStarted) = 1;
-    word(e, kMidbossPhase) = kMidbossEntering;
-    word(e, kMidbossStep) = 0;
+    word(e, kAmbreStarted) = 1;
+    word(e, kAmbrePhase) = kAmbreEntering;
+    word(e, kAmbreStep) = 0;
 }
 
 int32_t enter(Entity* e, int step) {
     if (step == 2) e->x += 1;
     if (step > 2) e->x += 2;
-    if (step >= kMidbossEntranceTurns) {
-        word(e, kMidbossPhase) = kMidbossAttacking;
-        word(e, kMidbossStep) = 0;
-        word(e, kMidbossTargetX) = e->x;
-        word(e, kMidbossTargetY) = e->y;
+    if (step >= kAmbreEntranceTurns) {
+        word(e, kAmbrePhase) = kAmbreAttacking;
+        word(e, kAmbreStep) = 0;
+        word(e, kAmbreTargetX) = e->x;
+        word(e, kAmbreTargetY) = e->y;
     }
     return step % 2 == 0 ? 1 : 0;
 }
@@ -145,7 +145,7 @@ void fireWall(const Entity* e, int step) {
     const int period = e->difficulty == kDifficultyNormal ? kWallPeriodNormal : kWallPeriodAbove;
     const int q = (step - 1) % period;
     if (q < kWallRows) {
-        fireMidbossShot(e, MidbossShotCell::kAbsolute, kMidbossWallColumn, q - 2, kWallXStep, kWallDelay, kWallSprite);
+        fireMidbossShot(e, AmbreShotCell::kAbsolute, kAmbreWallColumn, q - 2, kWallXStep, kWallDelay, kWallSprite);
     }
 }
 
@@ -153,44 +153,44 @@ void fireVolley(const Entity* e, int step) {
     const VolleyStep& v = kVolleySteps[step % kVolleyCycle];
     if (v.normalAndAbove && e->difficulty <= kDifficultyEasy) return;
     for (int i = 0; i < v.count; ++i) {
-        fireMidbossShot(e, MidbossShotCell::kRelative, -1, v.bullets[i].dy, kAimedXStep, kAimedDelay,
+        fireMidbossShot(e, AmbreShotCell::kRelative, -1, v.bullets[i].dy, kAimedXStep, kAimedDelay,
                         v.bullets[i].sprite);
     }
 }
 
 // Her loop: a hit turn hurries it; each time the timer runs over, the next leg.
 void advanceLoop(Entity* e) {
-    word(e, kMidbossMoveTimer) += e->hp != e->prevHp ? 2 : 1;
-    if (word(e, kMidbossMoveTimer) > kMoveTimerLimit) {
-        word(e, kMidbossMoveTimer) -= kMoveTimerLimit;
-        ++word(e, kMidbossMoveIndex);
-        word(e, kMidbossMoveState) = kMidbossTargetDue;
+    word(e, kAmbreMoveTimer) += e->hp != e->prevHp ? 2 : 1;
+    if (word(e, kAmbreMoveTimer) > kMoveTimerLimit) {
+        word(e, kAmbreMoveTimer) -= kMoveTimerLimit;
+        ++word(e, kAmbreMoveIndex);
+        word(e, kAmbreMoveState) = kAmbreTargetDue;
     }
-    if (word(e, kMidbossMoveState) != kMidbossTargetDue) return;
-    const LoopLeg& leg = kLoop[((word(e, kMidbossMoveIndex) % kLoopLegs) + kLoopLegs) % kLoopLegs];
-    word(e, kMidbossTargetX) += leg.dx;
-    word(e, kMidbossTargetY) = leg.row == kPlayerMirror ? -activePlayer().y : leg.row;
-    word(e, kMidbossMoveState) = kMidbossMoving;
+    if (word(e, kAmbreMoveState) != kAmbreTargetDue) return;
+    const LoopLeg& leg = kLoop[((word(e, kAmbreMoveIndex) % kLoopLegs) + kLoopLegs) % kLoopLegs];
+    word(e, kAmbreTargetX) += leg.dx;
+    word(e, kAmbreTargetY) = leg.row == kPlayerMirror ? -activePlayer().y : leg.row;
+    word(e, kAmbreMoveState) = kAmbreMoving;
 }
 
 int towards(int from, int to) { return from + std::clamp(to - from, -1, 1); }
 
 void stepTowardTarget(Entity* e) {
-    e->x = towards(e->x, word(e, kMidbossTargetX));
-    e->y = towards(e->y, word(e, kMidbossTargetY));
-    if (e->x == word(e, kMidbossTargetX) && e->y == word(e, kMidbossTargetY)) word(e, kMidbossMoveState) = kMidbossAtRest;
+    e->x = towards(e->x, word(e, kAmbreTargetX));
+    e->y = towards(e->y, word(e, kAmbreTargetY));
+    if (e->x == word(e, kAmbreTargetX) && e->y == word(e, kAmbreTargetY)) word(e, kAmbreMoveState) = kAmbreAtRest;
 }
 
 int32_t attack(Entity* e, int step) {
     e->flags &= ~static_cast<uint64_t>(kEntityGuarded);
-    e->flags |= kMidbossAttackFlags;
+    e->flags |= kAmbreAttackFlags;
     fireWall(e, step);
     fireVolley(e, step);
     advanceLoop(e);
     const int32_t pose = step % 2 == 0 ? 1 : 0;
-    if (step >= kMidbossAttackTurns) {
-        word(e, kMidbossPhase) = kMidbossLeaving;
-        word(e, kMidbossStep) = 0;
+    if (step >= kAmbreAttackTurns) {
+        word(e, kAmbrePhase) = kAmbreLeaving;
+        word(e, kAmbreStep) = 0;
         return pose;
     }
     stepTowardTarget(e);
@@ -202,57 +202,57 @@ int32_t attack(Entity* e, int step) {
 double smooth(double b) { return (3.0 - 2.0 * b) * b * b; }
 
 void drawAura(Entity* e, DrawField* field, double x, double y, bool falling, int f) {
-    int32_t& frames = e->animWork[kMidbossAuraWord];
+    int32_t& frames = e->animWork[kAmbreAuraWord];
     if ((e->flags & kEntityGuarded) == 0) ++frames;
     if (falling) frames = std::min(frames, static_cast<int32_t>(kAuraFullFrames)) - 1;
     if (frames <= 0) return;
     const double a = std::clamp(frames / kAuraFullFrames, 0.0, 1.0);
     const double s = smooth(std::clamp(f / kAuraTurnFrames, 0.0, 1.0));
     for (const AuraRing& ring : kAuraRings) {
-        field->queueSprite(kMidbossAuraLook, 0, kMidbossPriority, x, y, ring.scale, ring.scale, ring.turn * s, false,
+        field->queueSprite(kAmbreAuraLook, 0, kAmbrePriority, x, y, ring.scale, ring.scale, ring.turn * s, false,
                            false, 0.5, 0.5, kAuraBlend, static_cast<int>(ring.value * a), kWhite);
     }
 }
 
 }  // namespace
 
-int32_t midbossHp(int difficulty) {
-    return kMidbossHpPerLevel[difficultyIndex(difficulty)] * activePlayer().attackLevel + kMidbossBaseHp;
+int32_t ambreSolayHp(int difficulty) {
+    return kAmbreHpPerLevel[difficultyIndex(difficulty)] * activePlayer().attackLevel + kAmbreBaseHp;
 }
 
-Entity* fireMidbossShot(const Entity* midboss, MidbossShotCell cell, int dx, int dy, int xStep, int delay,
+Entity* fireMidbossShot(const Entity* midboss, AmbreShotCell cell, int dx, int dy, int xStep, int delay,
                         int32_t sprite) {
-    const bool relative = cell == MidbossShotCell::kRelative;
+    const bool relative = cell == AmbreShotCell::kRelative;
     Entity* p = createProjectile();
-    p->attackLevel = kMidbossBulletDamage;
+    p->attackLevel = kAmbreBulletDamage;
     p->x = relative ? midboss->x + dx : dx;
     p->y = relative ? midboss->y + dy : dy;
     p->prevX = midboss->x;
     p->prevY = midboss->y;
     p->kind = relative ? kXyBulletGroup : kWallBulletGroup;
     p->spriteId = static_cast<StringCode>(sprite);
-    p->movementKey = kMidbossXyMovement;
-    p->animationKey = kMidbossStraightLook;
+    p->movementKey = kAmbreXyMovement;
+    p->animationKey = kAmbreStraightLook;
     p->moveWork[0] = xStep;
     p->moveWork[1] = 0;
     p->moveWork[2] = 1;
     p->moveWork[3] = delay;
-    p->moveWork[4] = kMidbossBulletLifetime;
-    if (!relative) p->animWorkReal[kMidbossSizeReal] = kWallBulletSize;
+    p->moveWork[4] = kAmbreBulletLifetime;
+    if (!relative) p->animWorkReal[kAmbreSizeReal] = kWallBulletSize;
     return p;
 }
 
 int32_t mp_midboss_ambresolay(Entity* self) {
     if (self->flags & kEntityKilled) beaten(self);
-    if (word(self, kMidbossStarted) == 0) firstTurn(self);
-    const int step = ++word(self, kMidbossStep);
-    switch (word(self, kMidbossPhase)) {
-        case kMidbossEntering: return enter(self, step);
-        case kMidbossAttacking: return attack(self, step);
-        case kMidbossLeaving: self->x += kLeaveStep; return 0;
-        case kMidbossBeaten:
+    if (word(self, kAmbreStarted) == 0) firstTurn(self);
+    const int step = ++word(self, kAmbreStep);
+    switch (word(self, kAmbrePhase)) {
+        case kAmbreEntering: return enter(self, step);
+        case kAmbreAttacking: return attack(self, step);
+        case kAmbreLeaving: self->x += kLeaveStep; return 0;
+        case kAmbreBeaten:
             self->flags |= kEntityGuarded;
-            self->flags &= ~kMidbossAttackFlags;
+            self->flags &= ~kAmbreAttackFlags;
             return 0;
         default: return 0;
     }
@@ -266,7 +266,7 @@ int32_t ap_midboss_ambresolay(Entity* self, DrawField* field) {
     const int32_t pose = falling ? kFallingSprite : self->pose;
     const double hop = falling ? 0.0 : sc2St3Hop(self, f);
     drawAura(self, field, at.x, at.y + hop, falling, f);
-    field->queueSprite(self->kind, static_cast<uint64_t>(pose % kMirroredPose), kMidbossPriority, at.x, at.y + hop,
+    field->queueSprite(self->kind, static_cast<uint64_t>(pose % kMirroredPose), kAmbrePriority, at.x, at.y + hop,
                        1.0, 1.0, angle, pose > kMirroredPose, false, 0.5, 0.5, kPlainAlphaBlend, kOpaque, kWhite);
     drawEnemyHPBar(self, at.x, at.y, kHpBarOffset, 1.0, 1.0);
     drawGuardBreak(self, field, static_cast<int>(at.x), static_cast<int>(at.y), f);

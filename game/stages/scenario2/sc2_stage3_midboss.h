@@ -11,56 +11,56 @@
 
 class DrawField;
 
-inline constexpr StringCode kMidbossKey = StrCode("mp_midboss_ambresolay");
-inline constexpr StringCode kMidbossLookKey = StrCode("ap_midboss_ambresolay");
+inline constexpr StringCode kAmbreKey = StrCode("mp_midboss_ambresolay");
+inline constexpr StringCode kAmbreLookKey = StrCode("ap_midboss_ambresolay");
 // Sprite groups: her body (0, 1 poses, 2 falling), her aura, the wall bullets.
-inline constexpr StringCode kMidbossLook = StrCode("ambreSolayLook");
-inline constexpr StringCode kMidbossAuraLook = StrCode("ambreSolayAura");
+inline constexpr StringCode kAmbreLook = StrCode("ambreSolayLook");
+inline constexpr StringCode kAmbreAuraLook = StrCode("ambreSolayAura");
 inline constexpr StringCode kWallBulletGroup = StrCode("wallBulletGroup");
 
-inline constexpr const char* kMidbossName = "Ambre Solay";
-inline constexpr StringCode kMidbossMarker = StrCode("ambresolay");
-inline constexpr int32_t kMidbossCarrierKind = 2301;
+inline constexpr const char* kAmbreName = "Ambre Solay";
+inline constexpr StringCode kAmbreMarker = StrCode("ambresolay");
+inline constexpr int32_t kAmbreCarrierKind = 2301;
 
 // Her work words.
-enum MidbossWord : int {
-    kMidbossStarted = 0,
-    kMidbossPhase = 1,
-    kMidbossStep = 2,  // turns run in the current phase
-    kMidbossMoveIndex = 3,
-    kMidbossMoveTimer = 4,
-    kMidbossMoveState = 5,
-    kMidbossTargetX = 6,
-    kMidbossTargetY = 7,
+enum AmbreWord : int {
+    kAmbreStarted = 0,
+    kAmbrePhase = 1,
+    kAmbreStep = 2,  // turns run in the current phase
+    kAmbreMoveIndex = 3,
+    kAmbreMoveTimer = 4,
+    kAmbreMoveState = 5,
+    kAmbreTargetX = 6,
+    kAmbreTargetY = 7,
 };
-inline constexpr int kMidbossAuraWord = 12;  // animWork: the aura's frames
+inline constexpr int kAmbreAuraWord = 12;  // animWork: the aura's frames
 
-enum MidbossPhase : int32_t {
-    kMidbossEntering = 0,
-    kMidbossAttacking = 1,
-    kMidbossLeaving = 2,
-    kMidbossBeaten = 99,
-};
-
-enum MidbossMoveState : int32_t {
-    kMidbossAtRest = 0,
-    kMidbossTargetDue = 1,
-    kMidbossMoving = 2,
+enum AmbrePhase : int32_t {
+    kAmbreEntering = 0,
+    kAmbreAttacking = 1,
+    kAmbreLeaving = 2,
+    kAmbreBeaten = 99,
 };
 
-inline constexpr int kMidbossEntranceTurns = 8;
-inline constexpr int kMidbossAttackTurns = 64;
+enum AmbreMoveState : int32_t {
+    kAmbreAtRest = 0,
+    kAmbreTargetDue = 1,
+    kAmbreMoving = 2,
+};
+
+inline constexpr int kAmbreEntranceTurns = 8;
+inline constexpr int kAmbreAttackTurns = 64;
 
 // Which cell a shot's (dx, dy) names.
-enum class MidbossShotCell { kAbsolute = 0, kRelative = 1 };
+enum class AmbreShotCell { kAbsolute = 0, kRelative = 1 };
 
 // Her HP against the active world's player.
-int32_t midbossHp(int difficulty);
+int32_t ambreSolayHp(int difficulty);
 
 // A bullet out of her cell: a wall bullet on the absolute cell (dx, dy), or
 // an aimed bullet on her cell + (dx, dy); it waits `delay` turns, then moves
 // `xStep` columns a turn.
-Entity* fireMidbossShot(const Entity* midboss, MidbossShotCell cell, int dx, int dy, int xStep, int delay,
+Entity* fireMidbossShot(const Entity* midboss, AmbreShotCell cell, int dx, int dy, int xStep, int delay,
                         int32_t sprite);
 
 int32_t mp_midboss_ambresolay(Entity* self);

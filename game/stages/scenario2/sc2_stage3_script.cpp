@@ -57,7 +57,7 @@ constexpr EnemyRowData kEnemyRows[kSc2Stage3EnemyRows] = {
     {kSc2St3UniqueFairyKey, kUniqueFairyLook, kUniqueDraw, {100, 110, 130, 160, 220}, {0, 1, 1, 1, 1}},
     {kSc2St3FanBall2Key, kYinYangBallLookB, kBallDraw, {10, 20, 25, 33, 77}, {0, 0, 1, 1, 1}},
     // The mid-boss sets her real HP on her first turn.
-    {kMidbossKey, kMidbossLook, kMidbossLookKey, {9999, 9999, 9999, 9999, 9999}, {0, 0, 0, 0, 0}},
+    {kAmbreKey, kAmbreLook, kAmbreLookKey, {9999, 9999, 9999, 9999, 9999}, {0, 0, 0, 0, 0}},
 };
 
 // The cells of spawnFairyRow's formations, by difficulty; column 0 = no fairy.
@@ -313,7 +313,7 @@ bool wideState(int state) {
 // the mid-boss's hold) and after them (formations, fan balls, the send-away).
 bool runStepsBefore(int state) {
     if (silencesDjRabbits(state)) silenceEnemies(kSc2St3DjRabbitKey);
-    if (state >= kFirstMidbossState && state <= kLastMidbossState && countEnemiesByMovement(kMidbossKey) > 0) {
+    if (state >= kFirstMidbossState && state <= kLastMidbossState && countEnemiesByMovement(kAmbreKey) > 0) {
         silenceEnemies(kSc2St3BrownRabbitKey);
         return false;
     }

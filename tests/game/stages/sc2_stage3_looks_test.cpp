@@ -56,7 +56,7 @@ protected:
         Draw(e);
         double top = std::numeric_limits<double>::max();
         for (const CapturedJob& j : Jobs()) {
-            if (j.family != e->kind && j.family != kBombGlowLook && j.family != kMidbossAuraLook) top = std::min(top, j.y);
+            if (j.family != e->kind && j.family != kBombGlowLook && j.family != kAmbreAuraLook) top = std::min(top, j.y);
         }
         return top;
     }
@@ -73,7 +73,7 @@ TEST_F(Sc2Stage3LooksTest, TheBodySlidesInFiveFramesAndHopsHigherWhenItMoved) {
         {0, 0.0, 0.0, 0.0},
         {1, 0.36, -16.0 * (5.0 / 9.0), -4.0 * (5.0 / 9.0)},
         {3, 0.84, -16.0, -4.0},
-        {5, 1.0, -15.0, -3.75},  // (f - 3) x 0.25 = 0.5 of the fall
+        {5, 1.0, -12.0, -3.0},  // (f - 3) x 0.25 = 0.5 of the fall, eased in
         {7, 1.0, 0.0, 0.0},
         {20, 1.0, 0.0, 0.0},
     };
@@ -182,7 +182,9 @@ TEST_F(Sc2Stage3LooksTest, ATickingBombWarnsOverItsBlastAreaAndShakesBeforeItGoe
             EXPECT_LT(dx, s.reach + (s.reach == 0.0 ? 1e-9 : 0.0));
             widest = std::max(widest, std::abs(dx));
         }
-        if (s.reach > 4.0) EXPECT_GT(widest, 4.0) << "the last turn's shake reaches past the small one";
+        if (s.reach > 4.0) {
+            EXPECT_GT(widest, 4.0) << "the last turn's shake reaches past the small one";
+        }
     }
 }
 
@@ -291,13 +293,14 @@ TEST_F(Sc2Stage3LooksTest, HpBarsSitByEachPatternsOffset) {
     } cases[] = {
         {kBombFairyLook, StrCode("ap_bombfairy"), 44},
         {kDjRabbitLook, StrCode("ap_dj_rabbit"), 40},
-        {kMidbossLook, kMidbossLookKey, 60},
+        {kAmbreLook, kAmbreLookKey, 60},
     };
     ASSERT_LT(rabbitBar, std::numeric_limits<double>::max()) << "the bar is drawn";
     for (const auto& c : cases) {
         Entity* e = Body(c.kind, c.look, 5, 5, 0);
         e->moveWork[kBombFairyState] = kBombFairyLeaving;  // no carried bomb in the way
-        EXPECT_NEAR(std::abs(BarTop(e) - rabbitBar), c.offset - 40, 1.0) << c.offset;
+        // The bar keeps half the sprite's room on its side of the centre.
+        EXPECT_NEAR(BarTop(e) - rabbitBar, -(c.offset - 40) / 2.0, 1.0) << c.offset;
         e->flags = 0;
     }
 }

@@ -33,14 +33,14 @@ protected:
         e->y = e->prevY = 0;
         e->hp = e->prevHp = e->maxHp = 9999;
         e->difficulty = difficulty;
-        e->movementKey = kMidbossKey;
-        e->kind = kMidbossLook;
+        e->movementKey = kAmbreKey;
+        e->kind = kAmbreLook;
         return e;
     }
     // Runs her turns up to the first attack turn.
     Entity* Attacking(int difficulty) {
         Entity* e = Midboss(difficulty);
-        for (int i = 0; i < kMidbossEntranceTurns; ++i) Turn(e);
+        for (int i = 0; i < kAmbreEntranceTurns; ++i) Turn(e);
         ClearBullets();
         return e;
     }
@@ -83,13 +83,13 @@ TEST_F(Sc2Stage3MidbossTest, HerHpFollowsThePlayersAttackLevelAndShowsHerNameAnd
     EXPECT_EQ(game().bossMarkers[0].code, StrCode("ambresolay"));
     EXPECT_EQ(game().bossMarkers[1].code, 0u);
     live().player.attackLevel = 1;
-    EXPECT_EQ(midbossHp(kDifficultyHard), 111);
+    EXPECT_EQ(ambreSolayHp(kDifficultyHard), 111);
 }
 
 TEST_F(Sc2Stage3MidbossTest, SheWalksInGuardedToColumnNineInEightTurnsThenAttacks) {
     Entity* e = Midboss(kDifficultyNormal);
-    const int columns[kMidbossEntranceTurns] = {-4, -3, -1, 1, 3, 5, 7, 9};
-    for (int step = 1; step <= kMidbossEntranceTurns; ++step) {
+    const int columns[kAmbreEntranceTurns] = {-4, -3, -1, 1, 3, 5, 7, 9};
+    for (int step = 1; step <= kAmbreEntranceTurns; ++step) {
         const int32_t pose = Turn(e);
         EXPECT_EQ(e->x, columns[step - 1]) << "step " << step;
         EXPECT_EQ(pose, step % 2 == 0 ? 1 : 0);
@@ -98,8 +98,8 @@ TEST_F(Sc2Stage3MidbossTest, SheWalksInGuardedToColumnNineInEightTurnsThenAttack
         EXPECT_EQ(e->hp, 190);
     }
     EXPECT_TRUE(Bullets().empty()) << "nothing fired while entering";
-    EXPECT_EQ(e->moveWork[kMidbossPhase], kMidbossAttacking);
-    EXPECT_EQ(e->moveWork[kMidbossTargetX], 9);
+    EXPECT_EQ(e->moveWork[kAmbrePhase], kAmbreAttacking);
+    EXPECT_EQ(e->moveWork[kAmbreTargetX], 9);
     Turn(e);
     EXPECT_FALSE(e->flags & kEntityGuarded);
     EXPECT_TRUE(e->flags & kEntityBossTurn);
@@ -163,25 +163,25 @@ TEST_F(Sc2Stage3MidbossTest, HerLoopRunsItsEightLegsAndAHitTurnHurriesIt) {
     for (int leg = 0; leg < 7; ++leg) {
         for (int t = 0; t < 8; ++t) Turn(e);
         if (leg == 0) Turn(e);
-        EXPECT_EQ(e->moveWork[kMidbossTargetX], targets[leg]) << "leg " << leg;
-        EXPECT_EQ(e->moveWork[kMidbossTargetY], rows[leg]) << "leg " << leg;
+        EXPECT_EQ(e->moveWork[kAmbreTargetX], targets[leg]) << "leg " << leg;
+        EXPECT_EQ(e->moveWork[kAmbreTargetY], rows[leg]) << "leg " << leg;
     }
     // A hit: the timer rises by 2 on that turn.
     Entity* h = Attacking(kDifficultyNormal);
     h->prevHp = h->hp;
-    const int32_t before = h->moveWork[kMidbossMoveTimer];
+    const int32_t before = h->moveWork[kAmbreMoveTimer];
     h->hp -= 5;  // struck during the turn resolution, before its move
     h->prevX = h->x;
     mp_midboss_ambresolay(h);
-    EXPECT_EQ(h->moveWork[kMidbossMoveTimer], before + 2);
+    EXPECT_EQ(h->moveWork[kAmbreMoveTimer], before + 2);
 }
 
 TEST_F(Sc2Stage3MidbossTest, SheStepsOneCellATurnTowardHerTarget) {
     Entity* e = Attacking(kDifficultyNormal);
-    e->moveWork[kMidbossTargetX] = 6;
-    e->moveWork[kMidbossTargetY] = -2;
-    e->moveWork[kMidbossMoveState] = kMidbossMoving;
-    e->moveWork[kMidbossMoveTimer] = -100;  // no new leg during the test
+    e->moveWork[kAmbreTargetX] = 6;
+    e->moveWork[kAmbreTargetY] = -2;
+    e->moveWork[kAmbreMoveState] = kAmbreMoving;
+    e->moveWork[kAmbreMoveTimer] = -100;  // no new leg during the test
     const struct {
         int x, y;
     } cells[] = {{8, -1}, {7, -2}, {6, -2}, {6, -2}};
@@ -190,24 +190,25 @@ TEST_F(Sc2Stage3MidbossTest, SheStepsOneCellATurnTowardHerTarget) {
         EXPECT_EQ(e->x, c.x);
         EXPECT_EQ(e->y, c.y);
     }
-    EXPECT_EQ(e->moveWork[kMidbossMoveState], kMidbossAtRest);
+    EXPECT_EQ(e->moveWork[kAmbreMoveState], kAmbreAtRest);
 }
 
 TEST_F(Sc2Stage3MidbossTest, AfterSixtyFourAttackTurnsSheLeavesRightUnlessBeatenOnTheLastOne) {
     Entity* leaving = Attacking(kDifficultyNormal);
-    for (int s = 1; s <= kMidbossAttackTurns; ++s) Turn(leaving);
-    EXPECT_EQ(leaving->moveWork[kMidbossPhase], kMidbossLeaving);
+    for (int s = 1; s <= kAmbreAttackTurns; ++s) Turn(leaving);
+    EXPECT_EQ(leaving->moveWork[kAmbrePhase], kAmbreLeaving);
     const int x = leaving->x;
     EXPECT_EQ(Turn(leaving), 0);
     EXPECT_EQ(leaving->x, x + 3);
 
     Entity* beaten = Attacking(kDifficultyNormal);
-    for (int s = 1; s < kMidbossAttackTurns; ++s) Turn(beaten);
+    for (int s = 1; s < kAmbreAttackTurns; ++s) Turn(beaten);
+    ASSERT_FALSE(Bullets().empty());
     beaten->hp = 0;
     beaten->flags |= kEntityKilled | kEntityDying;
     Turn(beaten);
-    EXPECT_EQ(beaten->moveWork[kMidbossPhase], kMidbossBeaten);
-    EXPECT_TRUE(Bullets().empty()) << "her bullets are cancelled";
+    EXPECT_EQ(beaten->moveWork[kAmbrePhase], kAmbreBeaten);
+    for (const Entity* b : Bullets()) EXPECT_TRUE(b->flags & kEntityConsumed) << "her bullets are cancelled";
     EXPECT_TRUE(beaten->flags & kEntityGuarded);
     EXPECT_FALSE(beaten->flags & kEntityBossTurn);
     EXPECT_FALSE(beaten->flags & kThawAtDetonationFlag);
@@ -217,7 +218,7 @@ TEST_F(Sc2Stage3MidbossTest, AfterSixtyFourAttackTurnsSheLeavesRightUnlessBeaten
     // While dying she stays beaten.
     beaten->flags &= ~static_cast<uint64_t>(kEntityKilled);
     EXPECT_EQ(Turn(beaten), 0);
-    EXPECT_EQ(beaten->moveWork[kMidbossPhase], kMidbossBeaten);
+    EXPECT_EQ(beaten->moveWork[kAmbrePhase], kAmbreBeaten);
 }
 
 }  // namespace

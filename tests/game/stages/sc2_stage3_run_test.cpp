@@ -72,7 +72,7 @@ TEST_F(Sc2Stage3RunTest, TheWideFieldHoldsTheDjRabbitsThenTheTalkAndMotlequinFol
         Entity* script = Script();
         ASSERT_NE(script, nullptr) << "frame " << frame;
         const int state = script->moveWork[kStageWordState];
-        midbossSeen |= findEnemyByMovement(kMidbossKey) != nullptr;
+        midbossSeen |= findEnemyByMovement(kAmbreKey) != nullptr;
         // Inside STATE 9, once the move to the wide layout has run its 30 frames.
         if (state == 9 && script->moveWork[kStageWordTurnCount] >= 3) {
             if (game().fieldOriginX == 375.0) ++wideFrames;

@@ -272,7 +272,7 @@ TEST_F(Sc2Stage3ScriptTest, WhileTheMidbossLivesStatesSixteenToNineteenSpawnNoth
     Add(kSc2St3BrownRabbitKey, 5, 0);
     moveStageToState(spawner, 16, table);  // the jump clears the field
     Entity* brown = Add(kSc2St3BrownRabbitKey, 5, 0);
-    Entity* midboss = Add(kMidbossKey, 9, 0);
+    Entity* midboss = Add(kAmbreKey, 9, 0);
     Turn();
     EXPECT_EQ(Enemies().size(), 2u);
     EXPECT_EQ(brown->moveWork[kBrownHoldFire], 1);
@@ -294,13 +294,13 @@ TEST_F(Sc2Stage3ScriptTest, WhileTheMidbossLivesStatesSixteenToNineteenSpawnNoth
 TEST_F(Sc2Stage3ScriptTest, TheMidbossEntersFromTheLeftOnStateFifteen) {
     Enter(15);
     Turn();
-    const std::vector<Entity*> m = Enemies(kMidbossKey);
+    const std::vector<Entity*> m = Enemies(kAmbreKey);
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0]->x, -4);
     EXPECT_EQ(m[0]->prevX, -16);
     EXPECT_EQ(m[0]->hp, 9999);
-    EXPECT_EQ(m[0]->kind, kMidbossLook);
-    EXPECT_EQ(m[0]->animationKey, kMidbossLookKey);
+    EXPECT_EQ(m[0]->kind, kAmbreLook);
+    EXPECT_EQ(m[0]->animationKey, kAmbreLookKey);
 }
 
 TEST_F(Sc2Stage3ScriptTest, TheLastSendAwayKeepsBulletsOnlyFromLunatic) {
@@ -316,7 +316,7 @@ TEST_F(Sc2Stage3ScriptTest, TheLastSendAwayKeepsBulletsOnlyFromLunatic) {
         Turn();
         EXPECT_EQ(fairy->moveWork[kRetreatTurn], 1);
         EXPECT_EQ(rabbit->moveWork[kRetreatTurn], 1);
-        EXPECT_EQ(bullet->isLive() && !(bullet->flags & kEntityDying), difficulty == kDifficultyLunatic)
+        EXPECT_EQ((bullet->flags & kEntityConsumed) == 0, difficulty == kDifficultyLunatic)
             << "difficulty " << difficulty;
         bullet->flags = 0;
     }
