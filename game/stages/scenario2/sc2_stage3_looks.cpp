@@ -122,8 +122,8 @@ const BodyLook& bodyLook(Sc2St3Body body) {
 // The bomb fairy still holds its bomb until it throws.
 void drawCarriedBomb(const Entity* e, DrawField* field, double x, double y) {
     if (e->moveWork[kBombFairyState] > kBombFairyThrowing) return;
-    field->queueSprite(kEnemyBombGroup, 0, kCarriedBombPriority, x, y - kCarriedBombRise, 1.0, 1.0, 0.0, false,
-                       false, 0.5, 0.5, kPlainAlphaBlend, kOpaque, kWhite);
+    field->queueSprite(kEnemyBombGroup, 0, kCarriedBombPriority, x, y - kCarriedBombRise, 1.0, 1.0, 0.0,
+                       false, false, 0.5, 0.5, kPlainAlphaBlend, kOpaque, kWhite);
 }
 
 int32_t drawBody(Entity* e, DrawField* field, Sc2St3Body body) {
@@ -134,8 +134,8 @@ int32_t drawBody(Entity* e, DrawField* field, Sc2St3Body body) {
     const bool flying = flyingOff(e, at, angle);
     const int32_t sprite = flying ? look.knockedOutId : bodySprite(e, body, f);
     const double hop = flying ? 0.0 : sc2St3Hop(e, f);
-    field->queueSprite(e->kind, static_cast<uint64_t>(sprite), kBodyPriority, at.x, at.y + hop, 1.0, 1.0, angle,
-                       bodyMirrored(e, body), false, 0.5, 0.5, kPlainAlphaBlend, kOpaque, kWhite);
+    field->queueSprite(e->kind, static_cast<uint64_t>(sprite), kBodyPriority, at.x, at.y + hop, 1.0, 1.0,
+                       angle, bodyMirrored(e, body), false, 0.5, 0.5, kPlainAlphaBlend, kOpaque, kWhite);
     if (body == Sc2St3Body::kBombFairy && !flying) drawCarriedBomb(e, field, at.x, at.y + hop);
     drawEnemyHPBar(e, at.x, at.y, look.hpBarOffset, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(at.x), static_cast<int>(at.y), f);
@@ -211,8 +211,8 @@ void drawBlastWarning(const Entity* e, DrawField* field, int f) {
             if (std::abs(dx) + std::abs(dy) > kBlastReach) continue;
             const Sc2St3Point at = cellPoint(e->x + dx, e->y + dy);
             for (double scale : kWarningScales) {
-                field->queueSprite(kBombGlowLook, 0, kGlowPriority, at.x, at.y, scale, scale, 0.0, false, false, 0.5,
-                                   0.5, kPlainAlphaBlend, value, kWarningRed);
+                field->queueSprite(kBombGlowLook, 0, kGlowPriority, at.x, at.y, scale, scale, 0.0, false,
+                                   false, 0.5, 0.5, kPlainAlphaBlend, value, kWarningRed);
             }
         }
     }
@@ -237,8 +237,8 @@ void drawBulletGlow(const Entity* e, DrawField* field, const Sc2St3Point& at, in
         scale = kPulseGlowScale - kPulseGlowShrink * (2.0 - s) * s;
         colour = kPulseGlowColour;
     }
-    field->queueSprite(kBombGlowLook, 0, kBulletGlowPriority, at.x, at.y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                       kPlainAlphaBlend, kBulletGlowValue, colour);
+    field->queueSprite(kBombGlowLook, 0, kBulletGlowPriority, at.x, at.y, scale, scale, 0.0, false, false,
+                       0.5, 0.5, kPlainAlphaBlend, kBulletGlowValue, colour);
 }
 
 }  // namespace
@@ -262,7 +262,9 @@ double sc2St3Hop(const Entity* e, int frame) {
     return height * v * v - height;
 }
 
-int32_t ap_patch_rabbit(Entity* self, DrawField* field) { return drawBody(self, field, Sc2St3Body::kBrownRabbit); }
+int32_t ap_patch_rabbit(Entity* self, DrawField* field) {
+    return drawBody(self, field, Sc2St3Body::kBrownRabbit);
+}
 
 int32_t ap_bombfairy(Entity* self, DrawField* field) { return drawBody(self, field, Sc2St3Body::kBombFairy); }
 
@@ -272,8 +274,8 @@ int32_t ap_enemybomb(Entity* self, DrawField* field) {
     const int f = game().framesSinceTurn;
     const bool thrown = self->moveWork[kBombState] == kBombThrownState;
     const BombPose p = thrown ? thrownBomb(self, f) : restingBomb(self, f);
-    field->queueSprite(self->kind, static_cast<uint64_t>(p.sprite), kBodyPriority, p.at.x, p.at.y + p.lift, 1.0, 1.0,
-                       p.angle, false, false, 0.5, 0.5, kPlainAlphaBlend, kOpaque, kWhite);
+    field->queueSprite(self->kind, static_cast<uint64_t>(p.sprite), kBodyPriority, p.at.x, p.at.y + p.lift,
+                       1.0, 1.0, p.angle, false, false, 0.5, 0.5, kPlainAlphaBlend, kOpaque, kWhite);
     if (self->hp < 1) {
         drawBlastGlow(self, field);
     } else {
@@ -302,8 +304,8 @@ int32_t ap_rabbitbullet(Entity* self, DrawField* field) {
     Sc2St3Point at = sc2St3Slide(self, f);
     double alpha = 1.0;
     thawingBulletLook(self, alpha, at.x, at.y);
-    field->queueSprite(self->kind, self->spriteId, kBulletPriority, at.x, at.y, size * fx, size * fy, angle, false,
-                       false, 0.5, 0.5, kPlainAlphaBlend, static_cast<int>(kOpaque * alpha), kWhite);
+    field->queueSprite(self->kind, self->spriteId, kBulletPriority, at.x, at.y, size * fx, size * fy, angle,
+                       false, false, 0.5, 0.5, kPlainAlphaBlend, static_cast<int>(kOpaque * alpha), kWhite);
     drawBulletGlow(self, field, at, f);
     const double angleBefore = angle;
     const double sizeBefore = size;

@@ -145,7 +145,8 @@ void fireWall(const Entity* e, int step) {
     const int period = e->difficulty == kDifficultyNormal ? kWallPeriodNormal : kWallPeriodAbove;
     const int q = (step - 1) % period;
     if (q < kWallRows) {
-        fireMidbossShot(e, AmbreShotCell::kAbsolute, kAmbreWallColumn, q - 2, kWallXStep, kWallDelay, kWallSprite);
+        fireMidbossShot(e, AmbreShotCell::kAbsolute, kAmbreWallColumn, q - 2, kWallXStep, kWallDelay,
+                        kWallSprite);
     }
 }
 
@@ -178,7 +179,8 @@ int towards(int from, int to) { return from + std::clamp(to - from, -1, 1); }
 void stepTowardTarget(Entity* e) {
     e->x = towards(e->x, word(e, kAmbreTargetX));
     e->y = towards(e->y, word(e, kAmbreTargetY));
-    if (e->x == word(e, kAmbreTargetX) && e->y == word(e, kAmbreTargetY)) word(e, kAmbreMoveState) = kAmbreAtRest;
+    if (e->x == word(e, kAmbreTargetX) && e->y == word(e, kAmbreTargetY))
+        word(e, kAmbreMoveState) = kAmbreAtRest;
 }
 
 int32_t attack(Entity* e, int step) {
@@ -209,8 +211,8 @@ void drawAura(Entity* e, DrawField* field, double x, double y, bool falling, int
     const double a = std::clamp(frames / kAuraFullFrames, 0.0, 1.0);
     const double s = smooth(std::clamp(f / kAuraTurnFrames, 0.0, 1.0));
     for (const AuraRing& ring : kAuraRings) {
-        field->queueSprite(kAmbreAuraLook, 0, kAmbrePriority, x, y, ring.scale, ring.scale, ring.turn * s, false,
-                           false, 0.5, 0.5, kAuraBlend, static_cast<int>(ring.value * a), kWhite);
+        field->queueSprite(kAmbreAuraLook, 0, kAmbrePriority, x, y, ring.scale, ring.scale, ring.turn * s,
+                           false, false, 0.5, 0.5, kAuraBlend, static_cast<int>(ring.value * a), kWhite);
     }
 }
 
@@ -266,8 +268,9 @@ int32_t ap_midboss_ambresolay(Entity* self, DrawField* field) {
     const int32_t pose = falling ? kFallingSprite : self->pose;
     const double hop = falling ? 0.0 : sc2St3Hop(self, f);
     drawAura(self, field, at.x, at.y + hop, falling, f);
-    field->queueSprite(self->kind, static_cast<uint64_t>(pose % kMirroredPose), kAmbrePriority, at.x, at.y + hop,
-                       1.0, 1.0, angle, pose > kMirroredPose, false, 0.5, 0.5, kPlainAlphaBlend, kOpaque, kWhite);
+    field->queueSprite(self->kind, static_cast<uint64_t>(pose % kMirroredPose), kAmbrePriority, at.x,
+                       at.y + hop, 1.0, 1.0, angle, pose > kMirroredPose, false, 0.5, 0.5, kPlainAlphaBlend,
+                       kOpaque, kWhite);
     drawEnemyHPBar(self, at.x, at.y, kHpBarOffset, 1.0, 1.0);
     drawGuardBreak(self, field, static_cast<int>(at.x), static_cast<int>(at.y), f);
     return 0;

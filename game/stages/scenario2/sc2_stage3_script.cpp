@@ -43,12 +43,13 @@ struct EnemyRowData {
 constexpr StringCode kFairyDraw = StrCode("ap_zakofairy");
 constexpr StringCode kUniqueDraw = StrCode("ap_fairy_uniques");
 constexpr StringCode kBallDraw = StrCode("ap_onmyoBall");
+constexpr StringCode kBrownRabbitDraw = StrCode("ap_patch_rabbit");
 constexpr StringCode kFairy1Look = StrCode("fairyLookB");
 constexpr StringCode kFairy2Look = StrCode("fairyLookE");
 constexpr StringCode kFairy3Look = StrCode("fairyLookF");
 
 constexpr EnemyRowData kEnemyRows[kSc2Stage3EnemyRows] = {
-    {kSc2St3BrownRabbitKey, kBrownRabbitLook, StrCode("ap_patch_rabbit"), {20, 30, 30, 40, 45}, {0, 0, 1, 1, 1}},
+    {kSc2St3BrownRabbitKey, kBrownRabbitLook, kBrownRabbitDraw, {20, 30, 30, 40, 45}, {0, 0, 1, 1, 1}},
     {kSc2St3Fairy1Key, kFairy1Look, kFairyDraw, {9, 12, 13, 15, 20}, {0, 0, 0, 0, 0}},
     {kSc2St3Fairy2Key, kFairy2Look, kFairyDraw, {25, 35, 38, 42, 42}, {0, 0, 1, 1, 2}},
     {kSc2St3Fairy3Key, kFairy3Look, kFairyDraw, {50, 70, 105, 105, 120}, {0, 0, 0, 1, 1}},
@@ -66,11 +67,16 @@ struct FormationCell {
 };
 constexpr int kFormationCells = 10;
 constexpr FormationCell kFairyRowTable[5][kFormationCells] = {
-    {{10, -2}, {12, -1}, {10, 0}, {12, 1}, {10, 2}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},              // EASY
-    {{10, -2}, {10, -1}, {10, 0}, {10, 1}, {10, 2}, {0, 0}, {11, -1}, {0, 0}, {11, 1}, {0, 0}},           // NORMAL
-    {{10, -2}, {10, -1}, {10, 0}, {10, 1}, {10, 2}, {11, -2}, {11, -1}, {11, 0}, {11, 1}, {11, 2}},       // HARD
-    {{10, -2}, {10, -1}, {10, 0}, {10, 1}, {10, 2}, {11, 2}, {11, 1}, {11, 0}, {11, -1}, {11, -2}},       // LUNATIC
-    {{8, -2}, {8, -1}, {8, 0}, {8, 1}, {8, 2}, {9, 2}, {9, 1}, {9, 0}, {9, -1}, {9, -2}},                 // NIGHTMARE
+    // EASY
+    {{10, -2}, {12, -1}, {10, 0}, {12, 1}, {10, 2}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+    // NORMAL
+    {{10, -2}, {10, -1}, {10, 0}, {10, 1}, {10, 2}, {0, 0}, {11, -1}, {0, 0}, {11, 1}, {0, 0}},
+    // HARD
+    {{10, -2}, {10, -1}, {10, 0}, {10, 1}, {10, 2}, {11, -2}, {11, -1}, {11, 0}, {11, 1}, {11, 2}},
+    // LUNATIC
+    {{10, -2}, {10, -1}, {10, 0}, {10, 1}, {10, 2}, {11, 2}, {11, 1}, {11, 0}, {11, -1}, {11, -2}},
+    // NIGHTMARE
+    {{8, -2}, {8, -1}, {8, 0}, {8, 1}, {8, 2}, {9, 2}, {9, 1}, {9, 0}, {9, -1}, {9, -2}},
 };
 
 // What a spawn of the STATE table needs.
@@ -372,7 +378,8 @@ void runHandOver(Entity* spawner) {
         silenceEnemies(kSc2St3BrownRabbitKey);
         spawner->animWork[kSc2Stage3LayoutRequest] = kSc2Stage3Narrow;
     }
-    if (state == kSc2Stage3FirstHandOverState + 3) spawner->animWork[kSc2Stage3LayoutRequest] = kSc2Stage3Narrow;
+    if (state == kSc2Stage3FirstHandOverState + 3)
+        spawner->animWork[kSc2Stage3LayoutRequest] = kSc2Stage3Narrow;
     int32_t& machineBoss = spawner->moveWork[kStageWordBossHandle];
     int32_t& stageBoss = spawner->moveWork[kSc2Stage3BossHandle];
     const int32_t kept = machineBoss;
@@ -412,11 +419,13 @@ void runLayoutMove(Entity* spawner) {
         w[kSc2Stage3LayoutFromX] = w[kSc2Stage3LayoutToX] = kFirstOriginX;
     }
     GameControl& g = GameControl::GetInstance();
-    if (w[kSc2Stage3LayoutRequest] != kSc2Stage3NoLayout && w[kSc2Stage3LayoutRequest] != w[kSc2Stage3LayoutCurrent]) {
+    if (w[kSc2Stage3LayoutRequest] != kSc2Stage3NoLayout &&
+        w[kSc2Stage3LayoutRequest] != w[kSc2Stage3LayoutCurrent]) {
         startLayoutMove(spawner, g);
     }
     if (w[kSc2Stage3LayoutCurrent] == kSc2Stage3NoLayout) return;
-    const double t = std::clamp(static_cast<double>(w[kSc2Stage3LayoutFrame]) / kSc2Stage3LayoutFrames, 0.0, 1.0);
+    const double t =
+        std::clamp(static_cast<double>(w[kSc2Stage3LayoutFrame]) / kSc2Stage3LayoutFrames, 0.0, 1.0);
     if (!simulating()) {
         const double from = w[kSc2Stage3LayoutFromX];
         g.fieldOriginX = from + (w[kSc2Stage3LayoutToX] - from) * (3.0 - 2.0 * t) * t * t;
@@ -447,8 +456,8 @@ void buildSc2Stage3EnemyKinds(int difficulty, StageEnemyKind table[kSc2Stage3Ene
 
 const int32_t* sc2Stage3StateLengths() { return kStateLengths; }
 
-Entity* spawnSc2Stage3Enemy(const Entity* spawner, const StageEnemyKind* table, StringCode movementKey, int x, int y,
-                            int entryColumn) {
+Entity* spawnSc2Stage3Enemy(const Entity* spawner, const StageEnemyKind* table, StringCode movementKey, int x,
+                            int y, int entryColumn) {
     Entity* enemy = createEnemy();
     spawnStageEnemyFromRow(spawner, enemy, stageEnemyKindByKey(table, kSc2Stage3EnemyRows, movementKey), x, y,
                            entryColumn);
@@ -472,14 +481,17 @@ void spawnDjFanBalls(const Entity* spawner, const StageEnemyKind* table, int sho
     if (balls >= kFanBallLimit || rabbits >= kDjRabbitLimit || balls + rabbits >= kFanAndDjLimit) return;
     for (int row : {-1, 1}) {
         if (lazyFanBallOnRow(row)) continue;
-        Entity* b = spawnSc2Stage3Enemy(spawner, table, kSc2St3FanBall2Key, kFanBallColumn, row, kFanBallEntryColumn);
+        Entity* b =
+            spawnSc2Stage3Enemy(spawner, table, kSc2St3FanBall2Key, kFanBallColumn, row, kFanBallEntryColumn);
         b->moveWork[kFanShotTurns] = shotStart;
     }
 }
 
 void silenceEnemies(StringCode movementKey) {
-    static_assert(static_cast<int>(kBrownHoldFire) == static_cast<int>(kDjHoldFire), "both rabbits hold their fire on one word");
-    for (Entity* e = findEnemyByMovement(movementKey); e != nullptr; e = findEnemyByMovement(movementKey, e)) {
+    static_assert(static_cast<int>(kBrownHoldFire) == static_cast<int>(kDjHoldFire),
+                  "both rabbits hold their fire on one word");
+    for (Entity* e = findEnemyByMovement(movementKey); e != nullptr;
+         e = findEnemyByMovement(movementKey, e)) {
         e->moveWork[kBrownHoldFire] = 1;
     }
 }

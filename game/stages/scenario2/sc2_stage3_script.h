@@ -72,8 +72,8 @@ void buildSc2Stage3EnemyKinds(int difficulty, StageEnemyKind table[kSc2Stage3Ene
 const int32_t* sc2Stage3StateLengths();
 
 // Spawns the row of `table` with `movementKey` at (x, y), sliding in from `entryColumn`.
-Entity* spawnSc2Stage3Enemy(const Entity* spawner, const StageEnemyKind* table, StringCode movementKey, int x, int y,
-                            int entryColumn);
+Entity* spawnSc2Stage3Enemy(const Entity* spawner, const StageEnemyKind* table, StringCode movementKey, int x,
+                            int y, int entryColumn);
 // One fairy 1 of the formation table's cell `index` (mirrored top to bottom
 // when `mirror` is 1) with phase `phase`; nothing past cell 9 or on an empty cell.
 void spawnFairyRow(const Entity* spawner, const StageEnemyKind* table, int index, int phase, int mirror);

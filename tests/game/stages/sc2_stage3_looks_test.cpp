@@ -56,7 +56,8 @@ protected:
         Draw(e);
         double top = std::numeric_limits<double>::max();
         for (const CapturedJob& j : Jobs()) {
-            if (j.family != e->kind && j.family != kBombGlowLook && j.family != kAmbreAuraLook) top = std::min(top, j.y);
+            if (j.family != e->kind && j.family != kBombGlowLook && j.family != kAmbreAuraLook)
+                top = std::min(top, j.y);
         }
         return top;
     }
@@ -97,7 +98,7 @@ TEST_F(Sc2Stage3LooksTest, SpriteIdsAndMirroringFollowEachPatternsTable) {
         bool mirror;
     } cases[] = {
         {kBrownRabbitLook, StrCode("ap_patch_rabbit"), 4, 5, 0, 0, 0, true},    // walked off right
-        {kBrownRabbitLook, StrCode("ap_patch_rabbit"), 4, 5, 2, 0, 2, false},   // a hop pose is never mirrored
+        {kBrownRabbitLook, StrCode("ap_patch_rabbit"), 4, 5, 2, 0, 2, false},   // a hop pose: never mirrored
         {kBrownRabbitLook, StrCode("ap_patch_rabbit"), 6, 5, 0, 0, 0, false},   // moved left
         {kBrownRabbitLook, StrCode("ap_patch_rabbit"), 5, 5, 0, 7, 1, false},   // the idle blink
         {kBrownRabbitLook, StrCode("ap_patch_rabbit"), 5, 5, -1, 11, 0, false},
@@ -141,7 +142,8 @@ TEST_F(Sc2Stage3LooksTest, AThrownBombArcsAndSpinsOntoItsCellInTwelveFrames) {
     const struct {
         int frame;
         double t, lift;
-    } cases[] = {{0, 0.0, 0.0}, {3, 0.25, -30.0}, {6, 0.5, -40.0}, {9, 0.75, -30.0}, {12, 1.0, 0.0}, {30, 1.0, 0.0}};
+    } cases[] = {{0, 0.0, 0.0},    {3, 0.25, -30.0}, {6, 0.5, -40.0},
+                 {9, 0.75, -30.0}, {12, 1.0, 0.0},   {30, 1.0, 0.0}};
     for (const auto& c : cases) {
         const CapturedJob j = BodyAt(b, c.frame);
         EXPECT_NEAR(j.x, CellX(8) + (CellX(0) - CellX(8)) * c.t, 1e-6) << "frame " << c.frame;
@@ -232,7 +234,8 @@ TEST_F(Sc2Stage3LooksTest, ARabbitBulletFacesItsMoveAndPopsInToItsSize) {
     CapturedJob j = BodyAt(p, 0);
     EXPECT_NEAR(p->animWorkReal[kRabbitBulletSizeReal], 0.888, 1e-12);
     EXPECT_NEAR(j.angle, 180.0, 1e-6);
-    EXPECT_NEAR(j.scaleX, 0.888 * (1.0 + 0.5 * (1.0 - 1.0 / 33) * std::cos(3.0 * M_PI * (1.0 / 33 + 1.0 / 1089))),
+    EXPECT_NEAR(j.scaleX,
+                0.888 * (1.0 + 0.5 * (1.0 - 1.0 / 33) * std::cos(3.0 * M_PI * (1.0 / 33 + 1.0 / 1089))),
                 1e-9);
     for (int i = 0; i < 40; ++i) j = BodyAt(p, 20);
     EXPECT_NEAR(j.scaleX, 0.888, 1e-9) << "the wobble settles after 33 frames";
