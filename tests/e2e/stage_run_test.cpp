@@ -81,6 +81,8 @@ constexpr int kEbrilBody = 0x604030;
 constexpr int kPomiBody = 0xF0A0C0;
 constexpr int kRoneBody = 0xF0D080;
 constexpr int kZoliBody = 0x80A0F0;
+constexpr int kBrownRabbitBody = 0xA06030;
+constexpr int kQuinBody = 0xC0C0C0;
 
 // Scenario 1 stage 1 (140 bpm): turn 5 runs from about flip 262 to 287.
 // The row-1 fairies came in on (8, -1) and (8, 1) in turn 3 and stay put.
@@ -174,6 +176,22 @@ const StageRow kStages[] = {
              {600, 801, 360, kPomiBody, "Pomi after the hand-over"},
              {605, 865, 296, kRoneBody, "Rone after the hand-over"},
              {610, 865, 424, kZoliBody, "Zoli after the hand-over"},
+         }},
+    // Scenario 2 stage 3 (126 bpm): the first brown rabbits come in on
+    // (12, 0) and (14, 0) in turn 1 and hop left; about flip 200 they crouch
+    // on (10, 0) and (12, 0). Motlequin is set on (9, 0) with his entrance
+    // pattern while the pre-boss talk plays.
+    {.name = "Scenario2Stage3",
+     .scenario = 2,
+     .stage = 3,
+     .bossSongs = {"sc2-boss3-quin"},
+     .cheatFlip = 290,
+     .maxFrames = 660,
+     .sightings =
+         {
+             {200, 865, 376, kBrownRabbitBody, "brown rabbit on (10, 0)"},
+             {200, 993, 376, kBrownRabbitBody, "brown rabbit on (12, 0)"},
+             {600, 801, 360, kQuinBody, "Motlequin after the hand-over"},
          }},
     // Scenario 2 stage 4 (170 bpm): the first ringed fairy comes in on
     // (13, 0) in turn 2 and steps a column on each of its odd turns; it
