@@ -154,7 +154,7 @@ void drawTitles(DrawField* field, const GameOverView& v) {
     if (rush) drawTrainingResultPanel(field, 220, static_cast<int>(v.f), v.offset);
 }
 
-double rowAlpha(const GameOverView& v) {
+double gameOverRowAlpha(const GameOverView& v) {
     if (v.phase == kGameOverItemMenu) return EaseLinear(v.phaseFrames, 0, 10, 1.0, 0.33, true, true);
     if (v.phase == kGameOverItemMenuClosing) return EaseLinear(v.phaseFrames, 0, 10, 0.33, 1.0, true, true);
     return 1.0;
@@ -241,9 +241,9 @@ double badgeHop(int phaseFrames) {
     return -6.0 * std::fabs(std::sin(t * 3.14159265358979 / 10.0));
 }
 
-void drawRow(DrawField* field, const GameOverView& v, const GameOverRow& row, bool underCursor, double y) {
+void drawGameOverRow(DrawField* field, const GameOverView& v, const GameOverRow& row, bool underCursor, double y) {
     const GameControl& g = GameControl::GetInstance();
-    const double alpha = rowAlpha(v);
+    const double alpha = gameOverRowAlpha(v);
     const bool counting = underCursor && row.hold > 0 && v.confirm > 0;
     if (counting) {
         queueSystemText(field, kGameOverTextCursor, 640, y, fadeColour(v, 0xFFBBBB), alpha);
@@ -265,7 +265,7 @@ void drawRow(DrawField* field, const GameOverView& v, const GameOverRow& row, bo
     }
 }
 
-void drawRows(DrawField* field, const GameOverView& v, const Entity& player) {
+void drawGameOverRows(DrawField* field, const GameOverView& v, const Entity& player) {
     GameOverRow rows[kGameOverMaxRows];
     const int count = gameOverRows(player, rows);
     const bool rush = bossRushView(v);
@@ -276,7 +276,7 @@ void drawRows(DrawField* field, const GameOverView& v, const Entity& player) {
     double accumulator = 0.0;
     for (int i = 0; i < count; ++i) {
         const double y = s * (base + accumulator + 60) - 60 + v.offset;
-        drawRow(field, v, rows[i], i == v.cursor, y);
+        drawGameOverRow(field, v, rows[i], i == v.cursor, y);
         accumulator += spacing;
         if (rush) continue;
         if (rows[i].action == kGameOverRestartBoss)
@@ -355,6 +355,6 @@ void drawGameOverMenu(DrawField* field, const Entity& player) {
     if (v.phase == kGameOverDefeat) return;
     v.offset = menuOffset(v);
     drawTitles(field, v);
-    drawRows(field, v, player);
+    drawGameOverRows(field, v, player);
     drawSlots(field, v);
 }
