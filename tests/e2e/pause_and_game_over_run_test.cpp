@@ -1,7 +1,9 @@
 // The pause menu and the game-over screen in the real game binary, started
 // by the CM_START seam and driven by an input script: a pause that visits the
 // options, resumes and later quits to the title; and a knock-out by the cheat
-// menu whose game-over menu goes back to the title.
+// menu whose game-over menu goes back to the title. The runs that only read
+// the save files and the run report pass KIT_RENDERER=null themselves; the
+// game-over run takes screenshots under GL ES.
 #include <gtest/gtest.h>
 
 #include <algorithm>
