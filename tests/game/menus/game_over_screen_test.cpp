@@ -269,6 +269,33 @@ TEST_F(GameOverScreenTest, RestartTheBossFightRestoresTheBossSnapshotAndAStarted
     EXPECT_EQ(W(kGameOverPhase), kGameOverDefeat);
 }
 
+// Stage 3 without a boss snapshot: RESTART this stage (a press) restores the
+// stage-start snapshot on stage 3; START a new game (held 40) starts stage 1
+// with a fresh player.
+TEST_F(GameOverScreenTest, RestartTheStageOrStartANewGame) {
+    struct Case {
+        const char* name;
+        int downs, holdFrames;
+        int stage, attackLevel;
+    } cases[] = {{"restart this stage", 0, 2, 3, 5}, {"new game", 1, 41, 1, 8}};
+    for (const Case& c : cases) {
+        game().stage = 3;
+        player().flags = kEntityLive;
+        player().attackLevel = 5;
+        game().saveStageStartPlayer();
+        player().attackLevel = 9;
+        player().flags |= kEntityDying;
+        ToMenu();
+        for (int i = 0; i < c.downs; ++i) Tap("menu-down");
+        Frames(c.holdFrames, {"ok"});
+        ASSERT_EQ(W(kGameOverPhase), kGameOverLeaving) << c.name;
+        Frames(26);
+        EXPECT_EQ(game().stage, c.stage) << c.name;
+        EXPECT_EQ(player().attackLevel, c.attackLevel) << c.name;
+        EXPECT_EQ(player().flags & kEntityKnockedOut, 0u) << c.name;
+    }
+}
+
 TEST_F(GameOverScreenTest, HelpItemsAreOfferedOnceAfterThreeDefeatsToTheFirstTwoCharacters) {
     struct Case {
         int type, defeats;
