@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -419,6 +420,47 @@ TEST(GameBinaryTest, ThePairFallsTogetherAndGaelaStepsAsideInPhaseTwo) {
         EXPECT_GT(laser & 0xFF, 0xE0) << std::hex << laser;
     }
     EXPECT_EQ(test_support::LitPixelsIn(lasers, 800, 350, 1270, 370), 0) << "none on the player's row";
+}
+
+// Scenario 2 stage 2 started at its boss trio on NORMAL, with the cheat
+// menu's "instant win stats" chosen as in the first boss's run. The trio's
+// four layers start with layer 0's song. Right is pressed once, on the beat
+// at picture 400: the attack along row 0 strikes Pomi on column 12 and the
+// shared damage fells all three. Four turns later phase 02 begins with Pomi
+// alone on her first-turn cell (13, 0) while Rone and Zoli withdraw two
+// columns a turn from column 12: on column 14 at picture 510.
+TEST(GameBinaryTest, TheTrioFallsTogetherAndPomiFightsPhase02Alone) {
+    constexpr int kPomiBody = 0xF0A0C0;
+    constexpr int kRoneBody = 0xF0D080;
+    constexpr int kZoliBody = 0x80A0F0;
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const std::string keys =
+        "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
+        "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
+        "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n"
+        "400 Right down\n402 Right up\n";
+    const fs::path script = dir.Write("input.txt", keys);
+    const fs::path phase1 = dir.path() / "phase1.png";
+    const fs::path phase2 = dir.path() / "phase2.png";
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 520, "390:" + phase1.string() + ",510:" + phase2.string(),
+                script.string(), "scenario=2,stage=2,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    char fairies[24];
+    std::snprintf(fairies, sizeof fairies, "0x%016llx",
+                  static_cast<unsigned long long>(StrCode("sc2-boss2-0-fairies")));
+    EXPECT_EQ(run.report.at("bgm"), fairies);
+    EXPECT_EQ(PixelAt(phase1, 993, 316), kRoneBody) << "Rone on (12, -1)";
+    EXPECT_EQ(PixelAt(phase1, 993, 380), kPomiBody) << "Pomi on (12, 0)";
+    EXPECT_EQ(PixelAt(phase1, 993, 444), kZoliBody) << "Zoli on (12, 1)";
+
+    EXPECT_EQ(PixelAt(phase2, 1057, 380), kPomiBody) << "Pomi on (13, 0)";
+    EXPECT_NE(PixelAt(phase2, 993, 380), kPomiBody);
+    EXPECT_EQ(PixelAt(phase2, 1121, 316), kRoneBody) << "Rone withdrawing on (14, -1)";
+    EXPECT_EQ(PixelAt(phase2, 1121, 444), kZoliBody) << "Zoli withdrawing on (14, 1)";
+    EXPECT_NE(PixelAt(phase2, 993, 316), kRoneBody);
 }
 
 // Scenario 1 stage 2 started at its boss on NORMAL, no input. At picture 500
