@@ -113,6 +113,9 @@ int32_t pomiPhase02(Entity* pomi);
 int32_t ronePhase02(Entity* rone);
 int32_t zoliPhase02(Entity* zoli);
 int32_t trioPhase03Step(Entity* member, int index);
+// A member's plain bullet look from its phase-01 key (0 Pomi, 1 Rone, 2 Zoli),
+// else `ownIndex`, the caller's own.
+int trioLookOf(const Entity* member, int ownIndex);
 
 // The trio's bullets (sc2_boss2_attacks.cpp) and bullet looks
 // (sc2_boss2_draw.cpp).

@@ -1,5 +1,6 @@
 // The trio's draws: the member draw with its beat bounce, aura and the
-// orbiting formation of phase 03, and the looks of the trio's bullets.
+// orbiting formation of phase 03, and the looks of the trio's bullets: a fast
+// bullet with a trail, a bullet spinning once a beat and a softly glowing one.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -180,22 +181,116 @@ void drawTrioMember(int index, Entity* m, DrawField* field) {
 
 namespace {
 
-// Stand-in: the bullet's own sprite on its glide; still lacks the trail, the spin and the glow.
-int32_t drawTrioBulletStandIn(Entity* bullet, DrawField* field) {
-    const ScreenPoint p = glidePosition(*bullet);
-    field->queueSprite(bullet->kind, bullet->spriteId, kTrioBodyPriority, p.x, p.y, 1.0, 1.0, 0.0, false,
-                       false, 0.5, 0.5, kTrioPlainBlend, kTrioOpaque, kTrioWhite);
-    return 0;
+// Work of the bullet looks.
+constexpr int kLookWordSetUp = 10;
+constexpr int kLookRealAngle = 10;  // the trail and glow looks' angle, degrees
+constexpr int kLookRealSpin = 10;   // the spinning look's size
+constexpr int kLookRealGlow = 11;   // the glow look's size
+constexpr int kLookRealXFactor = 12;
+constexpr int kLookRealYFactor = 13;
+constexpr double kLookDefaultSize = 2.0;
+constexpr double kLookDefaultFactor = 1.0;
+constexpr double kLookUnset = 0.01;  // a preset below this takes the default
+constexpr double kTrioDegreesPerRadian = 180.0 / 3.14159265358979323846;
+
+constexpr double kBulletGlideFrames = 5.0;
+constexpr int kBulletPriority = 12;
+constexpr int kTrailPriority = 11;
+constexpr int kLowBulletPriority = 10;
+constexpr double kSpeedyScale = 1.33;
+constexpr int kTrailCopies = 12;
+constexpr double kTrailLag = 0.25;  // frames between copies
+constexpr double kTrailScale = 2.0;
+constexpr double kTrailShrink = 0.34;
+constexpr int kTrailFade = 95;
+constexpr int kTrailBlend = 22;
+constexpr double kSpinFrames = 25.0;
+constexpr double kGlowFrames = 24.0;
+constexpr double kGlowGrowth = 0.75;
+constexpr int kGlowBlend = 18;
+constexpr int kGlowAlpha = 120;
+
+// EaseOut over five frames, `lagging` quarter frames behind.
+double bulletEase(int lagging = 0) {
+    return easeOutUnit((trioDrawGame().framesSinceTurn - kTrailLag * lagging) / kBulletGlideFrames);
+}
+
+ScreenPoint bulletAt(const Entity* b, double k) {
+    const ScreenPoint from = cellScreenPosition(b->prevX, b->prevY);
+    const ScreenPoint to = cellScreenPosition(b->x, b->y);
+    return ScreenPoint{from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
+}
+
+// A moving bullet points back along its move: atan2 + 180 degrees.
+void aimBackAlongMove(Entity* b) {
+    if (b->x == b->prevX && b->y == b->prevY) return;
+    b->animWorkReal[kLookRealAngle] =
+        std::atan2(b->y - b->prevY, b->x - b->prevX) * kTrioDegreesPerRadian + 180.0;
+}
+
+void presetDefault(double& value, double fallback) {
+    if (value < kLookUnset) value = fallback;
 }
 
 }  // namespace
 
-int32_t ap_speedy_trail_bullet(Entity* bullet, DrawField* field) {
-    return drawTrioBulletStandIn(bullet, field);
+int32_t ap_speedy_trail_bullet(Entity* b, DrawField* field) {
+    if (b->animWork[kLookWordSetUp] == 0) {
+        b->animWork[kLookWordSetUp] = 1;
+        b->animWorkReal[kLookRealAngle] = 0.0;
+    }
+    aimBackAlongMove(b);
+    const double angle = b->animWorkReal[kLookRealAngle];
+    const ScreenPoint at = bulletAt(b, bulletEase());
+    field->queueSprite(b->kind, b->spriteId, kBulletPriority, at.x, at.y, kSpeedyScale, kSpeedyScale, angle,
+                       false, false, 0.5, 0.5, kTrioPlainBlend, kTrioOpaque, kTrioWhite);
+    // The copies lag a quarter frame apart: a fading streak behind a fast bullet.
+    for (int i = 0; i < kTrailCopies; ++i) {
+        const ScreenPoint p = bulletAt(b, bulletEase(i));
+        const double scale = kTrailScale - kTrailShrink * i / kTrailCopies;
+        field->queueSprite(b->kind, b->spriteId, kTrailPriority, p.x, p.y, scale, scale, angle, false, false,
+                           0.5, 0.5, kTrailBlend,
+                           static_cast<int>(kTrioOpaque - static_cast<double>(kTrailFade) * i / kTrailCopies),
+                           kTrioWhite);
+    }
+    return 0;
 }
-int32_t ap_bullet_rotates(Entity* bullet, DrawField* field) {
-    return drawTrioBulletStandIn(bullet, field);
+
+int32_t ap_bullet_rotates(Entity* b, DrawField* field) {
+    if (b->animWork[kLookWordSetUp] == 0) {
+        b->animWork[kLookWordSetUp] = 1;
+        presetDefault(b->animWorkReal[kLookRealSpin], kLookDefaultSize);
+    }
+    const double size = b->animWorkReal[kLookRealSpin];
+    const ScreenPoint at = bulletAt(b, bulletEase());
+    // One turn a beat.
+    const double angle = 360.0 * easeOutUnit(trioDrawGame().framesSinceTurn / kSpinFrames);
+    field->queueSprite(b->kind, b->spriteId, kLowBulletPriority, at.x, at.y, size, size, angle, false, false,
+                       0.5, 0.5, kTrioPlainBlend, kTrioOpaque, kTrioWhite);
+    return 0;
 }
-int32_t ap_soft_illuminated_bullet(Entity* bullet, DrawField* field) {
-    return drawTrioBulletStandIn(bullet, field);
+
+int32_t ap_soft_illuminated_bullet(Entity* b, DrawField* field) {
+    double* r = b->animWorkReal;
+    if (b->animWork[kLookWordSetUp] == 0) {
+        b->animWork[kLookWordSetUp] = 1;
+        r[kLookRealAngle] = 0.0;
+        presetDefault(r[kLookRealGlow], kLookDefaultSize);
+        presetDefault(r[kLookRealXFactor], kLookDefaultFactor);
+        presetDefault(r[kLookRealYFactor], kLookDefaultFactor);
+    }
+    aimBackAlongMove(b);
+    const double size = r[kLookRealGlow];
+    const double angle = r[kLookRealAngle];
+    const ScreenPoint at = bulletAt(b, bulletEase());
+    // The glow shrinks from 1.75 times the size to the size over 24 frames of every beat.
+    const double g =
+        (1.0 + kGlowGrowth - kGlowGrowth * easeOutUnit(trioDrawGame().framesSinceTurn / kGlowFrames)) * size;
+    field->queueSprite(b->kind, b->spriteId, kLowBulletPriority, at.x, at.y, g * r[kLookRealXFactor],
+                       g * r[kLookRealYFactor], angle, false, false, 0.5, 0.5, kGlowBlend, kGlowAlpha,
+                       kTrioWhite);
+    field->queueSprite(b->kind, b->spriteId, kLowBulletPriority, at.x, at.y, size * r[kLookRealXFactor],
+                       size * r[kLookRealYFactor], angle, false, false, 0.5, 0.5, kTrioPlainBlend,
+                       kTrioOpaque, kTrioWhite);
+    return 0;
 }

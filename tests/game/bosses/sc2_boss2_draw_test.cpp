@@ -1,6 +1,7 @@
 // The trio's member draw, read back from the captured jobs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -216,6 +217,119 @@ TEST_F(TrioDrawTest, OnlyPomisDefeatAnimationPlaysSounds) {
             EXPECT_EQ(played, 0u) << index;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+class TrioBulletLookTest : public LooksFixture {
+protected:
+    void SetUp() override {
+        LooksFixture::SetUp();
+        registerSc2Boss2Patterns();
+    }
+    Entity* Bullet(const char* look, int x, int y, int prevX, int prevY) {
+        Entity* b = createProjectile();
+        b->x = x;
+        b->y = y;
+        b->prevX = prevX;
+        b->prevY = prevY;
+        b->kind = kGleamBulletFamily;
+        b->spriteId = 4;
+        b->animationKey = StrCode(look);
+        return b;
+    }
+    std::vector<CapturedJob> Frame(Entity* e, int frame) {
+        ClearJobs(field_);
+        game().framesSinceTurn = frame;
+        Draw(e);
+        return Jobs();
+    }
+};
+
+TEST_F(TrioBulletLookTest, AStillBulletKeepsAngle0AndOneMovingLeftIsDrawnAt360) {
+    for (const char* look : {"ap_speedy_trail_bullet", "ap_soft_illuminated_bullet"}) {
+        SetUp();
+        Entity* still = Bullet(look, 2, 1, 2, 1);
+        for (const CapturedJob& j : Frame(still, 3))
+            EXPECT_DOUBLE_EQ(j.angle, 0.0) << look;
+        Entity* left = Bullet(look, 1, 0, 2, 0);
+        for (const CapturedJob& j : Frame(left, 3))
+            EXPECT_DOUBLE_EQ(j.angle, 360.0) << look;
+        // Standing still the next turn, it keeps the angle of its last move.
+        left->prevX = left->x;
+        for (const CapturedJob& j : Frame(left, 3))
+            EXPECT_DOUBLE_EQ(j.angle, 360.0) << look;
+        Entity* down = Bullet(look, 0, 1, 0, 0);
+        for (const CapturedJob& j : Frame(down, 3))
+            EXPECT_DOUBLE_EQ(j.angle, 270.0) << look;
+    }
+}
+
+TEST_F(TrioBulletLookTest, TheFastBulletLeavesAFadingTrailOfTwelveLaggingCopies) {
+    Entity* b = Bullet("ap_speedy_trail_bullet", 0, 0, 3, 0);
+    const auto jobs = Frame(b, 2);
+    ASSERT_EQ(jobs.size(), 13u);
+    const CapturedJob& body = jobs[0].priority == 12 ? jobs[0] : jobs.back();
+    EXPECT_EQ(body.priority, 12);
+    EXPECT_DOUBLE_EQ(body.scaleX, 1.33);
+    const double e = (2.0 / 5.0) * (2.0 - 2.0 / 5.0);
+    EXPECT_NEAR(body.x, CellX(3) - 192.0 * e, 1e-9);
+    std::vector<CapturedJob> trail;
+    for (const CapturedJob& j : jobs) {
+        if (j.priority == 11) trail.push_back(j);
+    }
+    ASSERT_EQ(trail.size(), 12u);
+    for (int i = 0; i < 12; ++i) {
+        const double u = std::max(0.0, (2.0 - 0.25 * i) / 5.0);
+        EXPECT_NEAR(trail[i].x, CellX(3) - 192.0 * u * (2.0 - u), 1e-9) << i;
+        EXPECT_DOUBLE_EQ(trail[i].scaleX, 2.0 - 0.34 * i / 12);
+        EXPECT_EQ(trail[i].blendMode, 22);
+        EXPECT_EQ(trail[i].blendParam, static_cast<int>(255.0 - 95.0 * i / 12)) << i;
+    }
+}
+
+TEST_F(TrioBulletLookTest, PresetSizesAreKeptAndASizeBelowOneHundredthBecomesTwo) {
+    const struct {
+        const char* look;
+        int real;
+        double preset, size;
+    } cases[] = {
+        {"ap_soft_illuminated_bullet", 11, 1.6, 1.6},  // the rain
+        {"ap_soft_illuminated_bullet", 11, 0.005, 2.0},
+        {"ap_bullet_rotates", 10, 1.2, 1.2},  // the comets' bullets
+        {"ap_bullet_rotates", 10, 0.0, 2.0},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Entity* b = Bullet(c.look, 0, 0, 0, 0);
+        b->animWorkReal[c.real] = c.preset;
+        const auto jobs = Frame(b, 24);
+        EXPECT_DOUBLE_EQ(b->animWorkReal[c.real], c.size) << c.look << " " << c.preset;
+        // The last job is the core (or the only sprite): scaled by the size.
+        EXPECT_DOUBLE_EQ(jobs.back().scaleX, c.size) << c.look;
+        EXPECT_DOUBLE_EQ(jobs.back().scaleY, c.size) << c.look;
+    }
+}
+
+TEST_F(TrioBulletLookTest, TheGlowShrinksToTheSizeOverTwentyFourFramesAndTheSpinTurnsOnceABeat) {
+    Entity* glow = Bullet("ap_soft_illuminated_bullet", 0, 0, 0, 0);
+    glow->animWorkReal[11] = 1.6;
+    glow->animWorkReal[12] = 2.0;
+    const auto first = Frame(glow, 0);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_DOUBLE_EQ(first[0].scaleX, 1.75 * 1.6 * 2.0);
+    EXPECT_DOUBLE_EQ(first[0].scaleY, 1.75 * 1.6);
+    EXPECT_EQ(first[0].blendMode, 18);
+    EXPECT_EQ(first[0].blendParam, 120);
+    EXPECT_DOUBLE_EQ(Frame(glow, 24)[0].scaleY, 1.6);
+
+    Entity* spin = Bullet("ap_bullet_rotates", 0, 0, 0, 0);
+    EXPECT_DOUBLE_EQ(Frame(spin, 0)[0].angle, 0.0);
+    EXPECT_NEAR(Frame(spin, 10)[0].angle, 360.0 * 0.4 * 1.6, 1e-9);
+    EXPECT_DOUBLE_EQ(Frame(spin, 25)[0].angle, 360.0);
+    EXPECT_EQ(Frame(spin, 25)[0].priority, 10);
 }
 
 }  // namespace

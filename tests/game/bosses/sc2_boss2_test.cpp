@@ -55,17 +55,23 @@ TEST_F(TrioRulesTest, AHitOnTheDummyLowersAllThree) {
     Start();
     Turn();
     Select(2);
-    Turn();
+    Turn();  // Pomi's first phase-03 turn makes the dummy
     for (Entity* m : member_)
         ASSERT_EQ(m->hp, kTrioPhase03Hp);
-    Entity* dummy = createTrioDummy(Pomi());
+    const StringCode dummyKey = StrCode("mp_sc2_boss2_3fdummy03");
+    ASSERT_EQ(countEnemiesByMovement(dummyKey), 1);
+    Entity* dummy = findEnemyByMovement(dummyKey);
     EXPECT_EQ(dummy->x, 10);
     EXPECT_EQ(dummy->y, -6);
     EXPECT_EQ(dummy->hp, kTrioDummyHp);
+    EXPECT_EQ(dummy->maxHp, kTrioDummyHp);
     EXPECT_EQ(dummy->kind, 0u);
-    EXPECT_EQ(dummy->movementKey, StrCode("mp_sc2_boss2_3fdummy03"));
-    EXPECT_EQ(dummy->moveWork[kPhaseWordSetUp], Pomi()->moveWork[kPhaseWordSetUp]);
-    EXPECT_EQ(damageAtCell(10, -6, 30, false), 1);
+    EXPECT_EQ(dummy->animationKey, 0u);
+    EXPECT_EQ(dummy->attackLevel, 0);
+    EXPECT_EQ(dummy->phaseCount, 0);
+    EXPECT_EQ(dummy->moveWork[kPhaseWordSetUp], 1);
+    // Each share passes the member's own flat defence of 5000.
+    EXPECT_EQ(damageAtCell(10, -6, 5030, false), 1);
     for (Entity* m : member_)
         EXPECT_EQ(m->hp, kTrioPhase03Hp - 30);
 }
@@ -76,18 +82,20 @@ TEST_F(TrioRulesTest, InPhase02OnlyTheAttackerCanBeHitAndAllThreeFallTogetherWit
     Select(1);
     Turn();
     ASSERT_EQ(Pomi()->movementKey, trioPhaseKey(kTrioPomi, 2));
-    EXPECT_EQ(Pomi()->x, 13);
+    // From her first-turn cell (13, 0) her first step takes her two columns
+    // nearer the player on her row.
+    EXPECT_EQ(Pomi()->x, 11);
     EXPECT_EQ(Pomi()->y, 0);
     for (Entity* m : member_)
         EXPECT_EQ(m->hp, kPomiPhase02Hp);
     EXPECT_EQ(damageAtCell(Rone()->x, Rone()->y, 50, false), 0) << "an absent member is guarded";
     for (Entity* m : member_)
         EXPECT_EQ(m->hp, kPomiPhase02Hp);
-    EXPECT_EQ(damageAtCell(13, 0, 60, false), 1);
+    EXPECT_EQ(damageAtCell(11, 0, 60, false), 1);
     for (Entity* m : member_)
         EXPECT_EQ(m->hp, kPomiPhase02Hp - 60);
 
-    damageAtCell(13, 0, 100000, false);
+    damageAtCell(11, 0, 100000, false);
     Turn();
     for (int i = 0; i < kTrioMemberCount; ++i) {
         EXPECT_EQ(member_[i]->movementKey, trioDedKey(i)) << i;

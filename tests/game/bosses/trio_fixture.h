@@ -1,9 +1,8 @@
 #pragma once
 // The scenario-2 stage-2 trio made and started by the stage script's own
 // functions, on a field of rows -2..2 with the player on (0, 0). Turn() runs
-// every live enemy as the turn resolution does: the turn start, then the
-// move-first, the plain and the move-last passes, those in both last; an
-// enemy without HP is killed before its handler.
+// every live enemy in the enemy pass's order; an enemy without HP is killed
+// before its handler.
 #include <climits>
 #include <vector>
 
@@ -62,28 +61,38 @@ protected:
     Entity* Rone() { return member_[kTrioRone]; }
     Entity* Zoli() { return member_[kTrioZoli]; }
 
-    // One turn of every live enemy: the turn start, then the move-first,
-    // the plain and the move-last passes, those out of every pass last.
+    // One turn of every live enemy as the enemy pass runs it: the turn
+    // start, then over the pool the move-first, the plain and the move-last
+    // groups (an enemy made during a pass moves in it when its flags say
+    // so), then, after their own turn start, those not yet moved: made late,
+    // or in both groups.
     void Turn() {
         ++game().currentTurn;
-        std::vector<Entity*> all;
         for (Entity& e : live().enemies) {
-            if (e.isLive()) all.push_back(&e);
+            if (e.isLive()) e.beginTurn();
         }
-        for (Entity* e : all)
-            e->beginTurn();
-        const uint64_t groups = kEntityFirstGroup | kEntityLastGroup;
-        std::vector<Entity*> order;
-        for (uint64_t group :
-             {uint64_t{kEntityFirstGroup}, uint64_t{0}, uint64_t{kEntityLastGroup}, groups}) {
-            for (Entity* e : all) {
-                if ((e->flags & groups) == group) order.push_back(e);
+        std::vector<const Entity*> moved;
+        auto hasMoved = [&moved](const Entity* e) {
+            for (const Entity* m : moved) {
+                if (m == e) return true;
             }
-        }
-        for (Entity* e : order) {
-            if (!e->isLive()) continue;
+            return false;
+        };
+        auto move = [&moved](Entity* e) {
+            moved.push_back(e);
             if (e->hp < 1) killEntity(e, false);
             e->pose = PatternRegistry::GetInstance().callMovement(e, e->movementKey);
+        };
+        const uint64_t groups = kEntityFirstGroup | kEntityLastGroup;
+        for (uint64_t group : {uint64_t{kEntityFirstGroup}, uint64_t{0}, uint64_t{kEntityLastGroup}}) {
+            for (Entity& e : live().enemies) {
+                if (e.isLive() && (e.flags & groups) == group && !hasMoved(&e)) move(&e);
+            }
+        }
+        for (Entity& e : live().enemies) {
+            if (!e.isLive() || hasMoved(&e)) continue;
+            e.beginTurn();
+            move(&e);
         }
     }
     void Turns(int n) {

@@ -71,7 +71,9 @@ TEST_F(Sc2Boss2RunTest, TheTrioStartsOnLayerZeroAndPomisPhase02CrossesToLayerOne
     damageAtCell(pomi->x, pomi->y, 100000, false);
     ASSERT_TRUE(RunUntil(
         [&] { return pomi->movementKey == trioPhaseKey(kTrioPomi, 2) && pomi->moveWork[0] != 0; }, 600));
-    EXPECT_EQ(pomi->x, 13);
+    // Her first-turn cell is (13, 0); her first step on the player's row
+    // brings her two columns nearer.
+    EXPECT_EQ(pomi->x, 11);
     EXPECT_EQ(pomi->y, 0);
     EXPECT_EQ(pomi->hp, kPomiPhase02Hp);
     EXPECT_EQ(findRone()->movementKey, trioAbsentKey(kTrioRone));
