@@ -185,28 +185,30 @@ TEST_F(TrioAttackTest, PomisStreaksGrowWithTheDifficulty) {
 }
 
 TEST_F(TrioAttackTest, RonesStep4OnEasyTakesThePlayersRowWithoutABurst) {
-    for (int d : {kDifficultyEasy, kDifficultyNormal, kDifficultyHard}) {
+    const struct {
+        int difficulty;
+        size_t burst;
+    } cases[] = {{kDifficultyEasy, 0}, {kDifficultyNormal, 3}, {kDifficultyHard, 5}};
+    for (const auto& c : cases) {
         SetUp();
-        game().trainingSection = 3;
         Train(3);
-        StartAt(d);
+        StartAt(c.difficulty);
         Select(1);
         Turn();
         live().player.y = -2;
-        const auto bullets = AtStep(Rone(), trioPhaseKey(kTrioRone, 2), 4);
+        AtStep(Rone(), trioPhaseKey(kTrioRone, 2), 4);
         EXPECT_EQ(Rone()->y, -2);
         EXPECT_EQ(Rone()->pose, kTrioPose18);
-        const size_t burst = d == kDifficultyEasy ? 0u : d == kDifficultyNormal ? 3u : 5u;
-        EXPECT_EQ(
-            Bullets(kXy).size() -
-                [&] {
-                    size_t rain = 0;
-                    for (const Entity* b : bullets)
-                        rain += b->kind == kGleamBulletFamily ? 1 : 0;
-                    return rain;
-                }(),
-            burst)
-            << d;
+        size_t burst = 0;
+        for (const Entity* b : Bullets(kXy)) {
+            if (b->kind != kTrioBulletBFamily) continue;  // the rain falls from the gleam sheet
+            ++burst;
+            EXPECT_EQ(b->spriteId, 8u);
+            EXPECT_EQ(b->moveWork[0], -1);
+            EXPECT_EQ(b->prevX, Rone()->x);
+            EXPECT_EQ(b->prevY, -2);
+        }
+        EXPECT_EQ(burst, c.burst) << c.difficulty;
     }
 }
 
