@@ -163,7 +163,9 @@ const StageRow kStages[] = {
     // Scenario 2 stage 2 (153 bpm): the first rabbit pair comes in on
     // (12, -1) and (12, 1) in turn 1 and rests there until about flip 170
     // (it hops in step with the stage's beat count). After the hand-over the
-    // trio stands with Pomi on (9, 0), Rone on (10, -1) and Zoli on (10, 1).
+    // trio's phase 01 sets them on column 12, Rone on row -1, Pomi on 0 and
+    // Zoli on 1; by flip 600 Pomi, in the middle lane, has stepped to
+    // (11, 0), and Rone hops up only after flip 598.
     {.name = "Scenario2Stage2",
      .scenario = 2,
      .stage = 2,
@@ -173,9 +175,9 @@ const StageRow kStages[] = {
      .sightings =
          {
              {150, 993, 296, kRabbitLookA, "upper rabbit resting on (12, -1)"},
-             {600, 801, 360, kPomiBody, "Pomi after the hand-over"},
-             {605, 865, 296, kRoneBody, "Rone after the hand-over"},
-             {610, 865, 424, kZoliBody, "Zoli after the hand-over"},
+             {598, 993, 296, kRoneBody, "Rone after the hand-over"},
+             {600, 929, 360, kPomiBody, "Pomi after the hand-over"},
+             {602, 993, 424, kZoliBody, "Zoli after the hand-over"},
          }},
     // Scenario 2 stage 3 (126 bpm): the first brown rabbits come in on
     // (12, 0) and (14, 0) in turn 1 and hop left; about flip 200 they crouch
