@@ -103,7 +103,9 @@ TEST_F(HollinDrawTest, TheHintBubbleOpensHoldsAndCloses) {
     EXPECT_EQ(boss->animWork[kHollinAnimHint], 100);
     boss->animWork[kHollinAnimHint] = 127;  // 128: closed, c = 1
     for (const CapturedJob& j : Of(Frame(boss, 5), GraphCtrl::family_PlainBox)) {
-        if (j.priority == 18) EXPECT_DOUBLE_EQ(j.scaleY, 0.0);
+        if (j.priority == 18) {
+            EXPECT_DOUBLE_EQ(j.scaleY, 0.0);
+        }
     }
     Frame(boss, 6);
     Frame(boss, 7);
