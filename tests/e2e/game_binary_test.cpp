@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -519,6 +520,69 @@ TEST(GameBinaryTest, KillingDorenasFirstPhasePutsHerOnColumnTwelveAmongShards) {
         lit += (c & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0 ? 1 : 0;
     }
     EXPECT_GE(lit, 7) << "shards on the table's cells";
+}
+
+// Scenario 1 stage 3 started at its boss on NORMAL, with the cheat menu's
+// "instant win stats" (1) and "no damage" (9) chosen as in the first boss's
+// run, so the player keeps its HP through the hold. Right is pressed on the
+// beats of her song (132 bpm) from 400 to 727: the press at 618 fells phase
+// 01 and the one at 727 hits phase 02 on its first turn; then the presses
+// stop, so phase 03 is not hit in the turn it starts. Phase 03 walks in,
+// reaches out and slides the field to the screen's middle: at picture 1200
+// the player (column 2) stands at x 768, she circles the middle cell and
+// flower bullets come in from the edges. Its 97-turn countdown ends near
+// picture 3700; at 3910 phase 04 runs on the usual field: she stands on
+// column 9 and her reflecting kunai fly toward the left edge.
+TEST(GameBinaryTest, HollinsHoldSlidesTheFieldAndEndsOnItsCountdown) {
+    constexpr int kHollinBody = 0x80D040;
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    std::string keys =
+        "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
+        "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
+        "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n";
+    for (int beat = 0; beat <= 12; ++beat) {
+        const int frame = static_cast<int>(std::lround(400 + beat * 3600.0 / 132.0));
+        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
+    }
+    const fs::path script = dir.Write("input.txt", keys);
+    const fs::path hold = dir.path() / "hold.png";
+    const fs::path phase4 = dir.path() / "phase4.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 3920, "1200:" + hold.string() + ",3910:" + phase4.string(),
+                                  script.string(), "scenario=1,stage=3,difficulty=1,boss=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(run.report.at("stage"), "3") << "the fight is not over";
+    EXPECT_EQ(run.report.at("hp"), "20000");
+
+    EXPECT_EQ(PixelAt(hold, 768, 368), kCharacterBody) << "the field slid to x 640";
+    EXPECT_NE(PixelAt(hold, 353, 368), kCharacterBody);
+    int herPixels = 0;
+    int outside = 0;
+    const std::vector<Rgb> grid = PixelsAt(hold, [] {
+        std::vector<Spot> spots;
+        for (int y = 140; y < 540; y += 4) {
+            for (int x = 420; x < 860; x += 4) spots.push_back({"", x, y});
+        }
+        return spots;
+    }());
+    ASSERT_FALSE(grid.empty());
+    int pinkFlower = 0;
+    size_t i = 0;
+    for (int y = 140; y < 540; y += 4) {
+        for (int x = 420; x < 860; x += 4, ++i) {
+            const Rgb& c = grid[i];
+            const bool middle = x >= 560 && x < 720 && y >= 280 && y < 470;
+            if (c.r == 0x80 && c.g == 0xD0 && c.b == 0x40) (middle ? herPixels : outside) += 1;
+            if (!middle && c.r > 0xE0 && c.g < 0xA0 && c.b > 0x80) ++pinkFlower;
+        }
+    }
+    EXPECT_GT(herPixels, 20) << "she circles the middle cell";
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(pinkFlower, 10) << "flower bullets coming in";
+
+    EXPECT_EQ(PixelAt(phase4, 801, 390), kHollinBody) << "phase 04 on column 9, the field back at x 225";
+    EXPECT_EQ(PixelAt(phase4, 353, 368), kCharacterBody);
+    EXPECT_GT(test_support::LitPixelsIn(phase4, 380, 200, 460, 520), 400) << "reflecting kunai left of her";
 }
 
 // The parasol as starting item, used by Up and Down pressed together in one
