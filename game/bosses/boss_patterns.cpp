@@ -40,4 +40,3 @@ void registerBossLooks(std::initializer_list<const char*> keys) {
 
 void registerSc2Boss2Patterns() { registerBossLooks({"ap_3fpomi", "ap_3frone", "ap_3fzoli"}); }
 void registerSc2Boss3Patterns() { registerBossLooks({"ap_quin_sc2"}); }
-void registerSc2Boss4Patterns() { registerBossLooks({"ap_ebril"}); }
