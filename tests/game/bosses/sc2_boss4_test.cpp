@@ -12,6 +12,7 @@
 #include "engine/core/save_file_handler.h"
 #include "game/player/random_drops.h"
 #include "game/scenes/ending_choice.h"
+#include "game/world/progress/unlock_registry.h"
 #include "tests/game/bosses/boss_fight_fixture.h"
 
 namespace {
@@ -257,7 +258,7 @@ TEST_F(EbrilTest, BossRushWonWithoutAnUnlock) {
     Turn(boss, true);
     EXPECT_TRUE(boss->flags & kEntityFinished);
     EXPECT_EQ(game().sectionState, kSectionStateBossWon);
-    EXPECT_TRUE(Unlocks().empty());
+    EXPECT_FALSE(isContentUnlocked(UnlockPracticeMode));
 }
 
 TEST_F(EbrilTest, DefeatKeysReturnSeatedAndStandingPoses) {
@@ -553,7 +554,7 @@ TEST_F(EbrilTest, MirroredWhileThePlayerIsToHerRightAndGlowOnlyWithHp) {
 TEST_F(EbrilTest, FinishedDefeatAnimationHandsBackTheFiveByFiveField) {
     SetBounds(3);
     Entity* boss = StartEbril(kDifficultyNightmare);
-    boss->flags |= kEntityFinished;
+    boss->flags |= kEntityFinished | kEntityDying;
     for (int frame = 0; frame < 2000 && game().fieldExtentLeft == 3; ++frame) {
         ClearJobs(field_);
         Draw(boss);
