@@ -564,4 +564,46 @@ TEST_F(EbrilTest, FinishedDefeatAnimationHandsBackTheFiveByFiveField) {
     EXPECT_TRUE(Unlocks().empty()) << "NIGHTMARE's code names no achievement";
 }
 
+TEST_F(EbrilTest, GolemLookByState) {
+    const struct {
+        int state;
+        uint64_t id;
+        int priority, colour;
+    } cases[] = {{kGolemApproaching, 17, 12, 0x88AACC}, {kGolemStopped, 16, 13, 0x888888},
+                 {kGolemArming, 18, 14, 0xCCCCCC}, {kGolemSolid, 18, 15, 0xFFFFFF}};
+    for (const auto& c : cases) {
+        SetUp();
+        ClearJobs(field_);
+        Entity* g = createProjectile();
+        g->kind = kTrioBulletsBFamily;
+        g->animationKey = StrCode("ap_coalgolem_bullet");
+        g->moveWork[kGolemWordState] = c.state;
+        Draw(g);
+        const auto jobs = CaptureJobs(field_, kTrioBulletsBFamily);
+        ASSERT_EQ(jobs.size(), c.state >= kGolemStopped ? 2u : 1u) << "the flash copy once stopped";
+        EXPECT_EQ(jobs[0].id, c.id);
+        EXPECT_EQ(jobs[0].priority, c.priority);
+        EXPECT_EQ(jobs[0].color, c.colour);
+        if (c.state >= kGolemStopped) {
+            EXPECT_EQ(jobs[1].color, 0x1FFFFFF);
+        }
+    }
+}
+
+TEST_F(EbrilTest, FireBulletDrawsBodyFlamesAndSparks) {
+    Entity* b = createProjectile();
+    b->kind = kTrioBulletsBFamily;
+    b->x = b->prevX = 2;
+    b->movementKey = StrCode("mp_xy_movement");
+    b->moveWork[0] = -1;
+    b->animationKey = StrCode("ap_firebullet");
+    b->animWork[kFireAnimWordVariant] = 1;
+    Draw(b);
+    EXPECT_EQ(CaptureJobs(field_, kTrioBulletsBFamily).size(), 14u) << "seven body copies and seven sparks";
+    const auto flames = CaptureJobs(field_, kEbrilFlameFamily);
+    ASSERT_EQ(flames.size(), 3u);
+    EXPECT_EQ(flames[0].id, 3u) << "variant 1: ids 3 to 5";
+    EXPECT_DOUBLE_EQ(flames[0].angle, 360.0) << "its leftward step's heading turned by 180";
+}
+
 }  // namespace
