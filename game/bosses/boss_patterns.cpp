@@ -40,4 +40,3 @@ void registerBossLooks(std::initializer_list<const char*> keys) {
 // sc2_boss2.cpp.
 
 void registerSc2Boss3Patterns() { registerBossLooks({"ap_quin_sc2"}); }
-void registerSc2Boss4Patterns() { registerBossLooks({"ap_ebril"}); }

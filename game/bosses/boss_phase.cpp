@@ -103,13 +103,13 @@ void setUpPhase(BossPhaseState& s, const BossProfile& p, int phaseNumber) {
 }
 
 // The won fight: finished, the stage script told, the practice unlocked.
-void finishFight(Entity* boss) {
+void finishFight(Entity* boss, BossRushUnlock unlock = BossRushUnlock::kUnlock) {
     GameControl& g = game();
     boss->flags |= kEntityFinished;
     if (g.simulating) return;
     g.sectionState = kSectionStateBossWon;
     g.turnLimit = g.currentTurn;
-    unlockContent(kBossClearedUnlock, false);
+    if (unlock == BossRushUnlock::kUnlock) unlockContent(kBossClearedUnlock, false);
 }
 
 void testChargeAchievement(BossPhaseState& s) {
@@ -234,7 +234,7 @@ int32_t runBossDefeat(Entity* boss, const BossProfile& profile) {
     return profile.defeatedPose;
 }
 
-int32_t runBossPracticeDefeat(Entity* boss, const BossProfile& profile) {
+int32_t runBossPracticeDefeat(Entity* boss, const BossProfile& profile, BossRushUnlock unlock) {
     BossPhaseState s(*boss);
     if (s.killedThisTurn()) practiceKillTurn(s);
     ++s.word(kEndWordTurns);
@@ -244,7 +244,7 @@ int32_t runBossPracticeDefeat(Entity* boss, const BossProfile& profile) {
     }
     if (s.phasesCleared() >= s.phaseCount()) {
         if (inBossRush()) {
-            finishFight(boss);
+            finishFight(boss, unlock);
         } else if (s.word(kEndWordTurns) >= kPracticeRestartTurn) {
             // The whole fight starts again from phase 01 on the next turn.
             s.phasesCleared() = 0;

@@ -138,7 +138,10 @@ Entity* fireBossBullet(Entity* boss, const BossBulletKind& kind, int dx, int dy,
 
 // The shared bodies of the end handlers; each returns the pose.
 int32_t runBossDefeat(Entity* boss, const BossProfile& profile);
-int32_t runBossPracticeDefeat(Entity* boss, const BossProfile& profile);
+// Whether a boss rush won in "_ded_p" unlocks what a won fight unlocks.
+enum class BossRushUnlock { kUnlock, kNone };
+int32_t runBossPracticeDefeat(Entity* boss, const BossProfile& profile,
+                              BossRushUnlock unlock = BossRushUnlock::kUnlock);
 int32_t runBossPracticeWin(Entity* boss, const BossProfile& profile);
 // "_win_p" without its simulation test and its pose: the walk home to
 // (homeX, start row), the report, the player's restore and the restart.

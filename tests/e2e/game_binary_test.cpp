@@ -1013,6 +1013,34 @@ TEST(GameBinaryTest, HollinsHoldSlidesTheFieldAndEndsOnItsCountdown) {
     EXPECT_GT(test_support::LitPixelsIn(phase4, 380, 200, 460, 520), 400) << "reflecting kunai left of her";
 }
 
+// Scenario 2 stage 4 started at its boss on NORMAL with "no damage" from the
+// cheat menu and no presses. Phase 01 lays out the 5 x 5 field at origin 225
+// and rings her with kunai (picture 700). Unhurt, it ends by itself after 60
+// steps; her seated defeat moves the field to origin 335 and grows it to
+// 7 x 7, and by picture 2200 phase 02 has her on column 11 (x 1039)
+// throwing kunai fans toward the player.
+TEST(GameBinaryTest, EbrilsTimedFirstPhaseGivesWayToTheSevenBySevenField) {
+    constexpr int kEbrilBody = 0x604030;
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path script = dir.Write("input.txt", RaisedAttackKeys({}));
+    const fs::path rings = dir.path() / "rings.png";
+    const fs::path fans = dir.path() / "fans.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 2210, "700:" + rings.string() + ",2200:" + fans.string(),
+                                  script.string(), "scenario=2,stage=4,difficulty=1,boss=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(run.report.at("stage"), "4") << "the fight goes on";
+    EXPECT_EQ(run.report.at("hp"), "20000");
+
+    EXPECT_EQ(PixelAt(rings, 225, 368), kCharacterBody) << "the player on the 5 x 5 field's centre";
+    EXPECT_GT(test_support::LitPixelsIn(rings, 380, 140, 760, 540), 600) << "ring kunai on their way";
+
+    EXPECT_EQ(PixelAt(fans, 335, 368), kCharacterBody) << "the field moved to origin 335";
+    EXPECT_NE(PixelAt(fans, 225, 368), kCharacterBody);
+    EXPECT_EQ(PixelAt(fans, 1039, 390), kEbrilBody) << "phase 02 on column 11";
+    EXPECT_GT(test_support::LitPixelsIn(fans, 420, 280, 1000, 440), 600) << "her kunai left of her";
+}
+
 }  // namespace
 
 // With the first tutorial played, the title opens the achievements page, the

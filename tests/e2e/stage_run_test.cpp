@@ -198,7 +198,7 @@ const StageRow kStages[] = {
     // Scenario 2 stage 4 (170 bpm): the first ringed fairy comes in on
     // (13, 0) in turn 2 and steps a column on each of its odd turns; it
     // stands on (11, 0) inside its ring of balls about flips 205 to 225.
-    // Ebril stands on (9, 0) after the hand-over.
+    // Ebril's phase 01 puts her on (12, 0) on its first turn.
     {.name = "Scenario2Stage4",
      .scenario = 2,
      .stage = 4,
@@ -208,7 +208,7 @@ const StageRow kStages[] = {
      .sightings =
          {
              {215, 929, 360, kFairyLookA, "ringed fairy on (11, 0)"},
-             {600, 801, 360, kEbrilBody, "boss after the hand-over"},
+             {600, 993, 390, kEbrilBody, "boss in phase 01 on (12, 0)"},
          }},
 };
 
