@@ -36,8 +36,8 @@ void registerBossLooks(std::initializer_list<const char*> keys) {
 // Stand-ins: only the bosses' draw keys, drawing the body still; they still lack the boss fights
 // (no phase keys: a started boss stays put). The scenario-1 stage-1 fight is in sc1_boss1.cpp,
 // the stage-2 fight in sc1_boss2.cpp, the stage-4 pair in sc1_boss4.cpp, the scenario-2
-// stage-1 fight in sc2_boss1.cpp, the scenario-2 stage-3 fight in sc2_boss3.cpp.
+// stage-1 fight in sc2_boss1.cpp, the stage-2 trio in sc2_boss2.cpp, the
+// stage-3 fight in sc2_boss3.cpp.
 void registerSc1Boss3Patterns() { registerBossLooks({"ap_holchan"}); }
 
-void registerSc2Boss2Patterns() { registerBossLooks({"ap_3fpomi", "ap_3frone", "ap_3fzoli"}); }
 void registerSc2Boss4Patterns() { registerBossLooks({"ap_ebril"}); }

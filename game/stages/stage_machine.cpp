@@ -17,8 +17,6 @@ namespace {
 
 constexpr StringCode kTalkSpawnerMovement = StrCode("mp_talk_spawner");
 constexpr StringCode kTalkSpawnerAnimation = StrCode("ap_talk_spawner");
-constexpr StringCode kDebugNextKey = StrCode("debug-gonext");
-constexpr StringCode kDebugPrevKey = StrCode("debug-goprev");
 constexpr StringCode kJumpToBossCommand = StrCode("jumptoboss");
 
 // The talk spawner's words: the scene's cue counter and its end mark.
@@ -30,10 +28,6 @@ constexpr uint64_t kBossCreationFlags = kEntityLive | kEntityGuarded;
 constexpr int kBossColumn = 9;
 constexpr int kBossEntryColumn = 16;
 constexpr int32_t kBossCreationHp = 500;
-
-// A debug jump key repeats every third frame once held for 20 frames.
-constexpr int kDebugRepeatStart = 20;
-constexpr int kDebugRepeatEvery = 3;
 
 // Turns of the ending fade that start the fade itself.
 constexpr int kEndingFadeTurn = 5;
@@ -181,11 +175,6 @@ void runBossStart(Entity* spawner, const StageHandOver& h) {
     }
 }
 
-bool debugKeyFires(StringCode key) {
-    const int32_t frames = InputControl::GetInstance().GetDownFrames(key);
-    return frames == 1 || (frames >= kDebugRepeatStart && frames % kDebugRepeatEvery == 0);
-}
-
 }  // namespace
 
 const StageEnemyKind& stageEnemyKindByKey(const StageEnemyKind* table, int rows, StringCode movementKey) {
@@ -316,7 +305,18 @@ StringCode stageBossKind(int scenario, int stage, int member) {
 
 void runStageFrame(Entity* spawner, DrawField* field, const StageStateLengths& table, int firstHandOverState) {
     drawNowPlayingBanner(spawner, field, 0.0);
-    if (debugKeyFires(kDebugNextKey)) moveStageToState(spawner, state(spawner) + 1, table);
-    if (debugKeyFires(kDebugPrevKey)) moveStageToState(spawner, state(spawner) - 1, table);
+    if (stageDebugKeyFires(kStageDebugNextKey)) moveStageToState(spawner, state(spawner) + 1, table);
+    if (stageDebugKeyFires(kStageDebugPrevKey)) moveStageToState(spawner, state(spawner) - 1, table);
     if (CheatMenu::IsActive(kJumpToBossCommand)) moveStageToState(spawner, firstHandOverState, table);
+}
+
+// A held key waits this many frames, then repeats every this many frames.
+namespace {
+constexpr int kDebugRepeatStart = 20;
+constexpr int kDebugRepeatEvery = 3;
+}  // namespace
+
+bool stageDebugKeyFires(StringCode key) {
+    const int32_t frames = InputControl::GetInstance().GetDownFrames(key);
+    return frames == 1 || (frames >= kDebugRepeatStart && frames % kDebugRepeatEvery == 0);
 }

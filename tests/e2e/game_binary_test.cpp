@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,16 @@ std::vector<Rgb> PixelsAt(const fs::path& png, const std::vector<Spot>& spots) {
     for (Rgb c; in >> c.r >> c.g >> c.b;) result.push_back(c);
     return result;
 }
+
+// The trio's members' bodies, and the cheat menu opened and its "instant
+// win stats" chosen, as in the first boss's run.
+constexpr int kPomiBody = 0xF0A0C0;
+constexpr int kRoneBody = 0xF0D080;
+constexpr int kZoliBody = 0x80A0F0;
+constexpr const char* kTrioCheatKeys =
+    "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
+    "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
+    "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n";
 
 int CountOf(const std::string& text, const std::string& part) {
     int n = 0;
@@ -423,6 +434,73 @@ TEST(GameBinaryTest, ThePairFallsTogetherAndGaelaStepsAsideInPhaseTwo) {
     EXPECT_EQ(test_support::LitPixelsIn(lasers, 800, 350, 1270, 370), 0) << "none on the player's row";
 }
 
+// Scenario 2 stage 2 started at its boss trio on NORMAL, with the cheat
+// menu's "instant win stats" chosen as in the first boss's run. The trio's
+// four layers start with layer 0's song. At picture 390 the three dance on
+// column 10, Rone above, Pomi on the player's row, Zoli below. Right is
+// pressed once, on the beat at picture 400: the attack along row 0 fells all
+// three through their shared damage. Four turns later phase 02 begins with
+// Pomi alone: from her first-turn cell (13, 0) her first step brings her to
+// (11, 0), while Rone and Zoli withdraw two columns a turn from column 12: on
+// column 14 at picture 510.
+TEST(GameBinaryTest, TheTrioFallsTogetherAndPomiFightsPhase02Alone) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path script =
+        dir.Write("input.txt", std::string(kTrioCheatKeys) + "400 Right down\n402 Right up\n");
+    const fs::path phase1 = dir.path() / "phase1.png";
+    const fs::path phase2 = dir.path() / "phase2.png";
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 520, "390:" + phase1.string() + ",510:" + phase2.string(),
+                script.string(), "scenario=2,stage=2,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    char fairies[24];
+    std::snprintf(fairies, sizeof fairies, "0x%016llx",
+                  static_cast<unsigned long long>(StrCode("sc2-boss2-0-fairies")));
+    EXPECT_EQ(run.report.at("bgm"), fairies);
+    EXPECT_EQ(PixelAt(phase1, 865, 316), kRoneBody) << "Rone on (10, -1)";
+    EXPECT_EQ(PixelAt(phase1, 865, 380), kPomiBody) << "Pomi on (10, 0)";
+    EXPECT_EQ(PixelAt(phase1, 865, 444), kZoliBody) << "Zoli on (10, 1)";
+
+    EXPECT_EQ(PixelAt(phase2, 929, 380), kPomiBody) << "Pomi on (11, 0)";
+    EXPECT_EQ(PixelAt(phase2, 1121, 316), kRoneBody) << "Rone withdrawing on (14, -1)";
+    EXPECT_EQ(PixelAt(phase2, 1121, 444), kZoliBody) << "Zoli withdrawing on (14, 1)";
+    EXPECT_NE(PixelAt(phase2, 993, 316), kRoneBody);
+    EXPECT_NE(PixelAt(phase2, 993, 444), kZoliBody);
+}
+
+// The same start and cheat. At picture 390 the three fire along their lanes:
+// bullets fill the field between them and the player. The press at 400
+// fells phase 01; the one at 539, on the beat two turns into phase 02, fells
+// Pomi's phase 02 and with it the others. Phase 03 gathers them on (9, 0),
+// forms the block with the hit-box dummy on its fifth turn and slides the
+// field to the centre from its block turn 3 (phase 03's eighth turn, near
+// picture 795) over 30 frames: at picture 850 the player, on column 2, stands
+// at x 768 of the centred field, and the block's members circle its centre
+// on (8.5, -1.5).
+TEST(GameBinaryTest, TheTriosBlockBouncesOnTheCentredFieldInPhase03) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path script =
+        dir.Write("input.txt", std::string(kTrioCheatKeys) +
+                                   "400 Right down\n402 Right up\n539 Right down\n541 Right up\n");
+    const fs::path volleys = dir.path() / "volleys.png";
+    const fs::path block = dir.path() / "block.png";
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 860, "390:" + volleys.string() + ",850:" + block.string(),
+                script.string(), "scenario=2,stage=2,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_GT(test_support::LitPixelsIn(volleys, 260, 200, 760, 520), 3000) << "the members' bullets";
+    EXPECT_EQ(PixelAt(volleys, 865, 380), kPomiBody);
+
+    EXPECT_EQ(PixelAt(block, 768, 380), kCharacterBody) << "the player on column 2 of the centred field";
+    const int centre = PixelAt(block, 1184, 264);
+    EXPECT_TRUE(centre == kPomiBody || centre == kRoneBody || centre == kZoliBody) << std::hex << centre;
+    EXPECT_EQ(run.report.at("x"), "2");
+}
+
 // Scenario 1 stage 2 started at its boss on NORMAL, no input. At picture 500
 // phase 01 runs: Nadele stands on column 8 (her walk from 9 begins leftward)
 // ringed by four shield bits, drawn as stars, with her star volleys flying
@@ -436,7 +514,9 @@ TEST(GameBinaryTest, NadeleCirclesHerselfWithShieldBits) {
                                   "scenario=1,stage=2,difficulty=1,boss=1");
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(PixelAt(shot, 737, 380), kNadeleBody) << "on column 8";
-    auto starLike = [](int c) { return ((c >> 16) & 0xFF) > 0xB0 && ((c >> 8) & 0xFF) > 0xA0 && (c & 0xFF) < 0xB0; };
+    auto starLike = [](int c) {
+        return ((c >> 16) & 0xFF) > 0xB0 && ((c >> 8) & 0xFF) > 0xA0 && (c & 0xFF) < 0xB0;
+    };
     int bitCores = 0;
     for (auto [x, y] : {std::pair{685, 305}, std::pair{790, 348}, std::pair{748, 410}, std::pair{684, 358}}) {
         bitCores += starLike(PixelAt(shot, x, y)) ? 1 : 0;
@@ -509,6 +589,69 @@ TEST(GameBinaryTest, MotlequinsPhaseOneLaysBlueLasersAcrossTheField) {
         return false;
     };
     EXPECT_GT(FirstPicture(pictures, blueLasers), 0) << "blue lasers across the field in phase 01";
+}
+
+// The cheat menu's start-up keys, then "instant win stats" (1) and "no
+// damage" (9) chosen at 320 and the menu closed; then Right pressed on the
+// given frames.
+std::string RaisedAttackKeys(const std::vector<int>& presses) {
+    std::string keys =
+        "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
+        "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
+        "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n";
+    for (int frame : presses) {
+        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
+    }
+    return keys;
+}
+
+// Scenario 1 stage 2 started at its boss on NORMAL with the attack raised.
+// Right is pressed on five beats of her song (150 bpm) from 400: the shots
+// break the shield bit in front of her, then one fells phase 01. After her
+// defeat's three turns phase 02 starts on column 8 with its beam on her row
+// and its attack bits on columns 10 and 12; she steps up to row -2 and the
+// beam, armed from the phase's step 5, reaches left from her there as a
+// bright band at picture 730.
+TEST(GameBinaryTest, KillingNadelesFirstPhaseBringsHerBeamOnColumnEight) {
+    constexpr int kNadeleBody = 0x40A0D0;
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path script = dir.Write("input.txt", RaisedAttackKeys({400, 424, 448, 472, 496}));
+    const fs::path beam = dir.path() / "beam.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 740, "730:" + beam.string(), script.string(),
+                                  "scenario=1,stage=2,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(PixelAt(beam, 737, 252), kNadeleBody) << "on column 8, row -2";
+    EXPECT_GT(test_support::LitPixelsIn(beam, 300, 226, 640, 238), 340 * 10) << "the beam's band on row -2";
+    const int band = PixelAt(beam, 450, 232);
+    EXPECT_GT((band >> 16) & 0xFF, 0xE0) << std::hex << band;
+    EXPECT_GT(band & 0xFF, 0xE0) << std::hex << band;
+    EXPECT_EQ(test_support::LitPixelsIn(beam, 300, 120, 640, 200), 0) << "nothing above her row";
+}
+
+// Scenario 2 stage 1 started at its boss on NORMAL with the attack raised:
+// two Right presses on beats of her song (155 bpm) fell phase 01. Phase 02
+// puts her on column 12, and by picture 640 the glass shards of its first
+// steps stand on the cells of its offset table around and left of her.
+TEST(GameBinaryTest, KillingDorenasFirstPhasePutsHerOnColumnTwelveAmongShards) {
+    constexpr int kDorenaBody = 0x40D0D0;
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path script = dir.Write("input.txt", RaisedAttackKeys({400, 423}));
+    const fs::path shards = dir.path() / "shards.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 650, "640:" + shards.string(), script.string(),
+                                  "scenario=2,stage=1,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(PixelAt(shards, 993, 380), kDorenaBody) << "on column 12";
+    int lit = 0;
+    for (auto [x, y] : {std::pair{993, 232}, std::pair{865, 296}, std::pair{801, 296}, std::pair{737, 232},
+                        std::pair{737, 360}, std::pair{865, 424}, std::pair{673, 488}, std::pair{545, 360}}) {
+        const int c = PixelAt(shards, x, y);
+        lit += (c & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0 ? 1 : 0;
+    }
+    EXPECT_GE(lit, 7) << "shards on the table's cells";
 }
 
 // The parasol as starting item, used by Up and Down pressed together in one

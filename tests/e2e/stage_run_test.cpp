@@ -3,9 +3,9 @@
 // where the stage script puts them, then the debug cheat menu (enabled by the
 // start-up keys) turns on "godmode" and chooses "jumptoboss", and a later
 // screenshot shows the boss on its cell after the hand-over. The save the
-// game writes on leaving counts the stage as reached and the boss's song as
-// heard. One row per stage; the screenshots are few because the renderer
-// draws only about 30 frames a second here.
+// game writes on leaving counts the stage as reached and the boss's song
+// (every layer of it) as heard. One row per stage; the screenshots are few
+// because the renderer draws only about 30 frames a second here.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,7 +56,8 @@ bool ShadeOf(int colour, int body) {
 struct StageRow {
     const char* name;
     int scenario, stage;
-    const char* bossSong;
+    // The songs of the boss's section, one a layer.
+    std::vector<const char*> bossSongs;
     // The flip on which the cheat menu opens: after the stage's own
     // sightings, long before the boss's.
     int cheatFlip;
@@ -76,9 +77,12 @@ constexpr int kBallLookAInnerRing = 0xF5F5F5;
 constexpr int kPeliaBody = 0xD0A040;
 constexpr int kGaelaBody = 0x8040D0;
 constexpr int kDorenaBody = 0x40D0D0;
+constexpr int kEbrilBody = 0x604030;
 constexpr int kPomiBody = 0xF0A0C0;
 constexpr int kRoneBody = 0xF0D080;
 constexpr int kZoliBody = 0x80A0F0;
+constexpr int kBrownRabbitBody = 0xA06030;
+constexpr int kQuinBody = 0xC0C0C0;
 
 // Scenario 1 stage 1 (140 bpm): turn 5 runs from about flip 262 to 287.
 // The row-1 fairies came in on (8, -1) and (8, 1) in turn 3 and stay put.
@@ -88,7 +92,7 @@ const StageRow kStages[] = {
     {.name = "Scenario1Stage1",
      .scenario = 1,
      .stage = 1,
-     .bossSong = "boss1-tovia",
+     .bossSongs = {"boss1-tovia"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
@@ -103,7 +107,7 @@ const StageRow kStages[] = {
     {.name = "Scenario1Stage2",
      .scenario = 1,
      .stage = 2,
-     .bossSong = "boss2-nadele",
+     .bossSongs = {"boss2-nadele"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
@@ -116,7 +120,7 @@ const StageRow kStages[] = {
     {.name = "Scenario1Stage3",
      .scenario = 1,
      .stage = 3,
-     .bossSong = "boss3-holchan",
+     .bossSongs = {"boss3-holchan"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
@@ -132,7 +136,7 @@ const StageRow kStages[] = {
     {.name = "Scenario1Stage4",
      .scenario = 1,
      .stage = 4,
-     .bossSong = "boss4-gaepel",
+     .bossSongs = {"boss4-gaepel"},
      .cheatFlip = 300,
      .maxFrames = 660,
      .sightings =
@@ -147,7 +151,7 @@ const StageRow kStages[] = {
     {.name = "Scenario2Stage1",
      .scenario = 2,
      .stage = 1,
-     .bossSong = "sc2-boss1-dorena",
+     .bossSongs = {"sc2-boss1-dorena"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
@@ -159,19 +163,52 @@ const StageRow kStages[] = {
     // Scenario 2 stage 2 (153 bpm): the first rabbit pair comes in on
     // (12, -1) and (12, 1) in turn 1 and rests there until about flip 170
     // (it hops in step with the stage's beat count). After the hand-over the
-    // trio stands with Pomi on (9, 0), Rone on (10, -1) and Zoli on (10, 1).
+    // trio's phase 01 sets them on column 12, Rone on row -1, Pomi on 0 and
+    // Zoli on 1; by flip 600 Pomi, in the middle lane, has stepped to
+    // (11, 0), and Rone hops up only after flip 598.
     {.name = "Scenario2Stage2",
      .scenario = 2,
      .stage = 2,
-     .bossSong = "sc2-boss2-0-fairies",
+     .bossSongs = {"sc2-boss2-0-fairies", "sc2-boss2-1-solar", "sc2-boss2-2-lunar", "sc2-boss2-3-stellar"},
      .cheatFlip = 290,
      .maxFrames = 660,
      .sightings =
          {
              {150, 993, 296, kRabbitLookA, "upper rabbit resting on (12, -1)"},
-             {600, 801, 360, kPomiBody, "Pomi after the hand-over"},
-             {605, 865, 296, kRoneBody, "Rone after the hand-over"},
-             {610, 865, 424, kZoliBody, "Zoli after the hand-over"},
+             {598, 993, 296, kRoneBody, "Rone after the hand-over"},
+             {600, 929, 360, kPomiBody, "Pomi after the hand-over"},
+             {602, 993, 424, kZoliBody, "Zoli after the hand-over"},
+         }},
+    // Scenario 2 stage 3 (126 bpm): the first brown rabbits come in on
+    // (12, 0) and (14, 0) in turn 1 and hop left; about flip 200 they crouch
+    // on (10, 0) and (12, 0). Motlequin is set on (9, 0) with his entrance
+    // pattern while the pre-boss talk plays.
+    {.name = "Scenario2Stage3",
+     .scenario = 2,
+     .stage = 3,
+     .bossSongs = {"sc2-boss3-quin"},
+     .cheatFlip = 290,
+     .maxFrames = 660,
+     .sightings =
+         {
+             {200, 865, 376, kBrownRabbitBody, "brown rabbit on (10, 0)"},
+             {200, 993, 376, kBrownRabbitBody, "brown rabbit on (12, 0)"},
+             {600, 801, 360, kQuinBody, "Motlequin after the hand-over"},
+         }},
+    // Scenario 2 stage 4 (170 bpm): the first ringed fairy comes in on
+    // (13, 0) in turn 2 and steps a column on each of its odd turns; it
+    // stands on (11, 0) inside its ring of balls about flips 205 to 225.
+    // Ebril stands on (9, 0) after the hand-over.
+    {.name = "Scenario2Stage4",
+     .scenario = 2,
+     .stage = 4,
+     .bossSongs = {"sc2-boss4-ebril"},
+     .cheatFlip = 300,
+     .maxFrames = 660,
+     .sightings =
+         {
+             {215, 929, 360, kFairyLookA, "ringed fairy on (11, 0)"},
+             {600, 801, 360, kEbrilBody, "boss after the hand-over"},
          }},
 };
 
@@ -217,7 +254,9 @@ TEST_P(StageRunTest, OpeningEnemiesThenTheBossAfterJumpingToIt) {
     SaveFileHandler save;
     ASSERT_TRUE(save.LoadFromFile((dir.path() / kGameSaveFileName).c_str()));
     EXPECT_EQ(save.GetInt(kStageReachesCategory, stageRecordCode(row.scenario, row.stage, 0)), 1);
-    EXPECT_EQ(save.GetInt(kHeardMusicCategory, StrCode(row.bossSong)), 1) << row.bossSong;
+    for (const char* song : row.bossSongs) {
+        EXPECT_EQ(save.GetInt(kHeardMusicCategory, StrCode(song)), 1) << song;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageRunTest, testing::ValuesIn(kStages),

@@ -18,6 +18,7 @@
 #include "engine/core/random_generators.h"
 #include "engine/core/string_code.h"
 #include "game/menus/menu_state.h"
+#include "game/stages/stage_backgrounds.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/world.h"
 #include "game/world/rhythm/beat_clock.h"
@@ -254,6 +255,8 @@ public:
     // Raised by every game initialisation; the stage background drawers
     // restart their scrolling on their next draw and clear it.
     uint8_t stageBackgroundRestartFlag{};
+    // The stage backgrounds' work words; the scripts cue them through word 0.
+    StageBackgroundWork backgroundWork{};
     // Set, every HP bar queues its boxes as Primitive boxes instead of
     // plain-box sprites; flipped by the "toggle-hpbar-mode" command and
     // kept for the whole process.
