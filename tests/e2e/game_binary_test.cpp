@@ -18,6 +18,8 @@
 #include "engine/core/save_file_handler.h"
 #include "engine/core/string_code.h"
 #include "game/training/practice_checkpoint.h"
+#include "game/world/looks/all_patterns.h"
+#include "game/world/looks/pattern_registry.h"
 #include "game/world/progress/unlock_registry.h"
 #include "kit/graphics.h"
 #include "tests/support/game_binary_run.h"
@@ -537,6 +539,57 @@ TEST(GameBinaryTest, DorenasWalkerLeavesFrozenFloor) {
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(PixelAt(shot, 801, 380), kDorenaBody) << "on column 9";
     EXPECT_GT(test_support::LitPixelsIn(shot, 640, 190, 770, 330), 40) << "frozen floor on rows -2 and -1";
+}
+
+// Whether the game registers a movement pattern under `key` (a stage script
+// that is not built yet has none).
+bool MovementRegistered(const char* key) {
+    registerAllPatterns();
+    return PatternRegistry::GetInstance().movementMap().contains(StrCode(key));
+}
+
+// The first of the pictures (frame, path) for which `test` holds; -1 if none.
+template <typename Test>
+int FirstPicture(const std::vector<std::pair<int, fs::path>>& pictures, Test test) {
+    for (const auto& [frame, path] : pictures) {
+        if (test(path)) return frame;
+    }
+    return -1;
+}
+
+// Scenario 2 stage 3 started at its boss on NORMAL, no input; pictures every
+// 25 frames. Once her fight has begun, phase 01 lays its blue lasers across
+// the field from her to the left edge every eight turns: some picture shows
+// a blue band over the left of the field on one of the rows.
+TEST(GameBinaryTest, MotlequinsPhaseOneLaysBlueLasersAcrossTheField) {
+    if (!MovementRegistered("mp_spawner_sc2_stage3")) GTEST_SKIP() << "the scenario-2 stage-3 script is not built";
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    std::vector<std::pair<int, fs::path>> pictures;
+    std::string shots;
+    for (int frame = 400; frame <= 1100; frame += 25) {
+        pictures.push_back({frame, dir.path() / ("f" + std::to_string(frame) + ".png")});
+        shots += (shots.empty() ? "" : ",") + std::to_string(frame) + ":" + pictures.back().second.string();
+    }
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 1110, shots, "", "scenario=2,stage=3,difficulty=1,boss=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    auto blueLasers = [](const fs::path& png) {
+        std::vector<Spot> band;
+        for (int y = 232; y <= 488; y += 64) {
+            for (int x = 20; x < 180; x += 8) band.push_back({"band", x, y + 2});
+        }
+        const std::vector<Rgb> pixels = PixelsAt(png, band);
+        for (size_t row = 0; row * 20 + 19 < pixels.size(); ++row) {
+            bool blue = true;
+            for (size_t i = row * 20; i < row * 20 + 20; ++i) {
+                blue = blue && pixels[i].b > 0xC0 && pixels[i].b > pixels[i].r;
+            }
+            if (blue) return true;
+        }
+        return false;
+    };
+    EXPECT_GT(FirstPicture(pictures, blueLasers), 0) << "blue lasers across the field in phase 01";
 }
 
 // The cheat menu's start-up keys, then "instant win stats" (1) and "no
