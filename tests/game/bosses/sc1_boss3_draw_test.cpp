@@ -30,19 +30,6 @@ protected:
         boss->animationKey = StrCode("ap_holchan");
         return boss;
     }
-    std::vector<CapturedJob> Frame(Entity* e, int frame) {
-        ClearJobs(field_);
-        game().framesSinceTurn = frame;
-        Draw(e);
-        return Jobs();
-    }
-    static std::vector<CapturedJob> Of(const std::vector<CapturedJob>& jobs, uint64_t family) {
-        std::vector<CapturedJob> out;
-        for (const CapturedJob& j : jobs) {
-            if (j.family == family) out.push_back(j);
-        }
-        return out;
-    }
     static double Smooth(double t) { return t * t * (3.0 - 2.0 * t); }
 };
 

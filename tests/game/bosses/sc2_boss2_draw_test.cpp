@@ -34,19 +34,6 @@ protected:
         m->movementKey = trioPhaseKey(index, 1);
         return m;
     }
-    std::vector<CapturedJob> Frame(Entity* e, int frame) {
-        ClearJobs(field_);
-        game().framesSinceTurn = frame;
-        Draw(e);
-        return Jobs();
-    }
-    static std::vector<CapturedJob> Of(const std::vector<CapturedJob>& jobs, uint64_t family) {
-        std::vector<CapturedJob> out;
-        for (const CapturedJob& j : jobs) {
-            if (j.family == family) out.push_back(j);
-        }
-        return out;
-    }
     // The member's own sprite of a frame.
     CapturedJob Body(Entity* m, int frame) {
         const auto body = Of(Frame(m, frame), m->kind);
