@@ -23,7 +23,7 @@ struct TrioCell {
 };
 
 // What differs between the three members.
-struct TrioMemberSpec {
+struct TrioMemberRow {
     StringCode phaseKeys[3];  // 01, 02, 03
     StringCode absentKey;
     StringCode dedKey, dedPracticeKey, winPracticeKey;
@@ -35,7 +35,7 @@ struct TrioMemberSpec {
 };
 
 // clang-format off
-constexpr TrioMemberSpec kTrioMembers[kTrioMemberCount] = {
+constexpr TrioMemberRow kTrioMembers[kTrioMemberCount] = {
     {{StrCode("mp_sc2_boss2_3fpomi01"), StrCode("mp_sc2_boss2_3fpomi02"), StrCode("mp_sc2_boss2_3fpomi03")},
      StrCode("mp_sc2_boss2_3fpomi_absent"),
      StrCode("mp_sc2_boss2_3fpomi_ded"), StrCode("mp_sc2_boss2_3fpomi_ded_p"), StrCode("mp_sc2_boss2_3fpomi_win_p"),
@@ -99,7 +99,7 @@ GameControl& trioGame() {
     return GameControl::GetInstance();
 }
 
-const TrioMemberSpec& spec(int index) {
+const TrioMemberRow& memberRow(int index) {
     return kTrioMembers[std::clamp(index, 0, kTrioMemberCount - 1)];
 }
 
@@ -147,7 +147,7 @@ void showTrioDisplay() {
 // its phase 02 (section entry, markers, music); every member takes the
 // phase's HP, cell and words.
 void setUpTrioPhase(Entity* b, int index, int phase) {
-    const TrioMemberSpec& m = spec(index);
+    const TrioMemberRow& m = memberRow(index);
     BossPhaseState s(*b);
     const StringCode key = m.phaseKeys[phase - 1];
     TrioCell cell = m.phase01Cell;
@@ -194,7 +194,7 @@ void dropTrioHearts(Entity* b, int phase) {
 bool runTrioPrologue(Entity* b, int index, int phase, int32_t& pose) {
     if (b->flags & kEntityKilled) {
         dropTrioHearts(b, phase);
-        b->movementKey = spec(index).dedKey;
+        b->movementKey = memberRow(index).dedKey;
         pose = PatternRegistry::GetInstance().callMovement(b, b->movementKey);
         return true;
     }
@@ -219,7 +219,7 @@ int32_t runTrioPhase(Entity* b, int index, int phase) {
 }
 
 Entity* findMember(int index) {
-    const TrioMemberSpec& m = spec(index);
+    const TrioMemberRow& m = memberRow(index);
     const StringCode keys[] = {m.dedKey,       m.dedPracticeKey, m.winPracticeKey, m.absentKey,
                                m.phaseKeys[0], m.phaseKeys[1],   m.phaseKeys[2]};
     for (StringCode key : keys) {
@@ -231,17 +231,17 @@ Entity* findMember(int index) {
 // ---- the next phase ----
 
 void makeAbsent(Entity* b, int index) {
-    b->movementKey = spec(index).absentKey;
+    b->movementKey = memberRow(index).absentKey;
     b->flags |= kTrioAbsentFlag;
 }
 
 void makeAttacker(Entity* b, int index) {
-    b->movementKey = spec(index).phaseKeys[1];
+    b->movementKey = memberRow(index).phaseKeys[1];
     b->flags &= ~kTrioAbsentFlag;
 }
 
 void enterTogetherPhase(Entity* b, int index, int phase) {
-    b->movementKey = spec(index).phaseKeys[phase - 1];
+    b->movementKey = memberRow(index).phaseKeys[phase - 1];
     b->y = 0;
 }
 
@@ -346,7 +346,7 @@ struct TrioReturn {
 };
 
 TrioReturn trioReturnPoint(int index) {
-    const TrioMemberSpec& m = spec(index);
+    const TrioMemberRow& m = memberRow(index);
     const StringCode key = rememberedSectionKey();
     if (key == m.phaseKeys[1]) return {{9, 0}, true};
     if (key == kTrioMembers[kTrioPomi].phaseKeys[0] || key == kTrioMembers[kTrioPomi].phaseKeys[2]) {
@@ -368,7 +368,7 @@ void freeTrioDummy() {
 // ---- the hit-box dummy ----
 
 bool trioFightEnding() {
-    for (const TrioMemberSpec& m : kTrioMembers) {
+    for (const TrioMemberRow& m : kTrioMembers) {
         if (findEnemyByMovement(m.dedKey) != nullptr || findEnemyByMovement(m.winPracticeKey) != nullptr)
             return true;
     }
@@ -470,19 +470,19 @@ int32_t ap_3fzoli(Entity* m, DrawField* field) {
 }  // namespace
 
 StringCode trioPhaseKey(int member, int phase) {
-    return spec(member).phaseKeys[std::clamp(phase, 1, 3) - 1];
+    return memberRow(member).phaseKeys[std::clamp(phase, 1, 3) - 1];
 }
 StringCode trioAbsentKey(int member) {
-    return spec(member).absentKey;
+    return memberRow(member).absentKey;
 }
 StringCode trioDedKey(int member) {
-    return spec(member).dedKey;
+    return memberRow(member).dedKey;
 }
 StringCode trioDedPracticeKey(int member) {
-    return spec(member).dedPracticeKey;
+    return memberRow(member).dedPracticeKey;
 }
 StringCode trioWinPracticeKey(int member) {
-    return spec(member).winPracticeKey;
+    return memberRow(member).winPracticeKey;
 }
 
 Entity* findPomi() {
@@ -584,7 +584,7 @@ int32_t trioAbsentStep(Entity* member, int laneRow) {
     const int index = laneRow < 0 ? kTrioRone : laneRow > 0 ? kTrioZoli : kTrioPomi;
     if (member->flags & kEntityKilled) {
         member->flags &= ~kTrioAbsentFlag;
-        member->movementKey = spec(index).dedKey;
+        member->movementKey = memberRow(index).dedKey;
         return PatternRegistry::GetInstance().callMovement(member, member->movementKey);
     }
     if (index != kTrioPomi) setTrioColumnBounds();
@@ -599,7 +599,7 @@ int32_t trioAbsentStep(Entity* member, int laneRow) {
     if (s.word(kAbsentWordCopied) == 0 && (member->flags & kTrioAbsentFlag)) {
         // The attacker moved in an earlier pass, so its phase HP is set.
         Entity* attacker = nullptr;
-        for (const TrioMemberSpec& m : kTrioMembers) {
+        for (const TrioMemberRow& m : kTrioMembers) {
             if ((attacker = findEnemyByMovement(m.phaseKeys[1])) != nullptr) break;
         }
         if (attacker != nullptr) {
