@@ -102,9 +102,11 @@ TEST(GameBinaryTest, LoadsRunsTheLoopAndExitsWritingBothFiles) {
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
     const fs::path loading = dir.path() / "loading.png";
     const fs::path loop = dir.path() / "loop.png";
-    // Flip 40: the loading screen has slid in and is not closing yet.
-    const BinaryRun run =
-        RunGame(CM_GAME_BINARY, dir.path(), 500, "40:" + loading.string() + ",120:" + loop.string());
+    // Flip 40: the loading screen has slid in and is not closing yet. The
+    // loading picture is drawn over the last one, never cleared, so every
+    // frame is rasterised.
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 500, "40:" + loading.string() + ",120:" + loop.string(),
+                                  "", "", "KIT_RASTER=all");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     // The 24 fonts of the load sequence and the loading screen's own.
