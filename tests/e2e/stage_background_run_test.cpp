@@ -65,8 +65,9 @@ TEST(StageBackgroundRun, Scenario1Stage1LayersDriftLeft) {
     test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
     const fs::path first = dir.path() / "first.png";
     const fs::path later = dir.path() / "later.png";
-    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 185,
-                                  "120:" + first.string() + ",180:" + later.string(), "", "scenario=1,stage=1");
+    // Past the start-up screens however long their loading takes here.
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 395,
+                                  "330:" + first.string() + ",390:" + later.string(), "", "scenario=1,stage=1");
     ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
     // A row above the field: the far hills, the haze and the pattern.
     for (int y : {90, 150}) {
@@ -85,8 +86,10 @@ TEST(StageBackgroundRun, Scenario2Stage4StartsBlackAndItsDoorsFadeIn) {
     test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
     const fs::path early = dir.path() / "early.png";
     const fs::path later = dir.path() / "later.png";
-    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 405,
-                                  "150:" + early.string() + ",400:" + later.string(), "", "scenario=2,stage=4");
+    // The doors show from the scene's 200th frame: the early picture comes
+    // before it however late the stage starts, the later one well after.
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 485,
+                                  "200:" + early.string() + ",480:" + later.string(), "", "scenario=2,stage=4");
     ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
     // The top of the screen, above the field's rows: black, then door lines.
     EXPECT_EQ(LitPixelsIn(early, 0, 0, 1279, 150), 0);
