@@ -640,7 +640,14 @@ TEST(GameBinaryTest, KillingNadelesFirstPhaseBringsHerBeamOnColumnEight) {
     const int band = PixelAt(beam, 450, 232);
     EXPECT_GT((band >> 16) & 0xFF, 0xE0) << std::hex << band;
     EXPECT_GT(band & 0xFF, 0xE0) << std::hex << band;
-    EXPECT_EQ(test_support::LitPixelsIn(beam, 300, 120, 640, 200), 0) << "nothing above her row";
+    // Above her row only the stage background shows: none of the beam's white.
+    std::vector<Spot> above;
+    for (int y = 120; y < 200; y += 4) {
+        for (int x = 300; x < 640; x += 4) above.push_back({"", x, y});
+    }
+    int beamWhite = 0;
+    for (const Rgb& c : PixelsAt(beam, above)) beamWhite += c.r > 0xE0 && c.b > 0xE0;
+    EXPECT_EQ(beamWhite, 0) << "nothing of the beam above her row";
 }
 
 // Scenario 2 stage 1 started at its boss on NORMAL with the attack raised:
@@ -745,51 +752,57 @@ TEST(GameBinaryTest, TheIceBarrierLaysABlockThatBreaksIntoShardsTwoBeatsLater) {
 // The ice character on EASY holding the dagger: twenty unpressed beats bring
 // the charge well past the items' gate, then Up and Down in the next beat's
 // window prepare the dagger. Until the following beat throws it, a faint
-// white aim square lies over the player's cell (its alpha at most 32 of 255),
-// drawn over the figure's dark surroundings; a beat earlier the cell's corner
-// was plain field.
+// white aim square lies over the player's cell (its alpha at most 32 of 255).
+// The stage background moves, so the same frame of a run that never
+// prepares the dagger is the plain field to compare with.
 TEST(GameBinaryTest, APreparedIceDaggerShowsItsAimOverThePlayersCell) {
     TempDir dir;
     fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    const std::string start = "scenario=1,stage=1,character=2,difficulty=0,item=dorenaIceDagger";
     const fs::path script = dir.Write("input.txt", "651 200 down\n651 208 down\n653 200 up\n653 208 up\n");
-    const fs::path before = dir.path() / "before.png";
+    const fs::path plainShot = dir.path() / "plain.png";
     const fs::path aiming = dir.path() / "aiming.png";
-    const BinaryRun run =
-        RunGame(CM_GAME_BINARY, dir.path(), 700,
-                "641:" + before.string() + ",667:" + aiming.string(), script.string(),
-                "scenario=1,stage=1,character=2,difficulty=0,item=dorenaIceDagger");
-
+    const BinaryRun plainRun = RunGame(CM_GAME_BINARY, dir.path(), 670, "667:" + plainShot.string(), "", start);
+    ASSERT_EQ(plainRun.exitCode, 0) << dir.Read("stdout.txt");
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 670, "667:" + aiming.string(), script.string(), start);
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+
     // Inside the player's cell (centre 225, 360) but off the figure.
     constexpr int kX = 200, kY = 338;
-    const int plain = PixelAt(before, kX, kY);
+    const int plain = PixelAt(plainShot, kX, kY);
     const int aimed = PixelAt(aiming, kX, kY);
     ASSERT_GE(plain, 0);
     ASSERT_GE(aimed, 0);
+    // The square adds the same small amount of white to every channel.
     const int rise = (aimed & 0xFF) - (plain & 0xFF);
     EXPECT_GT(rise, 0) << "plain " << std::hex << plain << " aimed " << aimed;
     EXPECT_LE(rise, 32) << "plain " << std::hex << plain << " aimed " << aimed;
     EXPECT_EQ(((aimed >> 16) & 0xFF) - ((plain >> 16) & 0xFF), rise) << "a white square";
-    EXPECT_EQ(PixelAt(aiming, 225 + 40, 360), PixelAt(before, 225 + 40, 360)) << "only the player's cell";
-    EXPECT_EQ(PixelAt(before, 225, 368), 0x00BBFF) << "the ice character stands on its cell";
+    EXPECT_EQ(((aimed >> 8) & 0xFF) - ((plain >> 8) & 0xFF), rise) << "a white square";
+    EXPECT_EQ(PixelAt(aiming, 225 + 40, 360), PixelAt(plainShot, 225 + 40, 360)) << "only the player's cell";
+    EXPECT_EQ(PixelAt(plainShot, 225, 368), 0x00BBFF) << "the ice character stands on its cell";
 }
 
 // The doll as starting item (the start seam bypasses its unlock), set down by
 // Up and Down in one beat. Its first shot, on its third turn, is taken in the
 // frame the turn begins: the doll stands 12 px right of and below the player's
-// centre (the player's cell, (225, 360)), and the beams still lie over its
-// cell along the row and the column, gone from a frame before the shot.
+// centre (the player's cell, (225, 360)), and the beams lie over its cell
+// along the row and the column. The stage background moves, so the same
+// frame of a run that never sets the doll down is the field to compare with.
 TEST(GameBinaryTest, TheDollBesideThePlayerShootsAlongItsRowAndColumn) {
     TempDir dir;
     fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    const std::string start = "scenario=1,stage=1,item=orsoline";
     const fs::path script = dir.Write("input.txt", "420 200 down\n420 208 down\n423 200 up\n423 208 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path shot = dir.path() / "shot.png";
+    const fs::path field = dir.path() / "field.png";
+    const BinaryRun fieldRun = RunGame(CM_GAME_BINARY, dir.path(), 495, "492:" + field.string(), "", start);
+    ASSERT_EQ(fieldRun.exitCode, 0) << dir.Read("stdout.txt");
     const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 495,
-                                  "484:" + before.string() + ",492:" + shot.string(), script.string(),
-                                  "scenario=1,stage=1,item=orsoline");
-
+                                  "484:" + before.string() + ",492:" + shot.string(), script.string(), start);
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+
     // Below and right of the player's figure: only the doll is drawn there.
     for (const fs::path& png : {before, shot}) {
         const int doll = PixelAt(png, kDollSpotX, kDollSpotY);
@@ -799,11 +812,11 @@ TEST(GameBinaryTest, TheDollBesideThePlayerShootsAlongItsRowAndColumn) {
     // On the row, right of the player, and on the column, above it.
     for (const Spot& s : {Spot{"row", 300, 352}, Spot{"column", 217, 290}}) {
         const int beam = PixelAt(shot, s.x, s.y);
-        EXPECT_EQ(PixelAt(before, s.x, s.y), 0) << s.name;
+        EXPECT_NE(beam, PixelAt(field, s.x, s.y)) << s.name;
         EXPECT_GT((beam >> 16) & 0xFF, 0x40) << s.name << " " << std::hex << beam;
         EXPECT_GT(beam & 0xFF, (beam >> 8) & 0xFF) << s.name << " " << std::hex << beam;
     }
-    EXPECT_EQ(PixelAt(shot, 300, 290), 0) << "off both lines";
+    EXPECT_EQ(PixelAt(shot, 300, 290), PixelAt(field, 300, 290)) << "off both lines";
 }
 
 // One asset of each kind missing from the tree: the sheet of the playable

@@ -568,7 +568,7 @@ int ReadBackRgba(int handle, std::vector<uint8_t>* rgba, int* width, int* height
     if (!s) return -1;
     Flush();
     if (s == &BackBuffer()) ResolveBackBuffer();
-    NoteReadBack(s->tex);
+    NoteReadBack(*s);
     rgba->assign(static_cast<size_t>(w) * h * 4, 0);
     if (!Backend().readPixels(*s, x, y, w, h, rgba->data())) {
         rgba->clear();

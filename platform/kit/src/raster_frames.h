@@ -3,19 +3,21 @@
 //
 // Under KIT_RASTER=screenshots a long headless run pays the GL ES
 // rasteriser only for the frames KIT_SCREENSHOT photographs. In any other
-// frame, draws, clears and blends into a surface that was cleared whole
-// within the frame (the back buffer and every screen redrawn each frame) are
-// checked and counted as always but not rasterised, and the window is not
-// presented: that surface's picture is rebuilt from its next clear anyway.
-// Only surfaces cleared in this frame and the one before count as redrawn
-// each frame; others (caches cleared and drawn once, then read for many
-// frames) are drawn for real in every frame. A surface whose drawing was
-// skipped, or that a rasterised pass drew from such a surface, is marked
-// until its next rasterised clear; reading a marked surface back (a
-// screenshot) logs "KIT_RASTER=screenshots: ... read back after its drawing
-// was skipped" once, so a picture built from skipped drawing never passes
-// silently.
-#include <GLES3/gl3.h>
+// frame, clears and draws into a surface redrawn each frame (written whole,
+// by a clear or a graph blend or filter over all of it, in this frame and
+// the one before: the back buffer, the game's layer and work screens) are
+// checked and counted as always but only written down, and the window is
+// not presented. Surfaces drawn once and kept (caches) are drawn for real.
+//
+// A skipped picture that is read after all (a layer copied into a kept
+// screen, a screenshot, a draw over it in a later frame) is first drawn for
+// real from what was written down since its last clear. Where that cannot
+// be done (a source changed or was freed since) the surface stays marked, and reading it back logs "KIT_RASTER=screenshots:
+// surface N read back after its drawing was skipped" once, so a picture
+// built from skipped drawing never passes silently.
+#include <cstddef>
+
+#include "render_core.h"
 
 namespace kit::detail {
 
@@ -25,17 +27,27 @@ bool ChooseRasterMode();
 void BeginRasterFrame(bool photographed);
 // Whether the window is presented this frame.
 bool PresentsThisFrame();
-// The surface of texture `tex` is cleared whole: true when the clear is to
-// be skipped (and the surface's picture is then stale until its next clear
-// in a drawn frame).
-bool SkipsClearOf(GLuint tex);
-// True when a draw into the surface of texture `tex` is skipped this frame.
-bool SkipsDrawInto(GLuint tex);
-// A rasterised pass drew from `source` into `target`.
-void NoteRasterDraw(GLuint target, GLuint source);
-// The surface of texture `tex` is read back.
-void NoteReadBack(GLuint tex);
+
+// Whether drawing into `target` is skipped now.
+bool SkipsDrawOf(const Surface& target);
+// A whole clear of `s`: true when it is skipped (and written down).
+bool SkipsClear(const Surface& s, const float rgba[4]);
+// A batch is about to cover the whole of `target` with a whole picture.
+void NoteWholeDraw(const Surface& target);
+// A batch into `target`: true when it is skipped (and written down).
+bool SkipsBatch(const Surface& target, const BatchKey& key, const Vertex* v, size_t count);
+// A graph blend or filter pass into its destination: true when it is
+// skipped (and written down).
+bool SkipsGraphBlend(const GraphBlendPass& pass);
+bool SkipsFilter(const FilterPass& pass);
+// A rasterised pass reads `source` and writes `target`: skipped pictures of
+// both are drawn first, and a source that stays skipped marks the target.
+void BeforeRasterDraw(const Surface& target, const Surface& source);
+// A rasterised pass reads `source` (the window's layers at a flip).
+void BeforeRasterRead(const Surface& source);
+// The surface is read back: its skipped picture is drawn first, or logged.
+void NoteReadBack(const Surface& s);
 // The surface of texture `tex` is freed (GL reuses the name).
-void ForgetRasterSurface(GLuint tex);
+void ForgetRasterSurface(unsigned tex);
 
 }  // namespace kit::detail

@@ -29,7 +29,7 @@ struct Renderer {
     int drawCalls = 0;
     BatchKey key;        // what the pending vertices were drawn with
     Surface keySource;   // the surface the pending vertices sample
-    GLuint keyTargetTex = 0;  // the texture of the surface they are drawn into
+    Surface keyTarget;   // the surface they are drawn into
     std::set<int> loggedModes;
     // The back buffer's picture, held back while it is only a clear colour
     // with whole screens composed over it: the flip shows it in one window
@@ -602,14 +602,15 @@ void ResolveBackBuffer() {
     Renderer& r = g_renderer;
     Renderer::Deferred& d = r.deferred;
     if (!d.solid) return;
-    if (SkipsDrawInto(r.backBuffer.tex)) {
+    if (SkipsDrawOf(r.backBuffer)) {
+        for (int i = 0; i < d.count; ++i) SkipsBatch(r.backBuffer, d.keys[i], d.quads[i], 6);
         d = Renderer::Deferred{};
         return;
     }
     if (d.clearPending) Backend().clear(r.backBuffer, d.base[0], d.base[1], d.base[2], d.base[3]);
     // Counted when they were held back.
     for (int i = 0; i < d.count; ++i) {
-        NoteRasterDraw(r.backBuffer.tex, d.layers[i].tex);
+        BeforeRasterDraw(r.backBuffer, d.layers[i]);
         Backend().drawBatch(d.keys[i], d.quads[i], 6);
     }
     d = Renderer::Deferred{};
@@ -640,11 +641,12 @@ void ClearSurface(const Surface& s, float red, float green, float blue, float al
         r.deferred.base[1] = green;
         r.deferred.base[2] = blue;
         r.deferred.base[3] = alpha;
-        SkipsClearOf(s.tex);  // the clear itself is skipped with the back buffer's drawing
+        SkipsClear(s, r.deferred.base);  // written down now; drawn when the back buffer is
         return;
     }
     if (IsLayer(r.deferred, s)) ResolveBackBuffer();
-    if (!SkipsClearOf(s.tex)) Backend().clear(s, red, green, blue, alpha);
+    const float rgba[4] = {red, green, blue, alpha};
+    if (!SkipsClear(s, rgba)) Backend().clear(s, red, green, blue, alpha);
     r.key.fbo = static_cast<GLuint>(-1);  // force a rebind
 }
 
@@ -656,10 +658,15 @@ void Flush() {
             ++r.drawCalls;
         } else {
             if (TouchesDeferred(r, r.key)) ResolveBackBuffer();
-            if (SkipsDrawInto(r.keyTargetTex)) {
+            // A copy of a whole picture over the whole target (a work screen
+            // taking what a screen holds) rewrites it, as a clear does.
+            if (Backend().takesPixels &&
+                IsWholeTargetCopy(r.vertices.data(), r.pendingVertices, r.keyTarget.w, r.keyTarget.h))
+                NoteWholeDraw(r.keyTarget);
+            if (SkipsBatch(r.keyTarget, r.key, r.vertices.data(), r.pendingVertices)) {
                 ++r.drawCalls;
             } else {
-                NoteRasterDraw(r.keyTargetTex, r.key.tex);
+                BeforeRasterDraw(r.keyTarget, r.keySource);
                 if (Backend().drawBatch(r.key, r.vertices.data(), r.pendingVertices)) ++r.drawCalls;
             }
         }
@@ -710,7 +717,7 @@ void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const V
         Flush();
         r.key = k;
         r.keySource = surface;
-        r.keyTargetTex = target->tex;
+        r.keyTarget = *target;
     }
     // Under a backend that takes no pixels only the count is kept.
     size_t left = static_cast<size_t>(count);
@@ -766,6 +773,7 @@ void PresentBackBuffer(int dw, int dh) {
         plan.count = 1;
     }
     if (PresentsThisFrame()) {
+        for (int i = 0; i < plan.count; ++i) BeforeRasterRead(*plan.layers[i]);
         Backend().present(plan, dw, dh);
     }
     r.key.fbo = static_cast<GLuint>(-1);

@@ -1,8 +1,9 @@
 // KIT_RASTER=screenshots, in child processes of this binary (the kit reads
 // the mode once per Init): a photographed frame shows the picture a fully
 // rasterised run shows, with the same draw-call counts, while surfaces drawn
-// once and read for many frames stay drawn; a picture that depends on
-// skipped drawing is reported when read back, and an unknown mode stops Init.
+// once and read for many frames stay drawn; skipped drawing that is read
+// after all is drawn first, a picture that cannot be is reported when read
+// back, and an unknown mode stops Init.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -66,21 +67,47 @@ TEST(RasterFramesChild, DrawsALayerAndACache) {
     kit::End();
 }
 
-// A screen cleared and drawn in frames 1 to 3, then only read: from frame 3
-// on its picture lacks the skipped drawing.
-TEST(RasterFramesChild, ReadsAScreenAfterItsRedrawStops) {
+// A layer redrawn in frames 1 to 3 and only read after: its drawing in
+// frames 2 and 3 is skipped and must be drawn when a photographed frame
+// reads it. In frame 2 it is also copied into a kept screen, shown on the
+// right half. A badge screen, redrawn in the same frames by a filter pass
+// from a small screen, is shown at the top right. With
+// CM_RASTER_SOURCE_CHANGES that small screen is redrawn in frame 4, so the
+// badge's skipped drawing can no longer be drawn as it was.
+TEST(RasterFramesChild, ReadsALayerAfterItsRedrawStops) {
     if (!InChild()) GTEST_SKIP() << "run by RasterFrames tests in a child";
     ASSERT_EQ(kit::Init(), 0);
     const int layer = kit::MakeScreen(640, 480, true);
+    const int kept = kit::MakeScreen(320, 480, true);
+    const int box = kit::MakeScreen(50, 50, true);
+    const int badge = kit::MakeScreen(50, 50, true);
+    kit::SetDrawScreen(kept);
+    kit::ClearDrawScreen();
+    kit::SetDrawScreen(box);
+    kit::DrawFillBox(0, 0, 50, 50, 0x0000ff);
+    const bool sourceChanges = std::getenv("CM_RASTER_SOURCE_CHANGES") != nullptr;
     for (int frame = 1; frame <= 5; ++frame) {
         if (frame <= 3) {
             kit::SetDrawScreen(layer);
             kit::ClearDrawScreen();
             kit::DrawFillBox(100, 100, 200, 200, 0xff0000);
+            kit::SetDrawScreen(badge);
+            kit::ClearDrawScreen();
+            kit::FilterBlt(box, badge, 0);
+        }
+        if (frame == 4 && sourceChanges) {
+            kit::SetDrawScreen(box);
+            kit::DrawFillBox(0, 0, 50, 50, 0x00ff00);
+        }
+        if (frame == 2) {
+            kit::SetDrawScreen(kept);
+            kit::DrawImage(100, 200, layer, true);
         }
         kit::SetDrawScreen(kit::kBackBuffer);
         kit::ClearDrawScreen();
         kit::DrawImage(0, 0, layer, true);
+        kit::DrawImage(320, 0, kept, true);
+        kit::DrawImage(500, 20, badge, true);
         kit::ScreenFlip();
     }
     kit::End();
@@ -109,13 +136,35 @@ TEST(RasterFrames, APhotographedFrameMatchesAFullyDrawnRun) {
     EXPECT_EQ(shotsOut.find("read back after its drawing was skipped"), std::string::npos) << shotsOut;
 }
 
+TEST(RasterFrames, ASkippedPictureReadLaterIsDrawnFirst) {
+    if (InChild()) GTEST_SKIP();
+    TempDir dir;
+    const std::filesystem::path all = dir.path() / "all.png";
+    const std::filesystem::path shots = dir.path() / "shots.png";
+    int allStatus = -1, shotsStatus = -1;
+    const std::string allOut = RunRasterChild("KIT_RASTER=all KIT_SCREENSHOT=5:'" + all.string() + "'",
+                                              "RasterFramesChild.ReadsALayerAfterItsRedrawStops", &allStatus);
+    const std::string shotsOut =
+        RunRasterChild("KIT_RASTER=screenshots KIT_SCREENSHOT=5:'" + shots.string() + "'",
+                       "RasterFramesChild.ReadsALayerAfterItsRedrawStops", &shotsStatus);
+    ASSERT_EQ(allStatus, 0) << allOut;
+    ASSERT_EQ(shotsStatus, 0) << shotsOut;
+    EXPECT_EQ(PixelAt(shots, 150, 150), 0xff0000) << "the layer's box, drawn in a skipped frame";
+    EXPECT_EQ(PixelAt(shots, 570, 350), 0xff0000) << "its copy in the kept screen";
+    EXPECT_NE(PixelAt(shots, 520, 40), 0) << "the badge's filter pass";
+    EXPECT_EQ(PixelAt(shots, 520, 40), PixelAt(all, 520, 40));
+    EXPECT_EQ(FileBytes(shots), FileBytes(all));
+    EXPECT_EQ(shotsOut.find("read back after its drawing was skipped"), std::string::npos) << shotsOut;
+}
+
 TEST(RasterFrames, APictureBuiltFromSkippedDrawingIsReported) {
     if (InChild()) GTEST_SKIP();
     TempDir dir;
     const std::filesystem::path shot = dir.path() / "shot.png";
     int status = -1;
-    const std::string out = RunRasterChild("KIT_RASTER=screenshots KIT_SCREENSHOT=5:'" + shot.string() + "'",
-                                     "RasterFramesChild.ReadsAScreenAfterItsRedrawStops", &status);
+    const std::string out =
+        RunRasterChild("CM_RASTER_SOURCE_CHANGES=1 KIT_RASTER=screenshots KIT_SCREENSHOT=5:'" + shot.string() + "'",
+                       "RasterFramesChild.ReadsALayerAfterItsRedrawStops", &status);
     ASSERT_EQ(status, 0) << out;
     const size_t first = out.find("read back after its drawing was skipped");
     EXPECT_NE(first, std::string::npos) << out;
