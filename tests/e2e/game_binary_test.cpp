@@ -1101,8 +1101,10 @@ TEST(GameBinaryTest, EbrilsTimedFirstPhaseGivesWayToTheSevenBySevenField) {
 // (165 bpm, from 400) fell each phase on the turn it starts on the player's
 // row. The presses pause through the first turns of phase 06: she stands on
 // column 10 holding her attacks while her chair slides across the field on
-// the player's row (picture 972, the chair on column 4). Once resumed they
-// fell phases 06 to 08; the last kill wins the fight (the practice mode is
+// the player's row (picture 972, the chair on column 4). From the phase's
+// step 8 her returning bullets fly out of her cell in sets: by picture 1074
+// set C on row 0 and set P on rows -1 and 1, left of her on column 9.
+// Once resumed the presses fell phases 06 to 08; the last kill wins the fight (the practice mode is
 // unlocked in the saved game) and she flies off in her defeat animation
 // (picture 1300). When it has finished the field is 5 x 5 again: four more
 // Right presses leave the player on column 2, its right edge.
@@ -1126,8 +1128,10 @@ TEST(GameBinaryTest, EbrilsChairCrossesTheFieldAndHerLastPhaseFallsToTheFiveByFi
     test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
     const fs::path script = dir.Write("input.txt", keys);
     const fs::path chair = dir.path() / "chair.png";
+    const fs::path returning = dir.path() / "returning.png";
     const fs::path defeat = dir.path() / "defeat.png";
-    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 1560, "972:" + chair.string() + ",1300:" + defeat.string(),
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 1560,
+                                  "972:" + chair.string() + ",1074:" + returning.string() + ",1300:" + defeat.string(),
                                   script.string(), "scenario=2,stage=4,difficulty=1,boss=1");
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(run.report.at("stage"), "4") << "the stage waits for the end of her song";
@@ -1137,6 +1141,19 @@ TEST(GameBinaryTest, EbrilsChairCrossesTheFieldAndHerLastPhaseFallsToTheFiveByFi
     EXPECT_EQ(PixelAt(chair, 562, 345), kChairPanel) << "the chair on column 4 of the player's row";
     EXPECT_EQ(PixelAt(chair, 399, 368), kCharacterBody) << "the player on column 1";
     EXPECT_EQ(test_support::LitPixelsIn(chair, 640, 200, 860, 520), 0) << "no bullets while the chair is out";
+
+    const std::vector<Rgb> sets = PixelsAt(returning, {{"C, column 6", 706, 360},
+                                                       {"C, column 7", 770, 360},
+                                                       {"P, row -1", 770, 296},
+                                                       {"P, row 1", 770, 424},
+                                                       {"none on row -1, column 6", 706, 296},
+                                                       {"none on row 2", 770, 488}});
+    ASSERT_EQ(sets.size(), 6u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_GT(sets[i].b, sets[i].r + 0x40) << i << ": " << sets[i].Text() << " a blue gleam bullet";
+    }
+    EXPECT_EQ(sets[4].Sum(), 0) << sets[4].Text();
+    EXPECT_EQ(sets[5].Sum(), 0) << sets[5].Text();
 
     int flying = 0;
     const std::vector<Rgb> sky = PixelsAt(defeat, [] {
