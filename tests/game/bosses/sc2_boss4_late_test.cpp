@@ -255,6 +255,9 @@ TEST_F(EbrilLateTest, WrapAroundLeavesRightReentersLeftWaitsThenAttacks) {
     std::vector<int> states;
     for (int t = 0; t < 12; ++t) {
         EXPECT_EQ(Turn(boss), 14);
+        if (t == 0) {
+            EXPECT_EQ(boss->hp, 1000);
+        }
         xs.push_back(boss->x);
         defences.push_back(boss->defence);
         states.push_back(boss->moveWork[kEbrilWordSubState]);
