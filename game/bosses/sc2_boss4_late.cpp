@@ -17,8 +17,8 @@
 #include "game/world/looks/pattern_registry.h"
 #include "game/world/rhythm/turn_resolution.h"
 
-// File-local helpers live in a named namespace: in unity builds this file
-// shares a translation unit with the other boss files.
+// The file's own helpers, in a namespace named after it so that they never
+// meet the file-local names of her other files.
 namespace ebril_late {
 
 constexpr StringCode kXyMove = StrCode("mp_xy_movement");
