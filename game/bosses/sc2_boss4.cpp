@@ -166,6 +166,8 @@ bool ebrilPrologue(Entity* boss, int phase, int32_t& pose) {
 }  // namespace
 
 const BossProfile& ebrilProfile() { return kEbrilPhases[0]; }
+bool runEbrilPhasePrologue(Entity* boss, int phase, int32_t& pose) { return ebrilPrologue(boss, phase, pose); }
+void moveEbrilFieldOrigin(double originX) { moveEbrilField(originX); }
 
 // ---- defeat, practice and selector ----
 
@@ -673,29 +675,6 @@ int32_t mp_coalgolem_bullet(Entity* golem) {
     }
     return 0;
 }
-
-// ---- phases 06 to 08 and the returning bullet ----
-
-// Stand-ins: the prologue, the phase's HP and cell and the kill into the
-// standing defeat key; they still lack the late phases' attacks, phase 07's
-// five hearts and phase 08's walk.
-int32_t mp_sc2_boss4_ebril06(Entity* boss) {
-    int32_t pose = 0;
-    ebrilPrologue(boss, 6, pose);
-    return pose;
-}
-int32_t mp_sc2_boss4_ebril07(Entity* boss) {
-    int32_t pose = 0;
-    ebrilPrologue(boss, 7, pose);
-    return pose;
-}
-int32_t mp_sc2_boss4_ebril08(Entity* boss) {
-    int32_t pose = 0;
-    ebrilPrologue(boss, 8, pose);
-    return pose;
-}
-// Stand-in: a returning bullet stays where it is made; it still lacks its flight out and back.
-int32_t mp_ebril_returningBullet(Entity*) { return 0; }
 
 // ---- the chair ----
 

@@ -68,7 +68,67 @@ inline constexpr int32_t kChairSpeed = 3;
 // Animation word 10 of a fire bullet: its flame variant.
 inline constexpr int kFireAnimWordVariant = 10;
 
+// Bullet sheets of the late phases: the gleam sheet (44 and 42 the returning
+// bullets, 38 and 36 their way back, 2 and 0 the arrows), the three ice rings.
+inline constexpr StringCode kEbrilGleamFamily = 0xF5C9038C7F744E2Aull;
+inline constexpr StringCode kEbrilIceRing8Family = 0x7E1325751E193E68ull;
+inline constexpr StringCode kEbrilIceRing12Family = 0x7CC1C4C973C393AAull;
+inline constexpr StringCode kEbrilIceRing16Family = 0x7D6A1E5EBFC141C9ull;
+// The sound of phase 08's pauses, known only by its code.
+inline constexpr StringCode kEbrilPauseSound = 0x037773D9073D0B4Dull;
+// Phase 07 keeps her on the field past the column bounds (the stage script's
+// clearing passes her by).
+inline constexpr uint64_t kEbrilKeptOnField = 0x10000000;
+
+// Pattern word 2 of phases 06 to 08: the sub-state.
+inline constexpr int kEbrilWordSubState = 2;
+enum Ebril06State : int32_t { kEbril06Chair = 0, kEbril06Returning = 1 };
+enum Ebril07State : int32_t { kEbril07Leaving = 0, kEbril07Entering = 1, kEbril07Waiting = 2, kEbril07Attacking = 3 };
+// Phase 07's shot counter n and its counters A, B and C of three shot kinds.
+inline constexpr int kEbril07WordShots = 3;
+inline constexpr int kEbril07WordCounterA = 4;
+inline constexpr int kEbril07WordCounterB = 5;
+inline constexpr int kEbril07WordCounterC = 6;
+enum Ebril08State : int32_t {
+    kEbril08Approach = 0,
+    kEbril08Ready = 1,
+    kEbril08Stage2 = 2,
+    kEbril08Pause3 = 3,
+    kEbril08Stage4 = 4,
+    kEbril08Pause5 = 5,
+    kEbril08Stage6 = 6,
+    kEbril08Pause7 = 7,
+    kEbril08Stage8 = 8,  // NIGHTMARE only
+};
+// Phase 08: the six beam handles (offsets -4, -3, -2, +2, +3, +4), the beam
+// drift, the four attack timers (-1 idle) and attack A's row-centred flag.
+inline constexpr int kEbril08WordBeams = 3;
+inline constexpr int kEbril08BeamSlots = 6;
+inline constexpr int kEbril08WordDrift = 9;
+inline constexpr int kEbril08WordTimerA = 10;
+inline constexpr int kEbril08WordTimerB = 11;
+inline constexpr int kEbril08WordTimerC = 12;
+inline constexpr int kEbril08WordTimerD = 13;
+inline constexpr int kEbril08WordRowCentred = 14;
+inline constexpr int32_t kEbril08TimerIdle = -1;
+
+// Words of the returning bullet.
+inline constexpr int kReturningWordSpeed = 0;
+inline constexpr int kReturningWordState = 10;
+enum ReturningState : int32_t { kReturningNew = 0, kReturningOut = 1, kReturningBack = 2 };
+inline constexpr int32_t kReturningSprite = 44;
+inline constexpr int32_t kReturningExtraSprite = 42;  // the LUNATIC extras
+inline constexpr int32_t kReturningSpeed = 2;
+inline constexpr int32_t kReturningTurnColumn = -4;
+inline constexpr int32_t kReturningBackSpriteDrop = 6;  // 44 -> 38, 42 -> 36
+
 const BossProfile& ebrilProfile();
+// The prologue of phases 02 to 08 (`phase` counting from 1): true when she
+// was killed this turn and `pose` is the defeat key's. A first turn changes
+// only her column.
+bool runEbrilPhasePrologue(Entity* boss, int phase, int32_t& pose);
+// The field's origin x moves there over 30 frames; never while the graze preview runs.
+void moveEbrilFieldOrigin(double originX);
 
 int32_t mp_sc2_boss4_ebril01(Entity* boss);
 int32_t mp_sc2_boss4_ebril02(Entity* boss);

@@ -1133,6 +1133,83 @@ TEST(GameBinaryTest, EbrilsTimedFirstPhaseGivesWayToTheSevenBySevenField) {
     EXPECT_GT(test_support::LitPixelsIn(fans, 420, 280, 1000, 440), 600) << "her kunai left of her";
 }
 
+// The whole fight of scenario 2 stage 4 on NORMAL with "instant win stats"
+// and "no damage": Right and Left pressed in turn on the beats of her song
+// (165 bpm, from 400) fell each phase on the turn it starts on the player's
+// row. The presses pause through the first turns of phase 06: she stands on
+// column 10 holding her attacks while her chair slides across the field on
+// the player's row (picture 972, the chair on column 4). From the phase's
+// step 8 her returning bullets fly out of her cell in sets: by picture 1074
+// set C on row 0 and set P on rows -1 and 1, left of her on column 9.
+// Once resumed the presses fell phases 06 to 08; the last kill wins the fight (the practice mode is
+// unlocked in the saved game) and she flies off in her defeat animation
+// (picture 1300). When it has finished the field is 5 x 5 again: four more
+// Right presses leave the player on column 2, its right edge.
+TEST(GameBinaryTest, EbrilsChairCrossesTheFieldAndHerLastPhaseFallsToTheFiveByFiveField) {
+    constexpr int kEbrilBody = 0x604030;
+    constexpr int kChairPanel = 0x8A4A2A;
+    constexpr double kBeatFrames = 3600.0 / 165.0;
+    std::string keys = RaisedAttackKeys({});
+    int beat = 0;
+    for (double f = 400.0; f < 1400.0; f += kBeatFrames, ++beat) {
+        if (f > 800.0 && f < 1080.0) continue;  // phase 06's chair comes out
+        const int frame = static_cast<int>(f);
+        const char* key = beat % 2 == 0 ? "Right" : "Left";
+        keys += std::to_string(frame) + " " + key + " down\n" + std::to_string(frame + 2) + " " + key + " up\n";
+    }
+    for (double f = 1400.0 + kBeatFrames; f < 1400.0 + 5 * kBeatFrames; f += kBeatFrames) {
+        const int frame = static_cast<int>(f);
+        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
+    }
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path script = dir.Write("input.txt", keys);
+    const fs::path chair = dir.path() / "chair.png";
+    const fs::path returning = dir.path() / "returning.png";
+    const fs::path defeat = dir.path() / "defeat.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 1560,
+                                  "972:" + chair.string() + ",1074:" + returning.string() + ",1300:" + defeat.string(),
+                                  script.string(), "scenario=2,stage=4,difficulty=1,boss=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(run.report.at("stage"), "4") << "the stage waits for the end of her song";
+    EXPECT_EQ(run.report.at("hp"), "20000");
+
+    EXPECT_EQ(PixelAt(chair, 975, 390), kEbrilBody) << "phase 06 on column 10";
+    EXPECT_EQ(PixelAt(chair, 562, 345), kChairPanel) << "the chair on column 4 of the player's row";
+    EXPECT_EQ(PixelAt(chair, 399, 368), kCharacterBody) << "the player on column 1";
+    EXPECT_EQ(test_support::LitPixelsIn(chair, 640, 200, 860, 520), 0) << "no bullets while the chair is out";
+
+    const std::vector<Rgb> sets = PixelsAt(returning, {{"C, column 6", 706, 360},
+                                                       {"C, column 7", 770, 360},
+                                                       {"P, row -1", 770, 296},
+                                                       {"P, row 1", 770, 424},
+                                                       {"none on row -1, column 6", 706, 296},
+                                                       {"none on row 2", 770, 488}});
+    ASSERT_EQ(sets.size(), 6u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_GT(sets[i].b, sets[i].r + 0x40) << i << ": " << sets[i].Text() << " a blue gleam bullet";
+    }
+    EXPECT_EQ(sets[4].Sum(), 0) << sets[4].Text();
+    EXPECT_EQ(sets[5].Sum(), 0) << sets[5].Text();
+
+    int flying = 0;
+    const std::vector<Rgb> sky = PixelsAt(defeat, [] {
+        std::vector<Spot> spots;
+        for (int y = 200; y < 340; y += 2) {
+            for (int x = 940; x < 1080; x += 2) spots.push_back({"", x, y});
+        }
+        return spots;
+    }());
+    for (const Rgb& c : sky) flying += (c.r << 16 | c.g << 8 | c.b) == kEbrilBody ? 1 : 0;
+    EXPECT_GT(flying, 100) << "her defeat animation lifts her up and away";
+    EXPECT_NE(PixelAt(defeat, 911, 390), kEbrilBody) << "no longer standing on column 9";
+
+    EXPECT_EQ(run.report.at("x"), "2") << "the field is 5 x 5 again";
+    SaveFileHandler saved;
+    ASSERT_TRUE(saved.LoadFromFile((dir.path() / kGameSaveFileName).c_str()));
+    EXPECT_EQ(saved.GetInt(UnlockStateCategory, UnlockPracticeMode), 1) << "the won fight unlocks the practice mode";
+}
+
 }  // namespace
 
 // With the first tutorial played, the title opens the achievements page, the
