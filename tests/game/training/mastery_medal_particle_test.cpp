@@ -183,7 +183,7 @@ TEST_F(MasteryMedalParticleTest, APlayerOnTheMedalIsReachedOnTheFirstFlightFrame
 }
 
 TEST_F(MasteryMedalParticleTest, TheBurstGrowsFadesSparklesAndEndsAfter50Frames) {
-    Entity* e = Medal(-1, 300.0, 200.0);
+    Entity* e = Medal(0, 300.0, 200.0);
     e->animWork[kMedalWorkPhase] = kMedalBurst;
     e->animWorkReal[kMedalRealSpeed] = 1.0;
     auto jobs = Step(e);  // counter 1
