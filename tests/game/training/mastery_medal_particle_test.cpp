@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr StringCode kSparkle = StrCode("ap_itemget_particle");
-constexpr int kGold = 0xffff33;
+constexpr StringCode kMedalTestSparkle = StrCode("ap_itemget_particle");
+constexpr int kMedalTestGold = 0xffff33;
 
 class MasteryMedalParticleTest : public LooksFixture {
 protected:
@@ -26,7 +26,7 @@ protected:
         e->kind = kMasteryMedalSprites;
         e->spriteId = 0;
         e->animWork[kMedalWorkCounter] = counter;
-        e->animWork[kMedalWorkColour] = kGold;
+        e->animWork[kMedalWorkColour] = kMedalTestGold;
         e->animWorkReal[kMedalRealX] = x;
         e->animWorkReal[kMedalRealY] = y;
         return e;
@@ -40,7 +40,7 @@ protected:
     int Sparkles() {
         int n = 0;
         for (const Entity& p : live().particles)
-            if (p.isLive() && p.animationKey == kSparkle) ++n;
+            if (p.isLive() && p.animationKey == kMedalTestSparkle) ++n;
         return n;
     }
     // In flight at (x, y), heading 0, with the counter just below `counter`.
@@ -76,7 +76,7 @@ TEST_F(MasteryMedalParticleTest, TheHoverDrawsRingsGlowMedalAndFlash) {
     EXPECT_EQ(rings[2].blendParam, static_cast<int>(255 - (2 - t2) * t2 * 255));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(rings[i].priority, 10);
-        EXPECT_EQ(rings[i].color, kGold);
+        EXPECT_EQ(rings[i].color, kMedalTestGold);
         EXPECT_DOUBLE_EQ(rings[i].y, 470.0) << "the rings do not bob";
     }
     const CapturedJob& glow = rings[3];
@@ -94,7 +94,7 @@ TEST_F(MasteryMedalParticleTest, TheHoverDrawsRingsGlowMedalAndFlash) {
     EXPECT_DOUBLE_EQ(medals[1].y, 470.0);
     EXPECT_DOUBLE_EQ(medals[1].scaleX, 3.0);
     EXPECT_EQ(medals[1].blendParam, 0);
-    EXPECT_EQ(medals[1].color, kGold + 0x1000000) << "a silhouette in the medal's colour";
+    EXPECT_EQ(medals[1].color, kMedalTestGold + 0x1000000) << "a silhouette in the medal's colour";
 }
 
 TEST_F(MasteryMedalParticleTest, FlightStartsAfter180FramesHeadingForThePlayer) {
@@ -159,7 +159,7 @@ TEST_F(MasteryMedalParticleTest, APlayerOnTheMedalIsReachedOnTheFirstFlightFrame
     EXPECT_EQ(Sparkles(), 6);
     std::vector<int> colours;
     for (const Entity& p : live().particles)
-        if (p.isLive() && p.animationKey == kSparkle) {
+        if (p.isLive() && p.animationKey == kMedalTestSparkle) {
             colours.push_back(p.animWork[0]);
             EXPECT_EQ(p.x, -1);
             EXPECT_EQ(p.y, 2);

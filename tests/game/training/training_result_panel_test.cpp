@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr StringCode kBoss = StrCode("boss-tovia");
-constexpr StringCode kSection = StrCode("mp_1boss_tovia01");
-constexpr StringCode kWorstSection = StrCode("mp_1boss_tovia02");
+constexpr StringCode kPanelBoss = StrCode("boss-tovia");
+constexpr StringCode kPanelSection = StrCode("mp_1boss_tovia01");
+constexpr StringCode kPanelWorstSection = StrCode("mp_1boss_tovia02");
 
 struct PanelLine {
     std::string text;
@@ -40,13 +40,13 @@ protected:
             ASSERT_NE(fonts.createFont(StrCode(font), fontFile_.c_str(), 0, 0, 0, 0), -1) << font;
         }
         TrainingStats& s = TrainingStats::GetInstance();
-        s.lastBoss = kBoss;
-        s.lastSection = kSection;
+        s.lastBoss = kPanelBoss;
+        s.lastSection = kPanelSection;
         s.totalTurns = 18;
         s.totalHitTurns = 4;
         s.totalMissedBeats = 1;
-        s.worstBoss = kBoss;
-        s.worstSection = kWorstSection;
+        s.worstBoss = kPanelBoss;
+        s.worstSection = kPanelWorstSection;
         s.worstHitTurns = 2;
     }
     // The queued lines by their first word.
@@ -139,11 +139,11 @@ TEST_F(TrainingResultPanelTest, NoSectionLineWithoutALastSectionAndNoWorstLinesW
         StringCode lastSection, worstBoss, worstSection;
         bool sectionLine, worstLines;
     } cases[] = {
-        {"everything", kSection, kBoss, kWorstSection, true, true},
-        {"closed with no section open", 0, kBoss, kWorstSection, false, true},
-        {"no hit turn", kSection, 0, 0, true, false},
-        {"worst boss only", kSection, kBoss, 0, true, false},
-        {"worst section only", kSection, 0, kWorstSection, true, false},
+        {"everything", kPanelSection, kPanelBoss, kPanelWorstSection, true, true},
+        {"closed with no section open", 0, kPanelBoss, kPanelWorstSection, false, true},
+        {"no hit turn", kPanelSection, 0, 0, true, false},
+        {"worst boss only", kPanelSection, kPanelBoss, 0, true, false},
+        {"worst section only", kPanelSection, 0, kPanelWorstSection, true, false},
     };
     for (const auto& c : cases) {
         TrainingStats& s = TrainingStats::GetInstance();
