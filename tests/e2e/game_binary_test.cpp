@@ -434,7 +434,17 @@ TEST(GameBinaryTest, ThePairFallsTogetherAndGaelaStepsAsideInPhaseTwo) {
         EXPECT_GT((laser >> 16) & 0xFF, 0xE0) << std::hex << laser;
         EXPECT_GT(laser & 0xFF, 0xE0) << std::hex << laser;
     }
-    EXPECT_EQ(test_support::LitPixelsIn(lasers, 800, 350, 1270, 370), 0) << "none on the player's row";
+    // The player's row shows the stage's background, but no laser colour.
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_EQ(kit::ReadImageFile(lasers.c_str(), &w, &h, &rgba), 0);
+    int laserPixels = 0;
+    for (int y = 350; y <= 370; ++y)
+        for (int x = 800; x <= 1270; ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            laserPixels += p[0] > 0xE0 && p[2] > 0xE0;
+        }
+    EXPECT_EQ(laserPixels, 0) << "none on the player's row";
 }
 
 // Scenario 2 stage 2 started at its boss trio on NORMAL, with the cheat
@@ -706,13 +716,27 @@ TEST(GameBinaryTest, TheIceBarrierLaysABlockThatBreaksIntoShardsTwoBeatsLater) {
     const int block = PixelAt(laid, 195, 330);
     ASSERT_GT(block, 0);
     EXPECT_GT(block & 0xFF, (block >> 16) & 0xFF) << "blue over the player";
-    EXPECT_EQ(PixelAt(laid, 165, 300), block) << "a block wider than two cells";
-    EXPECT_EQ(PixelAt(waiting, 195, 330), block);
+    // The stage's background shows through the block and drifts behind it,
+    // so the block is told by its blue.
+    auto blue = [](int c) { return c >= 0 && (c & 0xFF) > ((c >> 16) & 0xFF) + 40; };
+    EXPECT_TRUE(blue(PixelAt(laid, 165, 300))) << "a block wider than two cells";
+    EXPECT_TRUE(blue(PixelAt(waiting, 195, 330)));
     EXPECT_NE(PixelAt(broken, 195, 330), block);
     EXPECT_NE(PixelAt(broken, 165, 300), block);
     // The field left of the enemies: the block, then only the shards.
-    const int blockArea = test_support::LitPixelsIn(laid, 0, 110, 475, 610);
-    const int shardArea = test_support::LitPixelsIn(broken, 0, 110, 475, 610);
+    auto blueArea = [&](const fs::path& png) {
+        int w = 0, h = 0, n = 0;
+        std::vector<uint8_t> rgba;
+        if (kit::ReadImageFile(png.c_str(), &w, &h, &rgba) != 0) return -1;
+        for (int y = 110; y <= 610; ++y)
+            for (int x = 0; x <= 475; ++x) {
+                const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+                n += blue(p[0] << 16 | p[1] << 8 | p[2]);
+            }
+        return n;
+    };
+    const int blockArea = blueArea(laid);
+    const int shardArea = blueArea(broken);
     EXPECT_GT(blockArea, 130 * 130);
     EXPECT_GT(shardArea, 0) << "the shards";
     EXPECT_LT(shardArea, blockArea / 4);
