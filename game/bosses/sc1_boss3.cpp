@@ -5,7 +5,7 @@
 #include "game/bosses/boss_patterns.h"
 #include "game/bosses/boss_phase.h"
 #include "game/player/random_drops.h"
-#include "game/training/training_sections.h"
+#include "game/training/training_stats.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/pattern_registry.h"
@@ -540,7 +540,7 @@ int32_t mp_3boss_holchan_ded_p(Entity* boss) {
 
 int32_t mp_3boss_holchan_win_p(Entity* boss) {
     releaseHold(boss);
-    const bool holdSection = rememberedSectionKey() == kHollinPhase03Key;
+    const bool holdSection = TrainingStats::GetInstance().currentSection == kHollinPhase03Key;
     const int32_t home = holdSection ? kHollinHoldHomeColumn : kHollinHomeColumn;
     runBossPracticeWinTurn(boss, kHollin01, home);
     if (boss->prevX != home || boss->prevY != 0) return kHollinNoPose;

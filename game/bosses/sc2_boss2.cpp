@@ -8,6 +8,7 @@
 #include "game/bosses/boss_phase.h"
 #include "game/player/random_drops.h"
 #include "game/training/training_sections.h"
+#include "game/training/training_stats.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/pattern_registry.h"
@@ -347,7 +348,7 @@ struct TrioReturn {
 
 TrioReturn trioReturnPoint(int index) {
     const TrioMemberRow& m = memberRow(index);
-    const StringCode key = rememberedSectionKey();
+    const StringCode key = TrainingStats::GetInstance().currentSection;
     if (key == m.phaseKeys[1]) return {{9, 0}, true};
     if (key == kTrioMembers[kTrioPomi].phaseKeys[0] || key == kTrioMembers[kTrioPomi].phaseKeys[2]) {
         return {m.home, true};

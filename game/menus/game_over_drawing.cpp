@@ -15,7 +15,7 @@
 #include "game/hud/hp_bar.h"
 #include "game/menus/game_over_screen.h"
 #include "game/menus/menu_codes.h"
-#include "game/training/training_stats.h"
+#include "game/training/training_result_panel.h"
 #include "game/world/entities/game_control.h"
 #include "kit/graphics.h"
 

@@ -76,11 +76,12 @@ void clearSectionCounters(GameControl& g) {
 
 // A knocked-out training attempt is recorded and closed as failed.
 void closeTrainingAttempt(GameControl& g) {
-    TrainingStats::recordSection();
+    TrainingStats& stats = TrainingStats::GetInstance();
+    stats.recordSection();
     clearSectionCounters(g);
-    TrainingStats::closeAttempt(false);
-    TrainingStats::currentBoss() = 0;
-    TrainingStats::currentSection() = 0;
+    stats.closeAttempt(false);
+    stats.currentBoss = 0;
+    stats.currentSection = 0;
     clearSectionCounters(g);
 }
 

@@ -1007,6 +1007,45 @@ TEST(GameBinaryTest, ThePracticeMenuStartsATrainingRun) {
     for (int y : {500, 550, 600}) EXPECT_TRUE(DarkPixelOnRow(practice, y, 120, 380)) << y;
 }
 
+// A boss rush of training that ends in a knockout (the cheat menu's "die",
+// row 3, after the start-up keys enabled it) closes the attempt on the
+// game-over screen, which shows the result panel below its title: the
+// totals at rest from its frame 190, nothing of them before frame 160. No
+// section was entered (the rush scripts are not built yet), so neither the
+// section line above the totals nor the worst lines below them show.
+TEST(GameBinaryTest, ABossRushKnockoutShowsTheAttemptOnTheGameOverScreen) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path script = dir.Write("input.txt",
+                                      "1 LCtrl down\n1 LShift down\n1 F11 down\n"
+                                      "300 Semicolon down\n302 Semicolon up\n"
+                                      "304 Digit3 down\n305 Digit3 up\n"  // "die"
+                                      "307 Esc down\n308 Esc up\n");
+    const fs::path early = dir.path() / "early.png";
+    const fs::path rest = dir.path() / "rest.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 620, "470:" + early.string() + ",600:" + rest.string(),
+                                  script.string(), "scenario=1,stage=99,training=99");
+
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+    EXPECT_EQ(run.report.at("training"), "1");
+    EXPECT_EQ(run.report.at("stage"), "99");
+    EXPECT_EQ(run.report.at("hp"), "0");
+    // White glyphs of a line: pixels of pure white right of x 640 on its row band.
+    auto lineShows = [](const fs::path& png, int y) { return PixelsOfColour(png, 0xffffff, 640, y - 8, 900, y + 8) > 20; };
+    const struct {
+        const char* line;
+        int y;
+        bool shows;
+    } lines[] = {
+        {"section", 220, false}, {"turns", 260, true},  {"hits", 290, true},
+        {"misses", 320, true},   {"worst", 350, false}, {"worst count", 375, false},
+    };
+    for (const auto& l : lines) {
+        EXPECT_EQ(lineShows(rest, l.y), l.shows) << l.line;
+        EXPECT_FALSE(lineShows(early, l.y)) << l.line << " before the panel slides in";
+    }
+}
+
 // Damaged save files never stop the game (the whole table of faults is in the
 // settings tests): it starts on the defaults, the log file reports both faults
 // (the settings one from before the log was opened too), and the damaged bytes

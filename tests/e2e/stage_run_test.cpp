@@ -15,6 +15,8 @@
 
 #include "engine/core/save_file_handler.h"
 #include "engine/core/string_code.h"
+#include "game/training/practice_checkpoint.h"
+#include "game/world/entities/game_control.h"
 #include "game/world/progress/stage_records.h"
 #include "tests/support/game_binary_run.h"
 #include "tests/support/kit_window.h"
@@ -63,6 +65,10 @@ struct StageRow {
     int cheatFlip;
     int maxFrames;
     std::vector<Sighting> sightings;
+    // The movement key of the boss's first phase when the run reaches it: a
+    // normal run saves the player there as that section's practice
+    // checkpoint for its difficulty (NORMAL).
+    const char* firstPhaseKey = nullptr;
 };
 
 // Body colours of the sprite manifest's placeholders.
@@ -100,7 +106,8 @@ const StageRow kStages[] = {
              {275, 737, 296, kFairyLookA, "upper fairy on turn 5"},
              {275, 737, 424, kFairyLookA, "lower fairy on turn 5"},
              {600, 801, 360, kToviaBody, "boss after the hand-over"},
-         }},
+         },
+     .firstPhaseKey = "mp_1boss_tovia01"},
     // Scenario 1 stage 2 (145 bpm): the first rabbit comes in on (12, 0) in
     // turn 1 and hops two columns on each even turn; it rests on (8, 0)
     // through turns 4 and 5, about flips 205 to 245.
@@ -256,6 +263,11 @@ TEST_P(StageRunTest, OpeningEnemiesThenTheBossAfterJumpingToIt) {
     EXPECT_EQ(save.GetInt(kStageReachesCategory, stageRecordCode(row.scenario, row.stage, 0)), 1);
     for (const char* song : row.bossSongs) {
         EXPECT_EQ(save.GetInt(kHeardMusicCategory, StrCode(song)), 1) << song;
+    }
+    if (row.firstPhaseKey != nullptr) {
+        ASSERT_TRUE(GameStore().LoadFromFile((dir.path() / kGameSaveFileName).c_str()));
+        EXPECT_TRUE(hasPracticeCheckpoint(StrCode(row.firstPhaseKey), kDifficultyNormal)) << row.firstPhaseKey;
+        EXPECT_FALSE(hasPracticeCheckpoint(StrCode(row.firstPhaseKey), kDifficultyEasy));
     }
 }
 

@@ -206,12 +206,6 @@ public:
     uint8_t trainingBgmOverride{};
     uint8_t trainingNoTempo{};
     StringCode trainingBgmId{};
-    // The training runtime's boss-section bookkeeping: the (boss code,
-    // section key) pair of the last enterBossSection in training, and how
-    // often a section result was recorded, closed as cleared and as failed.
-    StringCode trainingBossCode{};
-    StringCode trainingSectionKey{};
-    int32_t trainingSectionsRecorded{}, trainingSectionsCleared{}, trainingSectionsFailed{};
     MenuScreens menus;            // the main menu's pages, logo and backdrop
     Entity stageStartPlayer;      // present when its live flag is set
     Entity bossStartPlayer;

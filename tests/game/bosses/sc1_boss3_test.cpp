@@ -1,6 +1,7 @@
 // Hollin: her hold phase (hint test, countdown, flower bullets, walls and
 // the hold marks), her end handlers, and her bullets' movements.
 #include "game/bosses/sc1_boss3.h"
+#include "game/training/training_stats.h"
 
 #include <gtest/gtest.h>
 
@@ -400,7 +401,7 @@ TEST_F(HollinTest, PracticeWinGoesHomeByTheRememberedSection) {
         game().training = 1;
         game().trainingStage = 3;
         game().trainingSection = 3;
-        game().trainingSectionKey = c.section;
+        TrainingStats::GetInstance().currentSection = c.section;
         Entity* boss = StartHollin(kDifficultyNormal, kHollinWinP, 2);
         boss->x = boss->prevX = -5;
         boss->y = boss->prevY = 1;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/training/training_sections.h"
+#include "game/training/training_stats.h"
 #include "tests/game/bosses/trio_fixture.h"
 
 namespace {
@@ -329,11 +330,12 @@ TEST_F(TrioRulesTest, InTrainingNoDisplayIsShownAndEachAttackerStillAddsItsMarke
     Start();
     Turn();
     EXPECT_EQ(game().bossMarkers[0].code, 0u);
-    EXPECT_EQ(game().trainingBossCode, kTrioBossCode);
-    EXPECT_EQ(rememberedSectionKey(), trioPhaseKey(kTrioPomi, 1));
+    const TrainingStats& stats = TrainingStats::GetInstance();
+    EXPECT_EQ(stats.currentBoss, kTrioBossCode);
+    EXPECT_EQ(stats.currentSection, trioPhaseKey(kTrioPomi, 1));
     Select(1);
     Turn();
-    EXPECT_EQ(rememberedSectionKey(), trioPhaseKey(kTrioZoli, 2));
+    EXPECT_EQ(stats.currentSection, trioPhaseKey(kTrioZoli, 2));
     EXPECT_EQ(game().bossMarkers[0].code, kZoliMarker);
 }
 
@@ -373,8 +375,9 @@ TEST_F(TrioRulesTest, OneTrioKillInPracticeGivesOneReport) {
         enterBossSection(kTrioBossCode, trioPhaseKey(kTrioPomi, 1));
         damageAtCell(12, 0, 100000, false);
         Turn();
-        EXPECT_EQ(game().trainingSectionsRecorded, c.recorded) << c.section << "/" << c.stage;
-        EXPECT_EQ(game().trainingSectionsCleared, c.cleared) << c.section << "/" << c.stage;
+        const TrainingStats& stats = TrainingStats::GetInstance();
+        EXPECT_EQ(static_cast<int>(stats.rows.size()), c.recorded) << c.section << "/" << c.stage;
+        EXPECT_EQ(stats.lastSucceeded, c.cleared == 1) << c.section << "/" << c.stage;
         for (int i = 0; i < kTrioMemberCount; ++i) {
             EXPECT_EQ(member_[i]->movementKey, trioDedKey(i));
             EXPECT_EQ(member_[i]->pose, kTrioDefeated);
@@ -447,10 +450,15 @@ TEST_F(TrioRulesTest, PracticeVictoryFreesTheDummyAndWalksEachMemberToItsReturnP
             member_[i]->moveWork[kEndWordTurns] = 0;
             member_[i]->animWork[kTrioAnimFormation] = 1;
         }
+        // One failure closed records these turns; a second would record none.
+        game().sectionTurns = 9;
         Turn();
+        const TrainingStats& stats = TrainingStats::GetInstance();
         EXPECT_FALSE(dummy->isLive()) << c.section;
         EXPECT_DOUBLE_EQ(game().originMoveToX, kTrioHomeOriginX);
-        EXPECT_EQ(game().trainingSectionsFailed, 1) << "Pomi alone reports";
+        EXPECT_FALSE(stats.lastSucceeded);
+        EXPECT_EQ(stats.totalTurns, 9) << "Pomi alone reports";
+        game().sectionTurns = 5;
         for (int turn = 2; turn <= 3; ++turn) {
             const int32_t before[3] = {member_[0]->x, member_[1]->x, member_[2]->x};
             Turn();
@@ -468,7 +476,7 @@ TEST_F(TrioRulesTest, PracticeVictoryFreesTheDummyAndWalksEachMemberToItsReturnP
                 EXPECT_EQ(m->pose, kTrioWin) << c.section << " member " << i << " turn " << turn;
             }
         }
-        EXPECT_EQ(game().trainingSectionsFailed, 1);
+        EXPECT_EQ(stats.totalTurns, 9) << "no second report";
     }
 }
 

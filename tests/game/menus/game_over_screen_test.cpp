@@ -23,6 +23,7 @@
 #include "game/player/doll_and_contract.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/entity_pools.h"
+#include "game/training/training_stats.h"
 #include "tests/support/captured_jobs.h"
 #include "tests/support/looks_fixture.h"
 #include "tests/support/save_stores.h"
@@ -434,17 +435,30 @@ TEST_F(GameOverHelpItemTest, ADollAlreadyActingIsLeftAlone) {
 TEST_F(GameOverScreenTest, ATrainingKnockOutClosesTheAttemptAsFailed) {
     game().training = 1;
     game().trainingStage = 99;
-    game().trainingSectionKey = StrCode("some-section");
-    game().trainingBossCode = StrCode("some-boss");
+    TrainingStats& stats = TrainingStats::GetInstance();
+    stats.currentSection = StrCode("some-section");
+    stats.currentBoss = StrCode("some-boss");
+    stats.sectionOpen = true;
+    stats.flawlessStreak = 3;
     game().sectionTurns = 12;
+    game().sectionHitTurns = 2;
+    game().missCountingOn = 1;
     Frame();
-    EXPECT_EQ(game().trainingSectionsRecorded, 1);
-    EXPECT_EQ(game().trainingSectionsFailed, 1);
-    EXPECT_EQ(game().trainingSectionKey, 0u);
-    EXPECT_EQ(game().trainingBossCode, 0u);
+    EXPECT_FALSE(stats.lastSucceeded);
+    EXPECT_EQ(stats.lastSection, StrCode("some-section"));
+    EXPECT_EQ(stats.lastBoss, StrCode("some-boss"));
+    EXPECT_EQ(stats.totalTurns, 12) << "recorded before the counters are cleared";
+    EXPECT_EQ(stats.worstHitTurns, 2);
+    EXPECT_EQ(stats.flawlessStreak, 0);
+    EXPECT_TRUE(stats.rows.empty());
+    EXPECT_FALSE(stats.sectionOpen);
+    EXPECT_EQ(stats.currentSection, 0u);
+    EXPECT_EQ(stats.currentBoss, 0u);
     EXPECT_EQ(game().sectionTurns, 0);
+    EXPECT_EQ(game().missCountingOn, 0);
     Frame();
-    EXPECT_EQ(game().trainingSectionsFailed, 1) << "only on the first frame";
+    EXPECT_EQ(stats.totalTurns, 12) << "closed only on the first frame";
+    EXPECT_EQ(stats.lastSection, StrCode("some-section"));
     game().training = 0;
 }
 

@@ -13,6 +13,7 @@
 #include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/game_systems.h"
+#include "game/training/training_stats.h"
 #include "tests/game/menus/menu_page_host.h"
 
 namespace {
@@ -129,7 +130,7 @@ TEST_F(PauseMenuTest, RestartIsSkippedWhereItCannotBeUsed) {
         game().scenario = c.scenario;
         game().stage = c.stage;
         game().training = c.training;
-        game().trainingSectionKey = 0;
+        TrainingStats::GetInstance().sectionOpen = false;
         PauseFrame();
         Tap(kDownKey);
         EXPECT_EQ(state().page.cursor, c.cursorAfterDown) << c.name;
@@ -320,7 +321,7 @@ TEST_F(PauseMenuTest, RetryTrainingDialogFollowsTheTrainingMode) {
         state() = PauseMenuState{};
         game().training = 1;
         game().trainingStage = c.trainingStage;
-        game().trainingSectionKey = StrCode("practice-section");
+        TrainingStats::GetInstance().sectionOpen = true;
         OpenRestartDialog(retryTrainingDialog);
         EXPECT_EQ(state().retryTraining.cursor, 1) << c.name;
         EXPECT_EQ(Label(state().retryTraining, 0), c.label) << c.name;
@@ -341,7 +342,7 @@ TEST_F(PauseMenuTest, RetryTrainingDialogFollowsTheTrainingMode) {
 TEST_F(PauseMenuTest, RetryTrainingDialogReadsTheStageEveryFrameAndBackOnlyCancels) {
     game().training = 1;
     game().trainingStage = 2;
-    game().trainingSectionKey = StrCode("practice-section");
+    TrainingStats::GetInstance().sectionOpen = true;
     OpenRestartDialog(retryTrainingDialog);
     EXPECT_EQ(Label(state().retryTraining, 0), "RETRY");
     game().trainingStage = 99;
