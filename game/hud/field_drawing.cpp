@@ -8,6 +8,7 @@
 #include "engine/core/random_generators.h"
 #include "game/hud/hp_bar.h"
 #include "game/hud/status_panel_standard.h"
+#include "game/stages/stage_backgrounds.h"
 #include "game/world/debug/replay_recorder.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/pattern_registry.h"
@@ -32,11 +33,18 @@ void drawEntities(World& world, DrawField* field, int frame) {
 
 }  // namespace
 
-// Stand-in: the entities, the screen shake, the first character's status panel and the replay overlay only;
-// still lacks the background, grid and the other characters' panels, so while paused it keeps the entities drawn,
-// frozen, in their place.
+// Stand-in: the stage background, the entities, the screen shake, the first character's status panel and the
+// replay overlay only; still lacks the grid and the other characters' panels, so while paused it keeps the
+// entities drawn, frozen, in their place.
 void GameControl::draw(DrawField* field, int) {
     readHpBarDrawingMode();
+    {
+        ProfilerScope section("Background");
+        // An invisible background starts over when it shows again.
+        if (displayLevel[1] <= 0.00001) backgroundResetFlag = 1;
+        drawStageBackground(field, scenario, stage, training != 0, backgroundYOffset(displayLevel[3]),
+                            displayLevel[1], paused == 0);
+    }
     const double angle = RNG_dxlib::GetInstance().DoubleRange(0.0, 360.0) * std::numbers::pi / 180.0;
     const double savedX = fieldOriginX;
     const double savedY = fieldOriginY;

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,8 @@
 #include "engine/core/save_file_handler.h"
 #include "engine/core/string_code.h"
 #include "game/training/practice_checkpoint.h"
+#include "game/world/looks/all_patterns.h"
+#include "game/world/looks/pattern_registry.h"
 #include "game/world/progress/unlock_registry.h"
 #include "kit/graphics.h"
 #include "tests/support/game_binary_run.h"
@@ -77,6 +81,16 @@ std::vector<Rgb> PixelsAt(const fs::path& png, const std::vector<Spot>& spots) {
     return result;
 }
 
+// The trio's members' bodies, and the cheat menu opened and its "instant
+// win stats" chosen, as in the first boss's run.
+constexpr int kPomiBody = 0xF0A0C0;
+constexpr int kRoneBody = 0xF0D080;
+constexpr int kZoliBody = 0x80A0F0;
+constexpr const char* kTrioCheatKeys =
+    "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
+    "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
+    "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n";
+
 int CountOf(const std::string& text, const std::string& part) {
     int n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -88,9 +102,11 @@ TEST(GameBinaryTest, LoadsRunsTheLoopAndExitsWritingBothFiles) {
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
     const fs::path loading = dir.path() / "loading.png";
     const fs::path loop = dir.path() / "loop.png";
-    // Flip 40: the loading screen has slid in and is not closing yet.
-    const BinaryRun run =
-        RunGame(CM_GAME_BINARY, dir.path(), 500, "40:" + loading.string() + ",120:" + loop.string());
+    // Flip 40: the loading screen has slid in and is not closing yet. The
+    // loading picture is drawn over the last one, never cleared, so every
+    // frame is rasterised.
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 500, "40:" + loading.string() + ",120:" + loop.string(),
+                                  "", "", "KIT_RASTER=all");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     // The 24 fonts of the load sequence and the loading screen's own.
@@ -418,7 +434,84 @@ TEST(GameBinaryTest, ThePairFallsTogetherAndGaelaStepsAsideInPhaseTwo) {
         EXPECT_GT((laser >> 16) & 0xFF, 0xE0) << std::hex << laser;
         EXPECT_GT(laser & 0xFF, 0xE0) << std::hex << laser;
     }
-    EXPECT_EQ(test_support::LitPixelsIn(lasers, 800, 350, 1270, 370), 0) << "none on the player's row";
+    // The player's row shows the stage's background, but no laser colour.
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_EQ(kit::ReadImageFile(lasers.c_str(), &w, &h, &rgba), 0);
+    int laserPixels = 0;
+    for (int y = 350; y <= 370; ++y)
+        for (int x = 800; x <= 1270; ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            laserPixels += p[0] > 0xE0 && p[2] > 0xE0;
+        }
+    EXPECT_EQ(laserPixels, 0) << "none on the player's row";
+}
+
+// Scenario 2 stage 2 started at its boss trio on NORMAL, with the cheat
+// menu's "instant win stats" chosen as in the first boss's run. The trio's
+// four layers start with layer 0's song. At picture 390 the three dance on
+// column 10, Rone above, Pomi on the player's row, Zoli below. Right is
+// pressed once, on the beat at picture 400: the attack along row 0 fells all
+// three through their shared damage. Four turns later phase 02 begins with
+// Pomi alone: from her first-turn cell (13, 0) her first step brings her to
+// (11, 0), while Rone and Zoli withdraw two columns a turn from column 12: on
+// column 14 at picture 510.
+TEST(GameBinaryTest, TheTrioFallsTogetherAndPomiFightsPhase02Alone) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path script =
+        dir.Write("input.txt", std::string(kTrioCheatKeys) + "400 Right down\n402 Right up\n");
+    const fs::path phase1 = dir.path() / "phase1.png";
+    const fs::path phase2 = dir.path() / "phase2.png";
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 520, "390:" + phase1.string() + ",510:" + phase2.string(),
+                script.string(), "scenario=2,stage=2,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    char fairies[24];
+    std::snprintf(fairies, sizeof fairies, "0x%016llx",
+                  static_cast<unsigned long long>(StrCode("sc2-boss2-0-fairies")));
+    EXPECT_EQ(run.report.at("bgm"), fairies);
+    EXPECT_EQ(PixelAt(phase1, 865, 316), kRoneBody) << "Rone on (10, -1)";
+    EXPECT_EQ(PixelAt(phase1, 865, 380), kPomiBody) << "Pomi on (10, 0)";
+    EXPECT_EQ(PixelAt(phase1, 865, 444), kZoliBody) << "Zoli on (10, 1)";
+
+    EXPECT_EQ(PixelAt(phase2, 929, 380), kPomiBody) << "Pomi on (11, 0)";
+    EXPECT_EQ(PixelAt(phase2, 1121, 316), kRoneBody) << "Rone withdrawing on (14, -1)";
+    EXPECT_EQ(PixelAt(phase2, 1121, 444), kZoliBody) << "Zoli withdrawing on (14, 1)";
+    EXPECT_NE(PixelAt(phase2, 993, 316), kRoneBody);
+    EXPECT_NE(PixelAt(phase2, 993, 444), kZoliBody);
+}
+
+// The same start and cheat. At picture 390 the three fire along their lanes:
+// bullets fill the field between them and the player. The press at 400
+// fells phase 01; the one at 539, on the beat two turns into phase 02, fells
+// Pomi's phase 02 and with it the others. Phase 03 gathers them on (9, 0),
+// forms the block with the hit-box dummy on its fifth turn and slides the
+// field to the centre from its block turn 3 (phase 03's eighth turn, near
+// picture 795) over 30 frames: at picture 850 the player, on column 2, stands
+// at x 768 of the centred field, and the block's members circle its centre
+// on (8.5, -1.5).
+TEST(GameBinaryTest, TheTriosBlockBouncesOnTheCentredFieldInPhase03) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path script =
+        dir.Write("input.txt", std::string(kTrioCheatKeys) +
+                                   "400 Right down\n402 Right up\n539 Right down\n541 Right up\n");
+    const fs::path volleys = dir.path() / "volleys.png";
+    const fs::path block = dir.path() / "block.png";
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 860, "390:" + volleys.string() + ",850:" + block.string(),
+                script.string(), "scenario=2,stage=2,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_GT(test_support::LitPixelsIn(volleys, 260, 200, 760, 520), 3000) << "the members' bullets";
+    EXPECT_EQ(PixelAt(volleys, 865, 380), kPomiBody);
+
+    EXPECT_EQ(PixelAt(block, 768, 380), kCharacterBody) << "the player on column 2 of the centred field";
+    const int centre = PixelAt(block, 1184, 264);
+    EXPECT_TRUE(centre == kPomiBody || centre == kRoneBody || centre == kZoliBody) << std::hex << centre;
+    EXPECT_EQ(run.report.at("x"), "2");
 }
 
 // Scenario 1 stage 2 started at its boss on NORMAL, no input. At picture 500
@@ -434,7 +527,9 @@ TEST(GameBinaryTest, NadeleCirclesHerselfWithShieldBits) {
                                   "scenario=1,stage=2,difficulty=1,boss=1");
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(PixelAt(shot, 737, 380), kNadeleBody) << "on column 8";
-    auto starLike = [](int c) { return ((c >> 16) & 0xFF) > 0xB0 && ((c >> 8) & 0xFF) > 0xA0 && (c & 0xFF) < 0xB0; };
+    auto starLike = [](int c) {
+        return ((c >> 16) & 0xFF) > 0xB0 && ((c >> 8) & 0xFF) > 0xA0 && (c & 0xFF) < 0xB0;
+    };
     int bitCores = 0;
     for (auto [x, y] : {std::pair{685, 305}, std::pair{790, 348}, std::pair{748, 410}, std::pair{684, 358}}) {
         bitCores += starLike(PixelAt(shot, x, y)) ? 1 : 0;
@@ -456,6 +551,57 @@ TEST(GameBinaryTest, DorenasWalkerLeavesFrozenFloor) {
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(PixelAt(shot, 801, 380), kDorenaBody) << "on column 9";
     EXPECT_GT(test_support::LitPixelsIn(shot, 640, 190, 770, 330), 40) << "frozen floor on rows -2 and -1";
+}
+
+// Whether the game registers a movement pattern under `key` (a stage script
+// that is not built yet has none).
+bool MovementRegistered(const char* key) {
+    registerAllPatterns();
+    return PatternRegistry::GetInstance().movementMap().contains(StrCode(key));
+}
+
+// The first of the pictures (frame, path) for which `test` holds; -1 if none.
+template <typename Test>
+int FirstPicture(const std::vector<std::pair<int, fs::path>>& pictures, Test test) {
+    for (const auto& [frame, path] : pictures) {
+        if (test(path)) return frame;
+    }
+    return -1;
+}
+
+// Scenario 2 stage 3 started at its boss on NORMAL, no input; pictures every
+// 25 frames. Once her fight has begun, phase 01 lays its blue lasers across
+// the field from her to the left edge every eight turns: some picture shows
+// a blue band over the left of the field on one of the rows.
+TEST(GameBinaryTest, MotlequinsPhaseOneLaysBlueLasersAcrossTheField) {
+    if (!MovementRegistered("mp_spawner_sc2_stage3")) GTEST_SKIP() << "the scenario-2 stage-3 script is not built";
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    std::vector<std::pair<int, fs::path>> pictures;
+    std::string shots;
+    for (int frame = 400; frame <= 1100; frame += 25) {
+        pictures.push_back({frame, dir.path() / ("f" + std::to_string(frame) + ".png")});
+        shots += (shots.empty() ? "" : ",") + std::to_string(frame) + ":" + pictures.back().second.string();
+    }
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 1110, shots, "", "scenario=2,stage=3,difficulty=1,boss=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    auto blueLasers = [](const fs::path& png) {
+        std::vector<Spot> band;
+        for (int y = 232; y <= 488; y += 64) {
+            for (int x = 20; x < 180; x += 8) band.push_back({"band", x, y + 2});
+        }
+        const std::vector<Rgb> pixels = PixelsAt(png, band);
+        for (size_t row = 0; row * 20 + 19 < pixels.size(); ++row) {
+            bool blue = true;
+            for (size_t i = row * 20; i < row * 20 + 20; ++i) {
+                blue = blue && pixels[i].b > 0xC0 && pixels[i].b > pixels[i].r;
+            }
+            if (blue) return true;
+        }
+        return false;
+    };
+    EXPECT_GT(FirstPicture(pictures, blueLasers), 0) << "blue lasers across the field in phase 01";
 }
 
 // The cheat menu's start-up keys, then "instant win stats" (1) and "no
@@ -570,13 +716,27 @@ TEST(GameBinaryTest, TheIceBarrierLaysABlockThatBreaksIntoShardsTwoBeatsLater) {
     const int block = PixelAt(laid, 195, 330);
     ASSERT_GT(block, 0);
     EXPECT_GT(block & 0xFF, (block >> 16) & 0xFF) << "blue over the player";
-    EXPECT_EQ(PixelAt(laid, 165, 300), block) << "a block wider than two cells";
-    EXPECT_EQ(PixelAt(waiting, 195, 330), block);
+    // The stage's background shows through the block and drifts behind it,
+    // so the block is told by its blue.
+    auto blue = [](int c) { return c >= 0 && (c & 0xFF) > ((c >> 16) & 0xFF) + 40; };
+    EXPECT_TRUE(blue(PixelAt(laid, 165, 300))) << "a block wider than two cells";
+    EXPECT_TRUE(blue(PixelAt(waiting, 195, 330)));
     EXPECT_NE(PixelAt(broken, 195, 330), block);
     EXPECT_NE(PixelAt(broken, 165, 300), block);
     // The field left of the enemies: the block, then only the shards.
-    const int blockArea = test_support::LitPixelsIn(laid, 0, 110, 475, 610);
-    const int shardArea = test_support::LitPixelsIn(broken, 0, 110, 475, 610);
+    auto blueArea = [&](const fs::path& png) {
+        int w = 0, h = 0, n = 0;
+        std::vector<uint8_t> rgba;
+        if (kit::ReadImageFile(png.c_str(), &w, &h, &rgba) != 0) return -1;
+        for (int y = 110; y <= 610; ++y)
+            for (int x = 0; x <= 475; ++x) {
+                const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+                n += blue(p[0] << 16 | p[1] << 8 | p[2]);
+            }
+        return n;
+    };
+    const int blockArea = blueArea(laid);
+    const int shardArea = blueArea(broken);
     EXPECT_GT(blockArea, 130 * 130);
     EXPECT_GT(shardArea, 0) << "the shards";
     EXPECT_LT(shardArea, blockArea / 4);
@@ -867,6 +1027,97 @@ TEST(GameBinaryTest, DamagedSaveFilesAreKeptAsideAndTheGameRunsOnDefaults) {
     SaveFileHandler written;
     ASSERT_TRUE(written.LoadFromFile((dir.path() / kSettingsFileName).c_str()));
     EXPECT_EQ(written.GetInt(StrCode("bgm-volume"), 0), 60);
+}
+
+// Scenario 1 stage 3 started at its boss on NORMAL, with the cheat menu's
+// "instant win stats" (1) and "no damage" (9) chosen as in the first boss's
+// run, so the player keeps its HP through the hold. Right is pressed on the
+// beats of her song (132 bpm) from 400 to 727: the press at 618 fells phase
+// 01 and the one at 727 hits phase 02 on its first turn; then the presses
+// stop, so phase 03 is not hit in the turn it starts. Phase 03 walks in,
+// reaches out and slides the field to the screen's middle: at picture 1200
+// the player (column 2) stands at x 768, she circles the middle cell and
+// flower bullets come in from the edges. Its 97-turn countdown ends near
+// picture 3700; at 3910 phase 04 runs on the usual field: she stands on
+// column 9 and her reflecting kunai fly toward the left edge.
+TEST(GameBinaryTest, HollinsHoldSlidesTheFieldAndEndsOnItsCountdown) {
+    constexpr int kHollinBody = 0x80D040;
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    std::string keys =
+        "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
+        "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
+        "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n";
+    for (int beat = 0; beat <= 12; ++beat) {
+        const int frame = static_cast<int>(std::lround(400 + beat * 3600.0 / 132.0));
+        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
+    }
+    const fs::path script = dir.Write("input.txt", keys);
+    const fs::path hold = dir.path() / "hold.png";
+    const fs::path phase4 = dir.path() / "phase4.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 3920, "1200:" + hold.string() + ",3910:" + phase4.string(),
+                                  script.string(), "scenario=1,stage=3,difficulty=1,boss=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(run.report.at("stage"), "3") << "the fight is not over";
+    EXPECT_EQ(run.report.at("hp"), "20000");
+
+    EXPECT_EQ(PixelAt(hold, 768, 368), kCharacterBody) << "the field slid to x 640";
+    EXPECT_NE(PixelAt(hold, 353, 368), kCharacterBody);
+    int herPixels = 0;
+    int outside = 0;
+    const std::vector<Rgb> grid = PixelsAt(hold, [] {
+        std::vector<Spot> spots;
+        for (int y = 140; y < 540; y += 4) {
+            for (int x = 420; x < 860; x += 4) spots.push_back({"", x, y});
+        }
+        return spots;
+    }());
+    ASSERT_FALSE(grid.empty());
+    int pinkFlower = 0;
+    size_t i = 0;
+    for (int y = 140; y < 540; y += 4) {
+        for (int x = 420; x < 860; x += 4, ++i) {
+            const Rgb& c = grid[i];
+            const bool middle = x >= 560 && x < 720 && y >= 280 && y < 470;
+            if (c.r == 0x80 && c.g == 0xD0 && c.b == 0x40) (middle ? herPixels : outside) += 1;
+            if (!middle && c.r > 0xE0 && c.g < 0xA0 && c.b > 0x80) ++pinkFlower;
+        }
+    }
+    EXPECT_GT(herPixels, 20) << "she circles the middle cell";
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(pinkFlower, 10) << "flower bullets coming in";
+
+    EXPECT_EQ(PixelAt(phase4, 801, 390), kHollinBody) << "phase 04 on column 9, the field back at x 225";
+    EXPECT_EQ(PixelAt(phase4, 353, 368), kCharacterBody);
+    EXPECT_GT(test_support::LitPixelsIn(phase4, 380, 200, 460, 520), 400) << "reflecting kunai left of her";
+}
+
+// Scenario 2 stage 4 started at its boss on NORMAL with "no damage" from the
+// cheat menu and no presses. Phase 01 lays out the 5 x 5 field at origin 225
+// and rings her with kunai (picture 700). Unhurt, it ends by itself after 60
+// steps; her seated defeat moves the field to origin 335 and grows it to
+// 7 x 7, and by picture 2200 phase 02 has her on column 11 (x 1039)
+// throwing kunai fans toward the player.
+TEST(GameBinaryTest, EbrilsTimedFirstPhaseGivesWayToTheSevenBySevenField) {
+    constexpr int kEbrilBody = 0x604030;
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path script = dir.Write("input.txt", RaisedAttackKeys({}));
+    const fs::path rings = dir.path() / "rings.png";
+    const fs::path fans = dir.path() / "fans.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 2210, "700:" + rings.string() + ",2200:" + fans.string(),
+                                  script.string(), "scenario=2,stage=4,difficulty=1,boss=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(run.report.at("stage"), "4") << "the fight goes on";
+    EXPECT_EQ(run.report.at("hp"), "20000");
+
+    EXPECT_EQ(PixelAt(rings, 225, 368), kCharacterBody) << "the player on the 5 x 5 field's centre";
+    EXPECT_GT(test_support::LitPixelsIn(rings, 380, 140, 760, 540), 600) << "ring kunai on their way";
+
+    EXPECT_EQ(PixelAt(fans, 335, 368), kCharacterBody) << "the field moved to origin 335";
+    EXPECT_NE(PixelAt(fans, 225, 368), kCharacterBody);
+    EXPECT_EQ(PixelAt(fans, 1039, 390), kEbrilBody) << "phase 02 on column 11";
+    EXPECT_GT(test_support::LitPixelsIn(fans, 420, 280, 1000, 440), 600) << "her kunai left of her";
 }
 
 }  // namespace

@@ -163,7 +163,9 @@ const StageRow kStages[] = {
     // Scenario 2 stage 2 (153 bpm): the first rabbit pair comes in on
     // (12, -1) and (12, 1) in turn 1 and rests there until about flip 170
     // (it hops in step with the stage's beat count). After the hand-over the
-    // trio stands with Pomi on (9, 0), Rone on (10, -1) and Zoli on (10, 1).
+    // trio's phase 01 sets them on column 12, Rone on row -1, Pomi on 0 and
+    // Zoli on 1; by flip 600 Pomi, in the middle lane, has stepped to
+    // (11, 0), and Rone hops up only after flip 598.
     {.name = "Scenario2Stage2",
      .scenario = 2,
      .stage = 2,
@@ -173,9 +175,9 @@ const StageRow kStages[] = {
      .sightings =
          {
              {150, 993, 296, kRabbitLookA, "upper rabbit resting on (12, -1)"},
-             {600, 801, 360, kPomiBody, "Pomi after the hand-over"},
-             {605, 865, 296, kRoneBody, "Rone after the hand-over"},
-             {610, 865, 424, kZoliBody, "Zoli after the hand-over"},
+             {598, 993, 296, kRoneBody, "Rone after the hand-over"},
+             {600, 929, 360, kPomiBody, "Pomi after the hand-over"},
+             {602, 993, 424, kZoliBody, "Zoli after the hand-over"},
          }},
     // Scenario 2 stage 3 (126 bpm): the first brown rabbits come in on
     // (12, 0) and (14, 0) in turn 1 and hop left; about flip 200 they crouch
@@ -196,7 +198,7 @@ const StageRow kStages[] = {
     // Scenario 2 stage 4 (170 bpm): the first ringed fairy comes in on
     // (13, 0) in turn 2 and steps a column on each of its odd turns; it
     // stands on (11, 0) inside its ring of balls about flips 205 to 225.
-    // Ebril stands on (9, 0) after the hand-over.
+    // Ebril's phase 01 puts her on (12, 0) on its first turn.
     {.name = "Scenario2Stage4",
      .scenario = 2,
      .stage = 4,
@@ -206,7 +208,7 @@ const StageRow kStages[] = {
      .sightings =
          {
              {215, 929, 360, kFairyLookA, "ringed fairy on (11, 0)"},
-             {600, 801, 360, kEbrilBody, "boss after the hand-over"},
+             {600, 993, 390, kEbrilBody, "boss in phase 01 on (12, 0)"},
          }},
 };
 

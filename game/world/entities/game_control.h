@@ -230,8 +230,14 @@ public:
     uint8_t missCountingOn{};
     int32_t sectionTurns{}, sectionHitTurns{}, sectionMissedBeats{};
     int32_t runTurns{}, runHits{}, runMisses{}, runDeaths{}, stageDefeats{};
-    int32_t runRecordZero[2]{};     // 0 after gameinit_player
-    int32_t runRecordUnset[5]{};    // -1 after gameinit_player
+    // The scenario-1 stage-3 boss's hold phase: turns of the current attempt
+    // on which the player's HP fell, the rotation of her four hints, and the
+    // hit counts of the last five attempts (newest first; + 1000 for an
+    // attempt in which the player's HP reached 0; -1 an empty slot).
+    // gameinit_player clears them (counters 0, record -1).
+    int32_t holdHitCount{};
+    int32_t holdHintRotation{};
+    int32_t holdAttemptRecord[5]{};
     int16_t runRecordShort{};
     uint8_t runRecordByte{};
     uint8_t helpItemsOffered{};
@@ -252,9 +258,10 @@ public:
     TurnLocals turnLocals{};
     // Set, the first character's hit sparks take the second character's style.
     uint8_t hitSparkAlternateStyle{};
-    // Raised by every game initialisation; the stage background drawers
-    // restart their scrolling on their next draw and clear it.
-    uint8_t stageBackgroundRestartFlag{};
+    // Raised by every game initialisation and by the draw pass while the
+    // background is invisible; the next background drawn starts over and
+    // clears it.
+    uint8_t backgroundResetFlag{};
     // The stage backgrounds' work words; the scripts cue them through word 0.
     StageBackgroundWork backgroundWork{};
     // Set, every HP bar queues its boxes as Primitive boxes instead of

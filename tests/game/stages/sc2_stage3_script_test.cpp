@@ -16,46 +16,23 @@
 #include "game/stages/scenario2/sc2_stage3_rabbits.h"
 #include "game/stages/stage_machine.h"
 #include "game/world/entities/entity_pools.h"
-#include "tests/support/renew.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/stage_script_fixture.h"
 
 namespace {
 
-class Sc2Stage3ScriptTest : public WorldFixture {
+class Sc2Stage3ScriptTest : public StageScriptFixture {
 protected:
+    Sc2Stage3ScriptTest()
+        : StageScriptFixture({kSc2Stage3SpawnerKey, kSc2Stage3SpawnerLookKey, mp_spawner_sc2_stage3,
+                              ap_spawner_sc2_stage3, 18}) {}
     void SetUp() override {
-        WorldFixture::SetUp();
-        game().keptColumnMin = -5;
-        game().keptColumnMax = 18;
+        StageScriptFixture::SetUp();
         game().fieldOriginX = 225.0;
-        live().player.flags = kEntityLive;
-        spawner = createSpawner(kSc2Stage3SpawnerKey, kSc2Stage3SpawnerLookKey);
-        spawner->difficulty = kDifficultyNormal;
     }
-    void TearDown() override {
-        test_support::Renew(InputControl::GetInstance());
-        test_support::Renew(CheatMenu::GetInstance());
-    }
-    void Turn() { mp_spawner_sc2_stage3(spawner); }
-    void Turns(int n) {
-        for (int i = 0; i < n; ++i) Turn();
-    }
-    void Frame() { ap_spawner_sc2_stage3(spawner, nullptr); }
+    // The script at the start of STATE `state`, on `difficulty`.
     void Enter(int state, int difficulty = kDifficultyNormal) {
         spawner->difficulty = difficulty;
-        spawner->moveWork[kStageWordInitialised] = 1;
-        spawner->moveWork[kStageWordState] = state;
-        spawner->moveWork[kStageWordTurnCount] = 0;
-    }
-    int State() const { return spawner->moveWork[kStageWordState]; }
-    std::vector<Entity*> Enemies(StringCode key = 0) {
-        std::vector<Entity*> out;
-        for (Entity& e : live().enemies)
-            if (e.isLive() && (key == 0 || e.movementKey == key)) out.push_back(&e);
-        return out;
-    }
-    void ClearEnemies() {
-        for (Entity& e : live().enemies) e.flags = 0;
+        StageScriptFixture::Enter(state);
     }
     Entity* Add(StringCode key, int x, int y) {
         Entity* e = createEnemy();
@@ -65,8 +42,6 @@ protected:
         e->y = y;
         return e;
     }
-
-    Entity* spawner = nullptr;
 };
 
 TEST_F(Sc2Stage3ScriptTest, TheTimedStatesLast451BeatsAndJumpToBossSeeksThere) {
@@ -78,11 +53,7 @@ TEST_F(Sc2Stage3ScriptTest, TheTimedStatesLast451BeatsAndJumpToBossSeeksThere) {
     for (const auto& m : marks) EXPECT_EQ(lengths[m.state], m.length) << "STATE " << m.state;
     for (int s = kSc2Stage3FirstHandOverState; s < kSc2Stage3StateTableSize; ++s) EXPECT_EQ(lengths[s], 0);
 
-    CheatMenu& menu = CheatMenu::GetInstance();
-    menu.enabled = true;
-    menu.delivered = true;
-    menu.AddEntry("jumptoboss", "root", "jumptoboss", "");
-    menu.entries.find(StrCode("jumptoboss")).value().state = true;
+    ChooseJumpToBoss();
     Enter(11);
     Frame();
     EXPECT_EQ(State(), kSc2Stage3FirstHandOverState);

@@ -123,13 +123,17 @@ TEST_F(GameFlowTest, NewPlayerClearsTheRunAndItsSnapshots) {
     game().saveBossStartPlayer();
     game().runDeaths = 3;
     game().stageDefeats = 2;
-    game().runRecordUnset[4] = 9;
+    game().holdAttemptRecord[4] = 9;
+    game().holdHitCount = 4;
+    game().holdHintRotation = 2;
     gameinit_player(false);
     EXPECT_FALSE(game().hasStageStartPlayer());
     EXPECT_FALSE(game().hasBossStartPlayer());
     EXPECT_EQ(game().runDeaths, 0);
     EXPECT_EQ(game().stageDefeats, 0);
-    for (int32_t word : game().runRecordUnset) EXPECT_EQ(word, -1);
+    for (int32_t word : game().holdAttemptRecord) EXPECT_EQ(word, -1);
+    EXPECT_EQ(game().holdHitCount, 0);
+    EXPECT_EQ(game().holdHintRotation, 0);
 }
 
 TEST_F(GameFlowTest, CharmCutComesFromTheWorldGenerator) {
@@ -178,7 +182,7 @@ TEST_F(GameFlowTest, IceCharacterHoldsItsLoadoutWithoutAChargeType) {
 
 TEST_F(GameFlowTest, GameInitRegistersThePatternsAndWritesBothSaveFiles) {
     game().keptColumnMin = 0;
-    game().stageBackgroundRestartFlag = 0;
+    game().backgroundResetFlag = 0;
     game().sectionTurns = 5;
     game().missCountingOn = 1;
     gameinit_game();
@@ -188,7 +192,7 @@ TEST_F(GameFlowTest, GameInitRegistersThePatternsAndWritesBothSaveFiles) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / kGameSaveFileName));
     EXPECT_EQ(game().keptColumnMin, -5);
     EXPECT_EQ(game().keptColumnMax, 18);
-    EXPECT_EQ(game().stageBackgroundRestartFlag, 1);
+    EXPECT_EQ(game().backgroundResetFlag, 1);
     EXPECT_EQ(game().sectionTurns, 0);
     EXPECT_EQ(game().missCountingOn, 0);
     EXPECT_EQ(game().currentTurn, -1) << "the game object was reset";
