@@ -19,7 +19,6 @@
 #include "game/world/entities/entity_pools.h"
 #include "game/world/looks/pattern_registry.h"
 
-using namespace TalkPlayer;
 using CutsceneData::CutsceneEvent;
 
 namespace {
@@ -62,7 +61,7 @@ struct TalkSceneSlotPlace {
 };
 // Slot geometry: levels 0..12 move the portrait from A to B, 12..24 from B
 // to C; the shadow is offset from the portrait.
-constexpr TalkSceneSlotPlace kTalkSceneSlotPlaces[kSlots] = {
+constexpr TalkSceneSlotPlace kTalkSceneSlotPlaces[TalkPlayer::kSlots] = {
     //  A x,  A y,  B x,  B y,  C x,  C y, shadow x, y
     {60, 580, 180, 430, 210, 400, -20, 20},
     {110, 580, 230, 430, 260, 400, -20, 20},
@@ -84,17 +83,17 @@ struct TalkScenePortraitLook {
 
 TalkScenePortraitLook talkScenePortraitLook(Entity* spawner, int slot) {
     const TalkSceneSlotPlace& p = kTalkSceneSlotPlaces[slot];
-    const int32_t level = slotLevel(spawner, slot);
+    const int32_t level = TalkPlayer::slotLevel(spawner, slot);
     TalkScenePortraitLook look{};
     double brightness;
-    if (level < kPace) {
-        const double t = level / double(kPace);
+    if (level < TalkPlayer::kPace) {
+        const double t = level / double(TalkPlayer::kPace);
         look.x = p.ax + (p.bx - p.ax) * t * t;
         look.y = p.ay + (p.by - p.ay) * t * t;
         look.alpha = t;
         brightness = 0.4 + 0.35 * t;
     } else {
-        const double t = (level - kPace) / double(kPace);
+        const double t = (level - TalkPlayer::kPace) / double(TalkPlayer::kPace);
         look.x = p.bx + (p.cx - p.bx) * t * (2 - t);
         look.y = p.by + (p.cy - p.by) * t * (2 - t);
         look.alpha = 0.9 + 0.1 * t;
@@ -105,41 +104,41 @@ TalkScenePortraitLook talkScenePortraitLook(Entity* spawner, int slot) {
     look.scaleX = look.scaleY = kTalkScenePortraitScale;
     look.originX = look.originY = 0.5;
     look.color = LerpColor(0x000000, 0xFFFFFF, brightness, 0.0, 1.0);
-    look.priority = kTalkScenePortraitPriority + slotLayer(spawner, slot);
-    look.mirror = slotState(spawner, slot) >= kMirrored ? 1 : 0;
+    look.priority = kTalkScenePortraitPriority + TalkPlayer::slotLayer(spawner, slot);
+    look.mirror = TalkPlayer::slotState(spawner, slot) >= TalkPlayer::kMirrored ? 1 : 0;
     return look;
 }
 
 void talkSceneWriteLook(Entity* portrait, const TalkScenePortraitLook& look, int32_t pass) {
     double* r = portrait->animWorkReal;
-    r[kFxX] = look.x; r[kFxY] = look.y; r[kFxShadowX] = look.shadowX; r[kFxShadowY] = look.shadowY;
-    r[kFxAlpha] = look.alpha; r[kFxScaleX] = look.scaleX; r[kFxScaleY] = look.scaleY; r[kFxAngle] = look.angle;
-    r[kFxOriginX] = look.originX; r[kFxOriginY] = look.originY;
-    portrait->animWork[kFxPriority] = look.priority;
-    portrait->animWork[kFxColor] = look.color;
-    portrait->animWork[kFxMirror] = look.mirror;
-    portrait->animWork[kFxPass] = pass;
+    r[TalkPlayer::kFxX] = look.x; r[TalkPlayer::kFxY] = look.y; r[TalkPlayer::kFxShadowX] = look.shadowX; r[TalkPlayer::kFxShadowY] = look.shadowY;
+    r[TalkPlayer::kFxAlpha] = look.alpha; r[TalkPlayer::kFxScaleX] = look.scaleX; r[TalkPlayer::kFxScaleY] = look.scaleY; r[TalkPlayer::kFxAngle] = look.angle;
+    r[TalkPlayer::kFxOriginX] = look.originX; r[TalkPlayer::kFxOriginY] = look.originY;
+    portrait->animWork[TalkPlayer::kFxPriority] = look.priority;
+    portrait->animWork[TalkPlayer::kFxColor] = look.color;
+    portrait->animWork[TalkPlayer::kFxMirror] = look.mirror;
+    portrait->animWork[TalkPlayer::kFxPass] = pass;
 }
 
 TalkScenePortraitLook talkSceneReadLook(const Entity* portrait) {
     const double* r = portrait->animWorkReal;
-    TalkScenePortraitLook look{r[kFxX], r[kFxY], r[kFxShadowX], r[kFxShadowY], r[kFxAlpha], r[kFxScaleX], r[kFxScaleY],
-                      r[kFxAngle], r[kFxOriginX], r[kFxOriginY], portrait->animWork[kFxPriority],
-                      portrait->animWork[kFxColor], portrait->animWork[kFxMirror]};
+    TalkScenePortraitLook look{r[TalkPlayer::kFxX], r[TalkPlayer::kFxY], r[TalkPlayer::kFxShadowX], r[TalkPlayer::kFxShadowY], r[TalkPlayer::kFxAlpha], r[TalkPlayer::kFxScaleX], r[TalkPlayer::kFxScaleY],
+                      r[TalkPlayer::kFxAngle], r[TalkPlayer::kFxOriginX], r[TalkPlayer::kFxOriginY], portrait->animWork[TalkPlayer::kFxPriority],
+                      portrait->animWork[TalkPlayer::kFxColor], portrait->animWork[TalkPlayer::kFxMirror]};
     return look;
 }
 
 // One frame of a slot's level, by its state.
 void talkSceneMoveSlotLevel(Entity* spawner, int slot) {
-    int32_t& level = slotLevel(spawner, slot);
-    level = std::clamp(level, 0, kMaxLevel);
-    switch (slotState(spawner, slot) % kMirrored) {
-        case kSlotEntering: level = std::min(level + 1, kPace); break;
-        case kSlotLeaving: level = std::max(level - 1, 0); break;
-        case kSlotDimming: level = std::max(level - 1, kPace); break;
-        case kSlotLit: level = std::min(level + 1, kMaxLevel); break;
-        case kSlotEnteringFast: level = std::min(level + 2, kPace); break;
-        case kSlotLeavingFast: level = std::max(level - 2, 0); break;
+    int32_t& level = TalkPlayer::slotLevel(spawner, slot);
+    level = std::clamp(level, 0, TalkPlayer::kMaxLevel);
+    switch (TalkPlayer::slotState(spawner, slot) % TalkPlayer::kMirrored) {
+        case TalkPlayer::kSlotEntering: level = std::min(level + 1, TalkPlayer::kPace); break;
+        case TalkPlayer::kSlotLeaving: level = std::max(level - 1, 0); break;
+        case TalkPlayer::kSlotDimming: level = std::max(level - 1, TalkPlayer::kPace); break;
+        case TalkPlayer::kSlotLit: level = std::min(level + 1, TalkPlayer::kMaxLevel); break;
+        case TalkPlayer::kSlotEnteringFast: level = std::min(level + 2, TalkPlayer::kPace); break;
+        case TalkPlayer::kSlotLeavingFast: level = std::max(level - 2, 0); break;
         default: break;
     }
 }
@@ -156,7 +155,7 @@ void talkSceneQueuePortrait(DrawField* field, StringCode sprite, const TalkScene
 // Draws one slot, through its running effect when there is one.
 void talkSceneDrawSlot(Entity* spawner, int slot, DrawField* field) {
     TalkScenePortraitLook look = talkScenePortraitLook(spawner, slot);
-    Entity* portrait = getParticlePtr(static_cast<EntityHandle>(slotPortrait(spawner, slot)));
+    Entity* portrait = getParticlePtr(static_cast<EntityHandle>(TalkPlayer::slotPortrait(spawner, slot)));
     const bool withEffect = portrait != nullptr && portrait->spriteId != 0;
     int32_t result = 0;
     if (withEffect) {
@@ -165,9 +164,9 @@ void talkSceneDrawSlot(Entity* spawner, int slot, DrawField* field) {
         look = talkSceneReadLook(portrait);
         if (result < 0) return;
     }
-    if (field != nullptr) talkSceneQueuePortrait(field, slotSprite(spawner, slot), look);
+    if (field != nullptr) talkSceneQueuePortrait(field, TalkPlayer::slotSprite(spawner, slot), look);
     if (withEffect && result >= 1 && portrait->spriteId != 0) {
-        portrait->animWork[kFxPass] = 1;
+        portrait->animWork[TalkPlayer::kFxPass] = 1;
         PatternRegistry::GetInstance().callAnimation(portrait, field, portrait->spriteId);
     }
 }
@@ -185,14 +184,14 @@ int32_t talkSceneInputFrames(StringCode held, StringCode otherwise) {
 }
 
 void talkSceneStartTalkScene(Entity* spawner) {
-    spawner->moveWork[kWordFinished] = 0;
-    spawner->moveWork[kWordInitialised] = 1;
-    spawner->moveWork[kWordEventIndex] = 0;
-    spawner->moveWork[kWordEventFrame] = 0;
-    spawner->moveWork[kWordIdleFrames] = 0;
-    for (int slot = 0; slot < kSlots; ++slot) {
+    spawner->moveWork[TalkPlayer::kWordFinished] = 0;
+    spawner->moveWork[TalkPlayer::kWordInitialised] = 1;
+    spawner->moveWork[TalkPlayer::kWordEventIndex] = 0;
+    spawner->moveWork[TalkPlayer::kWordEventFrame] = 0;
+    spawner->moveWork[TalkPlayer::kWordIdleFrames] = 0;
+    for (int slot = 0; slot < TalkPlayer::kSlots; ++slot) {
         Entity* portrait = createParticle(0);
-        slotPortrait(spawner, slot) = portrait != nullptr ? static_cast<int32_t>(portrait->handle) : 0;
+        TalkPlayer::slotPortrait(spawner, slot) = portrait != nullptr ? static_cast<int32_t>(portrait->handle) : 0;
     }
 }
 
@@ -201,47 +200,47 @@ void talkSceneStartTalkScene(Entity* spawner) {
 // at once so its creator does not wait for good.
 const CutsceneData::Cutscene* talkSceneFindTalkScene(Entity* spawner) {
     if (const CutsceneData::Cutscene* scene = CutsceneData::findCutscene(spawner->spriteId)) return scene;
-    if (spawner->spriteId != kMissingSceneId) {
+    if (spawner->spriteId != TalkPlayer::kMissingSceneId) {
         Log::Warning(kTalkSceneLogSource, "talk scene %016llx not found: playing %016llx",
                      static_cast<unsigned long long>(spawner->spriteId),
-                     static_cast<unsigned long long>(kMissingSceneId));
-        spawner->spriteId = kMissingSceneId;
-        if (const CutsceneData::Cutscene* scene = CutsceneData::findCutscene(kMissingSceneId)) return scene;
+                     static_cast<unsigned long long>(TalkPlayer::kMissingSceneId));
+        spawner->spriteId = TalkPlayer::kMissingSceneId;
+        if (const CutsceneData::Cutscene* scene = CutsceneData::findCutscene(TalkPlayer::kMissingSceneId)) return scene;
     }
-    if (spawner->moveWork[kWordFinished] == 0) {
+    if (spawner->moveWork[TalkPlayer::kWordFinished] == 0) {
         Log::Error(kTalkSceneLogSource, "talk scene %016llx not found either: the scene ends",
-                   static_cast<unsigned long long>(kMissingSceneId));
-        spawner->moveWork[kWordFinished] = 1;
+                   static_cast<unsigned long long>(TalkPlayer::kMissingSceneId));
+        spawner->moveWork[TalkPlayer::kWordFinished] = 1;
     }
     return nullptr;
 }
 
 void talkSceneRequestIdlePrompts(Entity* spawner, int32_t advance, int32_t fastForward) {
-    int32_t& idle = spawner->moveWork[kWordIdleFrames];
-    if (spawner->moveWork[kWordFinished] != 0 || advance != 0 || fastForward != 0) {
+    int32_t& idle = spawner->moveWork[TalkPlayer::kWordIdleFrames];
+    if (spawner->moveWork[TalkPlayer::kWordFinished] != 0 || advance != 0 || fastForward != 0) {
         idle = 0;
         return;
     }
-    if (++idle <= kIdlePromptFrames) return;
+    if (++idle <= TalkPlayer::kIdlePromptFrames) return;
     ButtonPrompt::Request(kTalkScenePromptAdvance, StrCode("ok"));
     ButtonPrompt::Request(kTalkScenePromptFastForward, StrCode("ok"));
     ButtonPrompt::Request(kTalkScenePromptFastForward, StrCode("cancel"));
 }
 
 // Every slot in use moves, draws, and queues the box after itself.
-void talkSceneDrawSlots(Context& context, DrawField* field) {
+void talkSceneDrawSlots(TalkPlayer::Context& context, DrawField* field) {
     Entity* spawner = context.spawner;
-    const int32_t frame = spawner->moveWork[kWordEventFrame];
-    for (int slot = 0; slot < kSlots; ++slot) {
-        if (slotState(spawner, slot) == kSlotEmpty) continue;
+    const int32_t frame = spawner->moveWork[TalkPlayer::kWordEventFrame];
+    for (int slot = 0; slot < TalkPlayer::kSlots; ++slot) {
+        if (TalkPlayer::slotState(spawner, slot) == TalkPlayer::kSlotEmpty) continue;
         talkSceneMoveSlotLevel(spawner, slot);
         talkSceneDrawSlot(spawner, slot, field);
         if (!context.showBox) continue;
         if (talkSceneIsWithPrevPair(context.event->typeCode)) {
-            const uint64_t previous = static_cast<uint32_t>(spawner->moveWork[kWordEventIndex] - 1);
-            drawTalkBox(CutsceneData::currentCutsceneEvent(*context.scene, previous), frame, field);
+            const uint64_t previous = static_cast<uint32_t>(spawner->moveWork[TalkPlayer::kWordEventIndex] - 1);
+            TalkPlayer::drawTalkBox(CutsceneData::currentCutsceneEvent(*context.scene, previous), frame, field);
         }
-        drawTalkBox(*context.event, frame, field);
+        TalkPlayer::drawTalkBox(*context.event, frame, field);
     }
 }
 
@@ -386,14 +385,14 @@ void TalkPlayer::drawTalkBox(const CutsceneEvent& event, int32_t frame, DrawFiel
                        0.5, 0.5, kTalkSceneBlendAlpha, 255, 0xFFFFFF);
     FontControl& fonts = FontControl::GetInstance();
     fonts.beginQueuedText();
-    if (frame >= kPace / 2) talkSceneDrawTalkText(event, b.x, b.y, field);
+    if (frame >= TalkPlayer::kPace / 2) talkSceneDrawTalkText(event, b.x, b.y, field);
     fonts.endQueuedText();
 }
 
 int32_t ap_talk_spawner(Entity* spawner, DrawField* field) {
-    if (spawner->moveWork[kWordInitialised] == 0) talkSceneStartTalkScene(spawner);
+    if (spawner->moveWork[TalkPlayer::kWordInitialised] == 0) talkSceneStartTalkScene(spawner);
     const CutsceneData::Cutscene* scene = talkSceneFindTalkScene(spawner);
-    Context context;
+    TalkPlayer::Context context;
     context.spawner = spawner;
     context.scene = scene;
     context.advanceInput = talkSceneInputFrames(StrCode("charge"), StrCode("ok"));
@@ -401,15 +400,15 @@ int32_t ap_talk_spawner(Entity* spawner, DrawField* field) {
     talkSceneRequestIdlePrompts(spawner, context.advanceInput, context.fastForwardInput);
     if (scene == nullptr) return 0;
 
-    const uint64_t index = static_cast<uint32_t>(spawner->moveWork[kWordEventIndex]);
+    const uint64_t index = static_cast<uint32_t>(spawner->moveWork[TalkPlayer::kWordEventIndex]);
     if (index >= scene->events.size()) {
-        removeTalkSpawner(spawner);
+        TalkPlayer::removeTalkSpawner(spawner);
         return 0;
     }
     context.event = &CutsceneData::currentCutsceneEvent(*scene, index);
-    ++spawner->moveWork[kWordEventFrame];
+    ++spawner->moveWork[TalkPlayer::kWordEventFrame];
     context.showBox = false;
-    while (dispatchTalkEvent(context) == 1) advanceTalkEvent(context);
+    while (TalkPlayer::dispatchTalkEvent(context) == 1) TalkPlayer::advanceTalkEvent(context);
     talkSceneDrawSlots(context, field);
     return 0;
 }
@@ -440,19 +439,19 @@ void talkFxPlaceRiser(Entity* p, int k) {
 void talkFxDrawRising(Entity* p, DrawField* field, double fade) {
     if (field == nullptr) return;
     const double* r = p->animWorkReal;
-    const int32_t priority = p->animWork[kFxPriority];
-    const int32_t colour = p->animWork[kFxColor];
-    const int blend = static_cast<int>(fade * r[kFxAlpha] * 255);
+    const int32_t priority = p->animWork[TalkPlayer::kFxPriority];
+    const int32_t colour = p->animWork[TalkPlayer::kFxColor];
+    const int blend = static_cast<int>(fade * r[TalkPlayer::kFxAlpha] * 255);
     const double scroll = p->moveWorkReal[kTalkFxRealScroll];
-    for (double y : {r[kFxY] + scroll, r[kFxY] + scroll - kTalkSceneStripHeight * r[kFxScaleY]}) {
-        field->queueSprite(kTalkSceneRiseStrip, 0, priority, r[kFxX], y, r[kFxScaleX], r[kFxScaleY], 0.0, false,
+    for (double y : {r[TalkPlayer::kFxY] + scroll, r[TalkPlayer::kFxY] + scroll - kTalkSceneStripHeight * r[TalkPlayer::kFxScaleY]}) {
+        field->queueSprite(kTalkSceneRiseStrip, 0, priority, r[TalkPlayer::kFxX], y, r[TalkPlayer::kFxScaleX], r[TalkPlayer::kFxScaleY], 0.0, false,
                            false, 0.5, 0.5, kTalkSceneBlendAlpha, blend, colour);
     }
     const int phase = (p->moveWork[kTalkFxWordFrame] / 4) % kTalkFxRisers;
     for (int k = 0; k < kTalkFxRisers; ++k) {
         field->queueSprite(kTalkSceneRisers[(k + phase) % kTalkFxRisers], 0, priority + 1,
-                           r[kFxX] + p->moveWorkReal[kTalkFxRealRiserX + 2 * k],
-                           p->moveWorkReal[kTalkFxRealRiserY + 2 * k], r[kFxScaleX], r[kFxScaleY], 0.0, false, false,
+                           r[TalkPlayer::kFxX] + p->moveWorkReal[kTalkFxRealRiserX + 2 * k],
+                           p->moveWorkReal[kTalkFxRealRiserY + 2 * k], r[TalkPlayer::kFxScaleX], r[TalkPlayer::kFxScaleY], 0.0, false, false,
                            0.5, 0.5, kTalkSceneBlendAlpha, blend, colour);
     }
     const double flash = 160 - 160 * talkSceneClamp01((p->moveWork[kTalkFxWordFrame] - 1) / 9.0);
@@ -463,7 +462,7 @@ void talkFxDrawRising(Entity* p, DrawField* field, double fade) {
 }  // namespace
 
 int32_t ap_talksfx_shake_single(Entity* p, DrawField*) {
-    if (p->animWork[kFxStop] > 30) {
+    if (p->animWork[TalkPlayer::kFxStop] > 30) {
         p->spriteId = 0;
         return 0;
     }
@@ -473,8 +472,8 @@ int32_t ap_talksfx_shake_single(Entity* p, DrawField*) {
     const double t = talkSceneClamp01((frame - 12) / 28.0);
     const double amplitude = 20 - 20 * t * (2 - t);
     const double angle = RNG_dxlib::GetInstance().DoubleRange(0.0, 2 * std::numbers::pi);
-    p->animWorkReal[kFxX] += amplitude * std::cos(angle);
-    p->animWorkReal[kFxY] += amplitude * std::sin(angle);
+    p->animWorkReal[TalkPlayer::kFxX] += amplitude * std::cos(angle);
+    p->animWorkReal[TalkPlayer::kFxY] += amplitude * std::sin(angle);
     if (frame > 55) p->spriteId = 0;
     return 0;
 }
@@ -488,7 +487,7 @@ int32_t ap_talksfx_UOOOOOOO(Entity* p, DrawField* field) {
         p->moveWork[kTalkFxWordFrame] = 0;
     }
     ++p->moveWork[kTalkFxWordFrame];
-    int32_t& stop = p->animWork[kFxStop];
+    int32_t& stop = p->animWork[TalkPlayer::kFxStop];
     if (stop != 0) {
         ++stop;
         reals[kTalkFxRealFade] = 1 - talkSceneClamp01((stop - 1) / 29.0);
@@ -502,11 +501,11 @@ int32_t ap_talksfx_UOOOOOOO(Entity* p, DrawField* field) {
         reals[kTalkFxRealRiserY + 2 * k] += reals[kTalkFxRealSpeed + k];
     }
     reals[kTalkFxRealScroll] -= 120;
-    if (reals[kTalkFxRealScroll] < 0) reals[kTalkFxRealScroll] += kTalkSceneStripHeight * p->animWorkReal[kFxScaleY];
+    if (reals[kTalkFxRealScroll] < 0) reals[kTalkFxRealScroll] += kTalkSceneStripHeight * p->animWorkReal[TalkPlayer::kFxScaleY];
     const double fade = reals[kTalkFxRealFade];
     talkFxDrawRising(p, field, fade);
     RNG_dxlib& rng = RNG_dxlib::GetInstance();
-    p->animWorkReal[kFxX] += rng.DoubleRange(-2.0, 2.0) * fade;
-    p->animWorkReal[kFxY] += rng.DoubleRange(-2.0, 2.0) * fade;
+    p->animWorkReal[TalkPlayer::kFxX] += rng.DoubleRange(-2.0, 2.0) * fade;
+    p->animWorkReal[TalkPlayer::kFxY] += rng.DoubleRange(-2.0, 2.0) * fade;
     return 0;
 }
