@@ -2,9 +2,19 @@
 // are stored and handed out.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "game/scenes/cutscene_data.h"
+#include "game/scenes/talk_player.h"
+#include "game/stages/scenario1/sc1_stage1_script.h"
+#include "game/stages/scenario1/sc1_stage2_script.h"
+#include "game/stages/scenario1/sc1_stage3_script.h"
+#include "game/stages/scenario1/sc1_stage4_script.h"
+#include "game/stages/scenario2/sc2_stage1_script.h"
+#include "game/stages/scenario2/sc2_stage2_script.h"
+#include "game/stages/scenario2/sc2_stage3_script.h"
+#include "game/stages/scenario2/sc2_stage4_script.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/looks_fixture.h"
 
@@ -179,6 +189,54 @@ TEST_F(CutsceneReaderTest, PastTheEndComesAFreshSceneEnd) {
     EXPECT_EQ(e.actorSprite, 0u);
     EXPECT_EQ(e.lineCount, 0);
     EXPECT_EQ(&CutsceneData::currentCutsceneEvent(*scene, ~0ull), &fallback);
+}
+
+// The scene scripts the asset tool ships: every scene a stage starts, in both
+// languages, read without an error; a pre-boss scene cues its boss with a
+// `signal` before it finishes, and the demo scene holds every event type.
+TEST_F(CutsceneReaderTest, TheShippedScenesCoverEveryTalkAStageStarts) {
+    Bundle& bundle = Bundle::GetInstance();
+    ASSERT_GE(bundle.LoadRootDirectory(CM_ASSET_DIR "/text/cutscenes"), 0);
+    for (const auto& line : log.lines()) EXPECT_EQ(line.find("/ERROR"), std::string::npos) << line;
+    const StringCode finish = StrCode("finish");
+    const StringCode signal = StrCode("signal");
+    const struct {
+        StringCode id;
+        bool cuesBoss;
+    } scenes[] = {
+        {kSc1Stage1PreBossTalk, true},  {kSc1Stage1PostBossTalk, false}, {kSc1Stage2PreBossTalk, true},
+        {kSc1Stage2PostBossTalk, false}, {kSc1Stage3PreBossTalk, true},  {kSc1Stage3PostBossTalk, false},
+        {kSc1Stage4PreBossTalk, true},  {kSc2Stage1PreBossTalk, true},  {kSc2Stage1PostBossTalk, false},
+        {kSc2Stage1PostBossTalkNoHit, false}, {kSc2Stage2PreBossTalk, true}, {kSc2Stage2PostBossTalk, false},
+        {kSc2Stage3PreBossTalk, true},  {kSc2Stage3PostBossTalk, false}, {kSc2Stage4PreBossTalk, true},
+        {TalkPlayer::kMissingSceneId, false},
+    };
+    for (const auto& c : scenes) {
+        for (StringCode language : {kEnglish, StrCode("japanese")}) {
+            SCOPED_TRACE(testing::Message() << std::hex << c.id << " " << language);
+            const auto it = bundle.resources[language].find(c.id);
+            ASSERT_NE(it, bundle.resources[language].end());
+            const auto& events = static_cast<const Cutscene*>(it->second.data)->events;
+            ASSERT_FALSE(events.empty());
+            EXPECT_EQ(events.back().typeCode, finish);
+            int signals = 0;
+            for (const CutsceneEvent& e : events) signals += e.typeCode == signal;
+            EXPECT_EQ(signals, c.cuesBoss ? 1 : 0);
+        }
+    }
+    const char* everyType[] = {
+        "normal_line", "joyful_line", "spikey_line", "nowhere_line", "normal_line_cont", "joyful_line_cont",
+        "spikey_line_cont", "nowhere_line_cont", "normal_line_bothside", "joyful_line_bothside",
+        "spikey_line_bothside", "normal_line_withNext", "joyful_line_withNext", "spikey_line_withNext",
+        "nowhere_line_withNext", "normal_line_withPrev", "joyful_line_withPrev", "spikey_line_withPrev",
+        "nowhere_line_withPrev", "focus_wait", "appear", "disappear", "focus", "defocus", "raise", "change",
+        "effect", "signal", "wait_key", "wait_actors", "nop", "event_done", "finish", "talk_end", "scene_end",
+    };
+    const Cutscene* demo = Stored(StrCode("talk-demo"));
+    ASSERT_NE(demo, nullptr);
+    std::set<StringCode> used;
+    for (const CutsceneEvent& e : demo->events) used.insert(e.typeCode);
+    for (const char* type : everyType) EXPECT_TRUE(used.count(StrCode(type))) << type;
 }
 
 }  // namespace
