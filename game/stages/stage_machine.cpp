@@ -7,6 +7,7 @@
 #include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"
 #include "game/hud/stage_hud.h"
+#include "game/scenes/talk_player.h"
 #include "game/stages/stage_table.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
@@ -70,7 +71,7 @@ EntityHandle createTalkSpawner(Entity* spawner, StringCode scene) {
 // The script is done with its talk scene: the talk spawner goes.
 void freeTalkSpawner(Entity* spawner) {
     if (Entity* talk = getSpawnerPtr(static_cast<EntityHandle>(spawner->moveWork[kStageWordTalkSpawner]))) {
-        talk->flags = 0;
+        TalkPlayer::removeTalkSpawner(talk);
     }
 }
 

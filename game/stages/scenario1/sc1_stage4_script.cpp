@@ -6,6 +6,7 @@
 #include "engine/core/on_screen_dbg.h"
 #include "engine/media/input_control.h"
 #include "game/hud/stage_hud.h"
+#include "game/scenes/talk_player.h"
 #include "game/stages/scenario1/sc1_stage4_enemies.h"
 #include "game/stages/stage_machine.h"
 #include "game/stages/stage_table.h"
@@ -381,7 +382,7 @@ void runPreBossTalk(Entity* spawner) {
     const bool cued = talk != nullptr && talk->moveWork[kTalkWordCue] == 1;
     if (word(spawner, kStageWordBossHandle) == 0 && (ended || cued)) createSc1Stage4BossPair(spawner);
     if (!ended) return;
-    if (talk != nullptr) talk->flags = 0;
+    TalkPlayer::removeTalkSpawner(talk);
     const bool bothResolve =
         resolveEnemy(spawner, kStageWordBossHandle) != nullptr && resolveEnemy(spawner, kSc1Stage4SecondBossHandle) != nullptr;
     if (bothResolve) {

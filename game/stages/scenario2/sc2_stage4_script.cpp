@@ -5,6 +5,7 @@
 #include "engine/core/cheat_menu.h"
 #include "engine/media/input_control.h"
 #include "game/hud/stage_hud.h"
+#include "game/scenes/talk_player.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/scenario1/sc1_stage4_enemies.h"
 #include "game/stages/scenario2/sc2_stage1_enemies.h"
@@ -243,7 +244,7 @@ void runPreBossTalk(Entity* spawner) {
     const bool cued = talk != nullptr && talk->moveWork[kTalkWordCue] == 1;
     if (word(spawner, kSc2Stage4FinalBossHandle) == 0 && (ended || cued)) createSc2Stage4Boss(spawner);
     if (!ended) return;
-    if (talk != nullptr) talk->flags = 0;
+    TalkPlayer::removeTalkSpawner(talk);
     if (finalBoss(spawner) != nullptr) {
         setState(spawner, kBossFightState);
         startSc2Stage4Boss(static_cast<EntityHandle>(word(spawner, kSc2Stage4FinalBossHandle)));
