@@ -1216,7 +1216,19 @@ TEST(GameBinaryTest, EbrilsChairCrossesTheFieldAndHerLastPhaseFallsToTheFiveByFi
     EXPECT_EQ(PixelAt(chair, 975, 390), kEbrilBody) << "phase 06 on column 10";
     EXPECT_EQ(PixelAt(chair, 562, 345), kChairPanel) << "the chair on column 4 of the player's row";
     EXPECT_EQ(PixelAt(chair, 399, 368), kCharacterBody) << "the player on column 1";
-    EXPECT_EQ(test_support::LitPixelsIn(chair, 640, 200, 860, 520), 0) << "no bullets while the chair is out";
+    // The gleam bullets' pale blue (about 165, 210, 255); the stage background
+    // behind them has none of it.
+    const auto gleam = [](const Rgb& c) { return std::abs(c.r - 165) <= 12 && std::abs(c.g - 210) <= 8 && c.b >= 247; };
+    int gleaming = 0;
+    for (const Rgb& c : PixelsAt(chair, [] {
+             std::vector<Spot> spots;
+             for (int y = 200; y < 520; y += 4) {
+                 for (int x = 640; x < 860; x += 4) spots.push_back({"", x, y});
+             }
+             return spots;
+         }()))
+        gleaming += gleam(c);
+    EXPECT_EQ(gleaming, 0) << "no bullets while the chair is out";
 
     const std::vector<Rgb> sets = PixelsAt(returning, {{"C, column 6", 706, 360},
                                                        {"C, column 7", 770, 360},
@@ -1225,11 +1237,9 @@ TEST(GameBinaryTest, EbrilsChairCrossesTheFieldAndHerLastPhaseFallsToTheFiveByFi
                                                        {"none on row -1, column 6", 706, 296},
                                                        {"none on row 2", 770, 488}});
     ASSERT_EQ(sets.size(), 6u);
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_GT(sets[i].b, sets[i].r + 0x40) << i << ": " << sets[i].Text() << " a blue gleam bullet";
-    }
-    EXPECT_EQ(sets[4].Sum(), 0) << sets[4].Text();
-    EXPECT_EQ(sets[5].Sum(), 0) << sets[5].Text();
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(gleam(sets[i])) << i << ": " << sets[i].Text() << " a blue gleam bullet";
+    EXPECT_FALSE(gleam(sets[4])) << sets[4].Text();
+    EXPECT_FALSE(gleam(sets[5])) << sets[5].Text();
 
     int flying = 0;
     const std::vector<Rgb> sky = PixelsAt(defeat, [] {

@@ -92,9 +92,7 @@ bool DarkText(int c) { return c >= 0 && ((c >> 16) & 0xFF) < 0x80 && ((c >> 8) &
 TEST(TalkSceneRun, TheFirstLineShowsInItsBalloonBetweenThePortraits) {
     TempDir dir;
     const fs::path shot = dir.path() / "talk.png";
-    // Every frame is rasterised: some of the stage's layers are built over
-    // the pictures of the frames before.
-    const BinaryRun run = RunStageOneBoss(dir, JumpToTheBoss(), 501, "500:" + shot.string(), "KIT_RASTER=all");
+    const BinaryRun run = RunStageOneBoss(dir, JumpToTheBoss(), 501, "500:" + shot.string(), "");
     ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
     // Tovia speaks from slot 2 on the right, lit; the hero waits dimmed in slot 0.
     EXPECT_TRUE(Reddish(PixelAt(shot, 1020, 480))) << std::hex << PixelAt(shot, 1020, 480);
