@@ -34,7 +34,6 @@ constexpr int kResetBlinkFrames = 20;
 constexpr int kResetWarningPriority = 30;
 constexpr StringCode kResetWarningText = StrCode("MENU_RESET_WARNING");
 constexpr StringCode kTitleSong = StrCode("title");
-constexpr StringCode kNormalOpening = StrCode("normal");
 
 // The pages, in registration order; the title page first.
 constexpr MenuPage kMenuPages[] = {
@@ -242,7 +241,7 @@ int pageStep(MenuScreens& m, DrawField* field, bool withResults) {
 
 // The opening scene's frame; once it ends the title page goes live.
 bool openingEnded(MenuScreens& m, DrawField* field) {
-    if (!playOpeningScene(kNormalOpening, field)) return false;
+    if (playOpeningScene(field, 0) != 1) return false;
     m.openingState = kOpeningDone;
     activateTitle();
     return true;
@@ -287,7 +286,7 @@ int main_menu(DrawField* field) {
     if (m.menuState < kMenuSetUp) setUpPages(m, field);
     const int logo = drawTitleLogo(field);
     if (!m.openingStarted) {
-        playOpeningScene(kNormalOpening, nullptr);
+        playOpeningScene(nullptr, kNormalOpeningScene);
         m.openingStarted = true;
     }
     return runOpeningAndPages(m, field, logo);

@@ -1,10 +1,23 @@
 #pragma once
-// The ending player: the ending scripts shown when a run reaches its end.
-// Stand-in: no ending ever runs; still lacks starting, drawing and finishing an ending.
+// The ending of a cleared scenario: pictures shown large and dimmed behind a
+// smaller sharp copy, lines of text with a speaker icon that the player pages
+// through, the staff-roll music, and a black fade. Its first frame books the
+// clear: the clear counter, the unlocks and the clear achievements.
+#include <cstdint>
+
 #include "engine/core/string_code.h"
+#include "game/scenes/scene_bundles.h"
 
 class DrawField;
 
-// A non-zero id starts that ending; 0 runs one frame of the running one.
-// 1 when none runs or it has finished, -1 fatal, otherwise 0.
+// Event `index` of the current ending; past the last event (or without a
+// scene) a white `cls` with an empty text.
+const EndingScenes::EndingEvent& endingEventAt(uint64_t index);
+
+// Walks the events from the next one: text lines fill the slots, a page line
+// stops the walk (0), `end` stops it for good (1).
+int advanceEndingScript();
+
+// A non-zero code starts that ending and returns 0; code 0 plays one frame:
+// 0 while it runs, 1 once it is over or when none is set.
 int playEndingScene(DrawField* field, StringCode endingId);

@@ -1,10 +1,23 @@
 #pragma once
-// The opening scene played before the title page goes live.
-// Stand-in: ends at once; still lacks the scene player (pictures, texts and timing of the opening script).
+// The opening played before the title page goes live: full-screen pictures
+// that cross-fade, lines of text that slide in under them, pauses locked to
+// the title song's position, and a white fade at the end. Holding "pause"
+// skips it; after a burst of presses a prompt says so.
+#include <cstdint>
+
 #include "engine/core/string_code.h"
+#include "game/scenes/scene_bundles.h"
 
 class DrawField;
 
-// With no field: starts the named opening scene. With a field: one frame of
-// it; true once it has ended.
-bool playOpeningScene(StringCode scene, DrawField* field);
+// The opening scene the title page plays.
+inline constexpr StringCode kNormalOpeningScene = 0x00000652553252D6ull;
+static_assert(StrCode("normal") == kNormalOpeningScene);
+
+// Event `index` of the current opening; past the last event (or without a
+// scene) a `clear` with an empty text.
+const OpeningScenes::OpeningEvent& openingEventAt(uint64_t index);
+
+// A non-zero scene code starts that opening and returns 0. Code 0 plays one
+// frame on the field: 0 while it runs, 1 once it is over or when none is set.
+int playOpeningScene(DrawField* field, StringCode scene);

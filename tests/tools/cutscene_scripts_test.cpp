@@ -55,6 +55,21 @@ TEST(CutsceneScripts, EachLanguageGetsTheScriptFormatUnderItsFolder) {
     EXPECT_EQ(ja.find("Marching"), std::string::npos);
 }
 
+// An opening or ending script: `say` lines carry each language's text after
+// a shared prefix, `event` lines stay the same in both.
+TEST(CutsceneScripts, SayLinesWriteTheLanguagesTextAfterThePrefix) {
+    std::string error;
+    const auto scenes = ParseScenes(
+        "folder text/opening-scenes\nscene normal\nevent image:op-picture:\n"
+        "say line:FFFFFF: \"Hi: there\" \"やあ\"\nevent end:\n",
+        error);
+    ASSERT_EQ(scenes.size(), 1u) << error;
+    const std::string en = SceneScriptContents(scenes[0], "english");
+    EXPECT_EQ(en.substr(en.find('\n') + 1), "image:op-picture:\nline:FFFFFF:Hi: there\nend:\n");
+    const std::string ja = SceneScriptContents(scenes[0], "japanese");
+    EXPECT_EQ(ja.substr(ja.find('\n') + 1), "image:op-picture:\nline:FFFFFF:やあ\nend:\n");
+}
+
 // What the tool writes is what the game's reader takes, line for line, with
 // no error logged.
 TEST(CutsceneScripts, TheGameReadsTheWrittenScriptWithoutComplaint) {
@@ -115,6 +130,9 @@ TEST(CutsceneScripts, ManifestFaultsNameTheirLine) {
         {"folder a\nscene s\nevent nop\nruby \"r\" \"r\"\nruby \"r\" \"r\"\n", "followed by the text line"},
         {"folder a\nscene s\nevent nop\nsound a\nsound b\n", "one sound line"},
         {"folder a\nscene s\nline x\n", "unknown line kind"},
+        {"folder a\nsay line:1: \"x\" \"y\"\n", "say before the first scene line"},
+        {"folder a\nscene s\nsay line:1: \"x\"\n", "expected: say"},
+        {"folder a\nscene s\nsay line:1: \"x\ty\" \"y\"\n", "no tab"},
     };
     for (const auto& c : cases)
         ExpectManifestFault("cutscenes.txt", c.text, [](const Manifest& m, std::string& error) {

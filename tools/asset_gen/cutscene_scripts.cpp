@@ -79,6 +79,18 @@ struct SceneScriptReader {
         scenes.back().lines.push_back({SceneScriptLine::Kind::Header, header, header});
         return true;
     }
+    // A whole line of a TYPE:ARG1:ARG2 script whose text differs by language.
+    bool Say(const ManifestLine& l) {
+        const auto& f = l.fields;
+        if (scenes.empty() || scenes.back().folder != folder) return Fail(l, "say before the first scene line");
+        if (f.size() != 4) return Fail(l, "expected: say PREFIX \"ENGLISH\" \"JAPANESE\"");
+        for (std::size_t i = 1; i < f.size(); ++i)
+            if (!SceneScriptValidText(f[i])) return Fail(l, "a text holds no tab or line end");
+        if (f[1].empty() || f[1].front() == '#' || f[1].front() == '\t') return Fail(l, "a say line starts with its type");
+        if (!CloseEvent()) return false;
+        scenes.back().lines.push_back({SceneScriptLine::Kind::Header, f[1] + f[2], f[1] + f[3]});
+        return true;
+    }
     bool Body(const ManifestLine& l) {
         const auto& f = l.fields;
         const bool sound = f[0] == "sound";
@@ -124,10 +136,12 @@ bool ParseSceneScriptManifest(const Manifest& m, std::vector<SceneScript>& scene
             ok = reader.Scene(l);
         } else if (kind == "event") {
             ok = reader.Event(l);
+        } else if (kind == "say") {
+            ok = reader.Say(l);
         } else if (kind == "text" || kind == "ruby" || kind == "sound") {
             ok = reader.Body(l);
         } else {
-            ok = reader.Fail(l, "unknown line kind " + kind + " (folder, scene, event, text, ruby or sound)");
+            ok = reader.Fail(l, "unknown line kind " + kind + " (folder, scene, event, say, text, ruby or sound)");
         }
         if (!ok) return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Scene scripts: one file per scene and language below a scene folder, in
-// the cut-scene script format (a header line opens an event; its text lines
+// the cut-scene script format or, with `say` lines, the opening and ending
+// format (a header line opens an event; its text lines
 // start with a TAB, a ruby line with "R" TAB, a sound line with "S" TAB).
 //
 // Manifest lines (cutscenes.txt):
@@ -13,6 +14,9 @@
 //   event HEADER
 //       an event's header line, the same in both languages
 //       (TYPE@[f]PLACEMENT:ACTOR;xX yY; with any trailing part left out)
+//   say PREFIX "ENGLISH" "JAPANESE"
+//       a whole line written as PREFIX followed by the language's text, for
+//       the TYPE:ARG1:ARG2 scripts of the opening and ending scenes
 //   text "ENGLISH" "JAPANESE"
 //       a text line of the event (at most three an event)
 //   ruby "ENGLISH" "JAPANESE"
