@@ -19,6 +19,7 @@
 #include "engine/media/input_control.h"
 #include "engine/media/sound_info.h"
 #include "game/scenes/cutscene_data.h"
+#include "game/scenes/scene_bundles.h"
 #include "game/training/practice_checkpoint.h"
 #include "kit/log.h"
 #include "platform/kit/src/input_script.h"
@@ -157,6 +158,35 @@ bool ReadCutsceneScript(std::span<const uint8_t> bytes) {
         static_cast<const CutsceneData::Cutscene*>(bundle.resources[StrCode("english")][StrCode("fuzz-scene")].data);
     READER_CHECK(scene != nullptr);
     for (const auto& event : scene->events) READER_CHECK(event.lineCount >= 0 && event.lineCount <= 3);
+    return problems.count() == 0;
+}
+
+// ---- opening and ending scripts ------------------------------------------
+
+// The whole input is one English opening script; it is stored even when no
+// line could be read.
+bool ReadOpeningScript(std::span<const uint8_t> bytes) {
+    ProblemCount problems;
+    OpeningScenes::Bundle bundle;
+    bundle.fileLanguage = StrCode("english");
+    bundle.data_interpreter("fuzz-opening", Text(bytes));
+    const auto* scene = static_cast<const OpeningScenes::OpeningScene*>(
+        bundle.resources[StrCode("english")][StrCode("fuzz-opening")].data);
+    READER_CHECK(scene != nullptr);
+    for (const auto& event : scene->events) READER_CHECK(event.type != SceneScripts::kDefine);
+    return problems.count() == 0;
+}
+
+// The whole input is one English ending script.
+bool ReadEndingScript(std::span<const uint8_t> bytes) {
+    ProblemCount problems;
+    EndingScenes::Bundle bundle;
+    bundle.fileLanguage = StrCode("english");
+    bundle.data_interpreter("fuzz-ending", Text(bytes));
+    const auto* scene = static_cast<const EndingScenes::EndingScene*>(
+        bundle.resources[StrCode("english")][StrCode("fuzz-ending")].data);
+    READER_CHECK(scene != nullptr);
+    for (const auto& event : scene->events) READER_CHECK(event.type != SceneScripts::kDefine);
     return problems.count() == 0;
 }
 
@@ -361,6 +391,8 @@ constexpr ReaderEntry kEntries[] = {
     {"folder_markers", ReadFolderMarkers},
     {"text_file", ReadTextFile},
     {"cutscene_script", ReadCutsceneScript},
+    {"opening_script", ReadOpeningScript},
+    {"ending_script", ReadEndingScript},
     {"compiled_text", ReadCompiledText},
     {"save_image", ReadSaveImage},
     {"practice_checkpoint", ReadPracticeCheckpoint},

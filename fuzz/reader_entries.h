@@ -1,6 +1,7 @@
 #pragma once
 // Every reader of outside input as one entry point over a byte span: launch
-// options, asset folder markers, text resource files, compiled-text sources,
+// options, asset folder markers, text resource files, the three kinds of
+// scene script, compiled-text sources,
 // save-file images, practice checkpoints, the sprite dictionary, music
 // description files, the bindings and icon modifiers of the settings store,
 // and the kit's input script. Each entry needs no window, sound device or

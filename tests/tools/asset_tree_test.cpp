@@ -254,8 +254,9 @@ TEST_F(GeneratedTree, TextFilesAreNamedByLanguageAndFollowTheLineFormat) {
             EXPECT_EQ(dots, 2) << name;
             const std::string language = name.substr(name.find('.') + 1, name.rfind('.') - name.find('.') - 1);
             EXPECT_TRUE(language == "english" || language == "japanese") << name;
-            // Scene scripts have their own line format (the cut-scene tests read them).
-            if (e.path().parent_path().filename() == "cutscenes") continue;
+            // Scene scripts have their own line formats (the scene tests read them).
+            const std::string folderName = e.path().parent_path().filename().string();
+            if (folderName == "cutscenes" || folderName == "opening-scenes" || folderName == "ending-scenes") continue;
             for (const auto& line : Lines(ReadAll(e.path()))) {
                 if (line.empty() || line[0] == '#') continue;
                 const auto comma = line.find(',');
