@@ -295,4 +295,23 @@ TEST_F(OpeningSceneTest, AnUnknownSceneOrNoneEndsAtOnce) {
     EXPECT_EQ(Frame(), 1);
 }
 
+// The title page's opening as the asset tool writes it.
+TEST_F(OpeningSceneTest, TheGeneratedNormalOpeningReadsCleanlyInBothLanguagesAndEnds) {
+    Bundle& bundle = Bundle::GetInstance();
+    ASSERT_GE(bundle.LoadRootDirectory(CM_ASSET_DIR "/text/opening-scenes"), 0);
+    for (const StringCode language : {kEnglish, StrCode("japanese")}) {
+        AppClass::GetInstance().SetLanguage(language);
+        ASSERT_EQ(bundle.resources[language].count(kNormalOpeningScene), 1u);
+        playOpeningScene(nullptr, kNormalOpeningScene);
+        int frames = 1;
+        while (Frame() == 0 && frames < 2000) ++frames;
+        EXPECT_LT(frames, 16 * 25) << "every wait lies within the title song's 16 beats";
+        EXPECT_GT(frames, 14 * 25);
+    }
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find("/ERROR"), std::string::npos) << line;
+        EXPECT_EQ(line.find("/WARNING"), std::string::npos) << line;
+    }
+}
+
 }  // namespace
