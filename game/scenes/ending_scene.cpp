@@ -181,8 +181,19 @@ void queueEndingBox(DrawField* field, int priority, double x, double y, double s
                        kEndingBlendAlpha, alpha, 0x000000);
 }
 
+// A picture whose sheet is still loading behind the ending's first frames is
+// left out until it is in: drawing it sooner would load the whole sheet at
+// once in the middle of the frame.
+bool endingPictureLoaded(StringCode family) {
+    GraphControl& graph = GraphControl::GetInstance();
+    const SpriteEntry* entry = graph.FindSprite(family, 0);
+    if (entry == nullptr) return true;  // an unknown sprite is passed over when drawn
+    const SpriteInfo* sprite = graph.GetSpriteInfo(entry->index);
+    return sprite == nullptr || sprite->graphHandle != -1 || sprite->groups.Intersects(graph.loadedGroups);
+}
+
 void queueEndingPicture(DrawField* field, StringCode picture, double scale, int priority, int alpha) {
-    if (picture == 0) return;
+    if (picture == 0 || !endingPictureLoaded(picture)) return;
     field->queueSprite(picture, 0, priority, kEndingPictureX, kEndingPictureY, scale, scale, 0, false, false, 0.5, 0.5,
                        kEndingBlendAlpha, alpha, 0xFFFFFF);
 }

@@ -20,6 +20,7 @@
 #include "game/training/practice_checkpoint.h"
 #include "game/world/looks/all_patterns.h"
 #include "game/world/looks/pattern_registry.h"
+#include "game/world/progress/stage_records.h"
 #include "game/world/progress/unlock_registry.h"
 #include "kit/graphics.h"
 #include "tests/support/game_binary_run.h"
@@ -1304,4 +1305,63 @@ TEST(GameBinaryTest, TheTitleOpensAchievementsMusicRoomAndLicencePages) {
     char boss1[32];
     std::snprintf(boss1, sizeof boss1, "0x%016llx", static_cast<unsigned long long>(StrCode("boss1-tovia")));
     EXPECT_EQ(run.report.at("bgm"), boss1) << "the second music-room track plays on after the menus";
+}
+
+// The opening before the title, the menus into scenario 1, then the cheat
+// menu's "ending1": the scenario-1 ending is paged through with "ok", books
+// the clear, and hands over to the staff roll (stage 999). The cheat
+// combination is held from the start and released before the run. "pause"
+// (Esc) held ends the opening; the title is live from about frame 310.
+TEST(GameBinaryTest, TheOpeningThenTheFirstEndingPagedToItsEndBookTheClear) {
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    dir.Write(kGameSaveFileName, MenuSave(false));
+    const fs::path script = dir.Write("input.txt",
+                                      "1 LCtrl down\n1 LShift down\n1 F11 down\n"
+                                      "260 Esc down\n292 Esc up\n"          // hold pause: the opening fades
+                                      "330 LCtrl up\n330 LShift up\n330 F11 up\n"
+                                      "450 44 down\n452 44 up\n"            // GAME START
+                                      "500 44 down\n502 44 up\n"            // Scenario #1
+                                      "570 44 down\n572 44 up\n"            // EASY
+                                      "590 44 down\n592 44 up\n"            // the item panel
+                                      "640 44 down\n642 44 up\n"            // confirmed
+                                      "760 Semicolon down\n762 Semicolon up\n"
+                                      "766 Digit7 down\n768 Digit7 up\n"    // invoke ending
+                                      "772 Digit1 down\n774 Digit1 up\n"    // scenario #1
+                                      "780 Esc down\n782 Esc up\n"
+                                      "880 44 down\n882 44 up\n"            // the second page
+                                      "940 44 down\n942 44 up\n");          // `end`
+    const fs::path opening = dir.path() / "opening.png";
+    const fs::path title = dir.path() / "title.png";
+    const fs::path first = dir.path() / "first.png";
+    const fs::path second = dir.path() / "second.png";
+    const fs::path black = dir.path() / "black.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 1150,
+                                  "250:" + opening.string() + ",420:" + title.string() + ",860:" + first.string() +
+                                      ",920:" + second.string() + ",1010:" + black.string(),
+                                  script.string());
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+
+    // The opening's first picture fills the screen, its first line under it.
+    EXPECT_EQ(PixelAt(opening, 200, 200), 0x6a8ac8);
+    EXPECT_GT(PixelsOfColour(opening, 0xffffff, 380, 585, 900, 625), 200) << "the white first line";
+    EXPECT_NE(PixelAt(title, 200, 200), 0x6a8ac8) << "the opening is over";
+    // The ending: the dimmed large picture, the sharp small one, the
+    // speaker's icon and a line; after the page the second picture.
+    EXPECT_EQ(PixelAt(first, 400, 200), 0x5a6aa8) << "the square, sharp";
+    EXPECT_EQ(PixelAt(first, 60, 300), 0x000000) << "black beside the pictures";
+    EXPECT_GT(PixelsOfColour(first, 0x9a9a9a, 168, 581, 192, 605), 100) << "the narrator's icon";
+    EXPECT_GT(test_support::LitPixelsIn(first, 200, 585, 700, 640), 200) << "the two lines";
+    EXPECT_EQ(PixelAt(second, 400, 200), 0x8aa86a) << "the new road, sharp";
+    EXPECT_EQ(PixelAt(black, 640, 300), 0x000000) << "black by the 60th fade frame";
+
+    EXPECT_EQ(run.report.at("stage"), "999") << "the staff roll followed the ending";
+    SaveFileHandler store;
+    ASSERT_TRUE(store.LoadFromFile((dir.path() / kGameSaveFileName).c_str()));
+    EXPECT_EQ(store.GetInt(kHeardMusicCategory, StrCode("staffroll")), 1);
+    EXPECT_EQ(store.GetInt(kScenarioClearsCategory, stageRecordCode(1, 0, -1)), 1);
+    EXPECT_EQ(store.GetInt(kScenarioClearsCategory, stageRecordCode(1, 0, 0)), 1) << "on EASY";
+    for (StringCode unlock : {UnlockEndingSeen, UnlockScenario2, UnlockItemOrsoline, UnlockItemThepact})
+        EXPECT_GE(store.GetInt(UnlockStateCategory, unlock), 1) << std::hex << unlock;
+    EXPECT_EQ(CountOf(run.log, "booking the clear of scenario 1"), 1);
 }
