@@ -20,7 +20,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/looks_fixture.h"
 
-namespace {
+namespace ending_scene_test {
 
 using EndingScenes::Bundle;
 using EndingScenes::EndingScene;
@@ -372,4 +372,4 @@ TEST_F(EndingSceneTest, EveryEndingOfTheMainLoopFindsItsGeneratedSceneInBothLang
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find("/ERROR"), std::string::npos) << line;
 }
 
-}  // namespace
+}  // namespace ending_scene_test

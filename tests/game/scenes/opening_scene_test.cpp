@@ -13,7 +13,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/looks_fixture.h"
 
-namespace {
+namespace opening_scene_test {
 
 using OpeningScenes::Bundle;
 using OpeningScenes::OpeningScene;
@@ -314,4 +314,4 @@ TEST_F(OpeningSceneTest, TheGeneratedNormalOpeningReadsCleanlyInBothLanguagesAnd
     }
 }
 
-}  // namespace
+}  // namespace opening_scene_test
