@@ -127,8 +127,12 @@ void drawBossBar(GameControl& g, DrawField* field) {
                        kBarsBlendPlain, kBarsOpaque, kBarsWhite);
     field->queueSprite(kBossBarFrame, 0, kBossBarPriority, kBossBarLeft, yb, kBossBarWidth, 1.0, 0.0, false, false,
                        0.0, 0.5, kBarsBlendPlain, kBarsOpaque, kBarsWhite);
+    // The bar's shapes go over the frame, at the group's priority.
+    Primitive& prim = Primitive::GetInstance();
+    prim.PushPriority(kBossBarPriority);
     drawHPBar(kBossBarLeft, static_cast<int>(yb), kHpBarAnchorLeft, g.framesSinceTurn, kBossBarHeight, g.bossHpShown,
               g.bossPrevHpShown, g.bossMaxHpShown, 0xFFFF00, 0xFF0000, 0x00FF00, 0xFFFFFF, kBossBarWidth, 2, 2, 3, true);
+    prim.PopPriority();
     field->queueSprite(kBossBarCap, 0, kBossBarPriority, 1080.0, yb, 1.0, 1.0, 0.0, true, false, 0.0, 0.5,
                        kBarsBlendPlain, kBarsOpaque, kBarsWhite);
     field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 0, 210.0, yb + 28.0, 3.0, 3.0, 0.0, false, false,

@@ -806,6 +806,90 @@ TEST(GameBinaryTest, DamagedSaveFilesAreKeptAsideAndTheGameRunsOnDefaults) {
     EXPECT_EQ(written.GetInt(StrCode("bgm-volume"), 0), 60);
 }
 
+// The pixels of the box (x0, y0) .. (x1, y1) of a picture whose colour
+// passes `test`; -1 when it cannot be read.
+template <typename Test>
+int PixelsWhere(const fs::path& png, int x0, int y0, int x1, int y1, Test test) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (kit::ReadImageFile(png.c_str(), &w, &h, &rgba) != 0) return -1;
+    int n = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, w - 1); ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            n += test(int{p[0]}, int{p[1]}, int{p[2]}) ? 1 : 0;
+        }
+    return n;
+}
+
+bool Greenish(int r, int g, int b) { return g > 80 && g > r + 40 && g > b + 40; }
+bool Whitish(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+bool Darkish(int r, int g, int b) { return r + g + b < 150; }
+bool Yellowish(int r, int g, int b) { return r > 180 && g > 180 && b < 100; }
+
+// Scenario 1 stage 1 started by the seam: at picture 100 the start's level
+// move is under way (white base, lanes and dots growing in), by 300 the
+// field is whole on black (lanes, the progress bar with the character's
+// icon, the now-playing banner with the song's title), and after Esc at 330
+// the pause menu's black rows stand on the white pause layer with no entity
+// drawn.
+TEST(GameBinaryTest, TheFieldBuildsUpWithTheHudAndThePauseLayerHidesTheEntities) {
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    const fs::path script = dir.Write("input.txt", "330 Esc down\n333 Esc up\n");
+    const fs::path building = dir.path() / "building.png";
+    const fs::path whole = dir.path() / "whole.png";
+    const fs::path paused = dir.path() / "paused.png";
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 360,
+                "100:" + building.string() + ",300:" + whole.string() + ",350:" + paused.string(), script.string(),
+                "scenario=1,stage=1,character=0,difficulty=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+
+    EXPECT_GT(PixelsWhere(building, 400, 20, 1200, 120, Whitish), 70000) << "the white base above the field";
+    EXPECT_EQ(PixelsWhere(whole, 400, 20, 1200, 60, Whitish), 0) << "black once the HUD is up";
+
+    // Lanes: the doubled top row across the screen, and a column line.
+    EXPECT_GT(PixelsWhere(whole, 600, 229, 1270, 235, Greenish), 600) << "the top row";
+    EXPECT_GT(PixelsWhere(whole, 350, 240, 356, 480, Greenish), 200) << "the rightmost column";
+    // The progress bar's white frame, the first character's icon at its left end.
+    EXPECT_GT(PixelsWhere(whole, 140, 80, 1140, 90, Whitish), 1500) << "the progress bar";
+    EXPECT_GT(PixelsWhere(whole, 130, 20, 190, 65, Yellowish), 400) << "the progress icon";
+    // The banner: its title in white at the right, the note at its left end.
+    EXPECT_GT(PixelsWhere(whole, 1080, 140, 1270, 168, Whitish), 150) << "the song's title";
+    EXPECT_GT(PixelsWhere(whole, 985, 135, 1020, 165, Whitish), 300) << "the note";
+    EXPECT_GT(PixelsWhere(whole, 205, 335, 245, 385, Yellowish), 100) << "the player";
+
+    // Paused: light grey everywhere, the menu's rows dark on it, no player.
+    EXPECT_GT(PixelsWhere(paused, 400, 150, 1200, 200,
+                          [](int r, int g, int b) {
+                              return r > 150 && r < 215 && std::abs(r - g) < 8 && std::abs(r - b) < 8;
+                          }),
+              30000)
+        << "the pause layer";
+    EXPECT_GT(PixelsWhere(paused, 300, 380, 520, 415, Darkish), 300) << "the RESUME row";
+    EXPECT_EQ(PixelsWhere(paused, 205, 335, 245, 385, Yellowish), 0) << "no player while paused";
+}
+
+// The same stage started at its boss: the boss bar has slid down to y 85
+// with its yellow HP fill, the boss's name and her two markers below it;
+// the progress bar has left the screen.
+TEST(GameBinaryTest, TheBossBarShowsHpNameAndMarkers) {
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    const fs::path boss = dir.path() / "boss.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 410, "400:" + boss.string(), "",
+                                  "scenario=1,stage=1,character=0,difficulty=1,boss=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_GT(PixelsWhere(boss, 210, 78, 1070, 92, Yellowish), 8000) << "the HP fill";
+    EXPECT_GT(PixelsWhere(boss, 200, 100, 360, 120, [](int r, int, int) { return r > 60; }), 60) << "the name";
+    EXPECT_GT(PixelsWhere(boss, 200, 128, 240, 146,
+                          [](int r, int g, int b) { return r > 150 && g < 110 && b < 110; }),
+              60)
+        << "two markers";
+    EXPECT_EQ(PixelsWhere(boss, 140, 80, 1140, 90, Whitish), 0) << "no progress bar";
+}
+
 }  // namespace
 
 // With the first tutorial played, the title opens the achievements page, the

@@ -428,6 +428,10 @@ TEST_F(FieldDrawPassTest, TheBossBarSlidesInWhileTheProgressBarLeavesAndTheChain
     EXPECT_TRUE(Of("bossbar-cap")[1].mirror);
     EXPECT_EQ(Of("bossbar-frame")[0].scaleX, 880.0);
     EXPECT_EQ(g.bossHpShown, 500000);
+    int yellowAtBarPriority = 0;
+    for (const CapturedJob& j : CaptureJobs(field_, GraphCtrl::family_PlainBox))
+        yellowAtBarPriority += j.priority == 12 && j.color == 0xFFFF00;
+    EXPECT_GT(yellowAtBarPriority, 0) << "the HP fill over the frame";
     // The progress bar has left upwards: its icon 42 px above y -50.
     ASSERT_EQ(Of("progress-icon-0").size(), 1u);
     EXPECT_EQ(Of("progress-icon-0")[0].y, -50.0 - 42.0);
