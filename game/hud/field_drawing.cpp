@@ -11,6 +11,7 @@
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "game/hud/hp_bar.h"
+#include "game/stages/stage_backgrounds.h"
 #include "game/world/debug/replay_recorder.h"
 #include "game/world/entities/held_item.h"
 #include "game/world/looks/pattern_registry.h"
@@ -43,51 +44,6 @@ constexpr double kPauseFlashRise = 8.0;
 
 double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
 double easeOutCurve(double t) { return t * (2.0 - t); }
-
-// One row of the background routing: the scenarios a row holds (a list
-// ended by -1), its stages (ended by -1) and what it draws.
-struct BackgroundRow {
-    int scenarios[4];
-    int stages[3];
-    FieldBackgroundRoute route;
-};
-
-constexpr int kEnd = -1;
-constexpr int kSideScenario = 101;
-constexpr int kStaffRollStage = 999;
-constexpr int kPracticeStage = 99;
-// Scenario 1 stage 4's pattern and haze periods, in its own stage and in the
-// staff roll.
-constexpr int kSc1Stage4Pattern = 90, kSc1Stage4Haze = 270;
-constexpr int kStaffRollPattern = 320, kStaffRollHaze = 1080;
-
-// clang-format off
-constexpr BackgroundRow kBackgroundRows[] = {
-    {{0, 1, kEnd},    {0, 1, kEnd},          {FieldBackground::kSc1Stage1, 0, 0}},
-    {{0, 1, kEnd},    {2, kEnd},             {FieldBackground::kSc1Stage2, 0, 0}},
-    {{0, 1, kEnd},    {3, kEnd},             {FieldBackground::kSc1Stage3, 0, 0}},
-    {{0, 1, kEnd},    {4, kEnd},             {FieldBackground::kSc1Stage4, kSc1Stage4Pattern, kSc1Stage4Haze}},
-    {{0, 1, 2, kEnd}, {kStaffRollStage, kEnd}, {FieldBackground::kSc1Stage4, kStaffRollPattern, kStaffRollHaze}},
-    {{2, kEnd},       {0, 1, kEnd},          {FieldBackground::kSc2Stage1, 0, 0}},
-    {{2, kEnd},       {2, kEnd},             {FieldBackground::kSc2Stage2, 0, 0}},
-    {{2, kEnd},       {3, kEnd},             {FieldBackground::kSc2Stage3, 0, 0}},
-    {{2, kEnd},       {4, kEnd},             {FieldBackground::kSc2Stage4, 0, 0}},
-    {{kSideScenario, kEnd}, {1, kEnd},       {FieldBackground::kSc1Stage1, 0, 0}},
-    {{kSideScenario, kEnd}, {2, kEnd},       {FieldBackground::kSideStage2, 0, 0}},
-};
-// clang-format on
-
-template <size_t N>
-bool listHolds(const int (&list)[N], int value) {
-    for (int v : list) {
-        if (v == kEnd) return false;
-        if (v == value) return true;
-    }
-    return false;
-}
-
-// Stand-in: draws nothing yet; still lacks the stage backgrounds' layers.
-void drawFieldBackground(DrawField*, const FieldBackgroundRoute&, int, double, bool) {}
 
 // The shake of this frame, from one angle and the amplitude.
 void shakeOffset(double amplitude, int* dx, int* dy) {
@@ -133,9 +89,9 @@ void drawBaseAndBackground(GameControl& g, DrawField* field, FieldFrame* frame) 
     const int backdropTop = static_cast<int>(460.0 - 100.0 * u);
     const int backgroundOffset = static_cast<int>(100.0 * u - 100.0);
     stepExpansionCounters(g);
-    if (g.displayLevel[1] <= kBackgroundRestartLevel) g.stageBackgroundRestartFlag = 1;
-    drawFieldBackground(field, fieldBackgroundRoute(g.scenario, g.stage, g.training != 0), backgroundOffset,
-                        g.displayLevel[1], g.paused == 0);
+    if (g.displayLevel[1] <= kBackgroundRestartLevel) g.backgroundResetFlag = 1;
+    drawStageBackground(field, g.scenario, g.stage, g.training != 0, backgroundOffset, g.displayLevel[1],
+                        g.paused == 0);
     field->queueSprite(kStatusBackdrop, GraphCtrl::id_CurrentLanguage, kBackdropPriority, 0.0, backdropTop, 1.0,
                        1.0, 0.0, false, false, 0.0, 0.0, kFieldBlendPlain, kFieldOpaque, kFieldWhite);
     frame->sinceBeat = sinceNearestBeat(g);
@@ -194,13 +150,6 @@ void drawFadeAndPauseLayers(GameControl& g, DrawField* field) {
 }
 
 }  // namespace
-
-FieldBackgroundRoute fieldBackgroundRoute(int scenario, int stage, bool training) {
-    if (stage == kPracticeStage && training) return {FieldBackground::kPractice, 0, 0};
-    for (const BackgroundRow& row : kBackgroundRows)
-        if (listHolds(row.scenarios, scenario) && listHolds(row.stages, stage)) return row.route;
-    return {FieldBackground::kNone, 0, 0};
-}
 
 void GameControl::draw(DrawField* field, int) {
     readHpBarDrawingMode();

@@ -16,30 +16,6 @@
 
 class DrawField;
 
-// The stage background behind the field, by scenario and stage.
-enum class FieldBackground : int {
-    kNone = 0,  // the white or black base alone
-    kPractice,
-    kSc1Stage1,
-    kSc1Stage2,
-    kSc1Stage3,
-    kSc1Stage4,
-    kSc2Stage1,
-    kSc2Stage2,
-    kSc2Stage3,
-    kSc2Stage4,
-    kSideStage2,
-};
-
-// A background and, for scenario 1 stage 4's, its pattern and haze periods.
-struct FieldBackgroundRoute {
-    FieldBackground background;
-    int patternPeriod;
-    int hazePeriod;
-};
-
-FieldBackgroundRoute fieldBackgroundRoute(int scenario, int stage, bool training);
-
 // The number of a cell of the 11 x 11 block outside the central 5 x 5, ring
 // by ring (1-24, 25-56, 57-96), each ring starting just below its top-left
 // corner and running down, right, up and left; cells beyond +-5 take their

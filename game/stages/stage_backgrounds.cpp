@@ -1,6 +1,209 @@
 #include "game/stages/stage_backgrounds.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/app_class.h"
+#include "engine/core/easing.h"
+#include "engine/core/random_generators.h"
+#include "engine/media/draw_field.h"
+#include "game/stages/background_layers.h"
 #include "game/world/entities/game_control.h"
 
-// Stand-in: still lacks the background drawers that read GameControl::stageBackgroundRestartFlag and the cue.
 int32_t& backgroundCue() { return GameControl::GetInstance().backgroundWork.i32[kBackgroundCueWord]; }
+
+StageBackgroundWork& backgroundWork() { return GameControl::GetInstance().backgroundWork; }
+
+namespace stage_bg {
+
+bool takeBackgroundReset() {
+    uint8_t& flag = GameControl::GetInstance().backgroundResetFlag;
+    if (flag == 0) return false;
+    flag = 0;
+    return true;
+}
+
+BackgroundCounters& raiseCounters(StageBackground which, bool reset, bool advance) {
+    BackgroundCounters& c = backgroundWork().counters[static_cast<int>(which)];
+    if (reset) c = BackgroundCounters{};
+    if (advance) ++c.advance;
+    ++c.frame;
+    return c;
+}
+
+BackgroundCounters& startBackgroundFrame(StageBackground which, bool advance) {
+    return raiseCounters(which, takeBackgroundReset(), advance);
+}
+
+double layerCentreX() { return AppClass::GetInstance().GetScreenWidth() / 2.0; }
+
+int layerAlpha(double opacity) { return static_cast<int>(opacity * 255.0); }
+
+void queueStaticLayer(DrawField* field, uint64_t family, uint64_t id, double y, double scaleX, double scaleY,
+                      int blendMode, int alpha) {
+    field->queueSprite(family, id, kLayerPriority, layerCentreX(), y, scaleX, scaleY, 0.0, false, false, 0.5, 0.0,
+                       blendMode, alpha, kWhite);
+}
+
+void queueScrollingLayer(DrawField* field, uint64_t family, uint64_t id, int32_t period, int32_t advanceCount,
+                         double y, int blendMode, int alpha) {
+    const double f = period > 0 ? static_cast<double>(advanceCount % period) / period : 0.0;
+    const int shift = static_cast<int>(kLayerWidth * f);
+    for (int k = 0; k < 2; ++k) {
+        const double x = layerCentreX() + k * kLayerWidth - shift;
+        field->queueSprite(family, id, kLayerPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.5, 0.0, blendMode, alpha,
+                           kWhite);
+    }
+}
+
+void queueScrollingLayers(DrawField* field, uint64_t family, uint64_t firstId, std::span<const int32_t> periods,
+                          int32_t advanceCount, double y, double opacity) {
+    uint64_t id = firstId;
+    for (int32_t period : periods)
+        queueScrollingLayer(field, family, id++, period, advanceCount, y, kBlendAlpha, layerAlpha(opacity));
+}
+
+void queueCoverBox(DrawField* field, int priority, int colour, int alpha) {
+    // The plain box is 2 x 2 pixels: 640 x 180 covers 1280 x 360.
+    constexpr double kCoverScaleX = 640.0;
+    constexpr double kCoverScaleY = 180.0;
+    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, 0.0, 0.0, kCoverScaleX, kCoverScaleY, 0.0, false, false,
+                       0.0, 0.0, kBlendAlpha, alpha, colour);
+}
+
+namespace {
+
+constexpr int kFinishingAlpha = 120;
+constexpr int kPatternColumns = 5;
+constexpr int kPatternRows = 2;
+constexpr double kHazeBlendScale = 160.0;
+constexpr double kPatternBlendScale = 255.0;
+
+void queueFinishingSprite(DrawField* field, uint64_t family, int priority, double x, double y) {
+    field->queueSprite(family, 0, priority, x, y, 1.0, 1.0, 0.0, false, false, 0.0, 0.0, kBlendAlpha, kFinishingAlpha,
+                       kWhite);
+}
+
+// A frame count's place in its period, 0..1; 0.5 for an empty period.
+double periodFraction(int32_t frame, int32_t period) {
+    if (period == 0) return 0.5;
+    return static_cast<double>(frame % period) / period;
+}
+
+}  // namespace
+
+void queueFinishingHaze(DrawField* field, int32_t hazePeriod, int32_t frame) {
+    const int shift = static_cast<int>(-kHazeTile * periodFraction(frame, hazePeriod));
+    for (int k = 0; k < 2; ++k) queueFinishingSprite(field, kHazeSprite, kHazePriority, k * kHazeTile + shift, 0.0);
+}
+
+void queueFinishingPattern(DrawField* field, double x0, double x1, double y0, double y1, int32_t patternPeriod,
+                           int32_t frame) {
+    const double t = periodFraction(frame, patternPeriod);
+    const int x = static_cast<int>(kPatternTile * x0 + kPatternTile * (x1 - x0) * t);
+    const int y = static_cast<int>(kPatternTile * y0 + kPatternTile * (y1 - y0) * t);
+    for (int i = 0; i < kPatternColumns; ++i)
+        for (int j = 0; j < kPatternRows; ++j)
+            queueFinishingSprite(field, kPatternSprite, kPatternPriority, x + kPatternTile * i, y + kPatternTile * j);
+}
+
+void queueFinishingBlends(DrawField* field, double strength) {
+    EffectJob haze{DrawFamily::Screen, kHazeScreen, kGraphBlendHaze, static_cast<int>(strength * kHazeBlendScale),
+                   0.0, 0.0};
+    field->queueEffectJob(haze);
+    EffectJob pattern{DrawFamily::Screen, kPatternScreen, kGraphBlendPattern,
+                      static_cast<int>(strength * kPatternBlendScale), 0.0, 0.0};
+    field->queueEffectJob(pattern);
+}
+
+double clamp01(double u) { return std::clamp(u, 0.0, 1.0); }
+
+double smoothstep(double u) { return u * u * (3.0 - 2.0 * u); }
+
+double riseHoldFall(double q, double t0, double v0, double t1, double v1, double holdEnd, double t2, double v2) {
+    TimelineEval tl;
+    tl.Begin(q);
+    tl.AddKey(t0, v0);
+    if (tl.mode != TimelineEval::kResolved) tl.mode = TimelineEval::kLinear;
+    tl.AddHold(t1, v1, holdEnd);
+    if (tl.mode != TimelineEval::kResolved) tl.mode = TimelineEval::kLinear;
+    tl.AddKey(t2, v2);
+    return tl.GetValue();
+}
+
+int32_t randomInt(int32_t a, int32_t b) { return RNG_dxlib::GetInstance().Range(a, b); }
+
+double randomReal(double a, double b) { return RNG_dxlib::GetInstance().DoubleRange(a, b); }
+
+}  // namespace stage_bg
+
+void drawScrollingLayer(DrawField* field, double x0, double x1, double y0, double y1, int32_t patternPeriod,
+                        int32_t hazePeriod, int32_t frame, double strength) {
+    using namespace stage_bg;
+    queueFinishingHaze(field, hazePeriod, frame);
+    queueFinishingPattern(field, x0, x1, y0, y1, patternPeriod, frame);
+    field->shoot(kHazeScreen, kHazePriority, kHazePriority, 0, 0.0, 0.0, 1.0, 0.0);
+    field->shoot(kPatternScreen, kPatternPriority, kPatternPriority, 0, 0.0, 0.0, 1.0, 0.0);
+    queueFinishingBlends(field, strength);
+    // The layers, then the two blends composited over them.
+    field->shoot(kComposedScreen, kLayerPriority, kFinishingBlendPriority, 0, 0.0, 0.0, 1.0, 0.0);
+    field->queueSprite(DrawFamily::Screen, kComposedScreen, kComposedPriority, 0.0, 0.0, 1.0, 1.0, 0.0, false, false,
+                       0.0, 0.0, kBlendAlpha, kOpaque, kWhite);
+}
+
+namespace {
+
+// The staff roll's slower finishing pass on the scenario-1 stage-4 background.
+constexpr int32_t kStaffRollPatternPeriod = 320;
+constexpr int32_t kStaffRollHazePeriod = 1080;
+constexpr int32_t kSc1Stage4PatternPeriod = 90;
+constexpr int32_t kSc1Stage4HazePeriod = 270;
+constexpr int32_t kStaffRollStage = 999;
+constexpr int32_t kTrainingStage = 99;
+constexpr int32_t kSideScenarioCode = 101;
+
+using Background = void (*)(DrawField*, int32_t, double, bool);
+
+// The backgrounds of stages 0..4 of scenario 1 (and the tutorials) and of
+// scenario 2; scenario 1's stage 4 takes its periods and is called apart.
+constexpr Background kBgScenario1Stages[] = {drawSc1Stage1Background, drawSc1Stage1Background,
+                                             drawSc1Stage2Background, drawSc1Stage3Background, nullptr};
+constexpr Background kBgScenario2Stages[] = {drawSc2Stage1Background, drawSc2Stage1Background,
+                                             drawSc2Stage2Background, drawSc2Stage3Background,
+                                             drawSc2Stage4Background};
+
+Background scenarioStageBackground(int32_t scenario, int32_t stage) {
+    if (stage < 0 || stage > 4) return nullptr;
+    return scenario == 2 ? kBgScenario2Stages[stage] : kBgScenario1Stages[stage];
+}
+
+}  // namespace
+
+bool drawStageBackground(DrawField* field, int32_t scenario, int32_t stage, bool training, int32_t yOffset,
+                         double opacity, bool advance) {
+    if (stage == kTrainingStage && training) {
+        drawPracticeBackground(field, yOffset, opacity, advance);
+        return true;
+    }
+    const bool mainScenario = scenario == 0 || scenario == 1 || scenario == 2;
+    if (mainScenario && stage == kStaffRollStage) {
+        drawSc1Stage4Background(field, yOffset, opacity, advance, kStaffRollPatternPeriod, kStaffRollHazePeriod);
+        return true;
+    }
+    if (mainScenario && scenario != 2 && stage == 4) {
+        drawSc1Stage4Background(field, yOffset, opacity, advance, kSc1Stage4PatternPeriod, kSc1Stage4HazePeriod);
+        return true;
+    }
+    Background background = nullptr;
+    if (mainScenario) background = scenarioStageBackground(scenario, stage);
+    if (scenario == kSideScenarioCode && stage == 1) background = drawSc1Stage1Background;
+    if (scenario == kSideScenarioCode && stage == 2) background = drawSideStage2Background;
+    if (background == nullptr) return false;
+    background(field, yOffset, opacity, advance);
+    return true;
+}
+
+int32_t backgroundYOffset(double backgroundLevel) {
+    const double t = std::clamp(2.0 * backgroundLevel, 0.0, 1.0);
+    return static_cast<int32_t>(100.0 * t * (2.0 - t) - 100.0);
+}

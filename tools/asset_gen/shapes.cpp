@@ -18,6 +18,7 @@ std::optional<Shape> ParseShape(const std::string& name) {
         {"icon", Shape::Icon},
         {"label", Shape::Label},
         {"spinner", Shape::Spinner},
+        {"band", Shape::Band},
     };
     for (const auto& [n, s] : kNames)
         if (name == n) return s;
@@ -63,6 +64,25 @@ void PaintFigure(Canvas& c, int x, int y, int w, int h, Shape shape, uint32_t co
     }
 }
 
+// The band's top edge at column i: whole numbers of waves across the width,
+// so copies side by side join without a seam; the height shifts the waves,
+// so bands of other heights differ.
+double BandEdge(int i, int w, int h) {
+    const double u = 2.0 * 3.14159265358979323846 * (i + 0.5) / w;
+    const int waves = 2 + h % 3;
+    return h * 0.55 + h * 0.12 * std::sin(waves * u + h * 0.7) + h * 0.06 * std::sin(7.0 * u + 1.0 + h * 0.3);
+}
+
+void PaintBand(Canvas& c, int x, int y, int w, int h, uint32_t colour) {
+    const uint32_t post = Shade(colour, 0.45);
+    const int postEvery = std::max(w / 16, 4);
+    for (int i = 0; i < w; ++i) {
+        const int top = static_cast<int>(BandEdge(i, w, h));
+        const bool isPost = i % postEvery < std::max(postEvery / 6, 1);
+        for (int j = std::max(top, 0); j < h; ++j) c.Blend(x + i, y + j, isPost ? post : colour);
+    }
+}
+
 }  // namespace
 
 void PaintShape(Canvas& c, int x, int y, int w, int h, Shape shape, uint32_t colour, const std::string& label,
@@ -98,6 +118,9 @@ void PaintShape(Canvas& c, int x, int y, int w, int h, Shape shape, uint32_t col
         }
         case Shape::Label:
             break;
+        case Shape::Band:
+            PaintBand(c, x, y, w, h, colour);
+            break;
         case Shape::Spinner: {
             const double cx = x + w / 2.0, cy = y + h / 2.0, r = std::min(w, h) / 2.0;
             c.FillEllipse(cx, cy, r, r, colour);
@@ -118,6 +141,9 @@ void PaintShape(Canvas& c, int x, int y, int w, int h, Shape shape, uint32_t col
     switch (shape) {
         case Shape::Label:
             face.DrawCentred(c, x, y, w, h, label, size, colour);
+            break;
+        case Shape::Band:
+            face.DrawCentred(c, x, y + h * 3 / 4, w, h / 4, label, std::max(6.0, h * 0.12), ContrastText(colour));
             break;
         case Shape::Box:
         case Shape::Panel:

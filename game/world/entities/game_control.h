@@ -271,9 +271,10 @@ public:
     TurnLocals turnLocals{};
     // Set, the first character's hit sparks take the second character's style.
     uint8_t hitSparkAlternateStyle{};
-    // Raised by every game initialisation; the stage background drawers
-    // restart their scrolling on their next draw and clear it.
-    uint8_t stageBackgroundRestartFlag{};
+    // Raised by every game initialisation and by the draw pass while the
+    // background is invisible; the next background drawn starts over and
+    // clears it.
+    uint8_t backgroundResetFlag{};
     // The stage backgrounds' work words; the scripts cue them through word 0.
     StageBackgroundWork backgroundWork{};
     // Set, every HP bar queues its boxes as Primitive boxes instead of

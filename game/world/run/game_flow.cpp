@@ -96,7 +96,7 @@ void gameinit_game() {
         g.keptColumnMin = kWrapColumnMin;
         g.keptColumnMax = kWrapColumnMax;
     }
-    g.stageBackgroundRestartFlag = 1;
+    g.backgroundResetFlag = 1;
     clearSectionStatistics(g);
     registerAllPatterns();
     WriteSaveFiles();

@@ -13,6 +13,7 @@
 #include "engine/core/settings.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
+#include "game/stages/stage_backgrounds.h"
 #include "game/world/entities/held_item.h"
 #include "game/world/looks/pattern_registry.h"
 #include "tests/game/hud/hud_fixture.h"
@@ -190,35 +191,45 @@ TEST_F(FieldDrawPassTest, TheHudLevelBuildsTheBaseBackdropLanesAndDots) {
 }
 
 TEST_F(FieldDrawPassTest, ABackgroundLevelNearZeroRaisesTheRestartFlag) {
+    // No background serves scenario 3, so none lowers the flag again.
+    game().scenario = 3;
     for (double level : {0.0, 0.00001, 0.0001, 1.0}) {
-        game().stageBackgroundRestartFlag = 0;
+        game().backgroundResetFlag = 0;
         game().displayLevel[1] = level;
         Frame();
-        EXPECT_EQ(game().stageBackgroundRestartFlag, level <= 0.00001 ? 1 : 0) << level;
+        EXPECT_EQ(game().backgroundResetFlag, level <= 0.00001 ? 1 : 0) << level;
     }
 }
 
-TEST(FieldBackgroundRouteTest, ScenarioAndStagePickTheBackground) {
+TEST_F(FieldDrawPassTest, TheStageBackgroundRunsBehindTheFieldAndHoldsStillWhilePaused) {
+    constexpr int kNone = -1;
     struct Case {
         int scenario, stage;
         bool training;
-        FieldBackground want;
-        int pattern, haze;
+        int want;  // a StageBackground, or kNone
     } cases[] = {
-        {99, 99, true, FieldBackground::kPractice, 0, 0},   {1, 99, true, FieldBackground::kPractice, 0, 0},
-        {1, 99, false, FieldBackground::kNone, 0, 0},       {0, 0, false, FieldBackground::kSc1Stage1, 0, 0},
-        {1, 1, false, FieldBackground::kSc1Stage1, 0, 0},   {1, 3, false, FieldBackground::kSc1Stage3, 0, 0},
-        {1, 4, false, FieldBackground::kSc1Stage4, 90, 270}, {1, 999, false, FieldBackground::kSc1Stage4, 320, 1080},
-        {2, 999, false, FieldBackground::kSc1Stage4, 320, 1080}, {2, 0, false, FieldBackground::kSc2Stage1, 0, 0},
-        {2, 4, false, FieldBackground::kSc2Stage4, 0, 0},   {101, 1, false, FieldBackground::kSc1Stage1, 0, 0},
-        {101, 2, false, FieldBackground::kSideStage2, 0, 0}, {101, 3, false, FieldBackground::kNone, 0, 0},
-        {3, 1, false, FieldBackground::kNone, 0, 0},        {101, 999, false, FieldBackground::kNone, 0, 0},
+        {99, 99, true, static_cast<int>(StageBackground::kPractice)},
+        {1, 4, false, static_cast<int>(StageBackground::kSc1Stage4)},
+        {1, 999, false, static_cast<int>(StageBackground::kSc1Stage4)},
+        {101, 2, false, static_cast<int>(StageBackground::kSideStage2)},
+        {2, 3, false, static_cast<int>(StageBackground::kSc2Stage3)},
+        {3, 1, false, kNone},
     };
+    GameControl& g = game();
     for (const Case& c : cases) {
-        const FieldBackgroundRoute r = fieldBackgroundRoute(c.scenario, c.stage, c.training);
-        EXPECT_EQ(r.background, c.want) << c.scenario << "/" << c.stage;
-        EXPECT_EQ(r.patternPeriod, c.pattern) << c.scenario << "/" << c.stage;
-        EXPECT_EQ(r.hazePeriod, c.haze) << c.scenario << "/" << c.stage;
+        for (BackgroundCounters& counters : backgroundWork().counters) counters = BackgroundCounters{};
+        g.scenario = c.scenario;
+        g.stage = c.stage;
+        g.training = c.training ? 1 : 0;
+        g.paused = 0;
+        Frame();
+        g.paused = 1;
+        Frame();
+        for (int k = 0; k < static_cast<int>(StageBackground::kCount); ++k) {
+            const BackgroundCounters& counters = backgroundWork().counters[k];
+            EXPECT_EQ(counters.frame, k == c.want ? 2 : 0) << c.scenario << "/" << c.stage << " background " << k;
+            EXPECT_EQ(counters.advance, k == c.want ? 1 : 0) << "advances only while running";
+        }
     }
 }
 

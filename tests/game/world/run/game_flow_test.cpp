@@ -178,7 +178,7 @@ TEST_F(GameFlowTest, IceCharacterHoldsItsLoadoutWithoutAChargeType) {
 
 TEST_F(GameFlowTest, GameInitRegistersThePatternsAndWritesBothSaveFiles) {
     game().keptColumnMin = 0;
-    game().stageBackgroundRestartFlag = 0;
+    game().backgroundResetFlag = 0;
     game().sectionTurns = 5;
     game().missCountingOn = 1;
     gameinit_game();
@@ -188,7 +188,7 @@ TEST_F(GameFlowTest, GameInitRegistersThePatternsAndWritesBothSaveFiles) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / kGameSaveFileName));
     EXPECT_EQ(game().keptColumnMin, -5);
     EXPECT_EQ(game().keptColumnMax, 18);
-    EXPECT_EQ(game().stageBackgroundRestartFlag, 1);
+    EXPECT_EQ(game().backgroundResetFlag, 1);
     EXPECT_EQ(game().sectionTurns, 0);
     EXPECT_EQ(game().missCountingOn, 0);
     EXPECT_EQ(game().currentTurn, -1) << "the game object was reset";
