@@ -824,14 +824,13 @@ int PixelsWhere(const fs::path& png, int x0, int y0, int x1, int y1, Test test) 
 
 bool Greenish(int r, int g, int b) { return g > 80 && g > r + 40 && g > b + 40; }
 bool Whitish(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
-bool Darkish(int r, int g, int b) { return r + g + b < 150; }
 bool Yellowish(int r, int g, int b) { return r > 180 && g > 180 && b < 100; }
 
 // Scenario 1 stage 1 started by the seam: at picture 100 the start's level
-// move is under way (white base, lanes and dots growing in), by 300 the
-// field is whole on black (lanes, the progress bar with the character's
-// icon, the now-playing banner with the song's title), and after Esc at 330
-// the pause menu's black rows stand on the white pause layer with no entity
+// move is under way (the rows are in, the columns still growing), by 300
+// the field is whole (lanes, the progress bar with the character's icon,
+// the now-playing banner with the song's title), and after Esc at 330 the
+// pause menu's black rows stand on the white pause layer with no entity
 // drawn.
 TEST(GameBinaryTest, TheFieldBuildsUpWithTheHudAndThePauseLayerHidesTheEntities) {
     TempDir dir;
@@ -846,12 +845,13 @@ TEST(GameBinaryTest, TheFieldBuildsUpWithTheHudAndThePauseLayerHidesTheEntities)
                 "scenario=1,stage=1,character=0,difficulty=1");
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
 
-    EXPECT_GT(PixelsWhere(building, 400, 20, 1200, 120, Whitish), 70000) << "the white base above the field";
-    EXPECT_EQ(PixelsWhere(whole, 400, 20, 1200, 60, Whitish), 0) << "black once the HUD is up";
-
-    // Lanes: the doubled top row across the screen, and a column line.
+    // Lanes: the doubled top row across the screen; the columns grow from
+    // the middle row and reach the top row only with the whole HUD.
     EXPECT_GT(PixelsWhere(whole, 600, 229, 1270, 235, Greenish), 600) << "the top row";
     EXPECT_GT(PixelsWhere(whole, 350, 240, 356, 480, Greenish), 200) << "the rightmost column";
+    EXPECT_GT(PixelsWhere(building, 600, 229, 1270, 235, Greenish), 600) << "the rows come first";
+    EXPECT_EQ(PixelsWhere(building, 350, 238, 356, 262, Greenish), 0) << "the column still growing";
+    EXPECT_GT(PixelsWhere(whole, 350, 238, 356, 262, Greenish), 20);
     // The progress bar's white frame, the first character's icon at its left end.
     EXPECT_GT(PixelsWhere(whole, 140, 80, 1140, 90, Whitish), 1500) << "the progress bar";
     EXPECT_GT(PixelsWhere(whole, 130, 20, 190, 65, Yellowish), 400) << "the progress icon";
@@ -861,13 +861,15 @@ TEST(GameBinaryTest, TheFieldBuildsUpWithTheHudAndThePauseLayerHidesTheEntities)
     EXPECT_GT(PixelsWhere(whole, 205, 335, 245, 385, Yellowish), 100) << "the player";
 
     // Paused: light grey everywhere, the menu's rows dark on it, no player.
-    EXPECT_GT(PixelsWhere(paused, 400, 150, 1200, 200,
+    EXPECT_GT(PixelsWhere(paused, 400, 250, 1200, 340,
                           [](int r, int g, int b) {
                               return r > 150 && r < 215 && std::abs(r - g) < 8 && std::abs(r - b) < 8;
                           }),
               30000)
         << "the pause layer";
-    EXPECT_GT(PixelsWhere(paused, 300, 380, 520, 415, Darkish), 300) << "the RESUME row";
+    EXPECT_GT(PixelsWhere(paused, 300, 380, 520, 415, [](int r, int g, int b) { return r < 120 && g < 120 && b < 120; }),
+              300)
+        << "the RESUME row";
     EXPECT_EQ(PixelsWhere(paused, 205, 335, 245, 385, Yellowish), 0) << "no player while paused";
 }
 
