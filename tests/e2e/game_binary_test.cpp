@@ -77,6 +77,22 @@ std::vector<Rgb> PixelsAt(const fs::path& png, const std::vector<Spot>& spots) {
     return result;
 }
 
+// The pixels of the box (x0, y0) .. (x1, y1) of a picture whose colour
+// passes `test`; -1 when it cannot be read.
+template <typename Test>
+int PixelsWhere(const fs::path& png, int x0, int y0, int x1, int y1, Test test) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (kit::ReadImageFile(png.c_str(), &w, &h, &rgba) != 0) return -1;
+    int n = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, w - 1); ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            n += test(int{p[0]}, int{p[1]}, int{p[2]}) ? 1 : 0;
+        }
+    return n;
+}
+
 int CountOf(const std::string& text, const std::string& part) {
     int n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -418,7 +434,11 @@ TEST(GameBinaryTest, ThePairFallsTogetherAndGaelaStepsAsideInPhaseTwo) {
         EXPECT_GT((laser >> 16) & 0xFF, 0xE0) << std::hex << laser;
         EXPECT_GT(laser & 0xFF, 0xE0) << std::hex << laser;
     }
-    EXPECT_EQ(test_support::LitPixelsIn(lasers, 800, 350, 1270, 370), 0) << "none on the player's row";
+    // The player's row holds the field's lane and beams and the background,
+    // but nothing of a laser's colour.
+    const auto laserColoured = [](int r, int, int b) { return r > 0xE0 && b > 0xE0; };
+    EXPECT_LT(PixelsWhere(lasers, 800, 350, 1270, 370, laserColoured), 100) << "none on the player's row";
+    EXPECT_GT(PixelsWhere(lasers, 800, 290, 1270, 302, laserColoured), 400 * 6) << "against a band";
 }
 
 // Scenario 1 stage 2 started at its boss on NORMAL, no input. At picture 500
@@ -804,22 +824,6 @@ TEST(GameBinaryTest, DamagedSaveFilesAreKeptAsideAndTheGameRunsOnDefaults) {
     SaveFileHandler written;
     ASSERT_TRUE(written.LoadFromFile((dir.path() / kSettingsFileName).c_str()));
     EXPECT_EQ(written.GetInt(StrCode("bgm-volume"), 0), 60);
-}
-
-// The pixels of the box (x0, y0) .. (x1, y1) of a picture whose colour
-// passes `test`; -1 when it cannot be read.
-template <typename Test>
-int PixelsWhere(const fs::path& png, int x0, int y0, int x1, int y1, Test test) {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    if (kit::ReadImageFile(png.c_str(), &w, &h, &rgba) != 0) return -1;
-    int n = 0;
-    for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y)
-        for (int x = std::max(x0, 0); x <= std::min(x1, w - 1); ++x) {
-            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            n += test(int{p[0]}, int{p[1]}, int{p[2]}) ? 1 : 0;
-        }
-    return n;
 }
 
 bool Greenish(int r, int g, int b) { return g > 80 && g > r + 40 && g > b + 40; }
