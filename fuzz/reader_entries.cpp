@@ -18,6 +18,7 @@
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
 #include "engine/media/sound_info.h"
+#include "game/scenes/cutscene_data.h"
 #include "game/training/practice_checkpoint.h"
 #include "kit/log.h"
 #include "platform/kit/src/input_script.h"
@@ -140,6 +141,22 @@ bool ReadTextFile(std::span<const uint8_t> bytes) {
             frame->format({});
         }
     }
+    return problems.count() == 0;
+}
+
+// ---- cut-scene scripts ---------------------------------------------------
+
+// The whole input is one English script; every stored event keeps at most
+// three lines.
+bool ReadCutsceneScript(std::span<const uint8_t> bytes) {
+    ProblemCount problems;
+    CutsceneData::Bundle bundle;
+    bundle.fileLanguage = StrCode("english");
+    bundle.data_interpreter("fuzz-scene", Text(bytes));
+    const auto* scene =
+        static_cast<const CutsceneData::Cutscene*>(bundle.resources[StrCode("english")][StrCode("fuzz-scene")].data);
+    READER_CHECK(scene != nullptr);
+    for (const auto& event : scene->events) READER_CHECK(event.lineCount >= 0 && event.lineCount <= 3);
     return problems.count() == 0;
 }
 
@@ -343,6 +360,7 @@ constexpr ReaderEntry kEntries[] = {
     {"launch_options", ReadLaunchOptions},
     {"folder_markers", ReadFolderMarkers},
     {"text_file", ReadTextFile},
+    {"cutscene_script", ReadCutsceneScript},
     {"compiled_text", ReadCompiledText},
     {"save_image", ReadSaveImage},
     {"practice_checkpoint", ReadPracticeCheckpoint},

@@ -40,6 +40,27 @@ constexpr int kWhite = 0xFFFFFF;
 constexpr int kHpBarClearance = 60;
 constexpr int kDefeatAngleReal = 12;
 
+constexpr int kAuraPriority = 10;
+constexpr int kAuraBlend = 2;  // additive
+constexpr int kAuraWordFrames = 12;
+constexpr double kAuraAlpha = 120.0;
+constexpr double kAuraFadeFrames = 30.0;
+constexpr double kAuraTurnFrames = 20.0;
+struct BossAuraRing {
+    double scale;
+    double turn;          // degrees over one beat's turn
+    double alphaDivisor;
+};
+constexpr BossAuraRing kBossAuraRings[] = {
+    {1.0, 180.0, 1.0},
+    {1.25, -120.0, 2.0},
+    {1.5, 60.0, 4.0},
+};
+
+constexpr double kHopHeight = 20.0;
+constexpr int kHopRiseFrames = 7;
+constexpr double kHopFallFrames = 8.0;
+
 GameControl& game() { return GameControl::GetInstance(); }
 
 bool inBossRush() { return game().training && game().trainingStage == kTrainingBossRushStage; }
@@ -82,13 +103,13 @@ void setUpPhase(BossPhaseState& s, const BossProfile& p, int phaseNumber) {
 }
 
 // The won fight: finished, the stage script told, the practice unlocked.
-void finishFight(Entity* boss) {
+void finishFight(Entity* boss, BossRushUnlock unlock = BossRushUnlock::kUnlock) {
     GameControl& g = game();
     boss->flags |= kEntityFinished;
     if (g.simulating) return;
     g.sectionState = kSectionStateBossWon;
     g.turnLimit = g.currentTurn;
-    unlockContent(kBossClearedUnlock, false);
+    if (unlock == BossRushUnlock::kUnlock) unlockContent(kBossClearedUnlock, false);
 }
 
 void testChargeAchievement(BossPhaseState& s) {
@@ -128,9 +149,9 @@ void practiceKillTurn(BossPhaseState& s) {
     }
 }
 
-// "_win_p"'s walk home: toward column 9 one cell at a time, row 0.
-void walkHome(BossPhaseState& s, const BossProfile& p) {
-    for (int i = 0; i < kWinWalkColumns && s.x() != p.startX; ++i) s.x() += s.x() < p.startX ? 1 : -1;
+// "_win_p"'s walk home: toward its column one cell at a time, row 0.
+void walkHome(BossPhaseState& s, const BossProfile& p, int32_t homeX) {
+    for (int i = 0; i < kWinWalkColumns && s.x() != homeX; ++i) s.x() += s.x() < homeX ? 1 : -1;
     s.y() = p.startY;
 }
 
@@ -213,7 +234,7 @@ int32_t runBossDefeat(Entity* boss, const BossProfile& profile) {
     return profile.defeatedPose;
 }
 
-int32_t runBossPracticeDefeat(Entity* boss, const BossProfile& profile) {
+int32_t runBossPracticeDefeat(Entity* boss, const BossProfile& profile, BossRushUnlock unlock) {
     BossPhaseState s(*boss);
     if (s.killedThisTurn()) practiceKillTurn(s);
     ++s.word(kEndWordTurns);
@@ -223,7 +244,7 @@ int32_t runBossPracticeDefeat(Entity* boss, const BossProfile& profile) {
     }
     if (s.phasesCleared() >= s.phaseCount()) {
         if (inBossRush()) {
-            finishFight(boss);
+            finishFight(boss, unlock);
         } else if (s.word(kEndWordTurns) >= kPracticeRestartTurn) {
             // The whole fight starts again from phase 01 on the next turn.
             s.phasesCleared() = 0;
@@ -236,11 +257,17 @@ int32_t runBossPracticeDefeat(Entity* boss, const BossProfile& profile) {
 }
 
 int32_t runBossPracticeWin(Entity* boss, const BossProfile& profile) {
+    if (game().simulating) return 0;
+    runBossPracticeWinTurn(boss, profile, profile.startX);
+    const bool home = boss->prevX == profile.startX && boss->prevY == profile.startY;
+    return home ? profile.winPose : 0;
+}
+
+void runBossPracticeWinTurn(Entity* boss, const BossProfile& profile, int32_t homeX) {
     GameControl& g = game();
-    if (g.simulating) return 0;
     BossPhaseState s(*boss);
     if (s.word(kEndWordTurns) == 0) s.clearWorkAreas();
-    walkHome(s, profile);
+    walkHome(s, profile, homeX);
     cancelAllProjectiles();
     const int turn = ++s.word(kEndWordTurns);
     if (turn == kWinReportTurn) finishTrainingSectionFailed();
@@ -253,8 +280,6 @@ int32_t runBossPracticeWin(Entity* boss, const BossProfile& profile) {
         }
         profile.nextPhase(boss);
     }
-    const bool home = boss->prevX == profile.startX && boss->prevY == profile.startY;
-    return home ? profile.winPose : 0;
 }
 
 void runNextPhaseSelector(Entity* boss, const BossProfile& profile) {
@@ -284,6 +309,25 @@ ScreenPoint bossDrawnPosition(const Entity& boss) {
     const ScreenPoint to = cellScreenPosition(boss.x, boss.y);
     const double f = easeOutUnit(game().framesSinceTurn / kBossGlideFrames);
     return ScreenPoint{from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
+}
+
+double bossHopOffset(int frame) {
+    if (frame < kHopRiseFrames) return -kHopHeight * easeOutUnit(frame / static_cast<double>(kHopRiseFrames));
+    const double u = clamp01((frame - kHopRiseFrames) / kHopFallFrames);
+    return -kHopHeight + kHopHeight * u * u;
+}
+
+void drawBossAura(Entity* boss, DrawField* field, StringCode auraFamily, double x, double y, int frame) {
+    int32_t& frames = boss->animWork[kAuraWordFrames];
+    if ((boss->flags & kEntityGuarded) == 0) ++frames;
+    if (frames <= 0) return;
+    const double a = kAuraAlpha * clamp01(frames / kAuraFadeFrames);
+    const double t = clamp01(frame / kAuraTurnFrames);
+    const double turn = (3.0 - 2.0 * t) * t * t;
+    for (const BossAuraRing& ring : kBossAuraRings) {
+        field->queueSprite(auraFamily, 0, kAuraPriority, x, y, ring.scale, ring.scale, ring.turn * turn, false, false,
+                           0.5, 0.5, kAuraBlend, static_cast<int>(a / ring.alphaDivisor), kWhite);
+    }
 }
 
 void drawBossBody(Entity* boss, DrawField* field, double x, double y, StringCode spriteId) {

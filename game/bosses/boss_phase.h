@@ -138,13 +138,26 @@ Entity* fireBossBullet(Entity* boss, const BossBulletKind& kind, int dx, int dy,
 
 // The shared bodies of the end handlers; each returns the pose.
 int32_t runBossDefeat(Entity* boss, const BossProfile& profile);
-int32_t runBossPracticeDefeat(Entity* boss, const BossProfile& profile);
+// Whether a boss rush won in "_ded_p" unlocks what a won fight unlocks.
+enum class BossRushUnlock { kUnlock, kNone };
+int32_t runBossPracticeDefeat(Entity* boss, const BossProfile& profile,
+                              BossRushUnlock unlock = BossRushUnlock::kUnlock);
 int32_t runBossPracticeWin(Entity* boss, const BossProfile& profile);
+// "_win_p" without its simulation test and its pose: the walk home to
+// (homeX, start row), the report, the player's restore and the restart.
+void runBossPracticeWinTurn(Entity* boss, const BossProfile& profile, int32_t homeX);
 // The next-phase selector's shared body over the profile's phase keys.
 void runNextPhaseSelector(Entity* boss, const BossProfile& profile);
 
 // The boss's drawn position: previous cell to cell, eased out over 7 frames.
 ScreenPoint bossDrawnPosition(const Entity& boss);
+// The hop of a boss whose cell changed this turn: 20 pixels up over the
+// first 7 frames, back down over the next 8; 0 from frame 15.
+double bossHopOffset(int frame);
+// The aura behind a boss: three rings of the family, turning over the first
+// 20 frames of a beat, fading in over the first 30 frames the boss is
+// unguarded in its phase (counted in animation word 12).
+void drawBossAura(Entity* boss, DrawField* field, StringCode auraFamily, double x, double y, int frame);
 // The boss's sprite at priority 11, then its HP bar and guard break at (x, y).
 void drawBossBody(Entity* boss, DrawField* field, double x, double y, StringCode spriteId);
 // The won fight's draw: the defeat animation from (x, y) with the boss's

@@ -215,57 +215,15 @@ GameControl& game() { return GameControl::GetInstance(); }
 
 // ---- looks ----
 
-constexpr int kAuraPriority = 10;
 constexpr int kBodyPriority = 11;
 constexpr int kNeedlePriority = 10;
 constexpr int kPlainBlend = 17;
-constexpr int kAddBlend = 2;       // the aura's rings
 constexpr int kAlphaBlend = 1;     // the orb's copies
 constexpr int kNeedleGlowBlend = 18;
 constexpr int kOpaque = 255;
 constexpr int kWhite = 0xFFFFFF;
 
-// Animation word 12 counts the frames she has been unguarded in this phase.
-constexpr int kAuraWordFrames = 12;
-constexpr double kAuraFadeFrames = 30.0;
-constexpr double kAuraAlpha = 120.0;
-constexpr double kAuraTurnFrames = 20.0;
-
-struct AuraRing {
-    double scale;
-    double turn;         // degrees over one turn's rotation
-    double alphaDivisor;
-};
-constexpr AuraRing kAuraRings[] = {
-    {1.0, 180.0, 1.0},
-    {1.25, -120.0, 2.0},
-    {1.5, 60.0, 4.0},
-};
-
-constexpr double kHopHeight = 20.0;
-constexpr int kHopRiseFrames = 7;
-constexpr double kHopFallFrames = 8.0;
-
 double square(double v) { return v * v; }
-
-// The hop's y offset `frame` frames into a turn that moved her.
-double hopOffset(int frame) {
-    if (frame < kHopRiseFrames) return -kHopHeight * easeOutUnit(frame / static_cast<double>(kHopRiseFrames));
-    return -kHopHeight + kHopHeight * square(clamp01((frame - kHopRiseFrames) / kHopFallFrames));
-}
-
-void drawAura(Entity* boss, DrawField* field, double x, double y, int frame) {
-    int32_t& frames = boss->animWork[kAuraWordFrames];
-    if ((boss->flags & kEntityGuarded) == 0) ++frames;
-    if (frames <= 0) return;
-    const double a = kAuraAlpha * clamp01(frames / kAuraFadeFrames);
-    const double t = clamp01(frame / kAuraTurnFrames);
-    const double s = (3.0 - 2.0 * t) * t * t;
-    for (const AuraRing& ring : kAuraRings) {
-        field->queueSprite(kToviaAuraFamily, 0, kAuraPriority, x, y, ring.scale, ring.scale, ring.turn * s, false,
-                           false, 0.5, 0.5, kAddBlend, static_cast<int>(a / ring.alphaDivisor), kWhite);
-    }
-}
 
 constexpr int kAmuletCopies = 8;
 constexpr double kAmuletShake = 3.0;
@@ -340,12 +298,12 @@ int32_t ap_tovia(Entity* boss, DrawField* field) {
     double hop = 0.0;
     StringCode sprite = kToviaIdle;
     if (movedThisTurn(*boss)) {
-        hop = hopOffset(frame);
+        hop = bossHopOffset(frame);
         if (hop < 0.0) sprite = frame % 4 < 2 ? kToviaHopA : kToviaHopB;
     }
     if (boss->pose > 0) sprite = static_cast<StringCode>(boss->pose);
     const double y = at.y + hop;
-    drawAura(boss, field, at.x, y, frame);
+    drawBossAura(boss, field, kToviaAuraFamily, at.x, y, frame);
     drawBossBody(boss, field, at.x, y, sprite);
     return 0;
 }

@@ -446,13 +446,9 @@ constexpr int kWhite = 0xFFFFFF;
 constexpr int kCyan = 0x00FFFF;
 constexpr int kGrey = 0x808080;
 
-constexpr int kAuraWordFrames = 12;
 constexpr double kAuraAlpha = 120.0;
 constexpr double kAuraFadeFrames = 30.0;
 constexpr double kAuraTurnFrames = 20.0;
-constexpr double kHopHeight = 20.0;
-constexpr int kHopRiseFrames = 7;
-constexpr double kHopFallFrames = 8.0;
 
 constexpr int kEaseFrames = 7;
 
@@ -465,25 +461,6 @@ ScreenPoint easedOver(const Entity& e, int frames) {
     const ScreenPoint from = cellScreenPosition(e.prevX, e.prevY);
     const ScreenPoint to = cellScreenPosition(e.x, e.y);
     return ScreenPoint{from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
-}
-
-double hopOffset(int frame) {
-    if (frame < kHopRiseFrames) return -kHopHeight * easeOutUnit(frame / static_cast<double>(kHopRiseFrames));
-    const double u = clamp01((frame - kHopRiseFrames) / kHopFallFrames);
-    return -kHopHeight + kHopHeight * u * u;
-}
-
-void drawAura(Entity* boss, DrawField* field, double x, double y, int frame) {
-    int32_t& frames = boss->animWork[kAuraWordFrames];
-    if ((boss->flags & kEntityGuarded) == 0) ++frames;
-    if (frames <= 0) return;
-    const double a = kAuraAlpha * clamp01(frames / kAuraFadeFrames);
-    const double s = smooth(clamp01(frame / kAuraTurnFrames));
-    const double rings[][3] = {{1.0, 180.0, 1.0}, {1.25, -120.0, 2.0}, {1.5, 60.0, 4.0}};
-    for (const auto& r : rings) {
-        field->queueSprite(kNadeleAuraFamily, 0, kAuraPriority, x, y, r[0], r[0], r[1] * s, false, false, 0.5, 0.5,
-                           kAddBlend, static_cast<int>(a / r[2]), kWhite);
-    }
 }
 
 int lerpColor(int from, int to, double t) {
@@ -535,11 +512,11 @@ int32_t ap_nadele(Entity* boss, DrawField* field) {
     double hop = 0.0;
     StringCode sprite = kNadeleIdle;
     if (boss->x != boss->prevX || boss->y != boss->prevY) {
-        hop = hopOffset(frame);
+        hop = bossHopOffset(frame);
         if (hop < 0.0) sprite = frame % 4 < 2 ? kNadeleHopA : kNadeleHopB;
     }
     if (boss->pose > 0) sprite = static_cast<StringCode>(boss->pose);
-    drawAura(boss, field, at.x, at.y + hop, frame);
+    drawBossAura(boss, field, kNadeleAuraFamily, at.x, at.y + hop, frame);
     drawBossBody(boss, field, at.x, at.y + hop, sprite);
     return 0;
 }

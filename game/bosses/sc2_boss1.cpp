@@ -385,20 +385,14 @@ void sc2Boss1NextPhase(Entity* boss) { runNextPhaseSelector(boss, kDorena01); }
 
 namespace {
 
-constexpr int kAuraPriority = 10;
 constexpr int kBulletPriority = 10;
 constexpr int kFastShardPriority = 11;
 constexpr int kPlainBlend = 17;
 constexpr int kGlowBlend = 18;
-constexpr int kAddBlend = 2;
 constexpr int kOpaque = 255;
 constexpr int kWhite = 0xFFFFFF;
 
-constexpr int kAuraWordFrames = 12;
 constexpr int kWinWordFrames = 13;
-constexpr double kAuraAlpha = 120.0;
-constexpr double kAuraFadeFrames = 30.0;
-constexpr double kAuraTurnFrames = 20.0;
 
 constexpr double kStandBob = 15.0;
 constexpr double kMoveBob = 20.0;
@@ -445,20 +439,6 @@ double bob(double height, int frame) {
     return -height + height * u * u;
 }
 
-void drawAura(Entity* boss, DrawField* field, double x, double y, int frame) {
-    int32_t& frames = boss->animWork[kAuraWordFrames];
-    if ((boss->flags & kEntityGuarded) == 0) ++frames;
-    if (frames <= 0) return;
-    const double a = kAuraAlpha * clamp01(frames / kAuraFadeFrames);
-    const double t = clamp01(frame / kAuraTurnFrames);
-    const double s = (3.0 - 2.0 * t) * t * t;
-    const double rings[][3] = {{1.0, 180.0, 1.0}, {1.25, -120.0, 2.0}, {1.5, 60.0, 4.0}};
-    for (const auto& r : rings) {
-        field->queueSprite(kDorenaAuraFamily, 0, kAuraPriority, x, y, r[0], r[0], r[1] * s, false, false, 0.5, 0.5,
-                           kAddBlend, static_cast<int>(a / r[2]), kWhite);
-    }
-}
-
 // Her sprite and y offset for the pose.
 StringCode poseSprite(Entity* boss, int frame, double& offset) {
     const int32_t pose = boss->pose;
@@ -500,7 +480,7 @@ int32_t ap_dorena(Entity* boss, DrawField* field) {
     const int frame = frameNow();
     double offset = 0.0;
     const StringCode sprite = poseSprite(boss, frame, offset);
-    drawAura(boss, field, at.x, at.y + offset, frame);
+    drawBossAura(boss, field, kDorenaAuraFamily, at.x, at.y + offset, frame);
     drawBossBody(boss, field, at.x, at.y + offset, sprite);
     return 0;
 }

@@ -53,7 +53,7 @@ void setUpPausePage(PausePageState& s) {
 bool restartAllowed() {
     const GameControl& g = GameControl::GetInstance();
     return g.scenario >= 1 && g.stage <= kLastPlayableStage &&
-           (!g.training || TrainingStats::sectionOpen());
+           (!g.training || TrainingStats::GetInstance().sectionOpen);
 }
 
 void requestPausePrompts(const PausePageState& s) {

@@ -113,7 +113,10 @@ bool ParseStartSeam(const std::string& text, StartRequest* out, std::string* err
         }
         if (!ApplyField(item.substr(0, equals), item.substr(equals + 1), &r, error)) return false;
     }
-    if (!isStageInTable(r.scenario, r.stage)) {
+    // Training also takes the boss rush of a scenario that holds stages.
+    const bool bossRush = r.trainingSection >= 0 && r.stage == kStartSeamBossRushStage &&
+                          isStageInTable(r.scenario, 1);
+    if (!bossRush && !isStageInTable(r.scenario, r.stage)) {
         *error = "CM_START field \"stage\": scenario " + std::to_string(r.scenario) + " has no stage " +
                  std::to_string(r.stage);
         return false;

@@ -8,7 +8,8 @@
 //                       orsoline, thepact, sc1Reward, flowerCharge,
 //                       flowerGraze, flowerWhite)
 //   boss=0|1           (1: the stage starts at its boss)
-//   training=N         (the practice section N of that stage)
+//   training=N         (the practice section N of that stage; with stage=99
+//                       the scenario's boss rush)
 // Omitted fields take scenario 1 stage 1, character 0, NORMAL, no item. An
 // unknown key, an empty or malformed value, or a value outside its range
 // fails the whole seam with a message naming the field.
@@ -26,6 +27,9 @@ struct StartRequest {
     bool atBoss = false;
     int trainingSection = -1;  // -1: a normal run
 };
+
+// The training stage of a scenario's boss rush.
+inline constexpr int kStartSeamBossRushStage = 99;
 
 // Parses a CM_START value; false with `error` naming the field.
 bool ParseStartSeam(const std::string& text, StartRequest* out, std::string* error);

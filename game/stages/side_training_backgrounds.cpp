@@ -252,7 +252,7 @@ void drawSideDust(DustRecord dust, double strength, DrawField* field, bool advan
         field->queueSprite(kSideStage2Sprites, kSideDustSprite, kFrontEffectPriority, x, y, dust.scale, dust.scale,
                            dust.rotation, false, false, 0.5, 0.5, kBlendAlpha,
                            static_cast<int>(strength * kSideDustAlpha * f), kWhite);
-    storeDustPosition(dust, x, y);
+    storeDustPosition(dust, x, y, advance);
 }
 
 void drawSideLayersA(const SideLayerFrame& frame, double weight) {

@@ -7,6 +7,7 @@
 #include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"
 #include "game/hud/stage_hud.h"
+#include "game/scenes/talk_player.h"
 #include "game/stages/stage_table.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr StringCode kTalkSpawnerMovement = StrCode("mp_talk_spawner");
 constexpr StringCode kTalkSpawnerAnimation = StrCode("ap_talk_spawner");
-constexpr StringCode kDebugNextKey = StrCode("debug-gonext");
-constexpr StringCode kDebugPrevKey = StrCode("debug-goprev");
 constexpr StringCode kJumpToBossCommand = StrCode("jumptoboss");
 
 // The talk spawner's words: the scene's cue counter and its end mark.
@@ -30,10 +29,6 @@ constexpr uint64_t kBossCreationFlags = kEntityLive | kEntityGuarded;
 constexpr int kBossColumn = 9;
 constexpr int kBossEntryColumn = 16;
 constexpr int32_t kBossCreationHp = 500;
-
-// A debug jump key repeats every third frame once held for 20 frames.
-constexpr int kDebugRepeatStart = 20;
-constexpr int kDebugRepeatEvery = 3;
 
 // Turns of the ending fade that start the fade itself.
 constexpr int kEndingFadeTurn = 5;
@@ -76,7 +71,7 @@ EntityHandle createTalkSpawner(Entity* spawner, StringCode scene) {
 // The script is done with its talk scene: the talk spawner goes.
 void freeTalkSpawner(Entity* spawner) {
     if (Entity* talk = getSpawnerPtr(static_cast<EntityHandle>(spawner->moveWork[kStageWordTalkSpawner]))) {
-        talk->flags = 0;
+        TalkPlayer::removeTalkSpawner(talk);
     }
 }
 
@@ -179,11 +174,6 @@ void runBossStart(Entity* spawner, const StageHandOver& h) {
         h.startBoss(static_cast<EntityHandle>(spawner->moveWork[kStageWordBossHandle]));
         setState(spawner, h.firstHandOverState + 2);
     }
-}
-
-bool debugKeyFires(StringCode key) {
-    const int32_t frames = InputControl::GetInstance().GetDownFrames(key);
-    return frames == 1 || (frames >= kDebugRepeatStart && frames % kDebugRepeatEvery == 0);
 }
 
 }  // namespace
@@ -316,7 +306,18 @@ StringCode stageBossKind(int scenario, int stage, int member) {
 
 void runStageFrame(Entity* spawner, DrawField* field, const StageStateLengths& table, int firstHandOverState) {
     drawNowPlayingBanner(spawner, field, 0.0);
-    if (debugKeyFires(kDebugNextKey)) moveStageToState(spawner, state(spawner) + 1, table);
-    if (debugKeyFires(kDebugPrevKey)) moveStageToState(spawner, state(spawner) - 1, table);
+    if (stageDebugKeyFires(kStageDebugNextKey)) moveStageToState(spawner, state(spawner) + 1, table);
+    if (stageDebugKeyFires(kStageDebugPrevKey)) moveStageToState(spawner, state(spawner) - 1, table);
     if (CheatMenu::IsActive(kJumpToBossCommand)) moveStageToState(spawner, firstHandOverState, table);
+}
+
+// A held key waits this many frames, then repeats every this many frames.
+namespace {
+constexpr int kDebugRepeatStart = 20;
+constexpr int kDebugRepeatEvery = 3;
+}  // namespace
+
+bool stageDebugKeyFires(StringCode key) {
+    const int32_t frames = InputControl::GetInstance().GetDownFrames(key);
+    return frames == 1 || (frames >= kDebugRepeatStart && frames % kDebugRepeatEvery == 0);
 }

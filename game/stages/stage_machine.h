@@ -29,6 +29,13 @@ inline constexpr int kStageStateBossStart = kSpawnerStateAtBoss;
 inline constexpr int kStageDebugColour = 0x6600FF;
 inline constexpr int kStageDebugLifetime = 40;
 
+// The developer's STATE jump keys (one STATE on, one STATE back).
+inline constexpr StringCode kStageDebugNextKey = StrCode("debug-gonext");
+inline constexpr StringCode kStageDebugPrevKey = StrCode("debug-goprev");
+// True on the frame a STATE jump key goes down, then every third frame once
+// it has been held for 20 frames, so a held key walks through the STATEs.
+bool stageDebugKeyFires(StringCode key);
+
 // One row of a stage's enemy-kind table, built on the stack when needed.
 struct StageEnemyKind {
     StringCode kind;          // sprite group

@@ -12,12 +12,15 @@
 #include "game/stages/scenario1/sc1_stage4_script.h"
 #include "game/stages/scenario2/sc2_stage1_enemies.h"
 #include "game/stages/scenario2/sc2_stage1_script.h"
-#include "game/stages/scenario2/sc2_stage4_enemies.h"
-#include "game/stages/scenario2/sc2_stage4_script.h"
 #include "game/stages/scenario2/sc2_stage2_enemies.h"
 #include "game/stages/scenario2/sc2_stage2_script.h"
 #include "game/stages/scenario2/sc2_stage3_enemies.h"
+#include "game/stages/scenario2/sc2_stage3_looks.h"
+#include "game/stages/scenario2/sc2_stage3_midboss.h"
 #include "game/stages/scenario2/sc2_stage3_rabbits.h"
+#include "game/stages/scenario2/sc2_stage3_script.h"
+#include "game/stages/scenario2/sc2_stage4_enemies.h"
+#include "game/stages/scenario2/sc2_stage4_script.h"
 #include "game/training/training_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 
@@ -31,6 +34,7 @@ void registerSpawnerPatterns() {
         PatternEntry::Movement("mp_spawner_sc1_stage4", "シナリオ1-ステージ4 spawner", mp_spawner_sc1_stage4),
         PatternEntry::Movement("mp_spawner_sc2_stage1", "シナリオ2-ステージ1 spawner", mp_spawner_sc2_stage1),
         PatternEntry::Movement("mp_spawner_sc2_stage2", "シナリオ2-ステージ2 spawner", mp_spawner_sc2_stage2),
+        PatternEntry::Movement("mp_spawner_sc2_stage3", "シナリオ2-ステージ3 spawner", mp_spawner_sc2_stage3),
         PatternEntry::Movement("mp_spawner_sc2_stage4", "シナリオ2-ステージ4 spawner", mp_spawner_sc2_stage4),
         PatternEntry::Movement("mp_spawner_TUTORIAL1", "チュートリアル1 spawner", mp_spawner_TUTORIAL1),
         PatternEntry::Movement("mp_spawner_TUTORIAL2", "チュートリアル2 spawner", mp_spawner_TUTORIAL2),
@@ -47,6 +51,7 @@ void registerSpawnerPatterns() {
         PatternEntry::Animation("ap_spawner_sc1_stage4", "ステージ4 spawner", ap_spawner_sc1_stage4),
         PatternEntry::Animation("ap_spawner_sc2_stage1", "シナリオ2-ステージ1 spawner", ap_spawner_sc2_stage1),
         PatternEntry::Animation("ap_spawner_sc2_stage2", "シナリオ2-ステージ2 spawner", ap_spawner_sc2_stage2),
+        PatternEntry::Animation("ap_spawner_sc2_stage3", "シナリオ2-ステージ3 spawner", ap_spawner_sc2_stage3),
         PatternEntry::Animation("ap_spawner_sc2_stage4", "シナリオ2-ステージ4 spawner", ap_spawner_sc2_stage4),
         PatternEntry::Animation("ap_spawner_TUTORIAL1", "チュートリアル1 spawner", ap_spawner_TUTORIAL1),
         PatternEntry::Animation("ap_spawner_TUTORIAL2", "チュートリアル2 spawner", ap_spawner_TUTORIAL2),
@@ -227,9 +232,21 @@ void registerSc2Stage3EnemyPatterns() {
         PatternEntry::Movement("mp_ball_sc2st3_dj_fan_1", "オンミョウだま/DJファン", mp_ball_sc2st3_dj_fan_1),
         PatternEntry::Movement("mp_ball_sc2st3_dj_fan_2", "オンミョウだま/DJファン(やるきなし)",
                                mp_ball_sc2st3_dj_fan_2),
+        PatternEntry::Movement("mp_midboss_ambresolay", "アンブルちゃん", mp_midboss_ambresolay),
         PatternEntry::End(),
     };
-    PatternRegistry::GetInstance().addMovementPatterns(movement);
+    const PatternEntry animation[] = {
+        PatternEntry::Animation("ap_patch_rabbit", "茶うさぎさん", ap_patch_rabbit),
+        PatternEntry::Animation("ap_rabbitbullet", "うさぎ弾", ap_rabbitbullet),
+        PatternEntry::Animation("ap_bombfairy", "ボムようせい", ap_bombfairy),
+        PatternEntry::Animation("ap_enemybomb", "ばくだん", ap_enemybomb),
+        PatternEntry::Animation("ap_dj_rabbit", "DJうさぎさん", ap_dj_rabbit),
+        PatternEntry::Animation("ap_midboss_ambresolay", "アンブルちゃん", ap_midboss_ambresolay),
+        PatternEntry::End(),
+    };
+    PatternRegistry& registry = PatternRegistry::GetInstance();
+    registry.addMovementPatterns(movement);
+    registry.addAnimationPatterns(animation);
 }
 
 void registerSc2Stage4EnemyPatterns() {

@@ -11,7 +11,8 @@ void registerTutorial2Patterns();
 // The medal particle never moves: returns the marker value 52149 and
 // changes nothing.
 int32_t mp_mastery_medal_particle(Entity* entity);
-// Draws a mastery medal.
+// Draws a mastery medal: hover, flight into the player, burst
+// (game/training/mastery_medal_particle.h).
 int32_t ap_mastery_medal_particle(Entity* entity, DrawField* drawField);
 
 // Stand-ins: the tutorial, practice and boss-rush spawners only clear the strays each turn and draw

@@ -1,17 +1,48 @@
 #pragma once
-// The training runtime's view of a boss fight: which boss section is being
-// played, and the results the bosses report to it. Every operation does
-// nothing while the game object runs its graze simulation.
+// The training runtime's hooks: every boss phase reports to them when it
+// begins and ends. Outside training only enterBossSection acts (it saves the
+// practice checkpoint); in training they keep the attempt statistics
+// (TrainingStats) and restart the practice display's result. Every operation
+// does nothing while the game object runs its graze simulation.
+#include <cstdint>
+
 #include "engine/core/string_code.h"
 
-// Stand-in: outside training saves the practice checkpoint of the section, in training remembers the
-// (boss code, section key) pair; still lacks the section statistics.
-void enterBossSection(StringCode bossCode, StringCode sectionKey);
-// The section key of the last enterBossSection in training; 0 once forgotten.
-StringCode rememberedSectionKey();
-// Stand-in: in training counts the call and forgets the section key; still lacks the section's result record.
+struct Entity;
+
+// The practice display: the live spawner with this animation key, and the
+// animation work ints of its result display.
+inline constexpr StringCode kPracticeDisplayLook = StrCode("ap_spawner_practiceMode");
+inline constexpr int kPracticeDisplayResultTimer = 11;  // frames of the result; 0 = (re)start
+inline constexpr int kPracticeDisplayResultMode = 15;   // a PracticeResultMode
+
+enum PracticeResultMode : int32_t {
+    kPracticeResultAttempt = 0,       // the attempt's result, medals evaluated
+    kPracticeResultRushProgress = 1,  // the boss rush's running totals
+};
+
+// The boss rush's item pickups carry this movement key: no handler is
+// registered for it, so they stay where they are laid out.
+inline constexpr StringCode kBossRushItemTag = 0x9fe7fb6eedfaa061ull;
+// The sprite family of held items, by item code.
+inline constexpr StringCode kHeldItemSprites = 0x72680205f3da5158ull;
+
+// First turn of a boss phase (after it has set its HP).
+void enterBossSection(StringCode bossCode, StringCode sectionCode);
+// A section was cleared and the run goes on: its row is recorded, the
+// attempt stays open and the section stays current.
 void recordTrainingSection();
-// Stand-in: in training counts the call and forgets the section key; still lacks closing the attempt.
+// A practice section was cleared and the attempt ends as a success.
 void finishTrainingSectionCleared();
-// Stand-in: in training counts the call; still lacks closing the attempt as a failure.
+// The player lost a practice section: the attempt ends as a failure; the
+// section stays current, so its restart does not restore the player.
 void finishTrainingSectionFailed();
+// Between two bosses of a boss rush: the running totals.
+void showBossRushProgress();
+// The last boss of a boss rush is down and its closing scene is over.
+void finishBossRushCleared();
+// The three section counters to 0, and missed beats not yet counted.
+void clearTrainingSectionCounters();
+// One of the boss rush's item choices: slots 1-4 at fixed cells, sliding in
+// from five times as far; any other slot at (0, 0) without a pickup.
+Entity* dropBossRushItem(int slot, StringCode itemCode);

@@ -12,6 +12,7 @@
 #include "game/menus/start_seam.h"
 #include "game/scenes/calibration_scene.h"
 #include "game/scenes/scene_bundles.h"
+#include "game/training/training_stats.h"
 #include "game/world/progress/boss_section.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/pattern_registry.h"
@@ -57,6 +58,7 @@ public:
     PauseMenuState pauseMenu;
     CalibrationSceneState calibration;
     UnlockNoticePresenter unlockNotice;
+    TrainingStats trainingStats;
 
 private:
     static GameSystems* current_;

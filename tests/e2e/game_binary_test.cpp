@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,8 @@
 #include "engine/core/save_file_handler.h"
 #include "engine/core/string_code.h"
 #include "game/training/practice_checkpoint.h"
+#include "game/world/looks/all_patterns.h"
+#include "game/world/looks/pattern_registry.h"
 #include "game/world/progress/unlock_registry.h"
 #include "kit/graphics.h"
 #include "tests/support/game_binary_run.h"
@@ -93,6 +97,16 @@ int PixelsWhere(const fs::path& png, int x0, int y0, int x1, int y1, Test test) 
     return n;
 }
 
+// The trio's members' bodies, and the cheat menu opened and its "instant
+// win stats" chosen, as in the first boss's run.
+constexpr int kPomiBody = 0xF0A0C0;
+constexpr int kRoneBody = 0xF0D080;
+constexpr int kZoliBody = 0x80A0F0;
+constexpr const char* kTrioCheatKeys =
+    "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
+    "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
+    "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n";
+
 int CountOf(const std::string& text, const std::string& part) {
     int n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -104,9 +118,11 @@ TEST(GameBinaryTest, LoadsRunsTheLoopAndExitsWritingBothFiles) {
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
     const fs::path loading = dir.path() / "loading.png";
     const fs::path loop = dir.path() / "loop.png";
-    // Flip 40: the loading screen has slid in and is not closing yet.
-    const BinaryRun run =
-        RunGame(CM_GAME_BINARY, dir.path(), 500, "40:" + loading.string() + ",120:" + loop.string());
+    // Flip 40: the loading screen has slid in and is not closing yet. The
+    // loading picture is drawn over the last one, never cleared, so every
+    // frame is rasterised.
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 500, "40:" + loading.string() + ",120:" + loop.string(),
+                                  "", "", "KIT_RASTER=all");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     // The 24 fonts of the load sequence and the loading screen's own.
@@ -441,6 +457,73 @@ TEST(GameBinaryTest, ThePairFallsTogetherAndGaelaStepsAsideInPhaseTwo) {
     EXPECT_GT(PixelsWhere(lasers, 800, 290, 1270, 302, laserColoured), 400 * 6) << "against a band";
 }
 
+// Scenario 2 stage 2 started at its boss trio on NORMAL, with the cheat
+// menu's "instant win stats" chosen as in the first boss's run. The trio's
+// four layers start with layer 0's song. At picture 390 the three dance on
+// column 10, Rone above, Pomi on the player's row, Zoli below. Right is
+// pressed once, on the beat at picture 400: the attack along row 0 fells all
+// three through their shared damage. Four turns later phase 02 begins with
+// Pomi alone: from her first-turn cell (13, 0) her first step brings her to
+// (11, 0), while Rone and Zoli withdraw two columns a turn from column 12: on
+// column 14 at picture 510.
+TEST(GameBinaryTest, TheTrioFallsTogetherAndPomiFightsPhase02Alone) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path script =
+        dir.Write("input.txt", std::string(kTrioCheatKeys) + "400 Right down\n402 Right up\n");
+    const fs::path phase1 = dir.path() / "phase1.png";
+    const fs::path phase2 = dir.path() / "phase2.png";
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 520, "390:" + phase1.string() + ",510:" + phase2.string(),
+                script.string(), "scenario=2,stage=2,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    char fairies[24];
+    std::snprintf(fairies, sizeof fairies, "0x%016llx",
+                  static_cast<unsigned long long>(StrCode("sc2-boss2-0-fairies")));
+    EXPECT_EQ(run.report.at("bgm"), fairies);
+    EXPECT_EQ(PixelAt(phase1, 865, 316), kRoneBody) << "Rone on (10, -1)";
+    EXPECT_EQ(PixelAt(phase1, 865, 380), kPomiBody) << "Pomi on (10, 0)";
+    EXPECT_EQ(PixelAt(phase1, 865, 444), kZoliBody) << "Zoli on (10, 1)";
+
+    EXPECT_EQ(PixelAt(phase2, 929, 380), kPomiBody) << "Pomi on (11, 0)";
+    EXPECT_EQ(PixelAt(phase2, 1121, 316), kRoneBody) << "Rone withdrawing on (14, -1)";
+    EXPECT_EQ(PixelAt(phase2, 1121, 444), kZoliBody) << "Zoli withdrawing on (14, 1)";
+    EXPECT_NE(PixelAt(phase2, 993, 316), kRoneBody);
+    EXPECT_NE(PixelAt(phase2, 993, 444), kZoliBody);
+}
+
+// The same start and cheat. At picture 390 the three fire along their lanes:
+// bullets fill the field between them and the player. The press at 400
+// fells phase 01; the one at 539, on the beat two turns into phase 02, fells
+// Pomi's phase 02 and with it the others. Phase 03 gathers them on (9, 0),
+// forms the block with the hit-box dummy on its fifth turn and slides the
+// field to the centre from its block turn 3 (phase 03's eighth turn, near
+// picture 795) over 30 frames: at picture 850 the player, on column 2, stands
+// at x 768 of the centred field, and the block's members circle its centre
+// on (8.5, -1.5).
+TEST(GameBinaryTest, TheTriosBlockBouncesOnTheCentredFieldInPhase03) {
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    const fs::path script =
+        dir.Write("input.txt", std::string(kTrioCheatKeys) +
+                                   "400 Right down\n402 Right up\n539 Right down\n541 Right up\n");
+    const fs::path volleys = dir.path() / "volleys.png";
+    const fs::path block = dir.path() / "block.png";
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 860, "390:" + volleys.string() + ",850:" + block.string(),
+                script.string(), "scenario=2,stage=2,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_GT(test_support::LitPixelsIn(volleys, 260, 200, 760, 520), 3000) << "the members' bullets";
+    EXPECT_EQ(PixelAt(volleys, 865, 380), kPomiBody);
+
+    EXPECT_EQ(PixelAt(block, 768, 380), kCharacterBody) << "the player on column 2 of the centred field";
+    const int centre = PixelAt(block, 1184, 264);
+    EXPECT_TRUE(centre == kPomiBody || centre == kRoneBody || centre == kZoliBody) << std::hex << centre;
+    EXPECT_EQ(run.report.at("x"), "2");
+}
+
 // Scenario 1 stage 2 started at its boss on NORMAL, no input. At picture 500
 // phase 01 runs: Nadele stands on column 8 (her walk from 9 begins leftward)
 // ringed by four shield bits, drawn as stars, with her star volleys flying
@@ -454,7 +537,9 @@ TEST(GameBinaryTest, NadeleCirclesHerselfWithShieldBits) {
                                   "scenario=1,stage=2,difficulty=1,boss=1");
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(PixelAt(shot, 737, 380), kNadeleBody) << "on column 8";
-    auto starLike = [](int c) { return ((c >> 16) & 0xFF) > 0xB0 && ((c >> 8) & 0xFF) > 0xA0 && (c & 0xFF) < 0xB0; };
+    auto starLike = [](int c) {
+        return ((c >> 16) & 0xFF) > 0xB0 && ((c >> 8) & 0xFF) > 0xA0 && (c & 0xFF) < 0xB0;
+    };
     int bitCores = 0;
     for (auto [x, y] : {std::pair{685, 305}, std::pair{790, 348}, std::pair{748, 410}, std::pair{684, 358}}) {
         bitCores += starLike(PixelAt(shot, x, y)) ? 1 : 0;
@@ -476,6 +561,127 @@ TEST(GameBinaryTest, DorenasWalkerLeavesFrozenFloor) {
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(PixelAt(shot, 801, 380), kDorenaBody) << "on column 9";
     EXPECT_GT(test_support::LitPixelsIn(shot, 640, 190, 770, 330), 40) << "frozen floor on rows -2 and -1";
+}
+
+// Whether the game registers a movement pattern under `key` (a stage script
+// that is not built yet has none).
+bool MovementRegistered(const char* key) {
+    registerAllPatterns();
+    return PatternRegistry::GetInstance().movementMap().contains(StrCode(key));
+}
+
+// The first of the pictures (frame, path) for which `test` holds; -1 if none.
+template <typename Test>
+int FirstPicture(const std::vector<std::pair<int, fs::path>>& pictures, Test test) {
+    for (const auto& [frame, path] : pictures) {
+        if (test(path)) return frame;
+    }
+    return -1;
+}
+
+// Scenario 2 stage 3 started at its boss on NORMAL, no input; pictures every
+// 25 frames. Once her fight has begun, phase 01 lays its blue lasers across
+// the field from her to the left edge every eight turns: some picture shows
+// a blue band over the left of the field on one of the rows.
+TEST(GameBinaryTest, MotlequinsPhaseOneLaysBlueLasersAcrossTheField) {
+    if (!MovementRegistered("mp_spawner_sc2_stage3")) GTEST_SKIP() << "the scenario-2 stage-3 script is not built";
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    std::vector<std::pair<int, fs::path>> pictures;
+    std::string shots;
+    for (int frame = 400; frame <= 1100; frame += 25) {
+        pictures.push_back({frame, dir.path() / ("f" + std::to_string(frame) + ".png")});
+        shots += (shots.empty() ? "" : ",") + std::to_string(frame) + ":" + pictures.back().second.string();
+    }
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 1110, shots, "", "scenario=2,stage=3,difficulty=1,boss=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    auto blueLasers = [](const fs::path& png) {
+        std::vector<Spot> band;
+        for (int y = 232; y <= 488; y += 64) {
+            for (int x = 20; x < 180; x += 8) band.push_back({"band", x, y + 2});
+        }
+        const std::vector<Rgb> pixels = PixelsAt(png, band);
+        for (size_t row = 0; row * 20 + 19 < pixels.size(); ++row) {
+            bool blue = true;
+            for (size_t i = row * 20; i < row * 20 + 20; ++i) {
+                blue = blue && pixels[i].b > 0xC0 && pixels[i].b > pixels[i].r;
+            }
+            if (blue) return true;
+        }
+        return false;
+    };
+    EXPECT_GT(FirstPicture(pictures, blueLasers), 0) << "blue lasers across the field in phase 01";
+}
+
+// The cheat menu's start-up keys, then "instant win stats" (1) and "no
+// damage" (9) chosen at 320 and the menu closed; then Right pressed on the
+// given frames.
+std::string RaisedAttackKeys(const std::vector<int>& presses) {
+    std::string keys =
+        "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
+        "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
+        "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n";
+    for (int frame : presses) {
+        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
+    }
+    return keys;
+}
+
+// Scenario 1 stage 2 started at its boss on NORMAL with the attack raised.
+// Right is pressed on five beats of her song (150 bpm) from 400: the shots
+// break the shield bit in front of her, then one fells phase 01. After her
+// defeat's three turns phase 02 starts on column 8 with its beam on her row
+// and its attack bits on columns 10 and 12; she steps up to row -2 and the
+// beam, armed from the phase's step 5, reaches left from her there as a
+// bright band at picture 730.
+TEST(GameBinaryTest, KillingNadelesFirstPhaseBringsHerBeamOnColumnEight) {
+    constexpr int kNadeleBody = 0x40A0D0;
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path script = dir.Write("input.txt", RaisedAttackKeys({400, 424, 448, 472, 496}));
+    const fs::path beam = dir.path() / "beam.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 740, "730:" + beam.string(), script.string(),
+                                  "scenario=1,stage=2,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(PixelAt(beam, 737, 252), kNadeleBody) << "on column 8, row -2";
+    EXPECT_GT(test_support::LitPixelsIn(beam, 300, 226, 640, 238), 340 * 10) << "the beam's band on row -2";
+    const int band = PixelAt(beam, 450, 232);
+    EXPECT_GT((band >> 16) & 0xFF, 0xE0) << std::hex << band;
+    EXPECT_GT(band & 0xFF, 0xE0) << std::hex << band;
+    // Above her row only the stage background shows: none of the beam's white.
+    std::vector<Spot> above;
+    for (int y = 120; y < 200; y += 4) {
+        for (int x = 300; x < 640; x += 4) above.push_back({"", x, y});
+    }
+    int beamWhite = 0;
+    for (const Rgb& c : PixelsAt(beam, above)) beamWhite += c.r > 0xE0 && c.b > 0xE0;
+    EXPECT_EQ(beamWhite, 0) << "nothing of the beam above her row";
+}
+
+// Scenario 2 stage 1 started at its boss on NORMAL with the attack raised:
+// two Right presses on beats of her song (155 bpm) fell phase 01. Phase 02
+// puts her on column 12, and by picture 640 the glass shards of its first
+// steps stand on the cells of its offset table around and left of her.
+TEST(GameBinaryTest, KillingDorenasFirstPhasePutsHerOnColumnTwelveAmongShards) {
+    constexpr int kDorenaBody = 0x40D0D0;
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path script = dir.Write("input.txt", RaisedAttackKeys({400, 423}));
+    const fs::path shards = dir.path() / "shards.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 650, "640:" + shards.string(), script.string(),
+                                  "scenario=2,stage=1,difficulty=1,boss=1");
+
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(PixelAt(shards, 993, 380), kDorenaBody) << "on column 12";
+    int lit = 0;
+    for (auto [x, y] : {std::pair{993, 232}, std::pair{865, 296}, std::pair{801, 296}, std::pair{737, 232},
+                        std::pair{737, 360}, std::pair{865, 424}, std::pair{673, 488}, std::pair{545, 360}}) {
+        const int c = PixelAt(shards, x, y);
+        lit += (c & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0 ? 1 : 0;
+    }
+    EXPECT_GE(lit, 7) << "shards on the table's cells";
 }
 
 // The parasol as starting item, used by Up and Down pressed together in one
@@ -527,13 +733,27 @@ TEST(GameBinaryTest, TheIceBarrierLaysABlockThatBreaksIntoShardsTwoBeatsLater) {
     const int block = PixelAt(laid, 195, 330);
     ASSERT_GT(block, 0);
     EXPECT_GT(block & 0xFF, (block >> 16) & 0xFF) << "blue over the player";
-    EXPECT_EQ(PixelAt(laid, 165, 300), block) << "a block wider than two cells";
-    EXPECT_EQ(PixelAt(waiting, 195, 330), block);
+    // The stage's background shows through the block and drifts behind it,
+    // so the block is told by its blue.
+    auto blue = [](int c) { return c >= 0 && (c & 0xFF) > ((c >> 16) & 0xFF) + 40; };
+    EXPECT_TRUE(blue(PixelAt(laid, 165, 300))) << "a block wider than two cells";
+    EXPECT_TRUE(blue(PixelAt(waiting, 195, 330)));
     EXPECT_NE(PixelAt(broken, 195, 330), block);
     EXPECT_NE(PixelAt(broken, 165, 300), block);
     // The field left of the enemies: the block, then only the shards.
-    const int blockArea = test_support::LitPixelsIn(laid, 0, 110, 475, 610);
-    const int shardArea = test_support::LitPixelsIn(broken, 0, 110, 475, 610);
+    auto blueArea = [&](const fs::path& png) {
+        int w = 0, h = 0, n = 0;
+        std::vector<uint8_t> rgba;
+        if (kit::ReadImageFile(png.c_str(), &w, &h, &rgba) != 0) return -1;
+        for (int y = 110; y <= 610; ++y)
+            for (int x = 0; x <= 475; ++x) {
+                const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+                n += blue(p[0] << 16 | p[1] << 8 | p[2]);
+            }
+        return n;
+    };
+    const int blockArea = blueArea(laid);
+    const int shardArea = blueArea(broken);
     EXPECT_GT(blockArea, 130 * 130);
     EXPECT_GT(shardArea, 0) << "the shards";
     EXPECT_LT(shardArea, blockArea / 4);
@@ -542,51 +762,57 @@ TEST(GameBinaryTest, TheIceBarrierLaysABlockThatBreaksIntoShardsTwoBeatsLater) {
 // The ice character on EASY holding the dagger: twenty unpressed beats bring
 // the charge well past the items' gate, then Up and Down in the next beat's
 // window prepare the dagger. Until the following beat throws it, a faint
-// white aim square lies over the player's cell (its alpha at most 32 of 255),
-// drawn over the figure's dark surroundings; a beat earlier the cell's corner
-// was plain field.
+// white aim square lies over the player's cell (its alpha at most 32 of 255).
+// The stage background moves, so the same frame of a run that never
+// prepares the dagger is the plain field to compare with.
 TEST(GameBinaryTest, APreparedIceDaggerShowsItsAimOverThePlayersCell) {
     TempDir dir;
     fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    const std::string start = "scenario=1,stage=1,character=2,difficulty=0,item=dorenaIceDagger";
     const fs::path script = dir.Write("input.txt", "651 200 down\n651 208 down\n653 200 up\n653 208 up\n");
-    const fs::path before = dir.path() / "before.png";
+    const fs::path plainShot = dir.path() / "plain.png";
     const fs::path aiming = dir.path() / "aiming.png";
-    const BinaryRun run =
-        RunGame(CM_GAME_BINARY, dir.path(), 700,
-                "641:" + before.string() + ",667:" + aiming.string(), script.string(),
-                "scenario=1,stage=1,character=2,difficulty=0,item=dorenaIceDagger");
-
+    const BinaryRun plainRun = RunGame(CM_GAME_BINARY, dir.path(), 670, "667:" + plainShot.string(), "", start);
+    ASSERT_EQ(plainRun.exitCode, 0) << dir.Read("stdout.txt");
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 670, "667:" + aiming.string(), script.string(), start);
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+
     // Inside the player's cell (centre 225, 360) but off the figure.
     constexpr int kX = 200, kY = 338;
-    const int plain = PixelAt(before, kX, kY);
+    const int plain = PixelAt(plainShot, kX, kY);
     const int aimed = PixelAt(aiming, kX, kY);
     ASSERT_GE(plain, 0);
     ASSERT_GE(aimed, 0);
+    // The square adds the same small amount of white to every channel.
     const int rise = (aimed & 0xFF) - (plain & 0xFF);
     EXPECT_GT(rise, 0) << "plain " << std::hex << plain << " aimed " << aimed;
     EXPECT_LE(rise, 32) << "plain " << std::hex << plain << " aimed " << aimed;
     EXPECT_EQ(((aimed >> 16) & 0xFF) - ((plain >> 16) & 0xFF), rise) << "a white square";
-    EXPECT_EQ(PixelAt(aiming, 225 + 40, 360), PixelAt(before, 225 + 40, 360)) << "only the player's cell";
-    EXPECT_EQ(PixelAt(before, 225, 368), 0x00BBFF) << "the ice character stands on its cell";
+    EXPECT_EQ(((aimed >> 8) & 0xFF) - ((plain >> 8) & 0xFF), rise) << "a white square";
+    EXPECT_EQ(PixelAt(aiming, 225 + 40, 360), PixelAt(plainShot, 225 + 40, 360)) << "only the player's cell";
+    EXPECT_EQ(PixelAt(plainShot, 225, 368), 0x00BBFF) << "the ice character stands on its cell";
 }
 
 // The doll as starting item (the start seam bypasses its unlock), set down by
 // Up and Down in one beat. Its first shot, on its third turn, is taken in the
 // frame the turn begins: the doll stands 12 px right of and below the player's
-// centre (the player's cell, (225, 360)), and the beams still lie over its
-// cell along the row and the column, gone from a frame before the shot.
+// centre (the player's cell, (225, 360)), and the beams lie over its cell
+// along the row and the column. The stage background moves, so the same
+// frame of a run that never sets the doll down is the field to compare with.
 TEST(GameBinaryTest, TheDollBesideThePlayerShootsAlongItsRowAndColumn) {
     TempDir dir;
     fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    const std::string start = "scenario=1,stage=1,item=orsoline";
     const fs::path script = dir.Write("input.txt", "420 200 down\n420 208 down\n423 200 up\n423 208 up\n");
     const fs::path before = dir.path() / "before.png";
     const fs::path shot = dir.path() / "shot.png";
+    const fs::path field = dir.path() / "field.png";
+    const BinaryRun fieldRun = RunGame(CM_GAME_BINARY, dir.path(), 495, "492:" + field.string(), "", start);
+    ASSERT_EQ(fieldRun.exitCode, 0) << dir.Read("stdout.txt");
     const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 495,
-                                  "484:" + before.string() + ",492:" + shot.string(), script.string(),
-                                  "scenario=1,stage=1,item=orsoline");
-
+                                  "484:" + before.string() + ",492:" + shot.string(), script.string(), start);
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+
     // Below and right of the player's figure: only the doll is drawn there.
     for (const fs::path& png : {before, shot}) {
         const int doll = PixelAt(png, kDollSpotX, kDollSpotY);
@@ -596,11 +822,11 @@ TEST(GameBinaryTest, TheDollBesideThePlayerShootsAlongItsRowAndColumn) {
     // On the row, right of the player, and on the column, above it.
     for (const Spot& s : {Spot{"row", 300, 352}, Spot{"column", 217, 290}}) {
         const int beam = PixelAt(shot, s.x, s.y);
-        EXPECT_EQ(PixelAt(before, s.x, s.y), 0) << s.name;
+        EXPECT_NE(beam, PixelAt(field, s.x, s.y)) << s.name;
         EXPECT_GT((beam >> 16) & 0xFF, 0x40) << s.name << " " << std::hex << beam;
         EXPECT_GT(beam & 0xFF, (beam >> 8) & 0xFF) << s.name << " " << std::hex << beam;
     }
-    EXPECT_EQ(PixelAt(shot, 300, 290), 0) << "off both lines";
+    EXPECT_EQ(PixelAt(shot, 300, 290), PixelAt(field, 300, 290)) << "off both lines";
 }
 
 // One asset of each kind missing from the tree: the sheet of the playable
@@ -791,6 +1017,45 @@ TEST(GameBinaryTest, ThePracticeMenuStartsATrainingRun) {
     for (int y : {500, 550, 600}) EXPECT_TRUE(DarkPixelOnRow(practice, y, 120, 380)) << y;
 }
 
+// A boss rush of training that ends in a knockout (the cheat menu's "die",
+// row 3, after the start-up keys enabled it) closes the attempt on the
+// game-over screen, which shows the result panel below its title: the
+// totals at rest from its frame 190, nothing of them before frame 160. No
+// section was entered (the rush scripts are not built yet), so neither the
+// section line above the totals nor the worst lines below them show.
+TEST(GameBinaryTest, ABossRushKnockoutShowsTheAttemptOnTheGameOverScreen) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path script = dir.Write("input.txt",
+                                      "1 LCtrl down\n1 LShift down\n1 F11 down\n"
+                                      "300 Semicolon down\n302 Semicolon up\n"
+                                      "304 Digit3 down\n305 Digit3 up\n"  // "die"
+                                      "307 Esc down\n308 Esc up\n");
+    const fs::path early = dir.path() / "early.png";
+    const fs::path rest = dir.path() / "rest.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 620, "470:" + early.string() + ",600:" + rest.string(),
+                                  script.string(), "scenario=1,stage=99,training=99");
+
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+    EXPECT_EQ(run.report.at("training"), "1");
+    EXPECT_EQ(run.report.at("stage"), "99");
+    EXPECT_EQ(run.report.at("hp"), "0");
+    // White glyphs of a line: pixels of pure white right of x 640 on its row band.
+    auto lineShows = [](const fs::path& png, int y) { return PixelsOfColour(png, 0xffffff, 640, y - 8, 900, y + 8) > 20; };
+    const struct {
+        const char* line;
+        int y;
+        bool shows;
+    } lines[] = {
+        {"section", 220, false}, {"turns", 260, true},  {"hits", 290, true},
+        {"misses", 320, true},   {"worst", 350, false}, {"worst count", 375, false},
+    };
+    for (const auto& l : lines) {
+        EXPECT_EQ(lineShows(rest, l.y), l.shows) << l.line;
+        EXPECT_FALSE(lineShows(early, l.y)) << l.line << " before the panel slides in";
+    }
+}
+
 // Damaged save files never stop the game (the whole table of faults is in the
 // settings tests): it starts on the defaults, the log file reports both faults
 // (the settings one from before the log was opened too), and the damaged bytes
@@ -894,6 +1159,184 @@ TEST(GameBinaryTest, TheBossBarShowsHpNameAndMarkers) {
               60)
         << "two markers";
     EXPECT_EQ(PixelsWhere(boss, 140, 80, 1140, 90, Whitish), 0) << "no progress bar";
+}
+
+// Scenario 1 stage 3 started at its boss on NORMAL, with the cheat menu's
+// "instant win stats" (1) and "no damage" (9) chosen as in the first boss's
+// run, so the player keeps its HP through the hold. Right is pressed on the
+// beats of her song (132 bpm) from 400 to 727: the press at 618 fells phase
+// 01 and the one at 727 hits phase 02 on its first turn; then the presses
+// stop, so phase 03 is not hit in the turn it starts. Phase 03 walks in,
+// reaches out and slides the field to the screen's middle: at picture 1200
+// the player (column 2) stands at x 768, she circles the middle cell and
+// flower bullets come in from the edges. Its 97-turn countdown ends near
+// picture 3700; at 3910 phase 04 runs on the usual field: she stands on
+// column 9 and her reflecting kunai fly toward the left edge.
+TEST(GameBinaryTest, HollinsHoldSlidesTheFieldAndEndsOnItsCountdown) {
+    constexpr int kHollinBody = 0x80D040;
+    TempDir dir;
+    fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
+    std::string keys =
+        "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
+        "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
+        "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n";
+    for (int beat = 0; beat <= 12; ++beat) {
+        const int frame = static_cast<int>(std::lround(400 + beat * 3600.0 / 132.0));
+        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
+    }
+    const fs::path script = dir.Write("input.txt", keys);
+    const fs::path hold = dir.path() / "hold.png";
+    const fs::path phase4 = dir.path() / "phase4.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 3920, "1200:" + hold.string() + ",3910:" + phase4.string(),
+                                  script.string(), "scenario=1,stage=3,difficulty=1,boss=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(run.report.at("stage"), "3") << "the fight is not over";
+    EXPECT_EQ(run.report.at("hp"), "20000");
+
+    EXPECT_EQ(PixelAt(hold, 768, 368), kCharacterBody) << "the field slid to x 640";
+    EXPECT_NE(PixelAt(hold, 353, 368), kCharacterBody);
+    int herPixels = 0;
+    int outside = 0;
+    const std::vector<Rgb> grid = PixelsAt(hold, [] {
+        std::vector<Spot> spots;
+        for (int y = 140; y < 540; y += 4) {
+            for (int x = 420; x < 860; x += 4) spots.push_back({"", x, y});
+        }
+        return spots;
+    }());
+    ASSERT_FALSE(grid.empty());
+    int pinkFlower = 0;
+    size_t i = 0;
+    for (int y = 140; y < 540; y += 4) {
+        for (int x = 420; x < 860; x += 4, ++i) {
+            const Rgb& c = grid[i];
+            const bool middle = x >= 560 && x < 720 && y >= 280 && y < 470;
+            if (c.r == 0x80 && c.g == 0xD0 && c.b == 0x40) (middle ? herPixels : outside) += 1;
+            if (!middle && c.r > 0xE0 && c.g < 0xA0 && c.b > 0x80) ++pinkFlower;
+        }
+    }
+    EXPECT_GT(herPixels, 20) << "she circles the middle cell";
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(pinkFlower, 10) << "flower bullets coming in";
+
+    EXPECT_EQ(PixelAt(phase4, 801, 390), kHollinBody) << "phase 04 on column 9, the field back at x 225";
+    EXPECT_EQ(PixelAt(phase4, 353, 368), kCharacterBody);
+    EXPECT_GT(test_support::LitPixelsIn(phase4, 380, 200, 460, 520), 400) << "reflecting kunai left of her";
+}
+
+// Scenario 2 stage 4 started at its boss on NORMAL with "no damage" from the
+// cheat menu and no presses. Phase 01 lays out the 5 x 5 field at origin 225
+// and rings her with kunai (picture 700). Unhurt, it ends by itself after 60
+// steps; her seated defeat moves the field to origin 335 and grows it to
+// 7 x 7, and by picture 2200 phase 02 has her on column 11 (x 1039)
+// throwing kunai fans toward the player.
+TEST(GameBinaryTest, EbrilsTimedFirstPhaseGivesWayToTheSevenBySevenField) {
+    constexpr int kEbrilBody = 0x604030;
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path script = dir.Write("input.txt", RaisedAttackKeys({}));
+    const fs::path rings = dir.path() / "rings.png";
+    const fs::path fans = dir.path() / "fans.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 2210, "700:" + rings.string() + ",2200:" + fans.string(),
+                                  script.string(), "scenario=2,stage=4,difficulty=1,boss=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(run.report.at("stage"), "4") << "the fight goes on";
+    EXPECT_EQ(run.report.at("hp"), "20000");
+
+    EXPECT_EQ(PixelAt(rings, 225, 368), kCharacterBody) << "the player on the 5 x 5 field's centre";
+    EXPECT_GT(test_support::LitPixelsIn(rings, 380, 140, 760, 540), 600) << "ring kunai on their way";
+
+    EXPECT_EQ(PixelAt(fans, 335, 368), kCharacterBody) << "the field moved to origin 335";
+    EXPECT_NE(PixelAt(fans, 225, 368), kCharacterBody);
+    EXPECT_EQ(PixelAt(fans, 1039, 390), kEbrilBody) << "phase 02 on column 11";
+    EXPECT_GT(test_support::LitPixelsIn(fans, 420, 280, 1000, 440), 600) << "her kunai left of her";
+}
+
+// The whole fight of scenario 2 stage 4 on NORMAL with "instant win stats"
+// and "no damage": Right and Left pressed in turn on the beats of her song
+// (165 bpm, from 400) fell each phase on the turn it starts on the player's
+// row. The presses pause through the first turns of phase 06: she stands on
+// column 10 holding her attacks while her chair slides across the field on
+// the player's row (picture 972, the chair on column 4). From the phase's
+// step 8 her returning bullets fly out of her cell in sets: by picture 1074
+// set C on row 0 and set P on rows -1 and 1, left of her on column 9.
+// Once resumed the presses fell phases 06 to 08; the last kill wins the fight (the practice mode is
+// unlocked in the saved game) and she flies off in her defeat animation
+// (picture 1300). When it has finished the field is 5 x 5 again: four more
+// Right presses leave the player on column 2, its right edge.
+TEST(GameBinaryTest, EbrilsChairCrossesTheFieldAndHerLastPhaseFallsToTheFiveByFiveField) {
+    constexpr int kEbrilBody = 0x604030;
+    constexpr int kChairPanel = 0x8A4A2A;
+    constexpr double kBeatFrames = 3600.0 / 165.0;
+    std::string keys = RaisedAttackKeys({});
+    int beat = 0;
+    for (double f = 400.0; f < 1400.0; f += kBeatFrames, ++beat) {
+        if (f > 800.0 && f < 1080.0) continue;  // phase 06's chair comes out
+        const int frame = static_cast<int>(f);
+        const char* key = beat % 2 == 0 ? "Right" : "Left";
+        keys += std::to_string(frame) + " " + key + " down\n" + std::to_string(frame + 2) + " " + key + " up\n";
+    }
+    for (double f = 1400.0 + kBeatFrames; f < 1400.0 + 5 * kBeatFrames; f += kBeatFrames) {
+        const int frame = static_cast<int>(f);
+        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
+    }
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path script = dir.Write("input.txt", keys);
+    const fs::path chair = dir.path() / "chair.png";
+    const fs::path returning = dir.path() / "returning.png";
+    const fs::path defeat = dir.path() / "defeat.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 1560,
+                                  "972:" + chair.string() + ",1074:" + returning.string() + ",1300:" + defeat.string(),
+                                  script.string(), "scenario=2,stage=4,difficulty=1,boss=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(run.report.at("stage"), "4") << "the stage waits for the end of her song";
+    EXPECT_EQ(run.report.at("hp"), "20000");
+
+    EXPECT_EQ(PixelAt(chair, 975, 390), kEbrilBody) << "phase 06 on column 10";
+    EXPECT_EQ(PixelAt(chair, 562, 345), kChairPanel) << "the chair on column 4 of the player's row";
+    EXPECT_EQ(PixelAt(chair, 399, 368), kCharacterBody) << "the player on column 1";
+    // The gleam bullets' pale blue (about 165, 210, 255); the stage background
+    // behind them has none of it.
+    const auto gleam = [](const Rgb& c) { return std::abs(c.r - 165) <= 12 && std::abs(c.g - 210) <= 8 && c.b >= 247; };
+    int gleaming = 0;
+    for (const Rgb& c : PixelsAt(chair, [] {
+             std::vector<Spot> spots;
+             for (int y = 200; y < 520; y += 4) {
+                 for (int x = 640; x < 860; x += 4) spots.push_back({"", x, y});
+             }
+             return spots;
+         }()))
+        gleaming += gleam(c);
+    EXPECT_EQ(gleaming, 0) << "no bullets while the chair is out";
+
+    const std::vector<Rgb> sets = PixelsAt(returning, {{"C, column 6", 706, 360},
+                                                       {"C, column 7", 770, 360},
+                                                       {"P, row -1", 770, 296},
+                                                       {"P, row 1", 770, 424},
+                                                       {"none on row -1, column 6", 706, 296},
+                                                       {"none on row 2", 770, 488}});
+    ASSERT_EQ(sets.size(), 6u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(gleam(sets[i])) << i << ": " << sets[i].Text() << " a blue gleam bullet";
+    EXPECT_FALSE(gleam(sets[4])) << sets[4].Text();
+    EXPECT_FALSE(gleam(sets[5])) << sets[5].Text();
+
+    int flying = 0;
+    const std::vector<Rgb> sky = PixelsAt(defeat, [] {
+        std::vector<Spot> spots;
+        for (int y = 200; y < 340; y += 2) {
+            for (int x = 940; x < 1080; x += 2) spots.push_back({"", x, y});
+        }
+        return spots;
+    }());
+    for (const Rgb& c : sky) flying += (c.r << 16 | c.g << 8 | c.b) == kEbrilBody ? 1 : 0;
+    EXPECT_GT(flying, 100) << "her defeat animation lifts her up and away";
+    EXPECT_NE(PixelAt(defeat, 911, 390), kEbrilBody) << "no longer standing on column 9";
+
+    EXPECT_EQ(run.report.at("x"), "2") << "the field is 5 x 5 again";
+    SaveFileHandler saved;
+    ASSERT_TRUE(saved.LoadFromFile((dir.path() / kGameSaveFileName).c_str()));
+    EXPECT_EQ(saved.GetInt(UnlockStateCategory, UnlockPracticeMode), 1) << "the won fight unlocks the practice mode";
 }
 
 }  // namespace

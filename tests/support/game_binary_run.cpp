@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 namespace test_support {
 
 namespace {
@@ -43,6 +45,14 @@ BinaryRun RunGameBinary(const std::string& binary, const std::filesystem::path& 
     run.log = ReadFile(dir / "logfile.txt");
     run.stdoutText = ReadFile(dir / "stdout.txt");
     run.report = ParseReport(ReadFile(report));
+    // Under KIT_RASTER=screenshots a screenshot built from a surface whose
+    // drawing was skipped would check a wrong picture: the run says so.
+    for (const std::string* text : {&run.log, &run.stdoutText}) {
+        const size_t at = text->find("read back after its drawing was skipped");
+        if (at != std::string::npos)
+            ADD_FAILURE() << "a pixel check may see skipped drawing (KIT_RASTER=screenshots): "
+                          << text->substr(text->rfind('\n', at) + 1, 200);
+    }
     return run;
 }
 

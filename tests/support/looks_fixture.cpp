@@ -21,3 +21,18 @@ void LooksFixture::SetUp() {
 int32_t LooksFixture::Draw(Entity* e) {
     return PatternRegistry::GetInstance().callAnimation(e, &field_, e->animationKey);
 }
+
+std::vector<CapturedJob> LooksFixture::Frame(Entity* e, int frame) {
+    ClearJobs(field_);
+    game().framesSinceTurn = frame;
+    Draw(e);
+    return Jobs();
+}
+
+std::vector<CapturedJob> LooksFixture::Of(const std::vector<CapturedJob>& jobs, uint64_t family) {
+    std::vector<CapturedJob> out;
+    for (const CapturedJob& j : jobs) {
+        if (j.family == family) out.push_back(j);
+    }
+    return out;
+}

@@ -4,6 +4,7 @@
 #include "engine/core/random_generators.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/achievement_registry.h"
+#include "game/training/training_stats.h"
 #include "tests/support/renew.h"
 
 void WorldFixture::SetUp() {
@@ -20,6 +21,7 @@ void WorldFixture::SetUp() {
     test_support::RenewAchievements();
     registerAchievements();
     test_support::Renew(GameControl::GetInstance());
+    test_support::Renew(TrainingStats::GetInstance());
 }
 
 std::vector<SoundRequest> WorldFixture::SoundsOf(StringCode key) {

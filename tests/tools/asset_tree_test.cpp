@@ -142,8 +142,14 @@ TEST_F(GeneratedTree, HoldsEveryFileTheStartUpReads) {
         ASSERT_TRUE(fs::is_directory(root() / folder)) << folder;
         EXPECT_NE(fs::directory_iterator(root() / folder), fs::directory_iterator()) << folder << " is empty";
     }
-    // A walked folder with nothing to load carries the skip marker.
-    EXPECT_TRUE(fs::is_regular_file(root() / "text/cutscenes/[]dontload"));
+    // A walked folder carries the skip marker exactly when it has nothing
+    // else to load (the scene folders are empty until their scripts ship).
+    for (const auto& folder : WalkedFolders()) {
+        int others = 0;
+        for (const auto& e : fs::directory_iterator(root() / folder)) others += e.path().filename() != "[]dontload";
+        EXPECT_EQ(fs::is_regular_file(root() / folder / "[]dontload"), others == 0) << folder;
+    }
+    EXPECT_TRUE(fs::is_regular_file(root() / "text/cutscenes/scenario1-stage1-boss.english.txt"));
 }
 
 TEST_F(GeneratedTree, EveryWalkedFolderWalksCleanlyThroughTheLoaderBase) {
@@ -248,6 +254,8 @@ TEST_F(GeneratedTree, TextFilesAreNamedByLanguageAndFollowTheLineFormat) {
             EXPECT_EQ(dots, 2) << name;
             const std::string language = name.substr(name.find('.') + 1, name.rfind('.') - name.find('.') - 1);
             EXPECT_TRUE(language == "english" || language == "japanese") << name;
+            // Scene scripts have their own line format (the cut-scene tests read them).
+            if (e.path().parent_path().filename() == "cutscenes") continue;
             for (const auto& line : Lines(ReadAll(e.path()))) {
                 if (line.empty() || line[0] == '#') continue;
                 const auto comma = line.find(',');
@@ -298,6 +306,7 @@ fs::path WriteSmallManifests(const TempDir& dir) {
     dir.Write("manifests/fonts.txt",
               "face /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc 0\nfont/LTG24.dft 24 3 1\n");
     dir.Write("manifests/pictures.txt", "picture loading/x.png 8 8\n0 0 8 8 box 0xff0000\n");
+    dir.Write("manifests/cutscenes.txt", "folder text/cutscenes\nscene s\nevent finish\n");
     return dir.path() / "manifests";
 }
 
@@ -311,6 +320,8 @@ TEST(AssetTree, ReplacesAnEarlierTreeButNoOtherFolder) {
     ASSERT_TRUE(GenerateAssetTree(manifests, out.string(), 0, error)) << error;
     EXPECT_FALSE(fs::exists(out / "stale.txt"));
     EXPECT_TRUE(fs::exists(out / "sound/music-set1/title.ogg"));
+    EXPECT_TRUE(fs::exists(out / "text/cutscenes/s.japanese.txt"));
+    EXPECT_FALSE(fs::exists(out / "text/cutscenes/[]dontload"));
 
     // A run that failed half way leaves a tree without the stamp; the next
     // run still replaces it.

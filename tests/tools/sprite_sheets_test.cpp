@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,32 @@ TEST(SpriteSheets, PlainBoxIsTwoByTwoOpaqueWhite) {
             EXPECT_EQ(p[2], 255);
             EXPECT_EQ(p[3], 255);
         }
+}
+
+// A background layer: clear along its top, filled along its bottom, and its
+// hill line meets itself across the width, so copies side by side join.
+TEST(SpriteSheets, BandIsClearAboveFilledBelowAndTilesAcross) {
+    TextFace face;
+    ASSERT_TRUE(face.Load(kFace, 0));
+    const auto sheets = ParseAll("sheet layers 20\nlayer 1 320 60 band 0xff336633\n");
+    const SpriteEntry& band = sheets[0].sprites[0];
+    const Image img = PaintedSheet(sheets[0], face);
+    auto edge = [&](int x) {
+        int y = 0;
+        while (y < band.height && img.alpha(band.x + x, band.y + y) == 0) ++y;
+        return y;
+    };
+    for (int x = 0; x < band.width; ++x) {
+        EXPECT_EQ(img.alpha(band.x + x, band.y), 0) << x;
+        EXPECT_EQ(img.alpha(band.x + x, band.y + band.height - 1), 255) << x;
+    }
+    EXPECT_LE(std::abs(edge(0) - edge(band.width - 1)), 1);
+    int lowest = band.height, highest = 0;
+    for (int x = 0; x < band.width; ++x) {
+        lowest = std::min(lowest, edge(x));
+        highest = std::max(highest, edge(x));
+    }
+    EXPECT_GT(highest - lowest, 10) << "hills, not a flat stripe";
 }
 
 std::vector<std::string> SplitComma(const std::string& s) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "tools/asset_gen/cutscene_scripts.h"
 #include "tools/asset_gen/font_descriptors.h"
 #include "tools/asset_gen/manifest.h"
 #include "tools/asset_gen/music.h"
@@ -106,8 +107,8 @@ bool PrepareOutput(const fs::path& out, std::string& error) {
 }  // namespace
 
 bool GenerateAssetTree(const std::string& manifestDir, const std::string& outDir, int threads, std::string& error) {
-    Manifest sm, songm, fxm, tm, fm, pm;
-    Manifest* manifests[] = {&sm, &songm, &fxm, &tm, &fm, &pm};
+    Manifest sm, songm, fxm, tm, fm, pm, cm;
+    Manifest* manifests[] = {&sm, &songm, &fxm, &tm, &fm, &pm, &cm};
     for (std::size_t i = 0; i < std::size(kManifestFiles); ++i)
         if (!ReadManifest((fs::path(manifestDir) / kManifestFiles[i]).string(), *manifests[i], error)) return false;
 
@@ -117,9 +118,11 @@ bool GenerateAssetTree(const std::string& manifestDir, const std::string& outDir
     std::vector<TextFile> texts;
     FontManifest fonts;
     std::vector<Picture> pictures;
+    std::vector<SceneScript> scenes;
     if (!ParseSpriteManifest(sm, sheets, error) || !ParseSongManifest(songm, songs, error) ||
         !ParseEffectManifest(fxm, effects, error) || !ParseTextManifest(tm, texts, error) ||
-        !ParseFontManifest(fm, fonts, error) || !ParsePictureManifest(pm, pictures, error))
+        !ParseFontManifest(fm, fonts, error) || !ParsePictureManifest(pm, pictures, error) ||
+        !ParseSceneScriptManifest(cm, scenes, error))
         return false;
 
     TextFace face;
@@ -151,6 +154,10 @@ bool GenerateAssetTree(const std::string& manifestDir, const std::string& outDir
     for (const auto& file : texts)
         for (const char* language : {"english", "japanese"})
             if (!WriteFile(out / (file.path + "." + language + ".txt"), TextFileContents(file, language), error))
+                return false;
+    for (const auto& scene : scenes)
+        for (const char* language : {"english", "japanese"})
+            if (!WriteFile(out / SceneScriptPath(scene, language), SceneScriptContents(scene, language), error))
                 return false;
     for (const auto& font : fonts.fonts) {
         if (!WriteFile(out / font.file, FontDescriptor(fonts, font, font.size), error) ||

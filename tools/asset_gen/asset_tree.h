@@ -6,8 +6,8 @@
 namespace asset_gen {
 
 // The manifest files read from the manifests folder, one per area.
-inline constexpr const char* kManifestFiles[] = {"sprites.txt", "songs.txt",   "sound_effects.txt",
-                                                 "texts.txt",   "fonts.txt",   "pictures.txt"};
+inline constexpr const char* kManifestFiles[] = {"sprites.txt", "songs.txt", "sound_effects.txt", "texts.txt",
+                                                 "fonts.txt",   "pictures.txt", "cutscenes.txt"};
 
 // Folders the game walks at start-up; each exists in every tree, and one
 // left without entries holds a "[]dontload" marker so the walk skips it

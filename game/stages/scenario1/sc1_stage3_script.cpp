@@ -16,13 +16,8 @@
 
 namespace {
 
-constexpr StringCode kDebugNextKey = StrCode("debug-gonext");
-constexpr StringCode kDebugPrevKey = StrCode("debug-goprev");
 constexpr StringCode kJumpToBossCommand = StrCode("jumptoboss");
 
-// A debug jump key repeats every third frame once held for 20 frames.
-constexpr int kDebugRepeatStart = 20;
-constexpr int kDebugRepeatEvery = 3;
 
 // Fifteen turns for STATE 0, eight for the short STATEs 5, 15 and 25,
 // sixteen for the others; the hand-over STATEs have no length.
@@ -418,11 +413,6 @@ void runTimedState(Entity* spawner, const StageEnemyKind* table) {
 
 // --- debug jumps -------------------------------------------------------------
 
-bool debugKeyFires(StringCode key) {
-    const int32_t frames = InputControl::GetInstance().GetDownFrames(key);
-    return frames == 1 || (frames >= kDebugRepeatStart && frames % kDebugRepeatEvery == 0);
-}
-
 int32_t firstBeatOf(int state) {
     int32_t beat = 0;
     const int entries = std::min(state, kSc1Stage3StateTableSize);
@@ -445,8 +435,8 @@ void jumpFromTurn(Entity* spawner, int step) {
 // simulated next turn leave them to the real turn.
 void takeTurnDebugJumps(Entity* spawner) {
     if (simulating() || word(spawner, kSc1Stage3WordReplaying) != 0) return;
-    if (debugKeyFires(kDebugNextKey)) jumpFromTurn(spawner, 1);
-    if (debugKeyFires(kDebugPrevKey)) jumpFromTurn(spawner, -1);
+    if (stageDebugKeyFires(kStageDebugNextKey)) jumpFromTurn(spawner, 1);
+    if (stageDebugKeyFires(kStageDebugPrevKey)) jumpFromTurn(spawner, -1);
 }
 
 constexpr StageHandOver kHandOver = {
@@ -516,8 +506,8 @@ int32_t ap_spawner_sc1_stage3(Entity* spawner, DrawField* field) {
     const StageStateLengths table{kStateLengths, kSc1Stage3StateTableSize};
     const int state = word(spawner, kStageWordState);
     if (!takenByTurn) {
-        if (debugKeyFires(kDebugNextKey)) moveStageToState(spawner, state + 1, table);
-        if (debugKeyFires(kDebugPrevKey)) moveStageToState(spawner, word(spawner, kStageWordState) - 1, table);
+        if (stageDebugKeyFires(kStageDebugNextKey)) moveStageToState(spawner, state + 1, table);
+        if (stageDebugKeyFires(kStageDebugPrevKey)) moveStageToState(spawner, word(spawner, kStageWordState) - 1, table);
     }
     if (CheatMenu::IsActive(kJumpToBossCommand)) moveStageToState(spawner, kSc1Stage3FirstHandOverState, table);
     return 0;

@@ -6,6 +6,7 @@
 #include "engine/core/on_screen_dbg.h"
 #include "engine/media/input_control.h"
 #include "game/hud/stage_hud.h"
+#include "game/scenes/talk_player.h"
 #include "game/stages/scenario1/sc1_stage4_enemies.h"
 #include "game/stages/stage_machine.h"
 #include "game/stages/stage_table.h"
@@ -193,11 +194,6 @@ constexpr int kOrbitGroupEasy = 2;
 constexpr int kOrbitGroupHard = 4;
 constexpr int kOrbitGroupPhaseStep = 2;
 
-// A debug jump key repeats every third frame once held for 20 frames.
-constexpr int kDebugRepeatStart = 20;
-constexpr int kDebugRepeatEvery = 3;
-constexpr StringCode kDebugNextKey = StrCode("debug-gonext");
-constexpr StringCode kDebugPrevKey = StrCode("debug-goprev");
 constexpr StringCode kJumpToBossCommand = StrCode("jumptoboss");
 
 constexpr int kFastFairyAllowedLive = 2;
@@ -386,7 +382,7 @@ void runPreBossTalk(Entity* spawner) {
     const bool cued = talk != nullptr && talk->moveWork[kTalkWordCue] == 1;
     if (word(spawner, kStageWordBossHandle) == 0 && (ended || cued)) createSc1Stage4BossPair(spawner);
     if (!ended) return;
-    if (talk != nullptr) talk->flags = 0;
+    TalkPlayer::removeTalkSpawner(talk);
     const bool bothResolve =
         resolveEnemy(spawner, kStageWordBossHandle) != nullptr && resolveEnemy(spawner, kSc1Stage4SecondBossHandle) != nullptr;
     if (bothResolve) {
@@ -449,19 +445,14 @@ void runHandOver(Entity* spawner) {
 
 // --- the developer's STATE jumps --------------------------------------------------------
 
-bool debugKeyFires(StringCode code) {
-    const int32_t frames = InputControl::GetInstance().GetDownFrames(code);
-    return frames == 1 || (frames >= kDebugRepeatStart && frames % kDebugRepeatEvery == 0);
-}
-
 // One STATE on or back (never below STATE 0), the song sought to its first
 // beat; the field is left as it is. The frame is noted so that the
 // per-frame part does not act on the same press again.
 void runTurnDebugJumps(Entity* spawner) {
     if (simulating()) return;
     int step = 0;
-    if (debugKeyFires(kDebugNextKey)) step = 1;
-    else if (debugKeyFires(kDebugPrevKey)) step = -1;
+    if (stageDebugKeyFires(kStageDebugNextKey)) step = 1;
+    else if (stageDebugKeyFires(kStageDebugPrevKey)) step = -1;
     if (step == 0) return;
     const int state = std::max(word(spawner, kStageWordState) + step, 0);
     setState(spawner, state);

@@ -71,8 +71,9 @@ void drawDoorStroke(double doorX, double doorY, double scale, int32_t t, double 
 // `renew` once past its life; false when renewed (nothing shows this
 // frame). Gives its strength and its position in pixels.
 bool stepDust(DustRecord dust, bool advance, void (*renew)(DustRecord), double& strength, double& x, double& y);
-// Stores a shown particle's position back, in thousandths (truncated).
-void storeDustPosition(DustRecord dust, double x, double y);
+// Stores a shown particle's new position back on advancing frames, in
+// thousandths (truncated).
+void storeDustPosition(DustRecord dust, double x, double y, bool advance);
 
 void resetDust(DustRecord dust);
 void drawDust(DustRecord dust, double strength, DrawField* field, bool advance);

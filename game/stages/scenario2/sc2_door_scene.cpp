@@ -350,7 +350,10 @@ bool stepDust(DustRecord dust, bool advance, void (*renew)(DustRecord), double& 
     return true;
 }
 
-void storeDustPosition(DustRecord dust, double x, double y) {
+void storeDustPosition(DustRecord dust, double x, double y, bool advance) {
+    // Standing still, the position is kept as it is: a round trip through
+    // pixels could truncate it a thousandth lower every frame.
+    if (!advance) return;
     dust.x = static_cast<int32_t>(x * 1000.0);
     dust.y = static_cast<int32_t>(y * 1000.0);
 }
@@ -361,7 +364,7 @@ void drawDust(DustRecord dust, double strength, DrawField* field, bool advance) 
     field->queueSprite(kSc2Stage4Sprites, kDoorDustSprite, kFrontEffectPriority, x, y, dust.scale, dust.scale,
                        dust.rotation, false, false, 0.5, 0.5, kBlendAdd, static_cast<int>(strength * 64.0 * f),
                        kWhite);
-    storeDustPosition(dust, x, y);
+    storeDustPosition(dust, x, y, advance);
 }
 
 void drawSc2Stage4Background(DrawField* field, int32_t yOffset, double opacity, bool advance) {

@@ -5,6 +5,7 @@
 #include "engine/core/cheat_menu.h"
 #include "engine/media/input_control.h"
 #include "game/hud/stage_hud.h"
+#include "game/scenes/talk_player.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/scenario1/sc1_stage4_enemies.h"
 #include "game/stages/scenario2/sc2_stage1_enemies.h"
@@ -147,11 +148,6 @@ constexpr int kBossRow = 0;
 constexpr int kTalkWordEnded = 1;
 constexpr int kTalkWordCue = 2;
 
-// A debug jump key repeats every third frame once held for 20 frames.
-constexpr int kDebugRepeatStart = 20;
-constexpr int kDebugRepeatEvery = 3;
-constexpr StringCode kDebugNextKey = StrCode("debug-gonext");
-constexpr StringCode kDebugPrevKey = StrCode("debug-goprev");
 constexpr StringCode kJumpToBossCommand = StrCode("jumptoboss");
 
 int32_t hpFor(const EnemyRowData& d, int difficulty) {
@@ -248,7 +244,7 @@ void runPreBossTalk(Entity* spawner) {
     const bool cued = talk != nullptr && talk->moveWork[kTalkWordCue] == 1;
     if (word(spawner, kSc2Stage4FinalBossHandle) == 0 && (ended || cued)) createSc2Stage4Boss(spawner);
     if (!ended) return;
-    if (talk != nullptr) talk->flags = 0;
+    TalkPlayer::removeTalkSpawner(talk);
     if (finalBoss(spawner) != nullptr) {
         setState(spawner, kBossFightState);
         startSc2Stage4Boss(static_cast<EntityHandle>(word(spawner, kSc2Stage4FinalBossHandle)));
@@ -336,14 +332,9 @@ void runLayoutMove(Entity* s) {
     }
 }
 
-bool debugKeyFires(StringCode code) {
-    const int32_t frames = InputControl::GetInstance().GetDownFrames(code);
-    return frames == 1 || (frames >= kDebugRepeatStart && frames % kDebugRepeatEvery == 0);
-}
-
 void runDebugJumps(Entity* spawner, const StageStateLengths& table) {
-    if (debugKeyFires(kDebugNextKey)) moveStageToState(spawner, word(spawner, kStageWordState) + 1, table);
-    if (debugKeyFires(kDebugPrevKey)) moveStageToState(spawner, word(spawner, kStageWordState) - 1, table);
+    if (stageDebugKeyFires(kStageDebugNextKey)) moveStageToState(spawner, word(spawner, kStageWordState) + 1, table);
+    if (stageDebugKeyFires(kStageDebugPrevKey)) moveStageToState(spawner, word(spawner, kStageWordState) - 1, table);
     if (CheatMenu::IsActive(kJumpToBossCommand)) moveStageToState(spawner, kSc2Stage4FirstHandOverState, table);
 }
 

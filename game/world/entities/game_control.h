@@ -225,12 +225,6 @@ public:
     uint8_t trainingBgmOverride{};
     uint8_t trainingNoTempo{};
     StringCode trainingBgmId{};
-    // The training runtime's boss-section bookkeeping: the (boss code,
-    // section key) pair of the last enterBossSection in training, and how
-    // often a section result was recorded, closed as cleared and as failed.
-    StringCode trainingBossCode{};
-    StringCode trainingSectionKey{};
-    int32_t trainingSectionsRecorded{}, trainingSectionsCleared{}, trainingSectionsFailed{};
     MenuScreens menus;            // the main menu's pages, logo and backdrop
     Entity stageStartPlayer;      // present when its live flag is set
     Entity bossStartPlayer;
@@ -249,8 +243,14 @@ public:
     uint8_t missCountingOn{};
     int32_t sectionTurns{}, sectionHitTurns{}, sectionMissedBeats{};
     int32_t runTurns{}, runHits{}, runMisses{}, runDeaths{}, stageDefeats{};
-    int32_t runRecordZero[2]{};     // 0 after gameinit_player
-    int32_t runRecordUnset[5]{};    // -1 after gameinit_player
+    // The scenario-1 stage-3 boss's hold phase: turns of the current attempt
+    // on which the player's HP fell, the rotation of her four hints, and the
+    // hit counts of the last five attempts (newest first; + 1000 for an
+    // attempt in which the player's HP reached 0; -1 an empty slot).
+    // gameinit_player clears them (counters 0, record -1).
+    int32_t holdHitCount{};
+    int32_t holdHintRotation{};
+    int32_t holdAttemptRecord[5]{};
     int16_t runRecordShort{};
     uint8_t runRecordByte{};
     uint8_t helpItemsOffered{};

@@ -55,8 +55,9 @@ void clearSectionStatistics(GameControl& g) {
 
 void clearRunRecords(GameControl& g) {
     g.runTurns = g.runHits = g.runMisses = g.runDeaths = g.stageDefeats = 0;
-    for (int32_t& word : g.runRecordZero) word = 0;
-    for (int32_t& word : g.runRecordUnset) word = -1;
+    g.holdHitCount = 0;
+    g.holdHintRotation = 0;
+    for (int32_t& slot : g.holdAttemptRecord) slot = -1;
     g.runRecordShort = 0;
     g.runRecordByte = 0;
     g.hitThisTurn = 0;

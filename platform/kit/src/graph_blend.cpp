@@ -5,6 +5,7 @@
 
 #include "kit/graphics.h"
 #include "kit/log.h"
+#include "raster_frames.h"
 #include "render_core.h"
 
 namespace kit::detail {
@@ -470,6 +471,12 @@ int GraphBlendBlt(int src, int blend, int dest, int ratio, int type, int p1, int
     pass.type = type;
     const int sel[4] = {p1, p2, p3, p4};
     for (int i = 0; i < 4; ++i) pass.sel[i] = std::clamp(sel[i], 0, 7);
+    if (SkipsGraphBlend(pass)) {
+        CountPasses(kNullBackend.graphBlend(pass));
+        return 0;
+    }
+    BeforeRasterDraw(*pass.dest.s, *pass.src.s);
+    BeforeRasterDraw(*pass.dest.s, *pass.blend.s);
     CountPasses(Backend().graphBlend(pass));
     return 0;
 }
@@ -498,6 +505,12 @@ int FilterBlt(int src, int dest, int filter, int p1, int p2, int p3, int p4, int
     pass.filter = filter;
     const int params[5] = {p1, p2, p3, p4, p5};
     for (int i = 0; i < 5; ++i) pass.p[i] = params[i];
+    if (SkipsFilter(pass)) {
+        CountPasses(kNullBackend.filter(pass));
+        return 0;
+    }
+    BeforeRasterDraw(*pass.dest.s, *pass.src.s);
+    if (pass.map.s) BeforeRasterDraw(*pass.dest.s, *pass.map.s);
     CountPasses(Backend().filter(pass));
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "kit/graphics.h"
 #include "kit/time.h"
 #include "kit/log.h"
+#include "raster_frames.h"
 #include "render_core.h"
 
 namespace kit::detail {
@@ -567,6 +568,7 @@ int ReadBackRgba(int handle, std::vector<uint8_t>* rgba, int* width, int* height
     if (!s) return -1;
     Flush();
     if (s == &BackBuffer()) ResolveBackBuffer();
+    NoteReadBack(*s);
     rgba->assign(static_cast<size_t>(w) * h * 4, 0);
     if (!Backend().readPixels(*s, x, y, w, h, rgba->data())) {
         rgba->clear();

@@ -11,6 +11,7 @@
 
 #include "kit/graphics.h"
 #include "kit/log.h"
+#include "raster_frames.h"
 #include "render_core.h"
 
 namespace kit::detail {
@@ -28,6 +29,7 @@ struct Renderer {
     int drawCalls = 0;
     BatchKey key;        // what the pending vertices were drawn with
     Surface keySource;   // the surface the pending vertices sample
+    Surface keyTarget;   // the surface they are drawn into
     std::set<int> loggedModes;
     // The back buffer's picture, held back while it is only a clear colour
     // with whole screens composed over it: the flip shows it in one window
@@ -600,9 +602,17 @@ void ResolveBackBuffer() {
     Renderer& r = g_renderer;
     Renderer::Deferred& d = r.deferred;
     if (!d.solid) return;
+    if (SkipsDrawOf(r.backBuffer)) {
+        for (int i = 0; i < d.count; ++i) SkipsBatch(r.backBuffer, d.keys[i], d.quads[i], 6);
+        d = Renderer::Deferred{};
+        return;
+    }
     if (d.clearPending) Backend().clear(r.backBuffer, d.base[0], d.base[1], d.base[2], d.base[3]);
     // Counted when they were held back.
-    for (int i = 0; i < d.count; ++i) Backend().drawBatch(d.keys[i], d.quads[i], 6);
+    for (int i = 0; i < d.count; ++i) {
+        BeforeRasterDraw(r.backBuffer, d.layers[i]);
+        Backend().drawBatch(d.keys[i], d.quads[i], 6);
+    }
     d = Renderer::Deferred{};
 }
 
@@ -614,6 +624,7 @@ void FreeSurface(Surface& s) {
     } else if (s.tex && IsLayer(r.deferred, s)) {
         ResolveBackBuffer();
     }
+    ForgetRasterSurface(s.tex);
     Backend().freeSurface(s);
 }
 
@@ -630,10 +641,12 @@ void ClearSurface(const Surface& s, float red, float green, float blue, float al
         r.deferred.base[1] = green;
         r.deferred.base[2] = blue;
         r.deferred.base[3] = alpha;
+        SkipsClear(s, r.deferred.base);  // written down now; drawn when the back buffer is
         return;
     }
     if (IsLayer(r.deferred, s)) ResolveBackBuffer();
-    Backend().clear(s, red, green, blue, alpha);
+    const float rgba[4] = {red, green, blue, alpha};
+    if (!SkipsClear(s, rgba)) Backend().clear(s, red, green, blue, alpha);
     r.key.fbo = static_cast<GLuint>(-1);  // force a rebind
 }
 
@@ -645,7 +658,17 @@ void Flush() {
             ++r.drawCalls;
         } else {
             if (TouchesDeferred(r, r.key)) ResolveBackBuffer();
-            if (Backend().drawBatch(r.key, r.vertices.data(), r.pendingVertices)) ++r.drawCalls;
+            // A copy of a whole picture over the whole target (a work screen
+            // taking what a screen holds) rewrites it, as a clear does.
+            if (Backend().takesPixels &&
+                IsWholeTargetCopy(r.vertices.data(), r.pendingVertices, r.keyTarget.w, r.keyTarget.h))
+                NoteWholeDraw(r.keyTarget);
+            if (SkipsBatch(r.keyTarget, r.key, r.vertices.data(), r.pendingVertices)) {
+                ++r.drawCalls;
+            } else {
+                BeforeRasterDraw(r.keyTarget, r.keySource);
+                if (Backend().drawBatch(r.key, r.vertices.data(), r.pendingVertices)) ++r.drawCalls;
+            }
         }
     }
     r.vertices.clear();
@@ -694,6 +717,7 @@ void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const V
         Flush();
         r.key = k;
         r.keySource = surface;
+        r.keyTarget = *target;
     }
     // Under a backend that takes no pixels only the count is kept.
     size_t left = static_cast<size_t>(count);
@@ -748,7 +772,10 @@ void PresentBackBuffer(int dw, int dh) {
         plan.layers[0] = &r.backBuffer;
         plan.count = 1;
     }
-    Backend().present(plan, dw, dh);
+    if (PresentsThisFrame()) {
+        for (int i = 0; i < plan.count; ++i) BeforeRasterRead(*plan.layers[i]);
+        Backend().present(plan, dw, dh);
+    }
     r.key.fbo = static_cast<GLuint>(-1);
 }
 

@@ -18,6 +18,7 @@
 #include "kit/time.h"
 #include "input_record.h"
 #include "pump_hooks.h"
+#include "raster_frames.h"
 #include "render_core.h"
 #include "window_state.h"
 
@@ -140,6 +141,13 @@ void LoadScreenshotSpec() {
     }
 }
 
+bool Photographed(int64_t flip) {
+    for (const Screenshot& s : g.screenshots) {
+        if (s.flip == flip) return true;
+    }
+    return false;
+}
+
 int64_t MaxFrames() {
     const char* env = std::getenv("KIT_MAX_FRAMES");
     if (!env || !*env) return -1;
@@ -256,7 +264,7 @@ void BackgroundColour(float* r, float* gr, float* b) {
 
 int Init() {
     if (g.initialized) return 0;
-    if (!detail::ChooseBackend()) return -1;
+    if (!detail::ChooseBackend() || !detail::ChooseRasterMode()) return -1;
     if (!EnsureVideo()) {
         // Said where a player starting the game from a terminal sees it, with
         // or without logs.
@@ -285,6 +293,8 @@ int Init() {
     }
     LogMessage(LogLevel::Info, "kit::Init", "renderer: %s", g.rendererName.c_str());
     detail::State().target = kBackBuffer;
+    LoadScreenshotSpec();
+    detail::BeginRasterFrame(Photographed(1));
     ClearDrawScreen();
     g.initialized = true;
     g.closed = false;
@@ -352,6 +362,7 @@ int ScreenFlip() {
             LogMessage(LogLevel::Info, "kit::ScreenFlip", "screenshot of flip %lld written to %s",
                        static_cast<long long>(s.flip), s.path.c_str());
     }
+    detail::BeginRasterFrame(Photographed(g.flips + 1));
     return 0;
 }
 

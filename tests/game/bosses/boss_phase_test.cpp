@@ -12,6 +12,7 @@
 #include "engine/core/save_file_handler.h"
 #include "game/player/random_drops.h"
 #include "game/training/training_sections.h"
+#include "game/training/training_stats.h"
 #include "game/world/progress/unlock_registry.h"
 #include "tests/game/bosses/boss_fight_fixture.h"
 #include "tests/support/log_capture.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr StringCode kCharge = StrCode("sc1-charge-attack");
+// A value no hook writes: it stays while no attempt is closed.
+constexpr StringCode kUntouched = StrCode("untouched");
 
 class BossPhaseTest : public BossFightFixture {
 protected:
@@ -194,6 +197,9 @@ TEST_F(BossPhaseTest, WhileSimulatingDefeatAndPracticeWinChangeNothing) {
         game().training = 1;
         game().trainingSection = 1;
         Entity* boss = StartTovia();
+        TrainingStats& stats = TrainingStats::GetInstance();
+        stats.currentSection = kPhase01;
+        stats.lastBoss = kUntouched;
         boss->movementKey = key;
         boss->x = 4;
         boss->hp = 0;
@@ -208,7 +214,8 @@ TEST_F(BossPhaseTest, WhileSimulatingDefeatAndPracticeWinChangeNothing) {
         EXPECT_EQ(std::memcmp(static_cast<const void*>(&before), boss, sizeof(Entity)), 0);
         EXPECT_EQ(Bullets().size(), 1u);
         EXPECT_EQ(game().screenShake, 0.0);
-        EXPECT_EQ(game().trainingSectionsFailed + game().trainingSectionsCleared, 0);
+        EXPECT_EQ(stats.lastBoss, kUntouched) << "no attempt closed";
+        EXPECT_TRUE(stats.rows.empty());
         EXPECT_TRUE(Unlocks().empty());
     }
 }
@@ -216,13 +223,16 @@ TEST_F(BossPhaseTest, WhileSimulatingDefeatAndPracticeWinChangeNothing) {
 TEST_F(BossPhaseTest, PracticeWinFromAFreshAttempt) {
     EnterTraining(1, 1);
     Entity& player = live().player;
-    player.hp = 1000;
     game().bossStartPlayer = player;
     game().bossStartPlayer.flags = kEntityLive;
     game().bossStartPlayer.hp = 7000;
+    player.hp = 1000;
 
     Entity* boss = StartTovia();
     Turn(boss);
+    EXPECT_EQ(player.hp, 7000) << "a fresh section starts from the boss-start player";
+    player.hp = 1000;
+    TrainingStats& stats = TrainingStats::GetInstance();
     boss->x = 4;
     boss->y = 2;
     boss->movementKey = kWinP;  // as the practice script writes it: word 0 = 0
@@ -236,7 +246,10 @@ TEST_F(BossPhaseTest, PracticeWinFromAFreshAttempt) {
     EXPECT_EQ(boss->y, 0);
     EXPECT_TRUE(Bullets().empty());
     EXPECT_TRUE(boss->flags & kEntityGuarded);
-    EXPECT_EQ(game().trainingSectionsFailed, 1);
+    EXPECT_FALSE(stats.lastSucceeded) << "the failure is closed on the first turn";
+    EXPECT_EQ(stats.lastSection, kPhase01);
+    EXPECT_EQ(stats.currentSection, kPhase01) << "a failure keeps the section current";
+    stats.lastBoss = kUntouched;
     EXPECT_EQ(Turn(boss), kToviaWin) << "home since the previous turn";
     Turn(boss);
     EXPECT_EQ(live().player.hp, 1000);
@@ -249,7 +262,10 @@ TEST_F(BossPhaseTest, PracticeWinFromAFreshAttempt) {
     Turn(boss);
     EXPECT_EQ(boss->movementKey, kPhase01) << "the eighth turn restarts the phase";
     EXPECT_EQ(boss->flags & kEntityGuarded, 0u);
-    EXPECT_EQ(game().trainingSectionsFailed, 1);
+    EXPECT_EQ(stats.lastBoss, kUntouched) << "closed only once";
+    Turn(boss);
+    EXPECT_EQ(live().player.hp, 7000) << "the restarted section is not fresh: no second restore";
+    EXPECT_TRUE(stats.sectionOpen);
 }
 
 TEST_F(BossPhaseTest, PracticeWinOfAClosedAttemptRestoresAtOnce) {
@@ -259,12 +275,14 @@ TEST_F(BossPhaseTest, PracticeWinOfAClosedAttemptRestoresAtOnce) {
     live().player.hp = 1000;
     Entity* boss = StartTovia();
     Turn(boss);
+    live().player.hp = 1000;
+    TrainingStats::GetInstance().lastBoss = kUntouched;
     boss->movementKey = kWinP;
     boss->moveWork[kEndWordTurns] = 3;
     boss->moveWork[5] = 77;
     Turn(boss);
     EXPECT_EQ(live().player.hp, 7000);
-    EXPECT_EQ(game().trainingSectionsFailed, 0) << "the script has reported it";
+    EXPECT_EQ(TrainingStats::GetInstance().lastBoss, kUntouched) << "the script has reported it";
     EXPECT_EQ(boss->moveWork[5], 77) << "nothing cleared";
     for (int t = 2; t <= 4; ++t) Turn(boss);
     EXPECT_EQ(boss->movementKey, kWinP);
@@ -286,39 +304,51 @@ TEST_F(BossPhaseTest, PracticeWinWalksAtMostSevenColumnsATurn) {
 
 TEST_F(BossPhaseTest, SingleSectionPracticeRepeatsItsPhaseAtFullHp) {
     EnterTraining(1, 1);
-    game().trainingSectionKey = 0;
+    TrainingStats& stats = TrainingStats::GetInstance();
     Entity* boss = StartTovia();
     Turn(boss);
-    EXPECT_EQ(rememberedSectionKey(), kPhase01);
-    EXPECT_EQ(game().trainingBossCode, kToviaBossCode);
+    EXPECT_EQ(stats.currentSection, kPhase01);
+    EXPECT_EQ(stats.currentBoss, kToviaBossCode);
     for (int round = 1; round <= 2; ++round) {
         boss->hp = 123;
         Turn(boss, true);
-        EXPECT_EQ(game().trainingSectionsCleared, round);
+        EXPECT_TRUE(stats.lastSucceeded) << round;
+        EXPECT_EQ(stats.lastSection, kPhase01) << round;
+        EXPECT_EQ(stats.currentSection, 0u) << "a clear ends the section";
+        EXPECT_EQ(stats.flawlessStreak, round);
         EXPECT_EQ(boss->phasesCleared, 0);
         EXPECT_EQ(LiveItems(), 2 * round) << "a non-last phase still drops";
         for (int i = 0; i < 3; ++i) Turn(boss);
         EXPECT_EQ(boss->movementKey, kPhase01);
         Turn(boss);
         EXPECT_EQ(boss->hp, 400);
+        EXPECT_EQ(stats.currentSection, kPhase01) << "entered again";
     }
-    EXPECT_EQ(game().trainingSectionsRecorded, 0);
 }
 
 TEST_F(BossPhaseTest, WholeFightPracticeCountsPhasesThenRestarts) {
     EnterTraining(1, 99);
     Entity* spawner = createSpawner(StrCode("mp_spawner_practiceMode"), StrCode("ap_spawner_practiceMode"));
+    spawner->animWork[kPracticeDisplayResultTimer] = 500;
+    spawner->animWork[kPracticeDisplayResultMode] = kPracticeResultRushProgress;
     Entity* boss = StartTovia();
     Turn(boss);
+    TrainingStats& stats = TrainingStats::GetInstance();
     Turn(boss, true);
     EXPECT_EQ(boss->phasesCleared, 1);
-    EXPECT_EQ(game().trainingSectionsRecorded, 1);
+    ASSERT_EQ(stats.rows.size(), 1u);
+    EXPECT_EQ(stats.rows[0].section, kPhase01);
+    EXPECT_EQ(stats.currentSection, kPhase01) << "a recorded phase stays current";
     for (int i = 0; i < 3; ++i) Turn(boss);
     EXPECT_EQ(boss->movementKey, kPhase02);
     Turn(boss);
     Turn(boss, true);
     EXPECT_EQ(boss->phasesCleared, 2);
-    EXPECT_EQ(game().trainingSectionsCleared, 1);
+    EXPECT_TRUE(stats.lastSucceeded);
+    EXPECT_EQ(stats.lastSection, kPhase02);
+    EXPECT_TRUE(stats.rows.empty()) << "closed once, after the last phase";
+    EXPECT_EQ(spawner->animWork[kPracticeDisplayResultTimer], 0) << "the result display restarted";
+    EXPECT_EQ(spawner->animWork[kPracticeDisplayResultMode], kPracticeResultAttempt);
     EXPECT_FALSE(boss->flags & kEntityFinished) << "practice does not finish the fight";
     for (int t = 2; t <= 6; ++t) {
         Turn(boss);
@@ -355,7 +385,7 @@ TEST_F(BossPhaseTest, BossRushFinishesTheFightOnTheLastPhase) {
     Turn(boss, true);
     EXPECT_TRUE(boss->flags & kEntityFinished);
     EXPECT_EQ(game().sectionState, 99);
-    EXPECT_EQ(game().trainingSectionsRecorded, 1);
+    EXPECT_EQ(TrainingStats::GetInstance().rows.size(), 1u);
     EXPECT_TRUE(isContentUnlocked(UnlockPracticeMode));
 }
 

@@ -227,19 +227,6 @@ TEST_F(ToviaTest, TheWobbleMovesHerBaseRowOverFourPeriods) {
 
 class ToviaLookTest : public ToviaTest {
 protected:
-    std::vector<CapturedJob> Frame(Entity* e, int frame) {
-        ClearJobs(field_);
-        game().framesSinceTurn = frame;
-        Draw(e);
-        return Jobs();
-    }
-    static std::vector<CapturedJob> Of(const std::vector<CapturedJob>& jobs, uint64_t family) {
-        std::vector<CapturedJob> out;
-        for (const CapturedJob& j : jobs) {
-            if (j.family == family) out.push_back(j);
-        }
-        return out;
-    }
 };
 
 TEST_F(ToviaLookTest, AuraFadesInOverThirtyFramesOfEachPhase) {

@@ -32,19 +32,6 @@ protected:
         m->pose = kGaepelStand;
         return m;
     }
-    std::vector<CapturedJob> Frame(Entity* e, int frame) {
-        ClearJobs(field_);
-        game().framesSinceTurn = frame;
-        Draw(e);
-        return Jobs();
-    }
-    static std::vector<CapturedJob> Of(const std::vector<CapturedJob>& jobs, uint64_t family) {
-        std::vector<CapturedJob> out;
-        for (const CapturedJob& j : jobs) {
-            if (j.family == family) out.push_back(j);
-        }
-        return out;
-    }
 };
 
 TEST_F(MemberDrawTest, ThePoseModuloAHundredPicksTheFrameAndFromTwoThousandOneItIsMirrored) {

@@ -32,6 +32,10 @@ TEST(StartSeam, ValidValuesFillTheRequest) {
     EXPECT_FALSE(r.atBoss);
     EXPECT_EQ(r.trainingSection, 2);
 
+    ASSERT_TRUE(ParseStartSeam("scenario=2,stage=99,training=99", &r, &error)) << error;
+    EXPECT_EQ(r.stage, 99) << "the boss rush of training";
+    EXPECT_EQ(r.trainingSection, 99);
+
     ASSERT_TRUE(ParseStartSeam("", &r, &error)) << "an empty value starts the default run";
 }
 
@@ -41,6 +45,8 @@ TEST(StartSeam, BadValuesNameTheirField) {
         const char* field;
     } cases[] = {
         {"stage=9", "\"stage\""},
+        {"stage=99", "\"stage\""},  // a boss rush only in training
+        {"scenario=3,stage=99,training=99", "\"stage\""},
         {"scenario=3", "\"stage\""},  // scenario 3 holds no stage
         {"character=x", "\"character\""},
         {"character=3", "\"character\""},

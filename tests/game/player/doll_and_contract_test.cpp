@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "game/menus/game_over_screen.h"
 #include "game/player/held_item_runner.h"
 #include "game/player/player_patterns.h"
 #include "game/player/random_drops.h"
@@ -575,22 +574,6 @@ TEST_F(DollAndContractTest, KnockedOutPlayerTurnsTheDollIntoItsReaction) {
     Draw(doll);
     for (const CapturedJob& j : Jobs()) EXPECT_EQ(j.priority, 31);
     EXPECT_DOUBLE_EQ(CaptureJobs(field_, kDollSheet)[1].x, CellX(-1) + 35.0);
-}
-
-TEST_F(DollAndContractTest, GameOverScreenReleasesTheWaitingDollOnlyBelowState4) {
-    Entity* doll = createParticle(StrCode("ap_deployedPlayerOrsolineDoll_react"));
-    doll->movementKey = StrCode(kDollReactKey);
-    doll->animWork[0] = kDollReactWait;
-    doll->animWork[1] = 33;
-    player().flags |= kEntityDying | kEntityKnockedOut;
-    for (int frame = 0; frame < 600 && doll->animWork[0] == kDollReactWait; ++frame) gameOverScreen(&field_, 0);
-    EXPECT_EQ(doll->animWork[0], kDollReactWaitReleased);
-    EXPECT_EQ(doll->animWork[1], 0);
-    doll->animWork[0] = kDollReactAct;
-    doll->animWork[1] = 7;
-    for (int frame = 0; frame < 5; ++frame) gameOverScreen(&field_, 0);
-    EXPECT_EQ(doll->animWork[0], kDollReactAct);
-    EXPECT_EQ(doll->animWork[1], 7);
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include "engine/core/save_file_handler.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
+#include "engine/core/process_manager.h"
+#include "game/menus/menu_codes.h"
 #include "game/menus/pause_menu.h"
+#include "game/world/game_systems.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/looks/pattern_registry.h"
 #include "game/world/run/game_flow.h"
@@ -135,6 +138,72 @@ TEST_F(InGameFrameTest, PauseStopsTheSongTheBeatStepAndTheFrameCounter) {
     EXPECT_EQ(game().ingameFrame, frame);
     EXPECT_EQ(game().playbackPosition, position);
     EXPECT_EQ(game().beatClock.beat, 0) << "no missed beats pile up while paused";
+}
+
+// The real pause pages under the game frame, keys through the input update.
+class RealPauseMenuTest : public InGameFrameTest {
+protected:
+    void SetUp() override {
+        InGameFrameTest::SetUp();
+        for (const char* name : {"menu-up", "menu-down", "menu-left", "menu-right"})
+            InputControl::GetInstance().GetGameInput(name)->LoadBindings();
+        GameSystems::Current().pauseMenu = PauseMenuState{};
+        StartStage1();
+        for (int i = 0; i < 10; ++i) Frame();
+    }
+    static PauseMenuState& menu() { return GameSystems::Current().pauseMenu; }
+    static ProcessManager& pages() { return ProcessManager::GetInstance(); }
+    int Tap(int key) {
+        Press(key);
+        const int result = Frame();
+        Release(key);
+        return result;
+    }
+    void PauseByKey() {
+        Tap(kEscape);
+        ASSERT_EQ(game().paused, 1);
+    }
+};
+
+TEST_F(RealPauseMenuTest, ThePageReadsTheFirstPausedFrameAndQuitHandsTwoToTheFrame) {
+    PauseByKey();
+    EXPECT_EQ(Tap(kUp), 0);  // the first paused frame: RESUME -> QUIT
+    EXPECT_EQ(menu().page.cursor, kPauseRowQuit);
+    Tap(kZ);
+    Frame();
+    ASSERT_TRUE(pages().IsActivated(quitConfirmDialog));
+    Tap(kUp);  // NO -> YES
+    Press(kZ);
+    int result = 0, frames = 0;
+    while (result == 0 && frames < 60) {
+        result = Frame();
+        ++frames;
+    }
+    Release(kZ);
+    EXPECT_EQ(result, 1) << "the frame leaves the run";
+    EXPECT_GT(frames, 20) << "YES is held for more than 20 frames";
+    EXPECT_EQ(game().paused, 0);
+    // The next pause registers its pages afresh.
+    PauseByKey();
+    Frame();
+    EXPECT_TRUE(menu().initialised);
+    EXPECT_FALSE(pages().HasValue(kMenuResultKey));
+    EXPECT_EQ(menu().page.cursor, kPauseRowResume);
+    EXPECT_FALSE(pages().IsActivated(quitConfirmDialog));
+}
+
+TEST_F(RealPauseMenuTest, CancelOnResumeGoesOnFromThePausedPosition) {
+    PauseByKey();
+    const int64_t paused = game().playbackPosition;
+    for (int i = 0; i < 30; ++i) Frame();
+    Tap(kX);
+    for (int i = 0; i < 40 && game().paused; ++i) Frame();
+    ASSERT_EQ(game().paused, 0);
+    EXPECT_EQ(game().playbackPosition, paused);
+    EXPECT_FALSE(Layer(0).paused);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_GT(game().playbackPosition, paused);
+    EXPECT_LT(game().playbackPosition, paused + 10 * 735) << "the paused frames are not skipped";
 }
 
 TEST_F(InGameFrameTest, PauseDoesNothingWhileKnockedOut) {

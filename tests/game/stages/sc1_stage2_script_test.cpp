@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/media/input_control.h"
 #include "game/player/ice_character.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/scenario1/sc1_stage2_enemies.h"
@@ -18,8 +16,7 @@
 #include "game/stages/stage_patterns.h"
 #include "game/stages/stage_table.h"
 #include "game/world/entities/entity_pools.h"
-#include "tests/support/renew.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/stage_script_fixture.h"
 
 namespace {
 
@@ -32,46 +29,16 @@ constexpr StringCode kCharger02 = StrCode("mp_charger_s2_02");
 constexpr StringCode kCarrier02 = StrCode("mp_itemCarrier02");
 constexpr StringCode kCarrier03 = StrCode("mp_itemCarrier03");
 
-class Sc1Stage2ScriptTest : public WorldFixture {
+class Sc1Stage2ScriptTest : public StageScriptFixture {
 protected:
-    void SetUp() override {
-        WorldFixture::SetUp();
+    Sc1Stage2ScriptTest()
+        : StageScriptFixture({StrCode("mp_spawner_sc1_stage2"), StrCode("ap_spawner_sc1_stage2"),
+                              mp_spawner_sc1_stage2, ap_spawner_sc1_stage2, 18}) {}
+    void RegisterPatterns() override {
         registerSpawnerPatterns();
         registerSc1Stage1EnemyPatterns();
         registerSc1Stage2EnemyPatterns();
-        game().keptColumnMin = -5;
-        game().keptColumnMax = 18;
-        live().player.flags = kEntityLive;
-        spawner = createSpawner(StrCode("mp_spawner_sc1_stage2"), StrCode("ap_spawner_sc1_stage2"));
-        spawner->difficulty = kDifficultyNormal;
     }
-    void TearDown() override {
-        test_support::Renew(InputControl::GetInstance());
-        test_support::Renew(CheatMenu::GetInstance());
-    }
-    void Turn() { mp_spawner_sc1_stage2(spawner); }
-    void Turns(int n) {
-        for (int i = 0; i < n; ++i) Turn();
-    }
-    void Enter(int state) {
-        spawner->moveWork[kStageWordInitialised] = 1;
-        spawner->moveWork[kStageWordState] = state;
-        spawner->moveWork[kStageWordTurnCount] = 0;
-    }
-    int State() const { return spawner->moveWork[kStageWordState]; }
-    int Count() const { return spawner->moveWork[kStageWordTurnCount]; }
-    std::vector<Entity*> Enemies(StringCode key = 0) {
-        std::vector<Entity*> out;
-        for (Entity& e : live().enemies)
-            if (e.isLive() && (key == 0 || e.movementKey == key)) out.push_back(&e);
-        return out;
-    }
-    void ClearEnemies() {
-        for (Entity& e : live().enemies) e.flags = 0;
-    }
-    Entity* Word(int w) { return getEnemyPtr(static_cast<EntityHandle>(spawner->moveWork[w])); }
-
-    Entity* spawner = nullptr;
 };
 
 TEST_F(Sc1Stage2ScriptTest, TheTimedStatesLastTheSongAndJumpsSeekToTheirFirstBeat) {

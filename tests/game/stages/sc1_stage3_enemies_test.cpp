@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numbers>
 #include <set>
 #include <utility>
@@ -90,213 +89,209 @@ protected:
     }
 };
 
-// --- the Part's edge cases -------------------------------------------------------
+// --- edge cases -----------------------------------------------------------------
 
-TEST_F(Sc1Stage3EnemiesTest, EdgeCases) {
-    struct EdgeCase {
-        const char* name;
-        std::function<void()> run;
+// EASY: seven stars on row -3, columns 7 down to 1, falling four turns after they appear.
+TEST_F(Sc1Stage3EnemiesTest, EasyMagicRabbitDropsSevenStarsOnRowMinusThreeThatFallFourTurnsLater) {
+    Entity* r = Enemy("mp_magirabbit_s3_01", 9, 0, kDifficultyEasy);
+    const auto shots = Run(r, 30);
+    std::vector<int> columns, turns;
+    for (const Shot& s : shots) {
+        EXPECT_EQ(s.group, kStarBulletGroup);
+        EXPECT_EQ(s.sprite, 2);
+        EXPECT_EQ(s.y, -3);
+        columns.push_back(s.x);
+        turns.push_back(s.turn);
+    }
+    EXPECT_EQ(columns, (std::vector<int>{7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(turns, (std::vector<int>{2, 4, 6, 8, 10, 12, 14}));
+    r->flags = 0;
+    Entity* r2 = Enemy("mp_magirabbit_s3_01", 9, 0, kDifficultyEasy);
+    Turn(r2);
+    Turn(r2);
+    Entity* star = nullptr;
+    for (Entity& p : live().projectiles)
+        if (p.isLive()) star = &p;
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(std::make_pair(star->prevX, star->prevY), std::make_pair(7, -3));  // no slide-in
+    EXPECT_EQ(star->animationKey, StrCode("ap_starBullet_spawn"));
+    EXPECT_EQ(star->attackLevel, 1);
+    PatternRegistry& reg = PatternRegistry::GetInstance();
+    for (int i = 0; i < 4; ++i) reg.callMovement(star, star->movementKey);
+    EXPECT_EQ(std::make_pair(star->x, star->y), std::make_pair(7, -3));
+    reg.callMovement(star, star->movementKey);
+    EXPECT_EQ(std::make_pair(star->x, star->y), std::make_pair(6, -2));
+    reg.callMovement(star, star->movementKey);
+    EXPECT_EQ(std::make_pair(star->x, star->y), std::make_pair(5, -1));
+    r2->flags = 0;
+}
+
+// LUNATIC: past turn 14 a plus of five stars on every even turn.
+TEST_F(Sc1Stage3EnemiesTest, LunaticMagicRabbitCallsAPlusOfFiveStarsOnEveryEvenTurnPastFourteen) {
+    Entity* r = Enemy("mp_magirabbit_s3_01", 9, 0, kDifficultyLunatic);
+    const auto shots = Run(r, 30);
+    for (int t = 15; t <= 30; ++t) {
+        const auto on = OnTurn(shots, t);
+        if (t % 2 == 1) {
+            EXPECT_TRUE(on.empty()) << "turn " << t;
+            continue;
+        }
+        const int h = -t / 2;
+        EXPECT_EQ(Cells(on), (std::set<CellPair>{{h + 6, -4}, {h + 7, -4}, {h + 8, -4}, {h + 7, -3},
+                                                 {h + 7, -5}}))
+            << "turn " << t;
+    }
+    r->flags = 0;
+}
+
+// A ghost that reaches the player's cell keeps pose 1 and moves two columns a turn.
+TEST_F(Sc1Stage3EnemiesTest, AGhostOnThePlayersCellKeepsPoseOneAndMovesTwoColumnsATurn) {
+    live().player.x = -2;
+    live().player.y = -2;
+    Entity* g = Enemy("mp_ghost_s3_01", -5, -2, kDifficultyNormal);
+    std::vector<int> poses;
+    for (int t = 1; t <= 5; ++t) poses.push_back(Turn(g));
+    EXPECT_EQ(poses, (std::vector<int>{0, 0, 0, 0, 1}));
+    EXPECT_EQ(g->x, -2);
+    live().player.x = 0;
+    live().player.y = 0;
+    for (int t = 6; t <= 8; ++t) {
+        const int before = g->x;
+        EXPECT_EQ(Turn(g), 1) << "turn " << t;
+        EXPECT_EQ(g->x, before + 2) << "turn " << t;
+        EXPECT_EQ(g->y, -2);
+    }
+    g->flags = 0;
+}
+
+// A kind-01 dancer from (14, 0) on beat 1: row -1, then row -2 in column 13;
+// its kind-02 twin mirrored.
+TEST_F(Sc1Stage3EnemiesTest, DancersStepToRowOneThenRowTwoInColumnThirteenMirroredByKind) {
+    for (const auto& [key, sign] : {std::pair{"mp_dance_rabbit_s3_01", -1},
+                                    std::pair{"mp_dance_rabbit_s3_02", 1}}) {
+        Entity* d = Enemy(key, 14, 0, kDifficultyNormal);
+        d->moveWork[kDanceWordMirror] = sign < 0 ? kDanceUp : kDanceDown;
+        d->moveWork[kDanceWordBeat] = 1;
+        EXPECT_EQ(Turn(d), 1);
+        EXPECT_EQ(std::make_pair(d->x, d->y), std::make_pair(14, sign)) << key;
+        Turn(d);
+        EXPECT_EQ(std::make_pair(d->x, d->y), std::make_pair(13, 2 * sign)) << key;
+        EXPECT_EQ(d->moveWork[kDanceWordBeat], 3);
+        d->flags = 0;
+    }
+}
+
+// Past beat 64 a dancer walks one column a turn on row 2 or -2.
+TEST_F(Sc1Stage3EnemiesTest, PastBeatSixtyFourADancerWalksAColumnATurnOnTheOuterRow) {
+    for (const int mirror : {kDanceUp, kDanceDown}) {
+        Entity* d = Enemy("mp_dance_rabbit_s3_03", 10, 0, kDifficultyNormal);
+        d->moveWork[kDanceWordMirror] = mirror;
+        d->moveWork[kDanceWordBeat] = 64;
+        Turn(d);  // beat 64 itself: 0 / 0
+        EXPECT_EQ(std::make_pair(d->x, d->y), std::make_pair(10, 0));
+        for (int i = 1; i <= 3; ++i) {
+            Turn(d);
+            EXPECT_EQ(std::make_pair(d->x, d->y), std::make_pair(10 - i, mirror == kDanceUp ? -2 : 2));
+        }
+        d->flags = 0;
+    }
+}
+
+// Carrier 06 stays 60 turns, 04 and 05 stay 40.
+TEST_F(Sc1Stage3EnemiesTest, CarrierSixStaysSixtyTurnsFourAndFiveStayForty) {
+    live().player.y = 2;  // never level with the carrier: no dodging
+    for (const auto& [key, stays] : {std::pair{"mp_itemCarrier04", 40}, std::pair{"mp_itemCarrier05", 40},
+                                     std::pair{"mp_itemCarrier06", 60}}) {
+        Entity* c = Enemy(key, 9, 0, kDifficultyEasy);
+        for (int t = 1; t <= stays; ++t) Turn(c);
+        const int at = c->x;
+        std::vector<int> after;
+        for (int t = 1; t <= 3; ++t) {
+            Turn(c);
+            after.push_back(c->x - at);
+        }
+        EXPECT_EQ(after, (std::vector<int>{1, 2, 3})) << key;
+        c->flags = 0;
+    }
+    Entity* c = Enemy("mp_itemCarrier06", 9, 0, kDifficultyEasy);
+    for (int t = 1; t <= 40; ++t) Turn(c);
+    const int at = c->x;
+    std::vector<int> after;
+    for (int t = 1; t <= 3; ++t) {
+        Turn(c);
+        after.push_back(c->x - at);
+    }
+    EXPECT_EQ(after, (std::vector<int>{0, 1, -1}));  // still swaying on turns 41 to 43
+    c->flags = 0;
+}
+
+// A carrier on row 0 level with the player on a dodge turn, enemies at rows
+// -1, -1, +1: two rows up (and the other crowds as the table says).
+TEST_F(Sc1Stage3EnemiesTest, ACarrierLevelWithThePlayerOnADodgeTurnMovesTwoRowsAwayFromTheCrowd) {
+    struct Dodge {
+        std::vector<int> rows;
+        int expected;
     };
-    const EdgeCase cases[] = {
-        {"EASY: seven stars on row -3, columns 7 down to 1, falling four turns after they appear",
-         [&] {
-             Entity* r = Enemy("mp_magirabbit_s3_01", 9, 0, kDifficultyEasy);
-             const auto shots = Run(r, 30);
-             std::vector<int> columns, turns;
-             for (const Shot& s : shots) {
-                 EXPECT_EQ(s.group, kStarBulletGroup);
-                 EXPECT_EQ(s.sprite, 2);
-                 EXPECT_EQ(s.y, -3);
-                 columns.push_back(s.x);
-                 turns.push_back(s.turn);
-             }
-             EXPECT_EQ(columns, (std::vector<int>{7, 6, 5, 4, 3, 2, 1}));
-             EXPECT_EQ(turns, (std::vector<int>{2, 4, 6, 8, 10, 12, 14}));
-             r->flags = 0;
-             Entity* r2 = Enemy("mp_magirabbit_s3_01", 9, 0, kDifficultyEasy);
-             Turn(r2);
-             Turn(r2);
-             Entity* star = nullptr;
-             for (Entity& p : live().projectiles)
-                 if (p.isLive()) star = &p;
-             ASSERT_NE(star, nullptr);
-             EXPECT_EQ(std::make_pair(star->prevX, star->prevY), std::make_pair(7, -3));  // no slide-in
-             EXPECT_EQ(star->animationKey, StrCode("ap_starBullet_spawn"));
-             EXPECT_EQ(star->attackLevel, 1);
-             PatternRegistry& reg = PatternRegistry::GetInstance();
-             for (int i = 0; i < 4; ++i) reg.callMovement(star, star->movementKey);
-             EXPECT_EQ(std::make_pair(star->x, star->y), std::make_pair(7, -3));
-             reg.callMovement(star, star->movementKey);
-             EXPECT_EQ(std::make_pair(star->x, star->y), std::make_pair(6, -2));
-             reg.callMovement(star, star->movementKey);
-             EXPECT_EQ(std::make_pair(star->x, star->y), std::make_pair(5, -1));
-             r2->flags = 0;
-         }},
-        {"LUNATIC: past turn 14 a plus of five stars on every even turn",
-         [&] {
-             Entity* r = Enemy("mp_magirabbit_s3_01", 9, 0, kDifficultyLunatic);
-             const auto shots = Run(r, 30);
-             for (int t = 15; t <= 30; ++t) {
-                 const auto on = OnTurn(shots, t);
-                 if (t % 2 == 1) {
-                     EXPECT_TRUE(on.empty()) << "turn " << t;
-                     continue;
-                 }
-                 const int h = -t / 2;
-                 EXPECT_EQ(Cells(on), (std::set<CellPair>{{h + 6, -4}, {h + 7, -4}, {h + 8, -4}, {h + 7, -3},
-                                                          {h + 7, -5}}))
-                     << "turn " << t;
-             }
-             r->flags = 0;
-         }},
-        {"a ghost that reaches the player's cell keeps pose 1 and moves two columns a turn",
-         [&] {
-             live().player.x = -2;
-             live().player.y = -2;
-             Entity* g = Enemy("mp_ghost_s3_01", -5, -2, kDifficultyNormal);
-             std::vector<int> poses;
-             for (int t = 1; t <= 5; ++t) poses.push_back(Turn(g));
-             EXPECT_EQ(poses, (std::vector<int>{0, 0, 0, 0, 1}));
-             EXPECT_EQ(g->x, -2);
-             live().player.x = 0;
-             live().player.y = 0;
-             for (int t = 6; t <= 8; ++t) {
-                 const int before = g->x;
-                 EXPECT_EQ(Turn(g), 1) << "turn " << t;
-                 EXPECT_EQ(g->x, before + 2) << "turn " << t;
-                 EXPECT_EQ(g->y, -2);
-             }
-             g->flags = 0;
-         }},
-        {"a kind-01 dancer from (14, 0) on beat 1: row -1, then row -2 in column 13; its kind-02 twin mirrored",
-         [&] {
-             for (const auto& [key, sign] : {std::pair{"mp_dance_rabbit_s3_01", -1},
-                                             std::pair{"mp_dance_rabbit_s3_02", 1}}) {
-                 Entity* d = Enemy(key, 14, 0, kDifficultyNormal);
-                 d->moveWork[kDanceWordMirror] = sign < 0 ? kDanceUp : kDanceDown;
-                 d->moveWork[kDanceWordBeat] = 1;
-                 EXPECT_EQ(Turn(d), 1);
-                 EXPECT_EQ(std::make_pair(d->x, d->y), std::make_pair(14, sign)) << key;
-                 Turn(d);
-                 EXPECT_EQ(std::make_pair(d->x, d->y), std::make_pair(13, 2 * sign)) << key;
-                 EXPECT_EQ(d->moveWork[kDanceWordBeat], 3);
-                 d->flags = 0;
-             }
-         }},
-        {"past beat 64 a dancer walks one column a turn on row 2 or -2",
-         [&] {
-             for (const int mirror : {kDanceUp, kDanceDown}) {
-                 Entity* d = Enemy("mp_dance_rabbit_s3_03", 10, 0, kDifficultyNormal);
-                 d->moveWork[kDanceWordMirror] = mirror;
-                 d->moveWork[kDanceWordBeat] = 64;
-                 Turn(d);  // beat 64 itself: 0 / 0
-                 EXPECT_EQ(std::make_pair(d->x, d->y), std::make_pair(10, 0));
-                 for (int i = 1; i <= 3; ++i) {
-                     Turn(d);
-                     EXPECT_EQ(std::make_pair(d->x, d->y), std::make_pair(10 - i, mirror == kDanceUp ? -2 : 2));
-                 }
-                 d->flags = 0;
-             }
-         }},
-        {"carrier 06 stays 60 turns, 04 and 05 stay 40",
-         [&] {
-             live().player.y = 2;  // never level with the carrier: no dodging
-             for (const auto& [key, stays] : {std::pair{"mp_itemCarrier04", 40}, std::pair{"mp_itemCarrier05", 40},
-                                              std::pair{"mp_itemCarrier06", 60}}) {
-                 Entity* c = Enemy(key, 9, 0, kDifficultyEasy);
-                 for (int t = 1; t <= stays; ++t) Turn(c);
-                 const int at = c->x;
-                 std::vector<int> after;
-                 for (int t = 1; t <= 3; ++t) {
-                     Turn(c);
-                     after.push_back(c->x - at);
-                 }
-                 EXPECT_EQ(after, (std::vector<int>{1, 2, 3})) << key;
-                 c->flags = 0;
-             }
-             Entity* c = Enemy("mp_itemCarrier06", 9, 0, kDifficultyEasy);
-             for (int t = 1; t <= 40; ++t) Turn(c);
-             const int at = c->x;
-             std::vector<int> after;
-             for (int t = 1; t <= 3; ++t) {
-                 Turn(c);
-                 after.push_back(c->x - at);
-             }
-             EXPECT_EQ(after, (std::vector<int>{0, 1, -1}));  // still swaying on turns 41 to 43
-             c->flags = 0;
-         }},
-        {"a carrier on row 0 level with the player on a dodge turn, enemies at rows -1, -1, +1: two rows up",
-         [&] {
-             struct Dodge {
-                 std::vector<int> rows;
-                 int expected;
-             };
-             const Dodge dodges[] = {{{-1, -1, 1}, -2}, {{1, 1, -1}, 2}, {{-2, 1}, -2}};
-             for (const Dodge& d : dodges) {
-                 std::vector<Entity*> others;
-                 for (int row : d.rows) {
-                     Entity* o = Enemy("mp_fairy_s3_01", 12, row, kDifficultyNormal);
-                     o->prevY = row;
-                     others.push_back(o);
-                 }
-                 Entity* c = Enemy("mp_itemCarrier04", 9, 0, kDifficultyNormal);
-                 c->moveWork[0] = 1;
-                 c->moveWork[1] = 7;  // this turn counts 8
-                 PatternRegistry::GetInstance().callMovement(c, c->movementKey);
-                 EXPECT_EQ(c->y, d.expected);
-                 EXPECT_EQ(c->x, 10);
-                 c->flags = 0;
-                 for (Entity* o : others) o->flags = 0;
-             }
-         }},
-        {"five formation fairies close into a wall in column 8 and fire their lines on count 15",
-         [&] {
-             for (const int mode : {kFormationLate, kFormationEarly}) {
-                 std::vector<Entity*> fairies;
-                 std::vector<Shot> shots;
-                 for (Entity& p : live().projectiles) p.flags = 0;
-                 for (int turn = 1; turn <= 15; ++turn) {
-                     const bool spawns = mode == kFormationLate ? turn <= 5 : (turn <= 4 || turn == 8);
-                     if (spawns) {
-                         const bool odd = turn % 2 == 1;
-                         const int x = turn == 8 ? 10 : turn + 5;
-                         Entity* f = Enemy("mp_fairy_s3_03", x, turn == 8 || !odd ? -1 : -2, kDifficultyNormal);
-                         f->moveWork[kFormationWordMode] = mode;
-                         f->moveWork[kFormationWordCount] = turn;
-                         fairies.push_back(f);
-                     }
-                     for (Entity* f : fairies) PatternRegistry::GetInstance().callMovement(f, f->movementKey);
-                     std::set<CellPair> cells;
-                     for (Entity* f : fairies) cells.insert({f->x, f->y});
-                     const int column = turn == 13 ? 7 : (turn == 15 ? 11 : 8);
-                     if (turn >= 12) {
-                         EXPECT_EQ(cells, (std::set<CellPair>{{column, -2}, {column, -1}, {column, 0}, {column, 1},
-                                                              {column, 2}}))
-                             << "mode " << mode << " count " << turn;
-                     }
-                     if (turn == 14) {
-                         for (Entity& p : live().projectiles) EXPECT_FALSE(p.isLive());
-                     }
-                 }
-                 Collect(&shots, 15);
-                 ASSERT_EQ(shots.size(), 15u) << "mode " << mode;  // NORMAL: columns 11, 10, 9
-                 for (const Shot& s : shots) {
-                     const int sprite = s.x == 11 ? 4 : (s.x == 10 ? 2 : 0);
-                     EXPECT_EQ(s.sprite, sprite);
-                     EXPECT_GE(s.x, 9);
-                     EXPECT_EQ(s.group, kStraightBulletGroup);
-                     EXPECT_EQ(s.movement, StrCode("mp_xy_movement"));
-                     EXPECT_EQ((std::vector<int>(s.w, s.w + 5)), (std::vector<int>{-2, 0, 1, 0, 999}));
-                 }
-                 for (Entity* f : fairies) f->flags = 0;
-             }
-         }},
-    };
-    for (const EdgeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        live().player.x = 0;
-        live().player.y = 0;
-        c.run();
+    const Dodge dodges[] = {{{-1, -1, 1}, -2}, {{1, 1, -1}, 2}, {{-2, 1}, -2}};
+    for (const Dodge& d : dodges) {
+        std::vector<Entity*> others;
+        for (int row : d.rows) {
+            Entity* o = Enemy("mp_fairy_s3_01", 12, row, kDifficultyNormal);
+            o->prevY = row;
+            others.push_back(o);
+        }
+        Entity* c = Enemy("mp_itemCarrier04", 9, 0, kDifficultyNormal);
+        c->moveWork[0] = 1;
+        c->moveWork[1] = 7;  // this turn counts 8
+        PatternRegistry::GetInstance().callMovement(c, c->movementKey);
+        EXPECT_EQ(c->y, d.expected);
+        EXPECT_EQ(c->x, 10);
+        c->flags = 0;
+        for (Entity* o : others) o->flags = 0;
+    }
+}
+
+// Five formation fairies close into a wall in column 8 and fire their lines
+// on count 15.
+TEST_F(Sc1Stage3EnemiesTest, FiveFormationFairiesCloseIntoAWallAndFireTheirLinesOnCountFifteen) {
+    for (const int mode : {kFormationLate, kFormationEarly}) {
+        std::vector<Entity*> fairies;
+        std::vector<Shot> shots;
+        for (Entity& p : live().projectiles) p.flags = 0;
+        for (int turn = 1; turn <= 15; ++turn) {
+            const bool spawns = mode == kFormationLate ? turn <= 5 : (turn <= 4 || turn == 8);
+            if (spawns) {
+                const bool odd = turn % 2 == 1;
+                const int x = turn == 8 ? 10 : turn + 5;
+                Entity* f = Enemy("mp_fairy_s3_03", x, turn == 8 || !odd ? -1 : -2, kDifficultyNormal);
+                f->moveWork[kFormationWordMode] = mode;
+                f->moveWork[kFormationWordCount] = turn;
+                fairies.push_back(f);
+            }
+            for (Entity* f : fairies) PatternRegistry::GetInstance().callMovement(f, f->movementKey);
+            std::set<CellPair> cells;
+            for (Entity* f : fairies) cells.insert({f->x, f->y});
+            const int column = turn == 13 ? 7 : (turn == 15 ? 11 : 8);
+            if (turn >= 12) {
+                EXPECT_EQ(cells, (std::set<CellPair>{{column, -2}, {column, -1}, {column, 0}, {column, 1},
+                                                     {column, 2}}))
+                    << "mode " << mode << " count " << turn;
+            }
+            if (turn == 14) {
+                for (Entity& p : live().projectiles) EXPECT_FALSE(p.isLive());
+            }
+        }
+        Collect(&shots, 15);
+        ASSERT_EQ(shots.size(), 15u) << "mode " << mode;  // NORMAL: columns 11, 10, 9
+        for (const Shot& s : shots) {
+            const int sprite = s.x == 11 ? 4 : (s.x == 10 ? 2 : 0);
+            EXPECT_EQ(s.sprite, sprite);
+            EXPECT_GE(s.x, 9);
+            EXPECT_EQ(s.group, kStraightBulletGroup);
+            EXPECT_EQ(s.movement, StrCode("mp_xy_movement"));
+            EXPECT_EQ((std::vector<int>(s.w, s.w + 5)), (std::vector<int>{-2, 0, 1, 0, 999}));
+        }
+        for (Entity* f : fairies) f->flags = 0;
     }
 }
 

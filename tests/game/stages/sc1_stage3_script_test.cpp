@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/media/input_control.h"
 #include "game/player/ice_character.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/scenario1/sc1_stage3_enemies.h"
@@ -21,8 +19,7 @@
 #include "game/stages/stage_patterns.h"
 #include "game/stages/stage_table.h"
 #include "game/world/entities/entity_pools.h"
-#include "tests/support/renew.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/stage_script_fixture.h"
 
 namespace {
 
@@ -39,49 +36,21 @@ constexpr StringCode kHollinKind = 0xA3508F3434AA0DEEull;
 
 using CellPair = std::pair<int, int>;
 
-class Sc1Stage3ScriptTest : public WorldFixture {
+class Sc1Stage3ScriptTest : public StageScriptFixture {
 protected:
-    void SetUp() override {
-        WorldFixture::SetUp();
+    Sc1Stage3ScriptTest()
+        : StageScriptFixture({StrCode("mp_spawner_sc1_stage3"), StrCode("ap_spawner_sc1_stage3"),
+                              mp_spawner_sc1_stage3, ap_spawner_sc1_stage3, 18}) {}
+    void RegisterPatterns() override {
         registerSpawnerPatterns();
         registerSc1Stage1EnemyPatterns();
         registerSc1Stage2EnemyPatterns();
         registerSc1Stage3EnemyPatterns();
-        game().keptColumnMin = -5;
-        game().keptColumnMax = 18;
-        live().player.flags = kEntityLive;
-        spawner = createSpawner(StrCode("mp_spawner_sc1_stage3"), StrCode("ap_spawner_sc1_stage3"));
-        spawner->difficulty = kDifficultyNormal;
-    }
-    void TearDown() override {
-        test_support::Renew(InputControl::GetInstance());
-        test_support::Renew(CheatMenu::GetInstance());
-    }
-    void Turn() { mp_spawner_sc1_stage3(spawner); }
-    void Turns(int n) {
-        for (int i = 0; i < n; ++i) Turn();
-    }
-    void Frame() { ap_spawner_sc1_stage3(spawner, nullptr); }
-    void Enter(int state, int turnCount = 0) {
-        spawner->moveWork[kStageWordInitialised] = 1;
-        spawner->moveWork[kStageWordState] = state;
-        spawner->moveWork[kStageWordTurnCount] = turnCount;
-    }
-    int State() const { return spawner->moveWork[kStageWordState]; }
-    int Count() const { return spawner->moveWork[kStageWordTurnCount]; }
-    std::vector<Entity*> Enemies(StringCode key = 0) {
-        std::vector<Entity*> out;
-        for (Entity& e : live().enemies)
-            if (e.isLive() && (key == 0 || e.movementKey == key)) out.push_back(&e);
-        return out;
     }
     std::set<CellPair> Cells(StringCode key) {
         std::set<CellPair> out;
         for (Entity* e : Enemies(key)) out.insert({e->x, e->y});
         return out;
-    }
-    void ClearEnemies() {
-        for (Entity& e : live().enemies) e.flags = 0;
     }
     // Idle enemies far off, standing still while the script runs.
     void Crowd(int n) {
@@ -92,8 +61,6 @@ protected:
             e->hp = 1;
         }
     }
-
-    Entity* spawner = nullptr;
 };
 
 TEST_F(Sc1Stage3ScriptTest, TheTimedStatesLastTheSongAndJumpsSeekToTheirFirstBeat) {
@@ -335,8 +302,8 @@ TEST_F(Sc1Stage3ScriptTest, FormationsAndCarriersComeWhereTheScriptPutsThem) {
 }
 
 TEST_F(Sc1Stage3ScriptTest, ATurnsDebugJumpMovesOneStateAndKeepsTheField) {
-    GameInput* next = InputControl::GetInstance().RegisterDefault("debug-gonext", 0);
-    GameInput* prev = InputControl::GetInstance().RegisterDefault("debug-goprev", 0);
+    GameInput* next = DebugInput("debug-gonext");
+    GameInput* prev = DebugInput("debug-goprev");
     Entity* stay = createEnemy();
     stay->x = 12;
     stay->hp = 1;
@@ -380,7 +347,7 @@ TEST_F(Sc1Stage3ScriptTest, ATurnsDebugJumpMovesOneStateAndKeepsTheField) {
 }
 
 TEST_F(Sc1Stage3ScriptTest, TheSimulatedTurnTakesNoDebugJump) {
-    GameInput* next = InputControl::GetInstance().RegisterDefault("debug-gonext", 0);
+    GameInput* next = DebugInput("debug-gonext");
     Enter(3, 4);
     next->downFrames = 1;
     game().simulating = 1;
@@ -391,11 +358,7 @@ TEST_F(Sc1Stage3ScriptTest, TheSimulatedTurnTakesNoDebugJump) {
 }
 
 TEST_F(Sc1Stage3ScriptTest, JumpToBossMovesToStateThirtyTwoAtTheSongsEnd) {
-    CheatMenu& menu = CheatMenu::GetInstance();
-    menu.enabled = true;
-    menu.AddEntry("jumptoboss", "root", "jumptoboss", "");
-    menu.entries.find(StrCode("jumptoboss")).value().state = true;
-    menu.delivered = true;
+    ChooseJumpToBoss();
     Enter(12, 3);
     Frame();
     EXPECT_EQ(State(), kSc1Stage3FirstHandOverState);

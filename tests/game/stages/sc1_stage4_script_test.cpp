@@ -10,9 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
 #include "engine/core/save_file_handler.h"
-#include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/scenario1/sc1_stage4_enemies.h"
@@ -20,8 +18,7 @@
 #include "game/stages/stage_patterns.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/progress/stage_records.h"
-#include "tests/support/renew.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/stage_script_fixture.h"
 
 namespace {
 
@@ -36,46 +33,21 @@ constexpr StringCode kGaela = StrCode("mp_midboss_gaela");
 constexpr StringCode kGaelaKind = 0xBF24DB9F5F1EBDAEull;
 constexpr StringCode kPeliaKind = 0x001AE46CBD255743ull;
 
-class Sc1Stage4ScriptTest : public WorldFixture {
+class Sc1Stage4ScriptTest : public StageScriptFixture {
 protected:
+    Sc1Stage4ScriptTest()
+        : StageScriptFixture({StrCode("mp_spawner_sc1_stage4"), StrCode("ap_spawner_sc1_stage4"),
+                              mp_spawner_sc1_stage4, ap_spawner_sc1_stage4, 18}) {}
     void SetUp() override {
-        WorldFixture::SetUp();
+        StageScriptFixture::SetUp();
+        game().scenario = 1;
+        game().stage = 4;
+    }
+    void RegisterPatterns() override {
         registerSpawnerPatterns();
         registerSc1Stage1EnemyPatterns();
         registerSc1Stage4EnemyPatterns();
-        game().keptColumnMin = -5;
-        game().keptColumnMax = 18;
-        game().scenario = 1;
-        game().stage = 4;
-        live().player.flags = kEntityLive;
-        spawner = createSpawner(StrCode("mp_spawner_sc1_stage4"), StrCode("ap_spawner_sc1_stage4"));
-        spawner->difficulty = kDifficultyNormal;
     }
-    void TearDown() override {
-        test_support::Renew(InputControl::GetInstance());
-        test_support::Renew(CheatMenu::GetInstance());
-    }
-    void Turn() { mp_spawner_sc1_stage4(spawner); }
-    void Turns(int n) {
-        for (int i = 0; i < n; ++i) Turn();
-    }
-    void Enter(int state, int turnCount = 0) {
-        spawner->moveWork[kStageWordInitialised] = 1;
-        spawner->moveWork[kStageWordState] = state;
-        spawner->moveWork[kStageWordTurnCount] = turnCount;
-    }
-    int State() const { return spawner->moveWork[kStageWordState]; }
-    int Count() const { return spawner->moveWork[kStageWordTurnCount]; }
-    std::vector<Entity*> Enemies(StringCode key = 0) {
-        std::vector<Entity*> out;
-        for (Entity& e : live().enemies)
-            if (e.isLive() && (key == 0 || e.movementKey == key)) out.push_back(&e);
-        return out;
-    }
-    void ClearEnemies() {
-        for (Entity& e : live().enemies) e.flags = 0;
-    }
-    Entity* Word(int w) { return getEnemyPtr(static_cast<EntityHandle>(spawner->moveWork[w])); }
     // The table row of `key` as a fresh spawn fills it.
     Entity* Spawn(StringCode key, int difficulty) {
         spawner->difficulty = difficulty;
@@ -87,8 +59,6 @@ protected:
     void TurnsUntil(int turn) {
         while (Count() + 1 < turn) Turn();
     }
-
-    Entity* spawner = nullptr;
 };
 
 TEST_F(Sc1Stage4ScriptTest, TheTimedStatesLastTheSongAndJumpsSeekToTheirFirstBeat) {
@@ -494,8 +464,8 @@ TEST_F(Sc1Stage4ScriptTest, StartingAtThePairCreatesItThenStartsIt) {
 // --- the developer's jumps ----------------------------------------------------------------
 
 TEST_F(Sc1Stage4ScriptTest, PerTurnJumpsMoveOneStateStopAtZeroAndLeaveTheField) {
-    GameInput* next = InputControl::GetInstance().RegisterDefault("debug-gonext", 0);
-    GameInput* prev = InputControl::GetInstance().RegisterDefault("debug-goprev", 0);
+    GameInput* next = DebugInput("debug-gonext");
+    GameInput* prev = DebugInput("debug-goprev");
     game().ingameFrame = 40;
     Enter(0, 5);
     game().beatClock.beat = 9;
@@ -536,7 +506,7 @@ TEST_F(Sc1Stage4ScriptTest, PerTurnJumpsMoveOneStateStopAtZeroAndLeaveTheField) 
 }
 
 TEST_F(Sc1Stage4ScriptTest, PerTurnJumpsDoNothingWhileSimulating) {
-    GameInput* next = InputControl::GetInstance().RegisterDefault("debug-gonext", 0);
+    GameInput* next = DebugInput("debug-gonext");
     Enter(3, 2);
     next->downFrames = 1;
     game().simulating = 1;

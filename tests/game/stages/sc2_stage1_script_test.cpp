@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/media/input_control.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/scenario1/sc1_stage2_enemies.h"
 #include "game/stages/scenario1/sc1_stage4_enemies.h"
@@ -22,8 +20,7 @@
 #include "game/stages/stage_machine.h"
 #include "game/stages/stage_table.h"
 #include "game/world/entities/entity_pools.h"
-#include "tests/support/renew.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/stage_script_fixture.h"
 
 namespace {
 
@@ -35,43 +32,11 @@ constexpr StringCode kBall01 = StrCode("mp_ball_sc2st1_01");
 constexpr StringCode kBall02 = StrCode("mp_ball_sc2st1_02");
 constexpr StringCode kDorenaKind = 0x7265F7A2AE8F369Full;
 
-class Sc2Stage1ScriptTest : public WorldFixture {
+class Sc2Stage1ScriptTest : public StageScriptFixture {
 protected:
-    void SetUp() override {
-        WorldFixture::SetUp();
-        game().keptColumnMin = -5;
-        game().keptColumnMax = 22;
-        live().player.flags = kEntityLive;
-        spawner = createSpawner(StrCode("mp_spawner_sc2_stage1"), StrCode("ap_spawner_sc2_stage1"));
-        spawner->difficulty = kDifficultyNormal;
-    }
-    void TearDown() override {
-        test_support::Renew(InputControl::GetInstance());
-        test_support::Renew(CheatMenu::GetInstance());
-    }
-    void Turn() { mp_spawner_sc2_stage1(spawner); }
-    void Turns(int n) {
-        for (int i = 0; i < n; ++i) Turn();
-    }
-    void Enter(int state) {
-        spawner->moveWork[kStageWordInitialised] = 1;
-        spawner->moveWork[kStageWordState] = state;
-        spawner->moveWork[kStageWordTurnCount] = 0;
-    }
-    int State() const { return spawner->moveWork[kStageWordState]; }
-    int Count() const { return spawner->moveWork[kStageWordTurnCount]; }
-    std::vector<Entity*> Enemies(StringCode key = 0) {
-        std::vector<Entity*> out;
-        for (Entity& e : live().enemies)
-            if (e.isLive() && (key == 0 || e.movementKey == key)) out.push_back(&e);
-        return out;
-    }
-    void ClearEnemies() {
-        for (Entity& e : live().enemies) e.flags = 0;
-    }
-    Entity* Word(int w) { return getEnemyPtr(static_cast<EntityHandle>(spawner->moveWork[w])); }
-
-    Entity* spawner = nullptr;
+    Sc2Stage1ScriptTest()
+        : StageScriptFixture({StrCode("mp_spawner_sc2_stage1"), StrCode("ap_spawner_sc2_stage1"),
+                              mp_spawner_sc2_stage1, ap_spawner_sc2_stage1, 22}) {}
 };
 
 TEST_F(Sc2Stage1ScriptTest, TheTimedStatesFillTheSongAndStateZeroLastsSevenTurns) {
@@ -341,11 +306,7 @@ TEST_F(Sc2Stage1ScriptTest, RestartedAtTheBossDorenaStandsThenStartsWithTheHitCo
 }
 
 TEST_F(Sc2Stage1ScriptTest, JumpToBossGoesToStateTwentyAtBeat363) {
-    CheatMenu& menu = CheatMenu::GetInstance();
-    menu.enabled = true;
-    menu.delivered = true;
-    menu.AddEntry("jumptoboss", "root", "jumptoboss", "");
-    menu.entries.find(StrCode("jumptoboss")).value().state = true;
+    ChooseJumpToBoss();
     Enter(11);
     ap_spawner_sc2_stage1(spawner, nullptr);
     EXPECT_EQ(State(), kSc2Stage1FirstHandOverState);
@@ -355,7 +316,7 @@ TEST_F(Sc2Stage1ScriptTest, JumpToBossGoesToStateTwentyAtBeat363) {
 TEST_F(Sc2Stage1ScriptTest, DebugNextFromStateElevenEntersStateTwelveAtBeat235) {
     Enter(11);
     Turn();
-    InputControl::GetInstance().RegisterDefault("debug-gonext", 0)->downFrames = 1;
+    DebugInput("debug-gonext")->downFrames = 1;
     ap_spawner_sc2_stage1(spawner, nullptr);
     EXPECT_EQ(State(), 12);
     EXPECT_EQ(game().beatClock.beat, 7 + 16 * 10 + 64);

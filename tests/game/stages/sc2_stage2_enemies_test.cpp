@@ -221,4 +221,21 @@ TEST_F(WolfDrawTest, TheWindUpFlashesASecondCopyOnHalfTheFrames) {
     EXPECT_EQ(JobsAt(160), 0u);
 }
 
+TEST_F(WolfDrawTest, TheHpBarStandsFortyPixelsClearOfTheCurrentImage) {
+    for (int pose : {kWolfPoseStand, kWolfPoseDash}) {
+        Entity* w = Wolf(pose);
+        DrawAt(w, 4);
+        std::vector<CapturedJob> body;
+        for (const CapturedJob& j : CaptureJobs(field_, kWolfLook))
+            if (j.blendParam == 255) body.push_back(j);
+        ASSERT_EQ(body.size(), 1u) << "pose " << pose;
+        // The bar's background box: 14 px high, its centre 4 + (19 + 40) / 2
+        // px above the image in the default style, centred on it.
+        const auto bar = CaptureJobs(field_, StrCode("dot"));
+        ASSERT_GE(bar.size(), 2u) << "pose " << pose;
+        EXPECT_DOUBLE_EQ(bar[1].y, static_cast<int>(body[0].y - 33.5) - 7) << "pose " << pose;
+        w->flags = 0;
+    }
+}
+
 }  // namespace

@@ -3,56 +3,24 @@
 // ghosts' entry, the debug jumps and the boss trio.
 #include "game/stages/scenario2/sc2_stage2_script.h"
 
+#include <cstdlib>
 #include <numeric>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/media/input_control.h"
 #include "game/stages/scenario2/sc2_stage2_enemies.h"
-#include "game/stages/stage_machine.h"
-#include "game/world/entities/entity_pools.h"
-#include "tests/support/renew.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/stage_script_fixture.h"
 
 namespace {
 
 constexpr StringCode kGhostKey = StrCode("mp_ghost_sc2st2_01");
 
-class Sc2Stage2ScriptTest : public WorldFixture {
+class Sc2Stage2ScriptTest : public StageScriptFixture {
 protected:
-    void SetUp() override {
-        WorldFixture::SetUp();
-        game().keptColumnMin = -5;
-        game().keptColumnMax = 22;
-        live().player.flags = kEntityLive;
-        spawner = createSpawner(kSc2Stage2SpawnerKey, StrCode("ap_spawner_sc2_stage2"));
-        spawner->difficulty = kDifficultyNormal;
-    }
-    void TearDown() override {
-        test_support::Renew(InputControl::GetInstance());
-        test_support::Renew(CheatMenu::GetInstance());
-    }
-    void Turn() { mp_spawner_sc2_stage2(spawner); }
-    void Turns(int n) {
-        for (int i = 0; i < n; ++i) Turn();
-    }
-    void Enter(int state) {
-        spawner->moveWork[kStageWordInitialised] = 1;
-        spawner->moveWork[kStageWordState] = state;
-        spawner->moveWork[kStageWordTurnCount] = 0;
-    }
-    int State() const { return spawner->moveWork[kStageWordState]; }
-    std::vector<Entity*> Enemies(StringCode key = 0) {
-        std::vector<Entity*> out;
-        for (Entity& e : live().enemies)
-            if (e.isLive() && (key == 0 || e.movementKey == key)) out.push_back(&e);
-        return out;
-    }
-    void ClearEnemies() {
-        for (Entity& e : live().enemies) e.flags = 0;
-    }
+    Sc2Stage2ScriptTest()
+        : StageScriptFixture({kSc2Stage2SpawnerKey, StrCode("ap_spawner_sc2_stage2"), mp_spawner_sc2_stage2,
+                              ap_spawner_sc2_stage2, 22}) {}
     Entity* AddWolf() {
         Entity* w = createEnemy();
         w->flags = kEntityLive;
@@ -60,8 +28,6 @@ protected:
         w->x = 6;
         return w;
     }
-
-    Entity* spawner = nullptr;
 };
 
 TEST_F(Sc2Stage2ScriptTest, TheTimedStatesLast447BeatsAndJumpToBossSeeksThere) {
@@ -71,11 +37,7 @@ TEST_F(Sc2Stage2ScriptTest, TheTimedStatesLast447BeatsAndJumpToBossSeeksThere) {
     for (int s = kSc2Stage2FirstHandOverState; s < kSc2Stage2StateTableSize; ++s) EXPECT_EQ(lengths[s], 0);
     EXPECT_EQ(sc2Stage2BeatOfState(6), 95);
 
-    CheatMenu& menu = CheatMenu::GetInstance();
-    menu.enabled = true;
-    menu.delivered = true;
-    menu.AddEntry("jumptoboss", "root", "jumptoboss", "");
-    menu.entries.find(StrCode("jumptoboss")).value().state = true;
+    ChooseJumpToBoss();
     Enter(11);
     ap_spawner_sc2_stage2(spawner, nullptr);
     EXPECT_EQ(State(), kSc2Stage2FirstHandOverState);
@@ -86,7 +48,7 @@ TEST_F(Sc2Stage2ScriptTest, TheTimedStatesLast447BeatsAndJumpToBossSeeksThere) {
 TEST_F(Sc2Stage2ScriptTest, DebugNextSetsTheStageTurnToTheBeatSoughtTo) {
     Enter(5);
     Turn();
-    InputControl::GetInstance().RegisterDefault("debug-gonext", 0)->downFrames = 1;
+    DebugInput("debug-gonext")->downFrames = 1;
     ap_spawner_sc2_stage2(spawner, nullptr);
     EXPECT_EQ(State(), 6);
     EXPECT_EQ(game().beatClock.beat, 95);
@@ -111,15 +73,23 @@ TEST_F(Sc2Stage2ScriptTest, RabbitsCarryTheStageTurnAsTheirPhase) {
     EXPECT_EQ(rabbits[0]->moveWork[kSc2RabbitPhase], 96);
 }
 
-TEST_F(Sc2Stage2ScriptTest, StateSixteenSkipsTheRabbitWhileSixLive) {
-    Enter(16);
-    for (int i = 0; i < 6; ++i) {
-        Entity* r = createEnemy();
-        r->flags = kEntityLive;
-        r->movementKey = kSc2St2RabbitKey;
+TEST_F(Sc2Stage2ScriptTest, StatesSixteenAndSeventeenSkipTheRabbitWhileSixLive) {
+    // The STATE, the rabbits alive before its first turn, and the rabbits after it.
+    const struct {
+        int state;
+        size_t before, after;
+    } cases[] = {{16, 6, 6}, {16, 5, 6}, {17, 6, 6}, {17, 5, 6}};
+    for (const auto& c : cases) {
+        ClearEnemies();
+        Enter(c.state);
+        for (size_t i = 0; i < c.before; ++i) {
+            Entity* r = createEnemy();
+            r->flags = kEntityLive;
+            r->movementKey = kSc2St2RabbitKey;
+        }
+        Turn();
+        EXPECT_EQ(Enemies(kSc2St2RabbitKey).size(), c.after) << "STATE " << c.state << ", " << c.before << " alive";
     }
-    Turn();
-    EXPECT_EQ(Enemies(kSc2St2RabbitKey).size(), 6u);
 }
 
 // A new wolf needs these turns without one; STATE 16 clears the wait.
@@ -216,6 +186,44 @@ TEST_F(Sc2Stage2ScriptTest, LayoutRequestsMoveTheFieldRightAndBack) {
     EXPECT_NEAR(game().fieldOriginX, 225.0, 0.5);
 }
 
+TEST_F(Sc2Stage2ScriptTest, TheSecondPairOfGhostStatesMovesTheFieldAlike) {
+    // Per STATE, the request on its first turn, on its turn 15 and on its last.
+    const struct {
+        int state;
+        int first, fifteenth, last;
+    } cases[] = {{17, kLayoutHome, kLayoutHome, kLayoutHome},
+                 {18, kLayoutRight, kLayoutRight, kLayoutRight},
+                 {19, kLayoutRight, kLayoutRight, kLayoutHome},
+                 {20, kLayoutHome, kLayoutHome, kLayoutHome}};
+    for (const auto& c : cases) {
+        Enter(c.state);
+        spawner->moveWork[kSc2Stage2WolfCooldown] = 99;
+        spawner->moveWork[kSc2Stage2UniqueCooldown] = 99;
+        Turn();
+        EXPECT_EQ(spawner->animWork[kSc2Stage2LayoutRequest], c.first) << "STATE " << c.state;
+        Turns(14);
+        EXPECT_EQ(spawner->animWork[kSc2Stage2LayoutRequest], c.fifteenth) << "STATE " << c.state;
+        Turn();
+        EXPECT_EQ(spawner->animWork[kSc2Stage2LayoutRequest], c.last) << "STATE " << c.state;
+        ClearEnemies();
+    }
+    Frame();  // the first frame clears the request
+    game().fieldOriginX = 225.0;
+    spawner->animWork[kSc2Stage2LayoutRequest] = kLayoutRight;
+    Frame();
+    for (int f = 0; f < 30; ++f) game().stepFieldOriginMove();
+    EXPECT_NEAR(game().fieldOriginX, 300.0, 0.5);
+    ClearEnemies();
+    Enter(19);
+    Turn();
+    const std::vector<Entity*> ghosts = Enemies(kGhostKey);
+    ASSERT_EQ(ghosts.size(), 2u);
+    for (Entity* g : ghosts) {
+        EXPECT_EQ(g->x, 9);
+        EXPECT_EQ(std::abs(g->y), 5) << "five rows off the field";
+    }
+}
+
 TEST_F(Sc2Stage2ScriptTest, UniqueFairiesComeOnTheirCooldownAndAreSentOffInStateTwentyTwo) {
     Enter(20);
     Turn();
@@ -272,7 +280,13 @@ TEST_F(Sc2Stage2ScriptTest, TheTrioIsCreatedAndStartedTogether) {
     EXPECT_EQ(State(), kSc2Stage2FirstHandOverState + 2);
     const StringCode songs[4] = {StrCode("sc2-boss2-0-fairies"), StrCode("sc2-boss2-1-solar"),
                                  StrCode("sc2-boss2-2-lunar"), StrCode("sc2-boss2-3-stellar")};
-    for (int layer = 0; layer < 4; ++layer) EXPECT_EQ(game().sectionStartRequest.bgm[layer], songs[layer]);
+    const SectionStartRequest& request = game().sectionStartRequest;
+    for (int layer = 0; layer < 4; ++layer) EXPECT_EQ(request.bgm[layer], songs[layer]);
+    EXPECT_EQ(request.bgm[4], 0u);
+    EXPECT_EQ(request.bgm[5], 0u);
+    EXPECT_EQ(request.firstBeat, 1);
+    EXPECT_EQ(request.turnLimit, 0x7FFFFFFF);
+    EXPECT_EQ(request.spawnerMovementKey, 0u) << "no spawner of its own";
     Entity* started[3] = {getEnemyPtr(static_cast<EntityHandle>(spawner->moveWork[5])),
                           getEnemyPtr(static_cast<EntityHandle>(spawner->moveWork[6])),
                           getEnemyPtr(static_cast<EntityHandle>(spawner->moveWork[7]))};

@@ -163,7 +163,9 @@ TEST_F(Sc2Stage3RabbitsTest, LazyFanBallNeverFiresOnEasyOrNormalEvenWhileFollowi
         for (int t = 0; t < 16; ++t) Move(lazy);
         ASSERT_EQ(lazy->moveWork[kFanFollowed], static_cast<int32_t>(r->handle));
         const size_t balls = ProjectileCount();
-        if (difficulty == kDifficultyHard) EXPECT_GT(balls, 0u);
+        if (difficulty == kDifficultyHard) {
+            EXPECT_GT(balls, 0u);
+        }
         else EXPECT_EQ(balls, 0u) << "difficulty " << difficulty;
     }
 }

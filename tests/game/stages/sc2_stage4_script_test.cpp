@@ -15,44 +15,21 @@
 #include "game/stages/stage_backgrounds.h"
 #include "game/stages/stage_machine.h"
 #include "game/world/entities/entity_pools.h"
-#include "tests/support/renew.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/stage_script_fixture.h"
 
 namespace {
 
 constexpr StringCode kEbrilKind = 0x726464F1532137A4ull;
 
-class Sc2Stage4ScriptTest : public WorldFixture {
+class Sc2Stage4ScriptTest : public StageScriptFixture {
 protected:
+    Sc2Stage4ScriptTest()
+        : StageScriptFixture({StrCode("mp_spawner_sc2_stage4"), StrCode("ap_spawner_sc2_stage4"), mp_spawner_sc2_stage4,
+                              ap_spawner_sc2_stage4, 30}) {}
     void SetUp() override {
-        WorldFixture::SetUp();
+        StageScriptFixture::SetUp();
         game().keptColumnMin = -30;
-        game().keptColumnMax = 30;
-        live().player.flags = kEntityLive;
-        spawner = createSpawner(StrCode("mp_spawner_sc2_stage4"), StrCode("ap_spawner_sc2_stage4"));
-        spawner->difficulty = kDifficultyNormal;
         backgroundCue() = 0;
-    }
-    void TearDown() override {
-        test_support::Renew(InputControl::GetInstance());
-        test_support::Renew(CheatMenu::GetInstance());
-    }
-    void Turn() { mp_spawner_sc2_stage4(spawner); }
-    void Turns(int n) {
-        for (int i = 0; i < n; ++i) Turn();
-    }
-    void Frame() { ap_spawner_sc2_stage4(spawner, nullptr); }
-    void Enter(int state, int count = 0) {
-        spawner->moveWork[kStageWordInitialised] = 1;
-        spawner->moveWork[kStageWordState] = state;
-        spawner->moveWork[kStageWordTurnCount] = count;
-    }
-    int State() const { return spawner->moveWork[kStageWordState]; }
-    std::vector<Entity*> Enemies(StringCode key) {
-        std::vector<Entity*> out;
-        for (Entity& e : live().enemies)
-            if (e.isLive() && e.movementKey == key) out.push_back(&e);
-        return out;
     }
     std::vector<Entity*> Warnings() {
         std::vector<Entity*> out;
@@ -60,11 +37,7 @@ protected:
             if (p.isLive() && p.animationKey == kSc2St4WarningDraw) out.push_back(&p);
         return out;
     }
-    Entity* FinalBoss() {
-        return getEnemyPtr(static_cast<EntityHandle>(spawner->moveWork[kSc2Stage4FinalBossHandle]));
-    }
-
-    Entity* spawner = nullptr;
+    Entity* FinalBoss() { return Word(kSc2Stage4FinalBossHandle); }
 };
 
 TEST_F(Sc2Stage4ScriptTest, TheTimedStatesFillTheSongAndJumpToBossSeeksItsEnd) {
@@ -72,11 +45,7 @@ TEST_F(Sc2Stage4ScriptTest, TheTimedStatesFillTheSongAndJumpToBossSeeksItsEnd) {
     EXPECT_EQ(std::accumulate(lengths, lengths + kSc2Stage4FirstHandOverState, 0), 291);
     EXPECT_EQ(lengths[10], 4);
     for (int s = kSc2Stage4FirstHandOverState; s < kSc2Stage4StateTableSize; ++s) EXPECT_EQ(lengths[s], 0);
-    CheatMenu& menu = CheatMenu::GetInstance();
-    menu.enabled = true;
-    menu.delivered = true;
-    menu.AddEntry("jumptoboss", "root", "jumptoboss", "");
-    menu.entries.find(StrCode("jumptoboss")).value().state = true;
+    ChooseJumpToBoss();
     Enter(11);
     Frame();
     EXPECT_EQ(State(), kSc2Stage4FirstHandOverState);

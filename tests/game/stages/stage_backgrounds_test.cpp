@@ -460,6 +460,25 @@ TEST_F(StageBackgroundsTest, OpenedDoorFlaresIntoAGlow) {
     }
 }
 
+TEST_F(StageBackgroundsTest, ThreeScriptCuesOpenTheDoorsUnderAWhiteFlash) {
+    game().backgroundResetFlag = 1;
+    drawSc2Stage4Background(&field_, 0, 1.0, true);
+    for (int cue = 1; cue <= 3; ++cue) {
+        backgroundCue() = 1;
+        drawSc2Stage4Background(&field_, 0, 1.0, true);
+        EXPECT_EQ(backgroundWork().i32[kDoorScenePhase], cue);
+    }
+    for (int i = 0; i < kDoorCount; ++i) doorRecord(i).counter = 139;
+    Frame();
+    drawSc2Stage4Background(&field_, 0, 1.0, true);
+    EXPECT_EQ(JobsAt(7, kSc2Stage4Sprites).size(), 2u * kDoorCount) << "each door's glow and its fading flare";
+    EXPECT_TRUE(JobsAt(7, DrawFamily::Primitive).empty());
+    const std::vector<CapturedJob> flash = JobsAt(7, kBox);
+    ASSERT_EQ(flash.size(), 1u);
+    EXPECT_EQ(flash[0].color & 0xFFFFFF, 0xFFFFFF);
+    EXPECT_EQ(flash[0].blendParam, static_cast<int>(255 - 255 * 2 / 32.0));
+}
+
 TEST_F(StageBackgroundsTest, DoorSceneStandsStillButItsTimerRuns) {
     game().backgroundResetFlag = 1;
     drawSc2Stage4Background(&field_, 0, 1.0, true);

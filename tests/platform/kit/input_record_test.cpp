@@ -11,22 +11,13 @@
 #include "kit/input.h"
 #include "kit/virtual_input.h"
 #include "kit/window.h"
+#include "tests/support/self_child.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::string RunChild(const std::string& env) {
-    const std::string command = env + " CM_INPUT_RECORD_CHILD=1 '" +
-                                std::filesystem::read_symlink("/proc/self/exe").string() +
-                                "' --gtest_filter=InputRecordChild.* 2>&1";
-    FILE* child = popen(command.c_str(), "r");
-    std::string output;
-    if (child == nullptr) return output;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, child) != nullptr)
-        output += buffer;
-    pclose(child);
-    return output;
+std::string RunRecordChild(const std::string& env) {
+    return test_support::RunSelfChild("CM_INPUT_RECORD_CHILD=1 " + env, "InputRecordChild.*");
 }
 
 // Presses keys through window-system events on frames 2, 3 and 5 (a repeat
@@ -58,11 +49,11 @@ TEST(InputRecord, RecordedKeysReplayFrameForFrame) {
     TempDir dir;
     const std::string record = (dir.path() / "keys.txt").string();
     const std::string live =
-        RunChild("KIT_RENDERER=null CM_INPUT_RECORD_LIVE=1 KIT_RECORD_INPUT='" + record + "'");
+        RunRecordChild("KIT_RENDERER=null CM_INPUT_RECORD_LIVE=1 KIT_RECORD_INPUT='" + record + "'");
     EXPECT_EQ(Seen(live), " 00 10 11 11 01 01 01") << live;
     EXPECT_EQ(dir.Read("keys.txt"),
               "# keys received, by drawn frame: FRAME KEY down|up\n2 44 down\n3 200 down\n5 44 up\n");
-    const std::string replay = RunChild("KIT_RENDERER=null KIT_INPUT_SCRIPT='" + record + "'");
+    const std::string replay = RunRecordChild("KIT_RENDERER=null KIT_INPUT_SCRIPT='" + record + "'");
     EXPECT_EQ(Seen(replay), Seen(live)) << replay;
 }
 

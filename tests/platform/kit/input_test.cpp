@@ -14,6 +14,7 @@
 #include "platform/kit/src/input_script.h"
 #include "tests/support/kit_log_capture.h"
 #include "tests/support/kit_window.h"
+#include "tests/support/self_child.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -255,14 +256,10 @@ TEST(InputScriptChild, ReportFramesWithZDown) {
 TEST(InputScript, EnvironmentScriptDrivesTheRealPumpFromTheFirstFrame) {
     TempDir dir;
     const auto script = dir.Write("script.txt", "# Z for two frames\n3 Z down\n5 Z up\n");
-    const std::string command = "CM_INPUT_SCRIPT_CHILD=1 KIT_INPUT_SCRIPT='" + script.string() +
-                                "' '" + std::filesystem::read_symlink("/proc/self/exe").string() + "' --gtest_filter=InputScriptChild.* 2>&1";
-    FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    std::string output;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, child) != nullptr) output += buffer;
-    EXPECT_EQ(pclose(child), 0) << output;
+    int status = -1;
+    const std::string output = test_support::RunSelfChild(
+        "CM_INPUT_SCRIPT_CHILD=1 KIT_INPUT_SCRIPT='" + script.string() + "'", "InputScriptChild.*", &status);
+    EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("\nframes-with-Z-down: 3 4\n"), std::string::npos) << output;
 }
 

@@ -16,24 +16,15 @@
 #include "kit/window.h"
 #include "platform/kit/src/window_state.h"
 #include "tests/support/kit_log_capture.h"
+#include "tests/support/self_child.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// Runs this binary's tests matching `filter` in a child with `env` set;
-// returns its output and exit status.
-std::string RunChild(const std::string& env, const std::string& filter, int* status) {
-    const std::string command = env + " CM_NULL_RENDERER_CHILD=1 '" +
-                                std::filesystem::read_symlink("/proc/self/exe").string() +
-                                "' --gtest_filter='" + filter + "' 2>&1";
-    FILE* child = popen(command.c_str(), "r");
-    std::string output;
-    if (child == nullptr) return output;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, child) != nullptr)
-        output += buffer;
-    *status = pclose(child);
-    return output;
+using test_support::ChildValue;
+
+std::string RunNullChild(const std::string& env, const std::string& filter, int* status) {
+    return test_support::RunSelfChild("CM_NULL_RENDERER_CHILD=1 " + env, filter, status);
 }
 
 // A 3 x 2 RGBA PNG: signature, header, one data chunk, end.
@@ -152,41 +143,34 @@ TEST(NullRendererChild, ReportTheSequence) {
     kit::End();
 }
 
-std::string Value(const std::string& output, const std::string& name) {
-    const std::string key = "\n" + name + "=";
-    const size_t at = output.find(key);
-    if (at == std::string::npos) return "(missing)";
-    return output.substr(at + key.size(), output.find('\n', at + key.size()) - at - key.size());
-}
-
 TEST(NullRenderer, BehavesAsGlEsWithoutAContextOrPixels) {
     int glesStatus = -1, nullStatus = -1;
-    const std::string gles = RunChild("KIT_RENDERER=gles", "NullRendererChild.*", &glesStatus);
-    const std::string null = RunChild("KIT_RENDERER=null", "NullRendererChild.*", &nullStatus);
+    const std::string gles = RunNullChild("KIT_RENDERER=gles", "NullRendererChild.*", &glesStatus);
+    const std::string null = RunNullChild("KIT_RENDERER=null", "NullRendererChild.*", &nullStatus);
     ASSERT_EQ(glesStatus, 0) << gles;
     ASSERT_EQ(nullStatus, 0) << null;
-    EXPECT_EQ(Value(gles, "context"), "1");
-    EXPECT_EQ(Value(null, "context"), "0") << "no GL context under null";
-    EXPECT_EQ(Value(null, "view-outside"), "-1");
-    EXPECT_EQ(Value(null, "view-w"), "4");
-    EXPECT_EQ(Value(null, "same-image-calls"), "1");
-    EXPECT_EQ(Value(null, "mixed-calls"), "5");
-    EXPECT_EQ(Value(null, "dead-draw"), "-1");
-    EXPECT_EQ(Value(null, "view-after-parent"), "0");
-    EXPECT_EQ(Value(null, "font"), "1");
-    EXPECT_NE(Value(null, "text-width"), "0");
+    EXPECT_EQ(ChildValue(gles, "context"), "1");
+    EXPECT_EQ(ChildValue(null, "context"), "0") << "no GL context under null";
+    EXPECT_EQ(ChildValue(null, "view-outside"), "-1");
+    EXPECT_EQ(ChildValue(null, "view-w"), "4");
+    EXPECT_EQ(ChildValue(null, "same-image-calls"), "1");
+    EXPECT_EQ(ChildValue(null, "mixed-calls"), "5");
+    EXPECT_EQ(ChildValue(null, "dead-draw"), "-1");
+    EXPECT_EQ(ChildValue(null, "view-after-parent"), "0");
+    EXPECT_EQ(ChildValue(null, "font"), "1");
+    EXPECT_NE(ChildValue(null, "text-width"), "0");
     for (const char* name : {"view", "view-outside", "view-w", "view-h", "same-image-calls", "mixed-calls",
                              "blend-and-blur-calls", "dead-draw", "dead-draw-log-lines", "view-after-parent",
                              "font", "text-width", "line-spacing", "text-draw", "text-calls"}) {
-        EXPECT_EQ(Value(null, name), Value(gles, name)) << name;
+        EXPECT_EQ(ChildValue(null, name), ChildValue(gles, name)) << name;
     }
-    EXPECT_EQ(Value(null, "png-sound"), "302") << "the size comes from the header";
-    EXPECT_EQ(Value(null, "async-png-sound"), "302");
+    EXPECT_EQ(ChildValue(null, "png-sound"), "302") << "the size comes from the header";
+    EXPECT_EQ(ChildValue(null, "async-png-sound"), "302");
     for (const char* name : kPngKeys)
-        EXPECT_EQ(Value(null, name), Value(gles, name)) << name;
-    EXPECT_EQ(Value(gles, "read-back"), "0");
-    EXPECT_EQ(Value(null, "read-back"), "-1");
-    EXPECT_EQ(Value(null, "read-back-log-lines"), "1");
+        EXPECT_EQ(ChildValue(null, name), ChildValue(gles, name)) << name;
+    EXPECT_EQ(ChildValue(gles, "read-back"), "0");
+    EXPECT_EQ(ChildValue(null, "read-back"), "-1");
+    EXPECT_EQ(ChildValue(null, "read-back-log-lines"), "1");
 }
 
 TEST(NullRenderer, ScreenshotIsRefusedWithOneLineAndNoFile) {
@@ -194,7 +178,7 @@ TEST(NullRenderer, ScreenshotIsRefusedWithOneLineAndNoFile) {
         TempDir dir;
         int status = -1;
         const std::string shot = (dir.path() / "shot.png").string();
-        const std::string out = RunChild("KIT_RENDERER=null KIT_SCREENSHOT=1:'" + shot + "'",
+        const std::string out = RunNullChild("KIT_RENDERER=null KIT_SCREENSHOT=1:'" + shot + "'",
                                          "NullRenderer.ScreenshotIsRefusedWithOneLineAndNoFile", &status);
         EXPECT_EQ(status, 0) << out;
         EXPECT_FALSE(std::filesystem::exists(shot));
@@ -214,7 +198,7 @@ TEST(NullRenderer, UnknownRendererStopsInit) {
     if (std::getenv("CM_NULL_RENDERER_CHILD") == nullptr) {
         int status = -1;
         const std::string out =
-            RunChild("KIT_RENDERER=vulkan", "NullRenderer.UnknownRendererStopsInit", &status);
+            RunNullChild("KIT_RENDERER=vulkan", "NullRenderer.UnknownRendererStopsInit", &status);
         EXPECT_EQ(status, 0) << out;
         return;
     }

@@ -25,6 +25,12 @@
 //   window without any GL context and draws nothing, while images, screens,
 //   fonts, draw checks and draw-call counts behave as under gles; read-back
 //   and screenshots fail (-1, logged). Any other value fails `Init`.
+// - KIT_RASTER=all|screenshots (read by `Init`; default all): under
+//   screenshots only the frames KIT_SCREENSHOT photographs are rasterised;
+//   elsewhere, drawing into a surface cleared in that frame and the one
+//   before is checked and counted but not drawn. Reading back a picture
+//   built from skipped drawing is logged once a surface. Any other value
+//   fails `Init`.
 // - KIT_RECORD_INPUT=FILE: the keys the pump received, with their frames,
 //   are written to FILE as an input script when the kit ends.
 // - SDL_VIDEODRIVER=offscreen: no window system needed; the gles renderer is

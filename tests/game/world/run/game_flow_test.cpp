@@ -123,13 +123,17 @@ TEST_F(GameFlowTest, NewPlayerClearsTheRunAndItsSnapshots) {
     game().saveBossStartPlayer();
     game().runDeaths = 3;
     game().stageDefeats = 2;
-    game().runRecordUnset[4] = 9;
+    game().holdAttemptRecord[4] = 9;
+    game().holdHitCount = 4;
+    game().holdHintRotation = 2;
     gameinit_player(false);
     EXPECT_FALSE(game().hasStageStartPlayer());
     EXPECT_FALSE(game().hasBossStartPlayer());
     EXPECT_EQ(game().runDeaths, 0);
     EXPECT_EQ(game().stageDefeats, 0);
-    for (int32_t word : game().runRecordUnset) EXPECT_EQ(word, -1);
+    for (int32_t word : game().holdAttemptRecord) EXPECT_EQ(word, -1);
+    EXPECT_EQ(game().holdHitCount, 0);
+    EXPECT_EQ(game().holdHintRotation, 0);
 }
 
 TEST_F(GameFlowTest, CharmCutComesFromTheWorldGenerator) {
