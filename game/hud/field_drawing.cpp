@@ -87,7 +87,8 @@ void drawBaseAndBackground(GameControl& g, DrawField* field, FieldFrame* frame) 
                        kFieldBlendPlain, kFieldOpaque, baseColour);
     const double u = easeOutCurve(clampUnit(2.0 * hud));
     const int backdropTop = static_cast<int>(460.0 - 100.0 * u);
-    const int backgroundOffset = static_cast<int>(100.0 * u - 100.0);
+    // The same lift the backgrounds compute for themselves, rounded alike.
+    const int backgroundOffset = backgroundYOffset(hud);
     stepExpansionCounters(g);
     if (g.displayLevel[1] <= kBackgroundRestartLevel) g.backgroundResetFlag = 1;
     drawStageBackground(field, g.scenario, g.stage, g.training != 0, backgroundOffset, g.displayLevel[1],
