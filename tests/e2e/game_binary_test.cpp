@@ -540,9 +540,16 @@ TEST(GameBinaryTest, NadeleCirclesHerselfWithShieldBits) {
     auto starLike = [](int c) {
         return ((c >> 16) & 0xFF) > 0xB0 && ((c >> 8) & 0xFF) > 0xA0 && (c & 0xFF) < 0xB0;
     };
+    // A star's body around each spot: its dark centre dot is 3 px wide, so
+    // the spot itself may fall on the dot.
+    const auto starNear = [&](int x, int y) {
+        for (auto [dx, dy] : {std::pair{0, 0}, std::pair{-4, 0}, std::pair{4, 0}, std::pair{0, -4}, std::pair{0, 4}})
+            if (starLike(PixelAt(shot, x + dx, y + dy))) return true;
+        return false;
+    };
     int bitCores = 0;
     for (auto [x, y] : {std::pair{685, 305}, std::pair{790, 348}, std::pair{748, 410}, std::pair{684, 358}}) {
-        bitCores += starLike(PixelAt(shot, x, y)) ? 1 : 0;
+        bitCores += starNear(x, y) ? 1 : 0;
     }
     EXPECT_EQ(bitCores, 4) << "the four bits around her";
     EXPECT_GT(test_support::LitPixelsIn(shot, 260, 140, 600, 450), 0) << "stars between her and the player";
