@@ -902,7 +902,11 @@ int DrawField::drawGraphBlend(GraphControl& graphs, const DrawJob& job, double s
     WorkScreens* work = WorkScreensOfTarget(graphs);
     if (work == nullptr) return 0;
     const int target = kit::GetDrawScreen();
+    // Cleared first, as the other blends clear theirs: where the target is
+    // transparent the copy must be too, not what an earlier frame's blend
+    // left in the work screen.
     kit::SetDrawScreen(work->screens[0]);
+    kit::ClearDrawScreen();
     kit::SetDrawBlendMode(kBlendAlpha, 255);
     kit::DrawImage(0, 0, target, true);
     kit::SetDrawScreen(work->screens[1]);

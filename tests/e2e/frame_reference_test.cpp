@@ -54,12 +54,9 @@ TEST(FrameReferenceTest, AnInGameFrameMatchesItsStoredPicture) {
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
     // The start seam starts scenario 1 stage 1 on the menu's first frame;
     // picture 400 is a frame of the stage (the player, the opening fairies and
-    // a bullet on the field). Every frame is rasterised: the stage
-    // background's finishing blends read work screens that keep what earlier
-    // frames left, so this picture depends on every frame before it.
+    // a bullet on the field).
     const fs::path shot = dir.path() / "frame.png";
     const std::string command = "cd '" + dir.path().string() + "' && SDL_VIDEODRIVER=offscreen KIT_TIME=virtual" +
-                                " KIT_RASTER=all" +
                                 " CM_START='scenario=1,stage=1' KIT_MAX_FRAMES=1000 KIT_SCREENSHOT='400:" +
                                 shot.string() + "' '" + CM_GAME_BINARY + "' > stdout.txt 2>&1";
     const int status = std::system(command.c_str());

@@ -1183,14 +1183,9 @@ TEST(GameBinaryTest, HollinsHoldSlidesTheFieldAndEndsOnItsCountdown) {
     constexpr int kHollinBody = 0x80D040;
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
-    std::string keys =
-        "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
-        "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
-        "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n";
-    for (int beat = 0; beat <= 12; ++beat) {
-        const int frame = static_cast<int>(std::lround(400 + beat * 3600.0 / 132.0));
-        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
-    }
+    std::vector<int> presses;
+    for (int beat = 0; beat <= 12; ++beat) presses.push_back(static_cast<int>(std::lround(400 + beat * 3600.0 / 132.0)));
+    const std::string keys = RaisedAttackKeys(presses);
     const fs::path script = dir.Write("input.txt", keys);
     const fs::path hold = dir.path() / "hold.png";
     const fs::path phase4 = dir.path() / "phase4.png";

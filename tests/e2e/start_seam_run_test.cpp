@@ -63,6 +63,7 @@ std::string WithoutRendererLines(const std::string& log) {
     std::string kept;
     for (std::string line; std::getline(in, line);) {
         if (line.find("kit::Init()]: renderer: ") != std::string::npos) continue;
+        if (line.find("kit::Init()]: KIT_RASTER=") != std::string::npos) continue;
         kept += std::regex_replace(line, kStepTime, "$1") + "\n";
     }
     return kept;
@@ -73,13 +74,13 @@ struct ParityRun {
     std::string settings, save;
 };
 
-ParityRun PlayScript(const char* renderer, const std::string& script) {
+ParityRun PlayScript(const char* renderer, const char* raster, const std::string& script) {
     TempDir dir;
     test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
     const fs::path input = dir.Write("input.txt", script);
     ParityRun result;
     result.run = RunGameBinary(CM_GAME_BINARY, dir.path(),
-                               std::string("KIT_RENDERER=") + renderer +
+                               std::string("KIT_RENDERER=") + renderer + " KIT_RASTER=" + raster +
                                    " CM_START=scenario=1,stage=1 KIT_MAX_FRAMES=900 KIT_INPUT_SCRIPT='" +
                                    input.string() + "'");
     result.settings = dir.Read(kSettingsFileName);
@@ -93,8 +94,11 @@ TEST(StartSeamRun, GlesAndNullPlayTheSameScriptToTheSameEnd) {
     const std::string script =
         "420 205 down\n422 205 up\n446 208 down\n448 208 up\n472 205 down\n474 205 up\n"
         "549 200 down\n551 200 up\n600 203 down\n640 203 up\n";
-    const ParityRun gles = PlayScript("gles", script);
-    const ParityRun null = PlayScript("null", script);
+    // The GL ES run makes its context, uploads its images and batches its
+    // draws, but rasterises no frame: only the logic is compared, and
+    // rasterising 900 stage frames would cost minutes.
+    const ParityRun gles = PlayScript("gles", "screenshots", script);
+    const ParityRun null = PlayScript("null", "all", script);
     ASSERT_EQ(gles.run.exitCode, 0) << gles.run.stdoutText;
     ASSERT_EQ(null.run.exitCode, 0) << null.run.stdoutText;
     EXPECT_FALSE(gles.save.empty());

@@ -113,48 +113,46 @@ TEST(RasterFramesChild, ReadsALayerAfterItsRedrawStops) {
     kit::End();
 }
 
+// One child test run under KIT_RASTER=all and under screenshots, frame 5
+// photographed in each.
+struct BothModes {
+    std::filesystem::path all, shots;
+    std::string allOut, shotsOut;
+};
+
+BothModes RunInBothModes(const TempDir& dir, const std::string& child) {
+    BothModes run{dir.path() / "all.png", dir.path() / "shots.png", "", ""};
+    int allStatus = -1, shotsStatus = -1;
+    run.allOut = RunRasterChild("KIT_RASTER=all KIT_SCREENSHOT=5:'" + run.all.string() + "'", child, &allStatus);
+    run.shotsOut =
+        RunRasterChild("KIT_RASTER=screenshots KIT_SCREENSHOT=5:'" + run.shots.string() + "'", child, &shotsStatus);
+    EXPECT_EQ(allStatus, 0) << run.allOut;
+    EXPECT_EQ(shotsStatus, 0) << run.shotsOut;
+    EXPECT_TRUE(std::filesystem::exists(run.shots)) << run.shotsOut;
+    EXPECT_EQ(FileBytes(run.shots), FileBytes(run.all)) << "the photographed frame is the same picture";
+    EXPECT_EQ(run.shotsOut.find("read back after its drawing was skipped"), std::string::npos) << run.shotsOut;
+    return run;
+}
+
 TEST(RasterFrames, APhotographedFrameMatchesAFullyDrawnRun) {
     if (InChild()) GTEST_SKIP();
     TempDir dir;
-    const std::filesystem::path all = dir.path() / "all.png";
-    const std::filesystem::path shots = dir.path() / "shots.png";
-    int allStatus = -1, shotsStatus = -1;
-    const std::string allOut = RunRasterChild("KIT_RASTER=all KIT_SCREENSHOT=5:'" + all.string() + "'",
-                                        "RasterFramesChild.DrawsALayerAndACache", &allStatus);
-    const std::string shotsOut = RunRasterChild("KIT_RASTER=screenshots KIT_SCREENSHOT=5:'" + shots.string() + "'",
-                                          "RasterFramesChild.DrawsALayerAndACache", &shotsStatus);
-    ASSERT_EQ(allStatus, 0) << allOut;
-    ASSERT_EQ(shotsStatus, 0) << shotsOut;
-    ASSERT_TRUE(std::filesystem::exists(shots)) << shotsOut;
-    EXPECT_EQ(FileBytes(shots), FileBytes(all)) << "the photographed frame is the same picture";
-    EXPECT_EQ(PixelAt(shots, 230, 120), 0xff0000) << "the layer's box of frame 5";
-    EXPECT_EQ(PixelAt(shots, 330, 330), 0x00ff00) << "the cache drawn before the first frame";
+    const BothModes run = RunInBothModes(dir, "RasterFramesChild.DrawsALayerAndACache");
+    EXPECT_EQ(PixelAt(run.shots, 230, 120), 0xff0000) << "the layer's box of frame 5";
+    EXPECT_EQ(PixelAt(run.shots, 330, 330), 0x00ff00) << "the cache drawn before the first frame";
     for (int frame = 1; frame <= 6; ++frame) {
         const std::string name = "calls" + std::to_string(frame);
-        EXPECT_EQ(ChildValue(shotsOut, name), ChildValue(allOut, name)) << name;
+        EXPECT_EQ(ChildValue(run.shotsOut, name), ChildValue(run.allOut, name)) << name;
     }
-    EXPECT_EQ(shotsOut.find("read back after its drawing was skipped"), std::string::npos) << shotsOut;
 }
 
 TEST(RasterFrames, ASkippedPictureReadLaterIsDrawnFirst) {
     if (InChild()) GTEST_SKIP();
     TempDir dir;
-    const std::filesystem::path all = dir.path() / "all.png";
-    const std::filesystem::path shots = dir.path() / "shots.png";
-    int allStatus = -1, shotsStatus = -1;
-    const std::string allOut = RunRasterChild("KIT_RASTER=all KIT_SCREENSHOT=5:'" + all.string() + "'",
-                                              "RasterFramesChild.ReadsALayerAfterItsRedrawStops", &allStatus);
-    const std::string shotsOut =
-        RunRasterChild("KIT_RASTER=screenshots KIT_SCREENSHOT=5:'" + shots.string() + "'",
-                       "RasterFramesChild.ReadsALayerAfterItsRedrawStops", &shotsStatus);
-    ASSERT_EQ(allStatus, 0) << allOut;
-    ASSERT_EQ(shotsStatus, 0) << shotsOut;
-    EXPECT_EQ(PixelAt(shots, 150, 150), 0xff0000) << "the layer's box, drawn in a skipped frame";
-    EXPECT_EQ(PixelAt(shots, 570, 350), 0xff0000) << "its copy in the kept screen";
-    EXPECT_NE(PixelAt(shots, 520, 40), 0) << "the badge's filter pass";
-    EXPECT_EQ(PixelAt(shots, 520, 40), PixelAt(all, 520, 40));
-    EXPECT_EQ(FileBytes(shots), FileBytes(all));
-    EXPECT_EQ(shotsOut.find("read back after its drawing was skipped"), std::string::npos) << shotsOut;
+    const BothModes run = RunInBothModes(dir, "RasterFramesChild.ReadsALayerAfterItsRedrawStops");
+    EXPECT_EQ(PixelAt(run.shots, 150, 150), 0xff0000) << "the layer's box, drawn in a skipped frame";
+    EXPECT_EQ(PixelAt(run.shots, 570, 350), 0xff0000) << "its copy in the kept screen";
+    EXPECT_NE(PixelAt(run.shots, 520, 40), 0) << "the badge's filter pass";
 }
 
 TEST(RasterFrames, APictureBuiltFromSkippedDrawingIsReported) {

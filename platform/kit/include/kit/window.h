@@ -27,10 +27,10 @@
 //   and screenshots fail (-1, logged). Any other value fails `Init`.
 // - KIT_RASTER=all|screenshots (read by `Init`; default all): under
 //   screenshots only the frames KIT_SCREENSHOT photographs are rasterised;
-//   elsewhere, drawing into a surface cleared in that frame and the one
-//   before is checked and counted but not drawn. Reading back a picture
-//   built from skipped drawing is logged once a surface. Any other value
-//   fails `Init`.
+//   elsewhere, drawing into a surface written whole in that frame and the
+//   one before is checked and counted but only written down, and drawn
+//   when something reads it after all. Reading back a picture that could
+//   not be drawn so is logged once a surface. Any other value fails `Init`.
 // - KIT_RECORD_INPUT=FILE: the keys the pump received, with their frames,
 //   are written to FILE as an input script when the kit ends.
 // - SDL_VIDEODRIVER=offscreen: no window system needed; the gles renderer is
