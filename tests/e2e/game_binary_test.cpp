@@ -524,35 +524,46 @@ TEST(GameBinaryTest, TheTriosBlockBouncesOnTheCentredFieldInPhase03) {
     EXPECT_EQ(run.report.at("x"), "2");
 }
 
-// Scenario 1 stage 2 started at its boss on NORMAL, no input. At picture 500
-// phase 01 runs: Nadele stands on column 8 (her walk from 9 begins leftward)
-// ringed by four shield bits, drawn as stars, with her star volleys flying
-// left toward the player.
+// Scenario 1 stage 2 started at its boss on NORMAL, no input. Phase 01 runs:
+// Nadele stands on column 8 ringed by four shield bits, drawn as large
+// stars, that step one cell around her each turn and rest on the four cells
+// beside her between steps (picture 510 lies mid-rest, away from both
+// steps); her star volleys fly left toward the player.
 TEST(GameBinaryTest, NadeleCirclesHerselfWithShieldBits) {
     constexpr int kNadeleBody = 0x40A0D0;
+    constexpr int kNadeleX = 737, kNadeleY = 360, kCell = 64;
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
     const fs::path shot = dir.path() / "bits.png";
-    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 520, "500:" + shot.string(), "",
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 520, "510:" + shot.string(), "",
                                   "scenario=1,stage=2,difficulty=1,boss=1");
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
-    EXPECT_EQ(PixelAt(shot, 737, 380), kNadeleBody) << "on column 8";
-    auto starLike = [](int c) {
-        return ((c >> 16) & 0xFF) > 0xB0 && ((c >> 8) & 0xFF) > 0xA0 && (c & 0xFF) < 0xB0;
+    EXPECT_EQ(PixelAt(shot, kNadeleX, 380), kNadeleBody) << "on column 8";
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_EQ(kit::ReadImageFile(shot.c_str(), &w, &h, &rgba), 0);
+    // A star's body is pale yellow, or near white while a bit blinks; the
+    // blue aura around her and the field's lines are neither.
+    auto starBody = [&](int x, int y) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return p[0] > 0xB0 && p[1] > 0xA0 && p[2] <= p[0];
     };
-    // A star's body around each spot: its dark centre dot is 3 px wide, so
-    // the spot itself may fall on the dot.
-    const auto starNear = [&](int x, int y) {
-        for (auto [dx, dy] : {std::pair{0, 0}, std::pair{-4, 0}, std::pair{4, 0}, std::pair{0, -4}, std::pair{0, 4}})
-            if (starLike(PixelAt(shot, x + dx, y + dy))) return true;
-        return false;
+    auto starPixelsIn = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += starBody(x, y) ? 1 : 0;
+        return n;
     };
-    int bitCores = 0;
-    for (auto [x, y] : {std::pair{685, 305}, std::pair{790, 348}, std::pair{748, 410}, std::pair{684, 358}}) {
-        bitCores += starNear(x, y) ? 1 : 0;
+    // Each bit covers most of a 13x13 square around its cell's centre (only
+    // its small dark centre dot is not star-coloured), so a drift of a few
+    // pixels still finds it while a volley star's edge does not.
+    constexpr int kHalf = 6, kSquare = (2 * kHalf + 1) * (2 * kHalf + 1);
+    for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{1, 0}, std::pair{0, 1}}) {
+        const int x = kNadeleX + dx * kCell, y = kNadeleY + dy * kCell;
+        EXPECT_GE(starPixelsIn(x - kHalf, y - kHalf, x + kHalf, y + kHalf), kSquare * 3 / 4)
+            << "a shield bit on the cell at (" << x << ", " << y << ")";
     }
-    EXPECT_EQ(bitCores, 4) << "the four bits around her";
-    EXPECT_GT(test_support::LitPixelsIn(shot, 260, 140, 600, 450), 0) << "stars between her and the player";
+    EXPECT_GT(starPixelsIn(260, 232, 600, 488), 0) << "stars between her and the player";
 }
 
 // Scenario 2 stage 1 started at its boss on NORMAL, no input. At picture 600
