@@ -14,7 +14,7 @@ int32_t ap_talksfx_shake_single(Entity* entity, DrawField* drawField);
 int32_t mp_staffroll_chars(Entity* entity);
 int32_t ap_staffroll_chars(Entity* entity, DrawField* drawField);
 
-// Stand-ins: the staff-roll stage's spawner only clears the strays each turn and draws nothing; it
-// still lacks the staff roll.
+// The staff-roll stage's spawner (staff_roll.h): the per-turn script and
+// the per-frame credits with the now-playing banner.
 int32_t mp_spawner_STAFFROLL_STAGE(Entity* spawner);
 int32_t ap_spawner_STAFFROLL_STAGE(Entity* spawner, DrawField* drawField);
