@@ -142,7 +142,8 @@ void startEnding(StringCode endingId) {
     requestEndingLoad();
     p.scene = static_cast<const EndingScenes::EndingScene*>(EndingScenes::Bundle::GetInstance().GetText(endingId));
     if (p.scene == nullptr) {
-        Log::Info(kEndingPlayerSource, "no ending scene %llu: nothing to play", static_cast<unsigned long long>(endingId));
+        Log::Info(kEndingPlayerSource, "no ending scene %llu: nothing to play",
+                  static_cast<unsigned long long>(endingId));
         return;
     }
     advanceEndingScript();
@@ -151,10 +152,12 @@ void startEnding(StringCode endingId) {
 // ---- the walk --------------------------------------------------------------
 
 bool isEndingLine(StringCode t) {
-    return SceneScripts::IsType(t, SceneScripts::kLineA, "line-a") || SceneScripts::IsType(t, SceneScripts::kLineB, "line-b");
+    using namespace SceneScripts;
+    return IsType(t, kLineA, "line-a") || IsType(t, kLineB, "line-b");
 }
 bool isEndingPage(StringCode t) {
-    return SceneScripts::IsType(t, SceneScripts::kPageA, "page-a") || SceneScripts::IsType(t, SceneScripts::kPageB, "page-b");
+    using namespace SceneScripts;
+    return IsType(t, kPageA, "page-a") || IsType(t, kPageB, "page-b");
 }
 
 void slotEndingLine(EndingPlayer& p) {

@@ -60,7 +60,8 @@ void startOpening(StringCode code) {
     p = OpeningPlayer{};
     p.scene = static_cast<const OpeningScenes::OpeningScene*>(OpeningScenes::Bundle::GetInstance().GetText(code));
     if (p.scene == nullptr)
-        Log::Info(kOpeningPlayerSource, "no opening scene %llu: nothing to play", static_cast<unsigned long long>(code));
+        Log::Info(kOpeningPlayerSource, "no opening scene %llu: nothing to play",
+                  static_cast<unsigned long long>(code));
 }
 
 // Counts bursts of menu presses and asks for the skip prompt after a long one.

@@ -1407,7 +1407,8 @@ TEST(GameBinaryTest, TheTitleOpensAchievementsMusicRoomAndLicencePages) {
 
 // The opening before the title, the menus into scenario 1, then the cheat
 // menu's "ending1": the scenario-1 ending is paged through with "ok", books
-// the clear, and hands over to the staff roll (stage 999). The cheat
+// the clear, and hands over to the staff roll (stage 999), which ok and
+// cancel held together run through fast before the title comes back. The cheat
 // combination is held from the start and released before the run. "pause"
 // (Esc) held ends the opening; the title is live from about frame 310.
 TEST(GameBinaryTest, TheOpeningThenTheFirstEndingPagedToItsEndBookTheClear) {
@@ -1428,15 +1429,19 @@ TEST(GameBinaryTest, TheOpeningThenTheFirstEndingPagedToItsEndBookTheClear) {
                                       "772 Digit1 down\n774 Digit1 up\n"    // scenario #1
                                       "780 Esc down\n782 Esc up\n"
                                       "880 44 down\n882 44 up\n"            // the second page
-                                      "940 44 down\n942 44 up\n");          // `end`
+                                      "940 44 down\n942 44 up\n"            // `end`
+                                      "1100 44 down\n1100 45 down\n1900 44 up\n1900 45 up\n");  // the roll, fast
     const fs::path opening = dir.path() / "opening.png";
     const fs::path title = dir.path() / "title.png";
     const fs::path first = dir.path() / "first.png";
     const fs::path second = dir.path() / "second.png";
     const fs::path black = dir.path() / "black.png";
-    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 1150,
+    const fs::path roll = dir.path() / "roll.png";
+    const fs::path back = dir.path() / "back.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 2300,
                                   "250:" + opening.string() + ",420:" + title.string() + ",860:" + first.string() +
-                                      ",920:" + second.string() + ",1010:" + black.string(),
+                                      ",920:" + second.string() + ",1010:" + black.string() + ",1150:" +
+                                      roll.string() + ",2290:" + back.string(),
                                   script.string());
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
 
@@ -1452,6 +1457,11 @@ TEST(GameBinaryTest, TheOpeningThenTheFirstEndingPagedToItsEndBookTheClear) {
     EXPECT_GT(test_support::LitPixelsIn(first, 200, 585, 700, 640), 200) << "the two lines";
     EXPECT_EQ(PixelAt(second, 400, 200), 0x8aa86a) << "the new road, sharp";
     EXPECT_EQ(PixelAt(black, 640, 300), 0x000000) << "black by the 60th fade frame";
+    // The staff roll: the first credits left of the centred field, the
+    // now-playing banner at the top right; back on the title at the end.
+    EXPECT_GT(PixelsOfColour(roll, 0xffffff, 120, 320, 420, 385), 100) << "the title and heading rows";
+    EXPECT_GT(PixelsOfColour(roll, 0xffffff, 1080, 130, 1260, 175), 50) << "the banner";
+    EXPECT_TRUE(DarkPixelOnRow(back, 385, 120, 380)) << "GAME START on the title again";
 
     EXPECT_EQ(run.report.at("stage"), "999") << "the staff roll followed the ending";
     SaveFileHandler store;
