@@ -1028,8 +1028,9 @@ TEST(GameBinaryTest, ThePracticeMenuStartsATrainingRun) {
 // row 3, after the start-up keys enabled it) closes the attempt on the
 // game-over screen, which shows the result panel below its title: the
 // totals at rest from its frame 190, nothing of them before frame 160. No
-// section was entered (the rush scripts are not built yet), so neither the
-// section line above the totals nor the worst lines below them show.
+// section was entered (the rush still waits for the first leg's item
+// choice), so neither the section line above the totals nor the worst lines
+// below them show.
 TEST(GameBinaryTest, ABossRushKnockoutShowsTheAttemptOnTheGameOverScreen) {
     TempDir dir;
     test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
