@@ -2,8 +2,6 @@
 // of the generated asset tree: it loads, runs the frame loop and exits
 // cleanly when the window closes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -51,34 +49,25 @@ struct Rgb {
     std::string Text() const { return std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b); }
 };
 
-// A screenshot's pixels at the spots, read back through the kit in a child
-// process: the test process itself forks the main loop's children and must
-// not hold a renderer of its own.
+// A screenshot's pixels at the spots (-1 for a spot off the picture), decoded
+// by the kit without a window: the test process itself starts the game and
+// must not hold a renderer of its own. Empty when the file is not a whole
+// 1280 x 720 screenshot.
 std::vector<Rgb> PixelsAt(const fs::path& png, const std::vector<Spot>& spots) {
-    const fs::path out = png.string() + ".txt";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        test_support::EnsureKitWindow();
-        const int image = kit::LoadImage(png.c_str());
-        std::ofstream file(out);
-        if (image != -1) {
-            const test_support::Pixels pixels = test_support::ReadBack(image);
-            file << pixels.w << ' ' << pixels.h << '\n';
-            for (const Spot& s : spots) {
-                const uint8_t* p = pixels.at(s.x, s.y);
-                file << int{p[0]} << ' ' << int{p[1]} << ' ' << int{p[2]} << '\n';
-            }
-        }
-        file.close();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(out);
-    int w = 0, h = 0;
+    test_support::Pixels pixels;
     std::vector<Rgb> result;
-    if (!(in >> w >> h) || w != 1280 || h != 720) return result;
-    for (Rgb c; in >> c.r >> c.g >> c.b;) result.push_back(c);
+    if (kit::ReadImageFile(png.c_str(), &pixels.w, &pixels.h, &pixels.rgba) != 0 || pixels.w != 1280 ||
+        pixels.h != 720) {
+        return result;
+    }
+    for (const Spot& s : spots) {
+        if (s.x < 0 || s.y < 0 || s.x >= pixels.w || s.y >= pixels.h) {
+            result.push_back({});
+            continue;
+        }
+        const uint8_t* p = pixels.at(s.x, s.y);
+        result.push_back({p[0], p[1], p[2]});
+    }
     return result;
 }
 
@@ -1040,8 +1029,9 @@ TEST(GameBinaryTest, ThePracticeMenuStartsATrainingRun) {
 // row 3, after the start-up keys enabled it) closes the attempt on the
 // game-over screen, which shows the result panel below its title: the
 // totals at rest from its frame 190, nothing of them before frame 160. No
-// section was entered (the rush scripts are not built yet), so neither the
-// section line above the totals nor the worst lines below them show.
+// section was entered (the rush still waits for the first leg's item
+// choice), so neither the section line above the totals nor the worst lines
+// below them show.
 TEST(GameBinaryTest, ABossRushKnockoutShowsTheAttemptOnTheGameOverScreen) {
     TempDir dir;
     test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
