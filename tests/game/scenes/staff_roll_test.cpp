@@ -14,6 +14,9 @@
 #include "game/scenes/scene_patterns.h"
 #include "game/scenes/staff_roll.h"
 #include "game/world/entities/entity.h"
+#include "game/world/entities/entity_pools.h"
+#include "game/world/looks/all_patterns.h"
+#include "tests/support/game_scene_fixture.h"
 #include "tests/support/generated_assets.h"
 #include "tests/support/looks_fixture.h"
 
@@ -285,6 +288,58 @@ TEST_F(StaffRollTest, ALetterEasesToItsCell) {
     ClearJobs(field_);
     ap_staffroll_chars(&letters, &field_);
     EXPECT_EQ(CaptureJobs(field_, StrCode("letters-test"))[0].x, 640 + 64 * 2);
+}
+
+}  // namespace staff_roll_test
+
+namespace staff_roll_test {
+
+// The staff roll started as the main loop starts it, keys through the real
+// input update: ok and cancel held together move it ten rows a turn.
+class StaffRollStageTest : public GameSceneFixture {
+protected:
+    StaffRollStageTest() : GameSceneFixture(CM_ASSET_DIR) {}
+    void SetUp() override {
+        GameSceneFixture::SetUp();
+        LoadSectionSongs();
+        LoadGeneratedSong("music-set1", "staffroll");
+        registerAllPatterns();
+        live().player.flags = kEntityLive;
+        live().player.hp = live().player.maxHp = 10000;
+    }
+    Entity* Roll() { return findSpawnerByMovement(StrCode("mp_spawner_STAFFROLL_STAGE"), nullptr); }
+};
+
+TEST_F(StaffRollStageTest, StageNineHundredNinetyNineRollsTenRowsATurnWithOkAndCancelHeld) {
+    game().startStage(1, 999, false);
+    Entity* roll = nullptr;
+    for (int frame = 0; frame < 200 && (roll == nullptr || roll->moveWork[kStaffRollWordState] == 0); ++frame) {
+        Frame();
+        roll = Roll();
+    }
+    ASSERT_NE(roll, nullptr);
+    ASSERT_EQ(roll->moveWork[kStaffRollWordState], kStaffRollScrolling);
+    EXPECT_EQ(Layer(0).key, StrCode("staffroll"));
+    auto nextTurn = [&] {
+        const int turn = game().currentTurn;
+        for (int frame = 0; frame < 100 && game().currentTurn == turn; ++frame) Frame();
+    };
+    nextTurn();
+    int before = roll->moveWork[kStaffRollWordScroll];
+    nextTurn();
+    EXPECT_EQ(roll->moveWork[kStaffRollWordScroll] - before, 1);
+    Press(44);  // Z: ok (and charge)
+    Press(45);  // X: cancel (and item)
+    Frame();
+    before = roll->moveWork[kStaffRollWordScroll];
+    nextTurn();
+    EXPECT_EQ(roll->moveWork[kStaffRollWordScroll] - before, 10);
+    Release(45);
+    Frame();
+    before = roll->moveWork[kStaffRollWordScroll];
+    nextTurn();
+    EXPECT_EQ(roll->moveWork[kStaffRollWordScroll] - before, 1) << "ok alone";
+    Release(44);
 }
 
 }  // namespace staff_roll_test
