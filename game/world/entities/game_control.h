@@ -168,8 +168,8 @@ public:
     int32_t cellSize{};
     int32_t fieldExtentLeft{}, fieldExtentRight{}, fieldExtentUp{}, fieldExtentDown{};
     // The draw pass's HUD state, stepped once a frame by the pass and zeroed
-    // by reset. The pause flash: 0 while running, +1 a paused frame, held at
-    // 10. The expansion counters follow an enlarged field (left bound not 2):
+    // by reset. The pause flash: 0 while running, +1 a paused frame, held
+    // at 10. The expansion counters follow an enlarged field (left bound not 2):
     // the spiral towards 121 by 1 (back to 0 by 2), the fade towards 33 by 1.
     int32_t pauseFlashCounter{};
     int32_t expansionSpiralCounter{};
