@@ -3,13 +3,18 @@
 // gauges, their numbers and their entrance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/easing.h"
+#include "engine/media/circular_cache.h"
+#include "engine/media/graph_control.h"
 #include "game/hud/flower_ring.h"
 #include "game/player/flower_tables.h"
 #include "game/player/ice_character.h"
 #include "tests/game/hud/hud_fixture.h"
+#include "tests/support/kit_window.h"
+#include "tests/support/renew.h"
 
 namespace {
 
@@ -275,6 +280,69 @@ TEST_F(IcePanelTest, TheHpBarStandsRightOfItsRightAlignedLabel) {
     EXPECT_DOUBLE_EQ(Of("hud-bar-gloss")[0].x, 560.0);
     EXPECT_TRUE(Of("hud-atk-label").empty()) << "gauges in place of the rows";
     EXPECT_TRUE(Of("hud-item-label").empty());
+}
+
+// With the ring's circular caches prepared (96-px cells, as the manifest
+// makes them), an unlimited charge's sweeps of 999, 899 and 799 percent are
+// looked up and drawn into cells that lie wholly on the cache screen.
+class IcePanelCacheTest : public IcePanelTest {
+protected:
+    void SetUp() override {
+        IcePanelTest::SetUp();
+        test_support::EnsureKitWindow();
+        FreshSprites();
+        AssetGroupSet groups;
+        groups.Set(1);
+        for (const char* ring : {"hud-ring-segment", "hud-ring-segment-end", "hud-ring-segment-over"})
+            GraphControl::GetInstance().RegisterSprite(StrCode(ring), 0, "img/ring.png", 0, 0, 96, 96, 0, 0, 0, 0, 1,
+                                                       1, 0, groups, 0, 0, -1, -1);
+        GraphControl::GetInstance().RegisterScreen("circular_cache", StrCode("circular_cache"), 960, false, false,
+                                                   1.0);
+        game().flowerRing = FlowerRingState{};
+    }
+    // Later tests of this binary must not find the caches.
+    void TearDown() override {
+        FreshSprites();
+        IcePanelTest::TearDown();
+    }
+    static void FreshSprites() {
+        test_support::Renew(GraphControl::GetInstance());
+        GraphControl::GetInstance().Initialize();
+    }
+};
+
+TEST_F(IcePanelCacheTest, SweepsAboveAHundredComeFromCellsOnTheCacheScreen) {
+    drawItemIconWithCount(kFlowerTableNormal, 0, 0, 30, 1.0, &field_, 8, 680.0, 645.0);  // prepares the caches
+    GraphControl& graphs = GraphControl::GetInstance();
+    int bottom = 0;
+    for (const char* ring : {"hud-ring-segment-end", "hud-ring-segment", "hud-ring-segment-over"}) {
+        uint64_t key = 0;
+        ASSERT_TRUE(graphs.FindCircularCache(StrCode(ring), &key)) << ring;
+        const CircularCache& cache = *graphs.GetCircularCache(key);
+        EXPECT_EQ(cache.originY, bottom) << ring << " below the one before";
+        bottom = cache.originY + cache.cellsDown * cache.cellHeight;
+    }
+    EXPECT_LE(bottom, CircularCache::kScreenHeight);
+
+    Player().chargeCounter = kIceChargeUnlimitedFrom;
+    Draw();
+    int cells = 0;
+    for (const DrawJob& j : field_.priorities[8].spriteJobs) {
+        if (j.family != GraphCtrl::family_GraphHandle) continue;
+        ++cells;
+        EXPECT_GE(j.cutA, 0);
+        EXPECT_GE(j.cutB, 0);
+        EXPECT_LE(j.cutC, CircularCache::kScreenWidth);
+        EXPECT_LE(j.cutD, CircularCache::kScreenHeight);
+    }
+    EXPECT_EQ(cells, 3 + 1 + 2 + 3 + 1) << "backings, the three laps, the graze ring";
+    uint64_t key = 0;
+    ASSERT_TRUE(graphs.FindCircularCache(StrCode("hud-ring-segment-end"), &key));
+    std::vector<double> swept;
+    for (const CircularCache::Cell& c : graphs.GetCircularCache(key)->cells)
+        if (c.staleness < CircularCache::kInvalid) swept.push_back(c.percentage);
+    for (double sweep : {999.0, 899.0, 799.0})
+        EXPECT_NE(std::find(swept.begin(), swept.end(), sweep), swept.end()) << sweep;
 }
 
 }  // namespace
