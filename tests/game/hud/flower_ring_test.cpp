@@ -222,6 +222,12 @@ TEST_F(FlowerRingTest, TimersCoverTablesWithManyLevelsAndCounts) {
     EXPECT_EQ(segs[229].colour, LerpColor(kBlue, 0xffffff, 19, 0, 20)) << "a count above 100 flashes";
     Ring(10, 230, 0, big);
     EXPECT_EQ(Segments()[200].colour, 0xffffff) << "and is flashed when lost";
+    // A counter below zero lights nothing and flashes only counts from 0.
+    Ring(-5, 3, 0);
+    const auto below = Segments();
+    ASSERT_EQ(below.size(), 12u);
+    EXPECT_EQ(below[0].colour, 0xffffff) << "count 0 lost";
+    EXPECT_EQ(below[3].colour, 0x303030);
 }
 
 class FlowerQueueTest : public FlowerRingTest {
