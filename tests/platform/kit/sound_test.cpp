@@ -621,7 +621,10 @@ TEST(SoundClockDevice, AdvancesWithTheRealClock) {
     const int64_t p1 = kit::GetSoundPosition(h);
     const int64_t t1 = kit::NowUs();
     const double rate = static_cast<double>(p1 - p0) * 1e6 / static_cast<double>(t1 - t0);
-    EXPECT_NEAR(rate, 44100.0, 44100.0 * 0.005);
+    // Within 2 %: the clock device mixes in whole chunks on its own thread,
+    // so on a busy machine a 3 s window can end a chunk early or late; a
+    // device on the wrong rate (48 kHz, or twice the speed) is far outside.
+    EXPECT_NEAR(rate, 44100.0, 44100.0 * 0.02);
     kit::ShutdownSound();
 }
 
