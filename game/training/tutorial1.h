@@ -61,6 +61,7 @@ inline constexpr StringCode kTutorialGhostLook = StrCode("ap_tutorials_playergho
 inline constexpr StringCode kTutorialGhostGroup = 0x000000310a22a207ULL;
 // The bullets of the dodge and graze exercises.
 inline constexpr StringCode kTutorialBulletGroup = 0xf5c9038c7f744e2aULL;
+inline constexpr StringCode kTutorialBulletSprite = 6;
 // The HP a script removal writes: the enemy goes without a drop.
 inline constexpr int32_t kTutorialRemovalHp = -52149;
 // Handed to spawnTutorialTarget as the turn-start row: the target's own row.

@@ -179,7 +179,7 @@ void fireTutorialBullet(const Entity* shooter, int row) {
     b->y = b->prevY = row;
     b->attackLevel = kTutorialBulletDamage;
     b->kind = kTutorialBulletGroup;
-    b->spriteId = 0;
+    b->spriteId = kTutorialBulletSprite;
     b->movementKey = kTutorialBulletMovement;
     b->moveWork[0] = 1;
     b->moveWork[1] = 1;
