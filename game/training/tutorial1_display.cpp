@@ -27,7 +27,6 @@ constexpr int kTut1PowerHintLevel = 8;
 constexpr double kTut1PanelWidth = 210.0;   // half-sizes of the plain box
 constexpr double kTut1PanelHeight = 62.0;
 constexpr int kTut1PanelColour = 0x101830;
-constexpr double kTut1PanelShade = 0.8;
 constexpr double kTut1TextX = kTutorial1PanelX - 196.0;
 constexpr double kTut1TextY = kTutorial1PanelY - 52.0;
 constexpr double kTut1IconX = kTutorial1PanelX - 180.0;
@@ -160,7 +159,7 @@ void tut1DrawPanel(Entity* s, DrawField* field) {
     const int alpha = tutorial1PanelAlpha(frames);
     const Tut1Hint& hint = kTut1Hints[number - 1];
     queueBox(field, kTutorial1PanelPriority, kTutorial1PanelX + dx, kTutorial1PanelY, kTut1PanelWidth,
-             kTut1PanelHeight, 0.0, 0.5, 0.5, static_cast<int>(alpha * kTut1PanelShade), kTut1PanelColour);
+             kTut1PanelHeight, 0.0, 0.5, 0.5, alpha, kTut1PanelColour);
     tut1DrawHintText(field, number, alpha, dx);
     for (int i = 0; i < 4 && hint.inputs[i] != nullptr; ++i) {
         uint64_t family = 0, id = 0;

@@ -16,7 +16,7 @@ enum Tutorial1DisplayWord : int {
 // The panel's place (its centre) and draw priority.
 inline constexpr double kTutorial1PanelX = 1040.0;
 inline constexpr double kTutorial1PanelY = 110.0;
-inline constexpr int kTutorial1PanelPriority = 40;
+inline constexpr int kTutorial1PanelPriority = 15;  // above the field, below the talk portraits
 // The slide: 16 frames in, from 400 pixels to the right; the fade-in takes 7.
 inline constexpr int kTutorial1PanelFrames = 16;
 inline constexpr double kTutorial1PanelSlide = 400.0;
