@@ -368,7 +368,7 @@ int32_t ap_bixiechan(Entity* e, DrawField* field) {
     const StringCode sprite =
         moving && u < 1.0 ? kCompanionAirFrame
                           : kCompanionGroundFrames[(frames / kCompanionGroundFrameTime) % 4];
-    field->queueSprite(e->kind, sprite, kCompanionPriority, at.x, at.y, 1.0, 1.0, 0.0, true, false, 0.5, 0.5,
+    field->queueSprite(e->kind, sprite, kCompanionPriority, at.x, at.y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
                        kPlainBlend, kOpaque, kWhite);
     return 0;
 }

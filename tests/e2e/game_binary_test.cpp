@@ -252,6 +252,29 @@ TEST(GameBinaryTest, TheFirstGameStartPlaysTheTutorialAndTheNextTitleShowsEveryE
     EXPECT_FALSE(fs::exists(late)) << "cancel twice quit the game";
 }
 
+// A fresh save's first GAME START plays the first tutorial; "ok" tapped every
+// 40 frames walks its opening talk and the first exercise's talk, and the
+// exercise's four rings stand two cells from the centre, beside the hint
+// panel, with the companion at column 11.
+TEST(GameBinaryTest, TheFirstTutorialsFirstExerciseShowsItsRingsAndHintPanel) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    std::string keys = "100 44 down\n300 44 up\n450 44 down\n455 44 up\n";
+    for (int frame = 600; frame < 1000; frame += 40) {
+        keys += std::to_string(frame) + " 44 down\n" + std::to_string(frame + 3) + " 44 up\n";
+    }
+    const fs::path script = dir.Write("keys.txt", keys);
+    const fs::path shot = dir.path() / "exercise1.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 1010, "1000:" + shot.string(), script.string());
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    constexpr int kIdleRing = 0xFF6600;
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{97, 360}, {353, 360}, {225, 232}, {225, 488}}) {
+        EXPECT_EQ(PixelAt(shot, x, y), kIdleRing) << x << "," << y;
+    }
+    EXPECT_EQ(PixelAt(shot, 1240, 110), 0x101830) << "the hint panel";
+    EXPECT_EQ(PixelAt(shot, 225, 368), kCharacterBody) << "the player in the centre";
+}
+
 // An input script of taps (key down on the frame, up two frames later) after
 // "ok" held through the logo.
 std::string TapScript(const std::vector<std::pair<int, int>>& taps) {
