@@ -24,7 +24,7 @@ constexpr int kTut1PowerHintCap = 8;
 constexpr int kTut1PowerHintLevel = 8;
 
 // The panel's place and parts.
-constexpr double kTut1PanelWidth = 210.0;   // half-sizes of the plain box
+constexpr double kTut1PanelWidth = 210.0;  // half-sizes of the plain box
 constexpr double kTut1PanelHeight = 62.0;
 constexpr int kTut1PanelColour = 0x101830;
 constexpr double kTut1TextX = kTutorial1PanelX - 196.0;
@@ -61,7 +61,9 @@ constexpr Tut1Hint kTut1Hints[kTutorial1HintCount] = {
     {{"item"}, 1},
 };
 
-int32_t& tut1Anim(Entity* s, int word) { return s->animWork[word]; }
+int32_t& tut1Anim(Entity* s, int word) {
+    return s->animWork[word];
+}
 
 // Step one of the display: the hint flags turn the player's state into the
 // exercise counter.
@@ -134,8 +136,9 @@ void tut1DrawHintText(DrawField* field, int number, int alpha, double dx) {
 void tut1DrawCounter(Entity* s, DrawField* field, int goal, int alpha, double dx) {
     if (goal <= 0) return;
     const int value = s->moveWork[kTutorialWordCounter];
-    const double pop = std::clamp(1.0 - tut1Anim(s, kTutorial1AnimCounterFrames) /
-                                            static_cast<double>(kTut1CounterPopFrames), 0.0, 1.0);
+    const double pop = std::clamp(
+        1.0 - tut1Anim(s, kTutorial1AnimCounterFrames) / static_cast<double>(kTut1CounterPopFrames), 0.0,
+        1.0);
     // A rise pops the count up, a fall shrinks it.
     const double sign = tut1Anim(s, kTutorial1AnimCounterRise) != 0 ? 1.0 : -1.0;
     char line[32];
@@ -165,8 +168,8 @@ void tut1DrawPanel(Entity* s, DrawField* field) {
         uint64_t family = 0, id = 0;
         InputControl::GetInstance().GetGameInputIcon(StrCode(hint.inputs[i]), family, id);
         if (family == 0) continue;
-        field->queueSprite(family, id, kTutorial1PanelPriority + 1, kTut1IconX + dx + kTut1IconStep * i, kTut1IconY,
-                           1.0, 1.0, 0.0, false, false, 0.5, 0.5, kTut1Blend, alpha, 0xffffff);
+        field->queueSprite(family, id, kTutorial1PanelPriority + 1, kTut1IconX + dx + kTut1IconStep * i,
+                           kTut1IconY, 1.0, 1.0, 0.0, false, false, 0.5, 0.5, kTut1Blend, alpha, 0xffffff);
     }
     tut1DrawCounter(s, field, hint.goal, alpha, dx);
 }

@@ -6,11 +6,11 @@
 
 // Animation words of the tutorial spawner the display keeps for itself.
 enum Tutorial1DisplayWord : int {
-    kTutorial1AnimPanelNumber = 0,   // the hint on the panel; 0 = none
-    kTutorial1AnimPanelFrames = 1,   // 0..16: slid in at 16
-    kTutorial1AnimCounterShown = 2,  // the counter as last seen
-    kTutorial1AnimCounterFrames = 3, // frames since it changed
-    kTutorial1AnimCounterRise = 4,   // 1 when it last rose, 0 when it fell
+    kTutorial1AnimPanelNumber = 0,    // the hint on the panel; 0 = none
+    kTutorial1AnimPanelFrames = 1,    // 0..16: slid in at 16
+    kTutorial1AnimCounterShown = 2,   // the counter as last seen
+    kTutorial1AnimCounterFrames = 3,  // frames since it changed
+    kTutorial1AnimCounterRise = 4,    // 1 when it last rose, 0 when it fell
 };
 
 // The panel's place (its centre) and draw priority.

@@ -28,16 +28,28 @@ struct Tut1TouchExercise {
     int secondAt;
 };
 constexpr Tut1TouchExercise kTut1StepTargets = {
-    kTarget1Movement, {{-2, 0, 0}, {2, 0, 0}, {0, -2, 0}, {0, 2, 0}}, 4,
-    {{-1, -2, 0}, {2, -1, 0}, {1, 2, 0}, {-2, 1, 0}}, 4, 4,
+    kTarget1Movement,
+    {{-2, 0, 0}, {2, 0, 0}, {0, -2, 0}, {0, 2, 0}},
+    4,
+    {{-1, -2, 0}, {2, -1, 0}, {1, 2, 0}, {-2, 1, 0}},
+    4,
+    4,
 };
 constexpr Tut1TouchExercise kTut1DiagonalTargets = {
-    kTarget2Diagonal, {{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}}, 4,
-    {{-2, 2, 0}, {-2, 0, 0}, {0, 2, 0}, {-1, 1, 0}}, 4, 4,
+    kTarget2Diagonal,
+    {{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}},
+    4,
+    {{-2, 2, 0}, {-2, 0, 0}, {0, 2, 0}, {-1, 1, 0}},
+    4,
+    4,
 };
 constexpr Tut1TouchExercise kTut1ChargeTargets = {
-    kTarget8Charge, {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}}, 3,
-    {{-2, -2, 0}, {0, -2, 0}, {2, -2, 0}, {2, 0, 0}, {2, 2, 0}}, 5, 3,
+    kTarget8Charge,
+    {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}},
+    3,
+    {{-2, -2, 0}, {0, -2, 0}, {2, -2, 0}, {2, 0, 0}, {2, 2, 0}},
+    5,
+    3,
 };
 
 // Attack exercises: a first wave; `secondAt` defeats plus three turns, a
@@ -52,12 +64,22 @@ struct Tut1AttackExercise {
     int doneAt;
 };
 constexpr Tut1AttackExercise kTut1AttackTargets = {
-    kTarget3AttackMe, {{6, -2, kTut1RightEntry}, {5, 0, kTut1RightEntry}, {6, 2, kTut1RightEntry}}, 3,
-    {{-3, 1, kTut1LeftEntry}, {-3, -1, kTut1LeftEntry}, {8, 0, kTut1RightEntry}}, 3, 3, 6,
+    kTarget3AttackMe,
+    {{6, -2, kTut1RightEntry}, {5, 0, kTut1RightEntry}, {6, 2, kTut1RightEntry}},
+    3,
+    {{-3, 1, kTut1LeftEntry}, {-3, -1, kTut1LeftEntry}, {8, 0, kTut1RightEntry}},
+    3,
+    3,
+    6,
 };
 constexpr Tut1AttackExercise kTut1ComboTargets = {
-    kTarget4Combo, {{6, 1, kTut1RightEntry}, {6, -1, kTut1RightEntry}}, 2,
-    {{7, 0, kTut1RightEntry}, {-3, 0, kTut1LeftEntry}}, 2, 2, 4,
+    kTarget4Combo,
+    {{6, 1, kTut1RightEntry}, {6, -1, kTut1RightEntry}},
+    2,
+    {{7, 0, kTut1RightEntry}, {-3, 0, kTut1LeftEntry}},
+    2,
+    2,
+    4,
 };
 // Word 5 of an attack exercise: turns counted to the second wave, then on.
 constexpr int kTut1WaveDelay = 3;
@@ -78,11 +100,11 @@ struct Tut1DodgeSpawn {
     int8_t step, x, y;
 };
 constexpr Tut1DodgeSpawn kTut1DodgeSpawns[] = {
-    {1, 9, -2},  {4, 9, -1},   {7, 9, 0},   {10, 9, 1},  {13, 9, 2},  {18, 9, 2},
-    {18, 9, 1},  {22, 10, -1}, {22, 10, -2}, {26, 11, 0}, {30, 12, 2}, {30, 12, -2},
+    {1, 9, -2}, {4, 9, -1},   {7, 9, 0},    {10, 9, 1},  {13, 9, 2},  {18, 9, 2},
+    {18, 9, 1}, {22, 10, -1}, {22, 10, -2}, {26, 11, 0}, {30, 12, 2}, {30, 12, -2},
 };
-constexpr int kTut1DodgeGrace = 4;      // word 8 above it: hits rewind
-constexpr int kTut1DodgeRefill = 3;     // word 8 above it: HP refilled
+constexpr int kTut1DodgeGrace = 4;   // word 8 above it: hits rewind
+constexpr int kTut1DodgeRefill = 3;  // word 8 above it: HP refilled
 constexpr int kTut1DodgeRewind = 10;
 constexpr int kTut1DodgeLastStep = 45;
 
@@ -101,12 +123,24 @@ constexpr StringCode kTut1DroppedItemMovement = StrCode("mp_straight_movement");
 enum Tut1ItemOrigin : int32_t { kTut1BroughtItem = 1, kTut1ItemOfExercise = 2 };
 constexpr int kTut1ItemExercise = 11;
 
-GameControl& tut1ExGame() { return GameControl::GetInstance(); }
-Entity& tut1ExPlayer() { return tut1ExGame().activeWorld().player; }
-int32_t& tut1Ex(Entity* s, int word) { return s->moveWork[word]; }
-int32_t& tut1Counter(Entity* s) { return s->moveWork[kTutorialWordCounter]; }
-bool tut1FirstTurn(const Entity* s) { return s->moveWork[kTutorialWordTurnCount] == 1; }
-void tut1ExerciseDone(Entity* s) { advanceTutorialState(s); }
+GameControl& tut1ExGame() {
+    return GameControl::GetInstance();
+}
+Entity& tut1ExPlayer() {
+    return tut1ExGame().activeWorld().player;
+}
+int32_t& tut1Ex(Entity* s, int word) {
+    return s->moveWork[word];
+}
+int32_t& tut1Counter(Entity* s) {
+    return s->moveWork[kTutorialWordCounter];
+}
+bool tut1FirstTurn(const Entity* s) {
+    return s->moveWork[kTutorialWordTurnCount] == 1;
+}
+void tut1ExerciseDone(Entity* s) {
+    advanceTutorialState(s);
+}
 
 void tut1SpawnWave(Entity* s, StringCode key, const Tut1WaveCell* cells, int count) {
     for (int i = 0; i < count; ++i) {
@@ -129,14 +163,17 @@ void tut1SignalTouchTargets(StringCode key) {
 
 // Every enemy of `key` gets `hp`.
 void tut1SetEnemiesHp(StringCode key, int32_t hp) {
-    for (Entity* e = findEnemyByMovement(key); e != nullptr; e = findEnemyByMovement(key, e)) e->hp = hp;
+    for (Entity* e = findEnemyByMovement(key); e != nullptr; e = findEnemyByMovement(key, e))
+        e->hp = hp;
 }
 
 bool tut1EnemyGone(Entity* s, int word) {
     return getEnemyPtr(static_cast<EntityHandle>(tut1Ex(s, word))) == nullptr;
 }
 
-int32_t tut1ItemKey(StringCode code) { return static_cast<int32_t>(code % kTut1ItemCodeModulus); }
+int32_t tut1ItemKey(StringCode code) {
+    return static_cast<int32_t>(code % kTut1ItemCodeModulus);
+}
 
 void tut1TouchExercise(Entity* s, const Tut1TouchExercise& ex) {
     if (tut1FirstTurn(s)) tut1SpawnWave(s, ex.key, ex.first, ex.firstCount);
@@ -178,7 +215,8 @@ void tut1AttackExercise(Entity* s, const Tut1AttackExercise& ex) {
 // after the goal.
 void tut1CollectPower(Entity* s) {
     if (tut1FirstTurn(s)) {
-        for (int w = kTutorial1Word5; w <= kTutorial1Word9; ++w) tut1Ex(s, w) = 0;
+        for (int w = kTutorial1Word5; w <= kTutorial1Word9; ++w)
+            tut1Ex(s, w) = 0;
     }
     if (tut1ExPlayer().attackLevel < kTut1PowerLevel) {
         s->animWork[kTutorialAnimPowerHint] = 1;
@@ -186,8 +224,9 @@ void tut1CollectPower(Entity* s) {
             const int word = kTutorial1Word6 + row;
             if (!tut1EnemyGone(s, word)) continue;
             const int replacements = ++tut1Ex(s, kTutorial1Word8);
-            tut1Ex(s, word) = static_cast<int32_t>(createTutorialTarget(
-                s, kTarget5TakeMyPower, kTut1PowerColumn + (replacements & 1), row, kTut1RightEntry, kTutorialOwnRow));
+            tut1Ex(s, word) = static_cast<int32_t>(
+                createTutorialTarget(s, kTarget5TakeMyPower, kTut1PowerColumn + (replacements & 1), row,
+                                     kTut1RightEntry, kTutorialOwnRow));
         }
         return;
     }
@@ -205,7 +244,8 @@ void tut1RewindDodge(Entity* s) {
     tut1Counter(s) = std::max(0, tut1Counter(s) - kTut1DodgeRewind);
     tut1SetEnemiesHp(kTarget6DodgeThis, kTutorialRemovalHp);
     cancelAllProjectiles();
-    for (Entity& item : tut1ExGame().activeWorld().items) item.flags = 0;
+    for (Entity& item : tut1ExGame().activeWorld().items)
+        item.flags = 0;
 }
 
 void tut1Dodge(Entity* s) {
@@ -222,7 +262,8 @@ void tut1Dodge(Entity* s) {
     if (sinceRewind > kTut1DodgeGrace && step < kTut1DodgeLastStep) {
         ++step;
         for (const Tut1DodgeSpawn& d : kTut1DodgeSpawns) {
-            if (d.step == step) createTutorialTarget(s, kTarget6DodgeThis, d.x, d.y, kTut1RightEntry, kTutorialOwnRow);
+            if (d.step == step)
+                createTutorialTarget(s, kTarget6DodgeThis, d.x, d.y, kTut1RightEntry, kTutorialOwnRow);
         }
     }
     if (step >= kTut1DodgeLastStep && player.hp == player.maxHp) {
@@ -247,7 +288,9 @@ EntityHandle tut1NewCarrier(Entity* s) {
     return createTutorialTarget(s, kTarget9Carrier, kTut1CarrierColumn, 0, kTut1RightEntry, kTutorialOwnRow);
 }
 
-bool tut1DroppedItemLive() { return findItemByMovement(kTut1DroppedItemMovement) != nullptr; }
+bool tut1DroppedItemLive() {
+    return findItemByMovement(kTut1DroppedItemMovement) != nullptr;
+}
 
 // Word 5 the carrier, word 6 the turns it has been gone, word 9 the turns
 // an item has been held.
@@ -287,7 +330,8 @@ void tut1StartUsingItem(Entity* s) {
     tut1Ex(s, kTutorial1Word6) = 0;
     tut1Ex(s, kTutorial1Word7) = kTut1BroughtItem;
     tut1Ex(s, kTutorialWordExerciseNumber) = tut1HintOfItem(held);
-    if (tut1Ex(s, kTutorialWordExerciseNumber) == kTut1ItemExercise) tut1Ex(s, kTutorial1Word7) = kTut1ItemOfExercise;
+    if (tut1Ex(s, kTutorialWordExerciseNumber) == kTut1ItemExercise)
+        tut1Ex(s, kTutorial1Word7) = kTut1ItemOfExercise;
 }
 
 // Hint 11: waiting for a new item; picking up the meat or the bomb turns the
@@ -327,8 +371,10 @@ void tut1UseItem(Entity* s) {
         tut1Ex(s, kTutorial1Word5) = static_cast<int32_t>(tut1NewCarrier(s));
         tut1Ex(s, kTutorial1Word8) = 0;
     }
-    if (tut1Ex(s, kTutorialWordExerciseNumber) == kTut1ItemExercise) tut1WaitForItem(s, player);
-    else tut1WaitForUse(s, player);
+    if (tut1Ex(s, kTutorialWordExerciseNumber) == kTut1ItemExercise)
+        tut1WaitForItem(s, player);
+    else
+        tut1WaitForUse(s, player);
 }
 
 }  // namespace
@@ -336,17 +382,40 @@ void tut1UseItem(Entity* s) {
 void runTutorial1Exercise(Entity* s, int exercise) {
     if (exercise != kTut1ItemExercise) s->moveWork[kTutorialWordExerciseNumber] = exercise;
     switch (exercise) {
-        case 1: tut1TouchExercise(s, kTut1StepTargets); break;
-        case 2: tut1TouchExercise(s, kTut1DiagonalTargets); break;
-        case 3: tut1MoveOnTheBeat(s); break;
-        case 4: tut1AttackExercise(s, kTut1AttackTargets); break;
-        case 5: tut1AttackExercise(s, kTut1ComboTargets); break;
-        case 6: tut1CollectPower(s); break;
-        case 7: tut1Dodge(s); break;
-        case 8: tut1Graze(s); break;
-        case 9: tut1TouchExercise(s, kTut1ChargeTargets); break;
-        case 10: tut1GetItem(s); break;
-        case kTut1ItemExercise: tut1UseItem(s); break;
-        default: break;
+        case 1:
+            tut1TouchExercise(s, kTut1StepTargets);
+            break;
+        case 2:
+            tut1TouchExercise(s, kTut1DiagonalTargets);
+            break;
+        case 3:
+            tut1MoveOnTheBeat(s);
+            break;
+        case 4:
+            tut1AttackExercise(s, kTut1AttackTargets);
+            break;
+        case 5:
+            tut1AttackExercise(s, kTut1ComboTargets);
+            break;
+        case 6:
+            tut1CollectPower(s);
+            break;
+        case 7:
+            tut1Dodge(s);
+            break;
+        case 8:
+            tut1Graze(s);
+            break;
+        case 9:
+            tut1TouchExercise(s, kTut1ChargeTargets);
+            break;
+        case 10:
+            tut1GetItem(s);
+            break;
+        case kTut1ItemExercise:
+            tut1UseItem(s);
+            break;
+        default:
+            break;
     }
 }

@@ -56,10 +56,18 @@ enum Tutorial1Gifts : int32_t { kTut1NoGift = 0, kTut1MagnetGiven = 1, kTut1Beat
 
 constexpr int kTut1PickupKind = 0;  // a held-item pickup of the plain kind
 
-GameControl& tut1Game() { return GameControl::GetInstance(); }
-bool tut1Simulating() { return tut1Game().simulating != 0; }
-Entity& tut1Player() { return tut1Game().activeWorld().player; }
-int32_t& tut1Word(Entity* s, int word) { return s->moveWork[word]; }
+GameControl& tut1Game() {
+    return GameControl::GetInstance();
+}
+bool tut1Simulating() {
+    return tut1Game().simulating != 0;
+}
+Entity& tut1Player() {
+    return tut1Game().activeWorld().player;
+}
+int32_t& tut1Word(Entity* s, int word) {
+    return s->moveWork[word];
+}
 
 void tut1SetState(Entity* s, int state) {
     s->moveWork[kTutorialWordState] = state;
@@ -158,20 +166,32 @@ void tut1FadeOut(Entity* s) {
 void tut1ExerciseStates(Entity* s, int state) {
     const int exercise = (state - kTut1FirstExerciseTalk) / 3 + 1;
     switch ((state - kTut1FirstExerciseTalk) % 3) {
-        case kTut1StepTalk: startTutorialTalk(s, tut1TalkOf(exercise)); break;
-        case kTut1StepWait: waitTutorialTalk(s); break;
-        default: runTutorial1Exercise(s, exercise); break;
+        case kTut1StepTalk:
+            startTutorialTalk(s, tut1TalkOf(exercise));
+            break;
+        case kTut1StepWait:
+            waitTutorialTalk(s);
+            break;
+        default:
+            runTutorial1Exercise(s, exercise);
+            break;
     }
 }
 
 void tut1RunState(Entity* s) {
     const int state = tut1Word(s, kTutorialWordState);
-    if (state == kTut1OpeningState) tut1Opening(s);
-    else if (state == kTut1CompanionState) tut1CompanionEnters(s);
-    else if (state < kTut1ClosingTalkState) tut1ExerciseStates(s, state);
-    else if (state == kTut1ClosingTalkState) startTutorialTalk(s, kTutorial1ClosingTalk);
-    else if (state == kTut1ClosingState) tut1Closing(s);
-    else if (state == kTut1FadeState) tut1FadeOut(s);
+    if (state == kTut1OpeningState)
+        tut1Opening(s);
+    else if (state == kTut1CompanionState)
+        tut1CompanionEnters(s);
+    else if (state < kTut1ClosingTalkState)
+        tut1ExerciseStates(s, state);
+    else if (state == kTut1ClosingTalkState)
+        startTutorialTalk(s, kTutorial1ClosingTalk);
+    else if (state == kTut1ClosingState)
+        tut1Closing(s);
+    else if (state == kTut1FadeState)
+        tut1FadeOut(s);
 }
 
 }  // namespace
@@ -197,8 +217,8 @@ const TutorialTargetKind& tutorialTargetKind(StringCode movementKey) {
     return kTutorialTargetTable[0];
 }
 
-EntityHandle spawnTutorialTarget(const Entity* spawner, Entity* e, StringCode movementKey, int x, int y, int startX,
-                                 int startY) {
+EntityHandle spawnTutorialTarget(const Entity* spawner, Entity* e, StringCode movementKey, int x, int y,
+                                 int startX, int startY) {
     const TutorialTargetKind& row = tutorialTargetKind(movementKey);
     e->x = x;
     e->y = y;
@@ -241,7 +261,9 @@ EntityHandle createTutorialCompanion(const Entity* spawner) {
     return c->handle;
 }
 
-Entity* tutorial1Spawner() { return findSpawnerByMovement(StrCode("mp_spawner_TUTORIAL1")); }
+Entity* tutorial1Spawner() {
+    return findSpawnerByMovement(StrCode("mp_spawner_TUTORIAL1"));
+}
 
 int32_t mp_spawner_TUTORIAL1(Entity* spawner) {
     openStageTurn(spawner);

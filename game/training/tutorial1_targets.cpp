@@ -72,8 +72,8 @@ constexpr int kGhostTurns = 2;
 // Words of the fairies.
 enum FairyWord : int {
     kFairyWordStep = 0,
-    kFairyWordRow = 1,    // the guarded fairy's aimed row
-    kFairyWordHits = 2,   // the guarded fairy's hit count
+    kFairyWordRow = 1,   // the guarded fairy's aimed row
+    kFairyWordHits = 2,  // the guarded fairy's hit count
 };
 enum GhostWord : int { kGhostWordDone = 0, kGhostWordTurns = 1 };
 
@@ -89,11 +89,11 @@ constexpr double kRingSlideFrames = 10.0;
 constexpr int kRingTouchedColour = 0x0099ff;
 constexpr int kRingNearColour = 0xffcc00;
 constexpr int kRingIdleColour = 0xff6600;
-constexpr double kRingTouchedShrink = 0.35;   // of its size, over the turn after the touch
+constexpr double kRingTouchedShrink = 0.35;  // of its size, over the turn after the touch
 constexpr double kRingTouchedFrames = 20.0;
 constexpr double kRingTriangleDistance = 36.0;
 constexpr double kRingTriangleSize = 7.0;
-constexpr double kRingTriangleTurn = 6.0;   // degrees a frame while touched
+constexpr double kRingTriangleTurn = 6.0;  // degrees a frame while touched
 constexpr int kRingDoneFrames = 30;
 enum RingAnimWord : int { kRingAnimDoneFrames = 0, kRingAnimFrames = 1 };
 constexpr double kCompanionSlideFrames = 7.0;
@@ -109,9 +109,15 @@ constexpr int kGhostAlpha = 150;
 constexpr int kGhostFadeFrames = 10;
 enum GhostAnimWord : int { kGhostAnimFadeFrames = 0 };
 
-Entity& tgtPlayer() { return GameControl::GetInstance().activeWorld().player; }
-bool tgtSimulating() { return GameControl::GetInstance().simulating != 0; }
-bool tgtKilled(const Entity* e) { return (e->flags & kEntityKilled) != 0; }
+Entity& tgtPlayer() {
+    return GameControl::GetInstance().activeWorld().player;
+}
+bool tgtSimulating() {
+    return GameControl::GetInstance().simulating != 0;
+}
+bool tgtKilled(const Entity* e) {
+    return (e->flags & kEntityKilled) != 0;
+}
 
 void raiseTutorialCounter() {
     if (Entity* script = tutorial1Spawner()) ++script->moveWork[kTutorialWordCounter];
@@ -134,18 +140,24 @@ bool chargeStepReaches(int fromX, int fromY, int toX, int toY) {
 
 bool touchCounts(TouchRule rule, const Entity& p, const Entity& e) {
     switch (rule) {
-        case kTouchDiagonalStep: return p.prevX != e.x && p.prevY != e.y;
-        case kTouchChargeStep: return chargeStepReaches(p.prevX, p.prevY, e.x, e.y);
-        default: return true;
+        case kTouchDiagonalStep:
+            return p.prevX != e.x && p.prevY != e.y;
+        case kTouchChargeStep:
+            return chargeStepReaches(p.prevX, p.prevY, e.x, e.y);
+        default:
+            return true;
     }
 }
 
 bool touchNear(TouchRule rule, const Entity& p, const Entity& e) {
     const int dx = std::abs(p.x - e.x), dy = std::abs(p.y - e.y);
     switch (rule) {
-        case kTouchDiagonalStep: return dx == 1 && dy == 1;
-        case kTouchChargeStep: return chargeStepReaches(p.x, p.y, e.x, e.y);
-        default: return dx <= 1 && dy <= 1;
+        case kTouchDiagonalStep:
+            return dx == 1 && dy == 1;
+        case kTouchChargeStep:
+            return chargeStepReaches(p.x, p.y, e.x, e.y);
+        default:
+            return dx <= 1 && dy <= 1;
     }
 }
 
@@ -188,11 +200,16 @@ void fireTutorialBullet(const Entity* shooter, int row) {
 
 int neighbourRow(int row) {
     switch (row) {
-        case 1: return 2;
-        case 2: return 1;
-        case -1: return -2;
-        case -2: return -1;
-        default: return row;
+        case 1:
+            return 2;
+        case 2:
+            return 1;
+        case -1:
+            return -2;
+        case -2:
+            return -1;
+        default:
+            return row;
     }
 }
 
@@ -223,7 +240,9 @@ void grazeFairyHits(Entity* e) {
     }
 }
 
-double slideUnit(double frames) { return std::clamp(GameControl::GetInstance().framesSinceTurn / frames, 0.0, 1.0); }
+double slideUnit(double frames) {
+    return std::clamp(GameControl::GetInstance().framesSinceTurn / frames, 0.0, 1.0);
+}
 
 ScreenPoint slidePosition(const Entity& e, double frames, bool eased) {
     const ScreenPoint from = cellScreenPosition(e.prevX, e.prevY);
@@ -234,9 +253,12 @@ ScreenPoint slidePosition(const Entity& e, double frames, bool eased) {
 
 int ringColour(int32_t pose) {
     switch (pose % 10) {
-        case kTouchPoseTouched: return kRingTouchedColour;
-        case kTouchPoseNear: return kRingNearColour;
-        default: return kRingIdleColour;
+        case kTouchPoseTouched:
+            return kRingTouchedColour;
+        case kTouchPoseNear:
+            return kRingNearColour;
+        default:
+            return kRingIdleColour;
     }
 }
 
@@ -252,7 +274,8 @@ void drawRingTriangles(ScreenPoint at, double turn, int colour) {
         const double side = radians(turn + 90.0 * i + 90.0);
         const double bx = cx + kRingTriangleSize * std::cos(a), by = cy + kRingTriangleSize * std::sin(a);
         shapes.QueueTriangleAA(tipX, tipY, bx + kRingTriangleSize * std::cos(side),
-                               by + kRingTriangleSize * std::sin(side), bx - kRingTriangleSize * std::cos(side),
+                               by + kRingTriangleSize * std::sin(side),
+                               bx - kRingTriangleSize * std::cos(side),
                                by - kRingTriangleSize * std::sin(side), colour, true, 1.0);
     }
     shapes.PopPriority();
@@ -260,9 +283,15 @@ void drawRingTriangles(ScreenPoint at, double turn, int colour) {
 
 }  // namespace
 
-int32_t mp_target_1_movement(Entity* e) { return touchTarget(e, kTouchPlain); }
-int32_t mp_target_2_diagonal_movement(Entity* e) { return touchTarget(e, kTouchDiagonal); }
-int32_t mp_target_8_charge_movement(Entity* e) { return touchTarget(e, kTouchCharge); }
+int32_t mp_target_1_movement(Entity* e) {
+    return touchTarget(e, kTouchPlain);
+}
+int32_t mp_target_2_diagonal_movement(Entity* e) {
+    return touchTarget(e, kTouchDiagonal);
+}
+int32_t mp_target_8_charge_movement(Entity* e) {
+    return touchTarget(e, kTouchCharge);
+}
 
 int32_t mp_target_3_attackme(Entity* e) {
     if (tgtKilled(e)) raiseTutorialCounter();
@@ -340,8 +369,8 @@ int32_t ap_movement_target(Entity* e, DrawField* field) {
         turn = frames * kRingTriangleTurn;
     }
     const int colour = ringColour(e->pose);
-    field->queueSprite(kGlowRingSprite, 0, kRingPriority, at.x, at.y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                       kPlainBlend, alpha, colour);
+    field->queueSprite(kGlowRingSprite, 0, kRingPriority, at.x, at.y, scale, scale, 0.0, false, false, 0.5,
+                       0.5, kPlainBlend, alpha, colour);
     if (alpha == kOpaque) drawRingTriangles(at, turn, colour);
     return 0;
 }
@@ -361,13 +390,13 @@ int32_t ap_bixiechan(Entity* e, DrawField* field) {
     }
     if (frames <= kCompanionEntranceFrames) {
         const double t = frames / static_cast<double>(kCompanionEntranceFrames);
-        field->queueSprite(kGlowRingSprite, 0, kCompanionPriority - 1, at.x, at.y, kRingScale * (1.0 + 2.0 * t),
-                           kRingScale * (1.0 + 2.0 * t), 0.0, false, false, 0.5, 0.5, kPlainBlend,
-                           static_cast<int>(kOpaque * (1.0 - t)), kWhite);
+        field->queueSprite(kGlowRingSprite, 0, kCompanionPriority - 1, at.x, at.y,
+                           kRingScale * (1.0 + 2.0 * t), kRingScale * (1.0 + 2.0 * t), 0.0, false, false, 0.5,
+                           0.5, kPlainBlend, static_cast<int>(kOpaque * (1.0 - t)), kWhite);
     }
-    const StringCode sprite =
-        moving && u < 1.0 ? kCompanionAirFrame
-                          : kCompanionGroundFrames[(frames / kCompanionGroundFrameTime) % 4];
+    const StringCode sprite = moving && u < 1.0
+                                  ? kCompanionAirFrame
+                                  : kCompanionGroundFrames[(frames / kCompanionGroundFrameTime) % 4];
     field->queueSprite(e->kind, sprite, kCompanionPriority, at.x, at.y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
                        kPlainBlend, kOpaque, kWhite);
     return 0;
@@ -385,7 +414,7 @@ int32_t ap_tutorials_playerghost_velna(Entity* e, DrawField* field) {
         alpha = kGhostAlpha * (kGhostFadeFrames - fade) / kGhostFadeFrames;
     }
     const ScreenPoint at = slidePosition(*e, kGhostSlideFrames, true);
-    field->queueSprite(e->kind, 0, kGhostPriority, at.x, at.y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5, kPlainBlend,
-                       alpha, kWhite);
+    field->queueSprite(e->kind, 0, kGhostPriority, at.x, at.y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
+                       kPlainBlend, alpha, kWhite);
     return 0;
 }

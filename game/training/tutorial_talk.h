@@ -14,9 +14,9 @@ enum TutorialWord : int {
     kTutorialWordInitialised = 0,
     kTutorialWordTurnCount = 1,
     kTutorialWordState = 2,
-    kTutorialWordTalk = 3,       // handle of the current talk spawner
-    kTutorialWordCompanion = 4,  // companionHandle
-    kTutorialWordFirstExercise = 5,  // exercise words 5..9
+    kTutorialWordTalk = 3,             // handle of the current talk spawner
+    kTutorialWordCompanion = 4,        // companionHandle
+    kTutorialWordFirstExercise = 5,    // exercise words 5..9
     kTutorialWordExerciseNumber = 10,  // exerciseNumber: the hint shown, 0 = none
     kTutorialWordCounter = 11,         // exerciseCounter: raised by the targets
 };

@@ -31,7 +31,8 @@ protected:
         ap_spawner_TUTORIAL1(spawner, &field_);
         std::vector<CapturedJob> boxes;
         for (const CapturedJob& j : Jobs()) {
-            if (j.family == GraphCtrl::family_PlainBox && j.priority == kTutorial1PanelPriority) boxes.push_back(j);
+            if (j.family == GraphCtrl::family_PlainBox && j.priority == kTutorial1PanelPriority)
+                boxes.push_back(j);
         }
         return boxes;
     }
@@ -57,13 +58,15 @@ TEST_F(Tutorial1DisplayTest, ThePanelSlidesInOverSixteenFramesAndFadesInOverSeve
 
 TEST_F(Tutorial1DisplayTest, ANewNumberRestartsThePanelAndZeroSlidesItOut) {
     spawner->moveWork[kTutorialWordExerciseNumber] = 4;
-    for (int i = 0; i < 16; ++i) DisplayFrame();
+    for (int i = 0; i < 16; ++i)
+        DisplayFrame();
     spawner->moveWork[kTutorialWordExerciseNumber] = 5;
     auto boxes = DisplayFrame();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NEAR(boxes[0].x, kTutorial1PanelX + tutorial1PanelOffset(1), 1e-9);
     EXPECT_EQ(spawner->animWork[kTutorial1AnimPanelNumber], 5);
-    for (int i = 0; i < 15; ++i) DisplayFrame();
+    for (int i = 0; i < 15; ++i)
+        DisplayFrame();
     spawner->moveWork[kTutorialWordExerciseNumber] = 0;
     for (int frames = 15; frames >= 1; --frames) {
         boxes = DisplayFrame();
@@ -116,8 +119,8 @@ TEST_F(Tutorial1DisplayTest, TheRingsColourByPoseAndSlideInOverTenFrames) {
     const struct {
         int32_t pose;
         int colour;
-    } rows[] = {{kTouchPoseIdle, 0xff6600},    {kDiagonalPoseNear, 0xffcc00}, {kChargePoseTouched, 0x0099ff},
-                {kTouchPoseNear, 0xffcc00},    {kDiagonalPoseIdle, 0xff6600}, {kTouchPoseTouched, 0x0099ff}};
+    } rows[] = {{kTouchPoseIdle, 0xff6600}, {kDiagonalPoseNear, 0xffcc00}, {kChargePoseTouched, 0x0099ff},
+                {kTouchPoseNear, 0xffcc00}, {kDiagonalPoseIdle, 0xff6600}, {kTouchPoseTouched, 0x0099ff}};
     Entity* ring = getParticlePtr(createTutorialTarget(spawner, kTarget1Movement, -2, 0, 0, 0));
     ASSERT_NE(ring, nullptr);
     for (const auto& r : rows) {
@@ -160,7 +163,8 @@ TEST_F(Tutorial1DisplayTest, TheCompanionHopsInWithAnEntranceGlowForThirtyFrames
     EXPECT_EQ(body[0].id, 8u);  // in the air
     EXPECT_LT(body[0].y, CellY(0));
     EXPECT_EQ(Of(first, kGlowRingSprite).size(), 1u);
-    for (int frame = 2; frame <= 30; ++frame) Frame(c, 10);
+    for (int frame = 2; frame <= 30; ++frame)
+        Frame(c, 10);
     auto settled = Frame(c, 10);
     EXPECT_TRUE(Of(settled, kGlowRingSprite).empty());
     body = Of(settled, kTutorialCompanionGroup);

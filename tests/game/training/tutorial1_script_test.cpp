@@ -77,20 +77,23 @@ struct Cell {
 
 std::vector<Cell> CellsOf(const std::vector<Entity*>& es) {
     std::vector<Cell> out;
-    for (const Entity* e : es) out.push_back({e->x, e->y});
+    for (const Entity* e : es)
+        out.push_back({e->x, e->y});
     return out;
 }
 
 TEST_F(Tutorial1ScriptTest, TheOpeningWaitsForTheDisplayAndTalksOnTheFourthTurn) {
     spawner->animWork[kTutorialAnimDisplayStarted] = 0;
-    for (int i = 0; i < 3; ++i) Turn();
+    for (int i = 0; i < 3; ++i)
+        Turn();
     EXPECT_EQ(State(), 0);
     EXPECT_EQ(Count(), 0);
     EXPECT_EQ(game().sectionState, 99);
     EXPECT_EQ(game().turnLimit, 7);
     EXPECT_EQ(game().chain, 0);
     spawner->animWork[kTutorialAnimDisplayStarted] = 1;
-    for (int i = 0; i < 3; ++i) Turn();
+    for (int i = 0; i < 3; ++i)
+        Turn();
     EXPECT_EQ(Talk(), nullptr);
     Turn();
     ASSERT_NE(Talk(), nullptr);
@@ -206,11 +209,13 @@ TEST_F(Tutorial1ScriptTest, ExerciseOneBringsItsSecondWaveAtFourTouchesAndEndsAt
     Turn();
     auto first = Particles(kTarget1Movement);
     EXPECT_EQ(CellsOf(first), (std::vector<Cell>{{-2, 0}, {2, 0}, {0, -2}, {0, 2}}));
-    for (const Entity* t : first) EXPECT_EQ((Cell{t->prevX, t->prevY}), (Cell{0, 0}));
+    for (const Entity* t : first)
+        EXPECT_EQ((Cell{t->prevX, t->prevY}), (Cell{0, 0}));
     EXPECT_EQ(Word(kTutorialWordExerciseNumber), 1);
     Word(kTutorialWordCounter) = 4;
     Turn();
-    for (const Entity* t : first) EXPECT_EQ(t->moveWork[kTouchWordDone], 1);
+    for (const Entity* t : first)
+        EXPECT_EQ(t->moveWork[kTouchWordDone], 1);
     std::vector<Cell> second;
     for (const Entity* t : Particles(kTarget1Movement))
         if (t->moveWork[kTouchWordDone] == 0) second.push_back({t->x, t->y});
@@ -221,7 +226,8 @@ TEST_F(Tutorial1ScriptTest, ExerciseOneBringsItsSecondWaveAtFourTouchesAndEndsAt
     Word(kTutorialWordCounter) = 8;
     Turn();
     EXPECT_EQ(State(), 5);
-    for (const Entity* t : Particles(kTarget1Movement)) EXPECT_EQ(t->moveWork[kTouchWordDone], 1);
+    for (const Entity* t : Particles(kTarget1Movement))
+        EXPECT_EQ(t->moveWork[kTouchWordDone], 1);
 }
 
 TEST_F(Tutorial1ScriptTest, ExerciseThreeCountsTheTurnsWithAMoveUntilSixteen) {
@@ -246,7 +252,8 @@ TEST_F(Tutorial1ScriptTest, ExerciseFourSendsTheSecondWaveThreeTurnsAfterTheThir
     ASSERT_EQ(CellsOf(fairies), (std::vector<Cell>{{6, -2}, {5, 0}, {6, 2}}));
     EXPECT_EQ(fairies[0]->prevX, 16);
     EXPECT_EQ(fairies[0]->hp, 8);
-    for (Entity* f : fairies) f->flags = 0;
+    for (Entity* f : fairies)
+        f->flags = 0;
     Word(kTutorialWordCounter) = 3;
     Turn();
     Turn();
@@ -277,10 +284,12 @@ TEST_F(Tutorial1ScriptTest, ExerciseSixKeepsThreePowerFairiesUntilLevelNine) {
     EXPECT_EQ(now.size(), 3u);
     EXPECT_EQ(Word(kTutorial1Word8), 4);
     Player().attackLevel = 9;
-    for (int i = 0; i < 4; ++i) Turn();
+    for (int i = 0; i < 4; ++i)
+        Turn();
     EXPECT_EQ(spawner->animWork[kTutorialAnimPowerHint], 0);
     EXPECT_EQ(Word(kTutorialWordCounter), 8);
-    for (const Entity* f : Enemies(kTarget5TakeMyPower)) EXPECT_EQ(f->hp, 0);
+    for (const Entity* f : Enemies(kTarget5TakeMyPower))
+        EXPECT_EQ(f->hp, 0);
     EXPECT_EQ(State(), 19);
     Turn();
     EXPECT_EQ(State(), 20);
@@ -288,7 +297,8 @@ TEST_F(Tutorial1ScriptTest, ExerciseSixKeepsThreePowerFairiesUntilLevelNine) {
 
 TEST_F(Tutorial1ScriptTest, ExerciseSevenWindsBackTenStepsOnAHitAndClearsTheField) {
     Enter(22);
-    for (int i = 0; i < 12; ++i) Turn();
+    for (int i = 0; i < 12; ++i)
+        Turn();
     EXPECT_EQ(Word(kTutorialWordCounter), 12);
     EXPECT_EQ(Enemies(kTarget6DodgeThis).size(), 4u);  // steps 1, 4, 7 and 10
     Entity* bullet = createProjectile();
@@ -298,7 +308,8 @@ TEST_F(Tutorial1ScriptTest, ExerciseSevenWindsBackTenStepsOnAHitAndClearsTheFiel
     Player().hp = kPlayerMaxHp - 1000;
     Turn();
     EXPECT_EQ(Word(kTutorialWordCounter), 2);
-    for (const Entity* f : Enemies(kTarget6DodgeThis)) EXPECT_EQ(f->hp, -52149);
+    for (const Entity* f : Enemies(kTarget6DodgeThis))
+        EXPECT_EQ(f->hp, -52149);
     EXPECT_NE(bullet->flags & kEntityConsumed, 0u);
     EXPECT_TRUE(Items().empty());
     // The four turns after a rewind forgive hits.
@@ -312,13 +323,15 @@ TEST_F(Tutorial1ScriptTest, ExerciseSevenWindsBackTenStepsOnAHitAndClearsTheFiel
 
 TEST_F(Tutorial1ScriptTest, ExerciseSevenEndsAtStepFortyFiveWithFullHp) {
     Enter(22);
-    for (int i = 0; i < 44; ++i) Turn();
+    for (int i = 0; i < 44; ++i)
+        Turn();
     EXPECT_EQ(Word(kTutorialWordCounter), 44);
     EXPECT_EQ(State(), 22);
     Turn();
     EXPECT_EQ(State(), 23);
     EXPECT_EQ(Word(kTutorialWordCounter), 45);
-    for (const Entity* f : Enemies(kTarget6DodgeThis)) EXPECT_EQ(f->hp, 0);
+    for (const Entity* f : Enemies(kTarget6DodgeThis))
+        EXPECT_EQ(f->hp, 0);
 }
 
 TEST_F(Tutorial1ScriptTest, ExerciseTenEndsTheTurnAfterAnItemIsTaken) {
@@ -399,7 +412,8 @@ TEST_F(Tutorial1ScriptTest, ExerciseElevenSendsANewCarrierOnlyWhenOneIsWanted) {
         SetUp();
         Enter(34);
         Turn();  // the exercise starts: hint 11 with no item
-        for (Entity& e : live().enemies) e.flags = 0;
+        for (Entity& e : live().enemies)
+            e.flags = 0;
         Player().heldItem.code = r.held;
         Player().heldItem.cooldown = r.cooldown;
         Word(kTutorial1Word6) = static_cast<int32_t>(r.held % 10000000);
@@ -467,6 +481,67 @@ TEST_F(Tutorial1ScriptTest, TheEndFadesForFortyFiveFramesThenGoesBackToTheTitle)
     game().displayLevelFrame = 45;
     Turn();
     EXPECT_EQ(game().backToTitle, 1);
+}
+
+// The whole tutorial in process: each turn the test plays what the exercise
+// asks (talks end, targets touched or defeated, power, a clean dodge run,
+// an item taken and used) until the script sends the game back to the title
+// with the achievement unlocked and both gifts given.
+TEST_F(Tutorial1ScriptTest, TheWholeTutorialRunsFromTheOpeningBackToTheTitle) {
+    std::vector<int> states;
+    for (int turn = 0; turn < 400 && game().backToTitle == 0; ++turn) {
+        const int state = State();
+        if (states.empty() || states.back() != state) states.push_back(state);
+        if (Entity* talk = Talk()) {
+            talk->moveWork[kTutorialTalkSignals] = state == 36 ? 4 : 1;
+            talk->moveWork[kTutorialTalkFinished] = 1;
+        }
+        Player().inputBits = state == 10 ? kInputRight : 0;
+        int32_t& counter = Word(kTutorialWordCounter);
+        switch (state) {
+            case 4:
+            case 7:
+                counter = counter < 4 ? 4 : 8;
+                break;
+            case 28:
+                counter = counter < 3 ? 3 : 8;
+                break;
+            case 13:
+                counter = counter < 3 ? 3 : 6;
+                break;
+            case 16:
+                counter = counter < 2 ? 2 : 4;
+                break;
+            case 19:
+                Player().attackLevel = 9;
+                break;
+            case 25:
+                counter = 2;
+                break;
+            case 31:
+                Player().heldItem.code = StrCode("bomb");
+                break;
+            case 34:
+                Player().heldItem.code = Word(kTutorialWordExerciseNumber) == 13 ? 0 : StrCode("bomb");
+                break;
+            case 37:
+                game().displayLevelFrame = game().displayLevelFrames;
+                break;
+            default:
+                break;
+        }
+        Turn();
+    }
+    EXPECT_EQ(game().backToTitle, 1);
+    std::vector<int> all;
+    for (int s = 0; s <= 37; ++s)
+        all.push_back(s);
+    EXPECT_EQ(states, all);
+    EXPECT_EQ(Unlocks(), (std::vector<StringCode>{StrCode("tutorial-complete")}));
+    auto items = Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->spriteId, StrCode("magnet"));
+    EXPECT_EQ(items[1]->spriteId, kTutorialBeatAssistItem);
 }
 
 TEST_F(Tutorial1ScriptTest, StatesPastTheEndDoNothing) {

@@ -90,7 +90,8 @@ TEST_F(Tutorial1TargetsTest, TheTableGivesEachKeyItsRowAndAnyOtherKeyTheFirst) {
     EXPECT_EQ(fresh.animationKey, StrCode("ap_zakofairy"));
     // Touch targets are particles, the rest enemies.
     EXPECT_NE(getParticlePtr(createTutorialTarget(script, kTarget8Charge, 1, 1, 0, 0)), nullptr);
-    EXPECT_NE(getEnemyPtr(createTutorialTarget(script, kTarget3AttackMe, 5, 0, 16, kTutorialOwnRow)), nullptr);
+    EXPECT_NE(getEnemyPtr(createTutorialTarget(script, kTarget3AttackMe, 5, 0, 16, kTutorialOwnRow)),
+              nullptr);
 }
 
 TEST_F(Tutorial1TargetsTest, StandingTwiceOnATargetCountsOnceWithOneChime) {
@@ -133,8 +134,8 @@ TEST_F(Tutorial1TargetsTest, DiagonalAndChargeTargetsCountOnlyTheirOwnSteps) {
         SetUp();
         Entity* t = Target(r.key, r.targetX, r.targetY);
         Step(r.fromX, r.fromY, r.targetX, r.targetY);
-        const int32_t pose = r.key == kTarget2Diagonal ? mp_target_2_diagonal_movement(t)
-                                                        : mp_target_8_charge_movement(t);
+        const int32_t pose =
+            r.key == kTarget2Diagonal ? mp_target_2_diagonal_movement(t) : mp_target_8_charge_movement(t);
         EXPECT_EQ(pose, r.pose);
         EXPECT_EQ(Counter(), r.counted);
     }
@@ -205,7 +206,8 @@ TEST_F(Tutorial1TargetsTest, TheDodgeFairyShootsOnceInTheFieldRowsAndLeavesFromI
     EXPECT_EQ(shots[0]->animationKey, StrCode("ap_generic_bullet_straight"));
     EXPECT_EQ(shots[0]->moveWork[0], 1);
     EXPECT_EQ(shots[0]->moveWork[1], 1);
-    for (int step = 2; step <= 4; ++step) mp_target_6_dodgethis(f);
+    for (int step = 2; step <= 4; ++step)
+        mp_target_6_dodgethis(f);
     EXPECT_EQ(f->x, 9);
     mp_target_6_dodgethis(f);
     EXPECT_EQ(f->x, 11);
@@ -248,10 +250,12 @@ TEST_F(Tutorial1TargetsTest, TheGrazeFairyAimsShootsAndSendsTheGhostOnItsCycle) 
     Entity* f = Enemy(kTarget7Graze, 10, 1);
     mp_target_7_attackme_with_graze(f);  // step 1: aims at row 1
     f->y = 2;
-    for (int step = 2; step <= 11; ++step) mp_target_7_attackme_with_graze(f);
+    for (int step = 2; step <= 11; ++step)
+        mp_target_7_attackme_with_graze(f);
     auto shots = Projectiles();
     ASSERT_EQ(shots.size(), 2u);
-    for (const Entity* s : shots) EXPECT_EQ(s->y, 1);
+    for (const Entity* s : shots)
+        EXPECT_EQ(s->y, 1);
     Entity* ghost = findParticleByMovement(kTutorialGhostMovement);
     ASSERT_NE(ghost, nullptr);
     EXPECT_EQ(ghost->x, -2);
