@@ -240,7 +240,7 @@ TEST(GameBinaryTest, TheFirstGameStartPlaysTheTutorialAndTheNextTitleShowsEveryE
     ASSERT_EQ(tutorial.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_TRUE(DarkPixelOnRow(shortList, 520, 120, 380)) << "GAME START three rows down";
     EXPECT_FALSE(DarkPixelOnRow(shortList, 430, 120, 380)) << "TRAINING locked";
-    EXPECT_EQ(PixelAt(run, 225, 368), kCharacterBody) << "the tutorial run's player";
+    EXPECT_EQ(PixelAt(run, 225, 368), 0x6A7FA8) << "the tutorial's opening talk: Velna's portrait";
 
     const fs::path second = dir.Write("second.txt", "100 44 down\n300 44 up\n450 45 down\n452 45 up\n480 45 down\n482 45 up\n");
     const fs::path fullList = dir.path() / "full.png";

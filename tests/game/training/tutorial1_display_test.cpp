@@ -1,7 +1,7 @@
 // The first tutorial's display and drawings, read back as draw jobs: the
 // hint panel's slide and fade, the counter's sources, the touch rings by
 // pose and their fade after the done signal, and the companion's entrance.
-#include "game/training/tutorial1_display.h"
+#include "game/training/tutorial_hint_panel.h"
 
 #include <cmath>
 
@@ -31,7 +31,7 @@ protected:
         ap_spawner_TUTORIAL1(spawner, &field_);
         std::vector<CapturedJob> boxes;
         for (const CapturedJob& j : Jobs()) {
-            if (j.family == GraphCtrl::family_PlainBox && j.priority == kTutorial1PanelPriority)
+            if (j.family == GraphCtrl::family_PlainBox && j.priority == kTutorialPanelPriority)
                 boxes.push_back(j);
         }
         return boxes;
@@ -51,7 +51,7 @@ TEST_F(Tutorial1DisplayTest, ThePanelSlidesInOverSixteenFramesAndFadesInOverSeve
         auto boxes = DisplayFrame();
         ASSERT_EQ(boxes.size(), 1u);
         const double u = std::min(frame, 16) / 16.0;
-        EXPECT_NEAR(boxes[0].x, kTutorial1PanelX + 400.0 - (2.0 - u) * u * 400.0, 1e-9);
+        EXPECT_NEAR(boxes[0].x, kTutorialPanelX + 400.0 - (2.0 - u) * u * 400.0, 1e-9);
         EXPECT_EQ(boxes[0].blendParam, static_cast<int>(255.0 * std::min(1.0, std::min(frame, 16) / 7.0)));
     }
 }
@@ -63,18 +63,18 @@ TEST_F(Tutorial1DisplayTest, ANewNumberRestartsThePanelAndZeroSlidesItOut) {
     spawner->moveWork[kTutorialWordExerciseNumber] = 5;
     auto boxes = DisplayFrame();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NEAR(boxes[0].x, kTutorial1PanelX + tutorial1PanelOffset(1), 1e-9);
-    EXPECT_EQ(spawner->animWork[kTutorial1AnimPanelNumber], 5);
+    EXPECT_NEAR(boxes[0].x, kTutorialPanelX + tutorialPanelOffset(1), 1e-9);
+    EXPECT_EQ(spawner->animWork[kTutorialAnimPanelNumber], 5);
     for (int i = 0; i < 15; ++i)
         DisplayFrame();
     spawner->moveWork[kTutorialWordExerciseNumber] = 0;
     for (int frames = 15; frames >= 1; --frames) {
         boxes = DisplayFrame();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NEAR(boxes[0].x, kTutorial1PanelX + tutorial1PanelOffset(frames), 1e-9);
+        EXPECT_NEAR(boxes[0].x, kTutorialPanelX + tutorialPanelOffset(frames), 1e-9);
     }
     EXPECT_TRUE(DisplayFrame().empty());
-    EXPECT_EQ(spawner->animWork[kTutorial1AnimPanelNumber], 0);
+    EXPECT_EQ(spawner->animWork[kTutorialAnimPanelNumber], 0);
 }
 
 TEST_F(Tutorial1DisplayTest, ThePowerHintCountsThePlayersPowerUpToEightAboveLevelEight) {
@@ -84,13 +84,13 @@ TEST_F(Tutorial1DisplayTest, ThePowerHintCountsThePlayersPowerUpToEightAboveLeve
     p.attackLevel = 8;
     DisplayFrame();
     EXPECT_EQ(Counter(), 5);
-    EXPECT_EQ(spawner->animWork[kTutorial1AnimCounterRise], 1);
-    EXPECT_EQ(spawner->animWork[kTutorial1AnimCounterFrames], 0);
+    EXPECT_EQ(spawner->animWork[kTutorialAnimCounterRise], 1);
+    EXPECT_EQ(spawner->animWork[kTutorialAnimCounterFrames], 0);
     DisplayFrame();
-    EXPECT_EQ(spawner->animWork[kTutorial1AnimCounterFrames], 1);
+    EXPECT_EQ(spawner->animWork[kTutorialAnimCounterFrames], 1);
     p.power = 2;
     DisplayFrame();
-    EXPECT_EQ(spawner->animWork[kTutorial1AnimCounterRise], 0);
+    EXPECT_EQ(spawner->animWork[kTutorialAnimCounterRise], 0);
     p.attackLevel = 9;
     DisplayFrame();
     EXPECT_EQ(Counter(), 8);
