@@ -18,8 +18,6 @@ constexpr int kTut1FirstExerciseTalk = 2;
 constexpr int kTut1ClosingTalkState = 35;
 constexpr int kTut1ClosingState = 36;
 constexpr int kTut1FadeState = 37;
-// The opening talk starts on this turn of STATE 0 (once the display runs).
-constexpr int kTut1OpeningTalkTurn = 4;
 
 // Every exercise takes three STATEs: its talk, the wait for the talk, and
 // the exercise itself.
@@ -41,8 +39,6 @@ constexpr int32_t kTut1CompanionHp = 99999999;
 constexpr int32_t kTut1CompanionPhases = 2;
 constexpr uint64_t kTut1CompanionFlags = kEntityLive | kEntityGuarded;
 
-// Closing: the display levels' fade to black.
-constexpr int kTut1FadeFrames = 45;
 
 // Gifts of the closing talk, by its signal count.
 enum Tutorial1ClosingCue : int {
@@ -72,35 +68,6 @@ int32_t& tut1Word(Entity* s, int word) {
 void tut1SetState(Entity* s, int state) {
     s->moveWork[kTutorialWordState] = state;
     s->moveWork[kTutorialWordTurnCount] = 0;
-}
-
-// The opening: the scene is held until the display has drawn its first
-// frame, so the talk starts on a shown field.
-void tut1Opening(Entity* s) {
-    GameControl& g = tut1Game();
-    if (!g.simulating) {
-        g.sectionState = kTutorialTalkSectionState;
-        g.turnLimit = g.currentTurn;
-    }
-    if (s->animWork[kTutorialAnimDisplayStarted] == 0) {
-        tut1Word(s, kTutorialWordTurnCount) = 0;
-        return;
-    }
-    if (tut1Word(s, kTutorialWordTurnCount) == kTut1OpeningTalkTurn) startTutorialTalk(s, kTutorial1Opening);
-}
-
-// The companion enters on the opening talk's signal (or at its end).
-void tut1CompanionEnters(Entity* s) {
-    Entity* talk = tutorialTalkSpawner(s);
-    const bool finished = talk == nullptr || talk->moveWork[kTutorialTalkFinished] == 1;
-    const bool cued = talk != nullptr && talk->moveWork[kTutorialTalkSignals] != 0;
-    int32_t& companion = tut1Word(s, kTutorialWordCompanion);
-    if ((cued || finished) && getEnemyPtr(static_cast<EntityHandle>(companion)) == nullptr) {
-        companion = static_cast<int32_t>(createTutorialCompanion(s));
-    }
-    if (!finished) return;
-    tut1SetState(s, kTut1FirstExerciseTalk);
-    freeTutorialTalk(s);
 }
 
 StringCode tut1TalkOf(int exercise) {
@@ -152,17 +119,6 @@ void tut1Closing(Entity* s) {
     }
 }
 
-// The screen fades over 45 frames; once the fade has run, back to the title.
-void tut1FadeOut(Entity* s) {
-    GameControl& g = tut1Game();
-    if (g.simulating) return;
-    if (tut1Word(s, kTutorialWordTurnCount) == 1) {
-        g.setDisplayLevels(0.0, 0.0, 1.0, 1.0, kTut1FadeFrames);
-        return;
-    }
-    if (g.displayLevelFrame >= g.displayLevelFrames) g.backToTitle = 1;
-}
-
 void tut1ExerciseStates(Entity* s, int state) {
     const int exercise = (state - kTut1FirstExerciseTalk) / 3 + 1;
     switch ((state - kTut1FirstExerciseTalk) % 3) {
@@ -180,18 +136,19 @@ void tut1ExerciseStates(Entity* s, int state) {
 
 void tut1RunState(Entity* s) {
     const int state = tut1Word(s, kTutorialWordState);
-    if (state == kTut1OpeningState)
-        tut1Opening(s);
-    else if (state == kTut1CompanionState)
-        tut1CompanionEnters(s);
-    else if (state < kTut1ClosingTalkState)
+    if (state == kTut1OpeningState) {
+        runTutorialOpening(s, kTutorial1Opening);
+    } else if (state == kTut1CompanionState) {
+        runTutorialCompanionEntry(s, createTutorialCompanion);
+    } else if (state < kTut1ClosingTalkState) {
         tut1ExerciseStates(s, state);
-    else if (state == kTut1ClosingTalkState)
+    } else if (state == kTut1ClosingTalkState) {
         startTutorialTalk(s, kTutorial1ClosingTalk);
-    else if (state == kTut1ClosingState)
+    } else if (state == kTut1ClosingState) {
         tut1Closing(s);
-    else if (state == kTut1FadeState)
-        tut1FadeOut(s);
+    } else if (state == kTut1FadeState) {
+        runTutorialFadeOut(s);
+    }
 }
 
 }  // namespace

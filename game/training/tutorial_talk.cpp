@@ -8,6 +8,10 @@ namespace {
 
 constexpr StringCode kTutorialTalkMovement = StrCode("mp_talk_spawner");
 constexpr StringCode kTutorialTalkAnimation = StrCode("ap_talk_spawner");
+// The opening talk starts on this turn of STATE 0 (once the display runs).
+constexpr int kTutorialOpeningTalkTurn = 4;
+constexpr int kTutorialFirstExerciseState = 2;
+constexpr int kTutorialFadeFrames = 45;
 
 }  // namespace
 
@@ -58,4 +62,42 @@ void waitTutorialTalk(Entity* spawner) {
     endTutorialTalkSection();
     spawner->moveWork[kTutorialWordCounter] = 0;
     spawner->moveWork[kTutorialWordFirstExercise] = 0;
+}
+
+void runTutorialOpening(Entity* spawner, StringCode scene) {
+    GameControl& g = GameControl::GetInstance();
+    if (!g.simulating) {
+        g.sectionState = kTutorialTalkSectionState;
+        g.turnLimit = g.currentTurn;
+    }
+    int32_t& turnCount = spawner->moveWork[kTutorialWordTurnCount];
+    if (spawner->animWork[kTutorialAnimDisplayStarted] == 0) {
+        turnCount = 0;
+        return;
+    }
+    if (turnCount == kTutorialOpeningTalkTurn) startTutorialTalk(spawner, scene);
+}
+
+void runTutorialCompanionEntry(Entity* spawner, EntityHandle (*createCompanion)(const Entity* spawner)) {
+    Entity* talk = tutorialTalkSpawner(spawner);
+    const bool finished = talk == nullptr || talk->moveWork[kTutorialTalkFinished] == 1;
+    const bool cued = talk != nullptr && talk->moveWork[kTutorialTalkSignals] == 1;
+    int32_t& companion = spawner->moveWork[kTutorialWordCompanion];
+    if ((cued || finished) && getEnemyPtr(static_cast<EntityHandle>(companion)) == nullptr) {
+        companion = static_cast<int32_t>(createCompanion(spawner));
+    }
+    if (!finished) return;
+    spawner->moveWork[kTutorialWordState] = kTutorialFirstExerciseState;
+    spawner->moveWork[kTutorialWordTurnCount] = 0;
+    freeTutorialTalk(spawner);
+}
+
+void runTutorialFadeOut(Entity* spawner) {
+    GameControl& g = GameControl::GetInstance();
+    if (g.simulating) return;
+    if (spawner->moveWork[kTutorialWordTurnCount] == 1) {
+        g.setDisplayLevels(0.0, 0.0, 1.0, 1.0, kTutorialFadeFrames);
+        return;
+    }
+    if (g.displayLevelFrame >= g.displayLevelFrames) g.backToTitle = 1;
 }

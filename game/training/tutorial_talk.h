@@ -64,3 +64,16 @@ void endTutorialTalkSection();
 
 // The next STATE, from TURN-COUNT 0.
 void advanceTutorialState(Entity* spawner);
+
+// STATE 0 of both tutorials: no beat penalties (outside the graze
+// simulation); TURN-COUNT is held at 0 until the display has drawn its first
+// frame; on TURN-COUNT 4 the opening talk `scene` starts.
+void runTutorialOpening(Entity* spawner, StringCode scene);
+// STATE 1 of both tutorials: the companion (made by `createCompanion`, its
+// handle kept) enters on the opening talk's first signal or at its end; once
+// the talk has finished (or gone), STATE 2 and the talk spawner freed.
+void runTutorialCompanionEntry(Entity* spawner, EntityHandle (*createCompanion)(const Entity* spawner));
+// The last STATE of both tutorials: on its first turn the field fades over
+// 45 frames to (0, 0, 1, 1); once the fade has run, back to the title.
+// Nothing while simulating.
+void runTutorialFadeOut(Entity* spawner);
