@@ -1,6 +1,7 @@
 #include "game/training/training_patterns.h"
 
 #include "game/training/tutorial1.h"
+#include "game/training/tutorial2.h"
 #include "game/world/looks/pattern_registry.h"
 
 // The system's reserved marker value.
@@ -36,5 +37,37 @@ void registerTutorial1Patterns() {
     registry.addAnimationPatterns(animation);
 }
 
-// Stand-in: registers nothing yet; it still lacks the second tutorial.
-void registerTutorial2Patterns() {}
+void registerTutorial2Patterns() {
+    const PatternEntry movement[] = {
+        PatternEntry::Movement("mp_holchan_practice2", "ほるちゃんチュートリアル", mp_holchan_practice2),
+        PatternEntry::Movement("mp_tutorial_powerspawner1a", "パワーをくれる存在", mp_tutorial_powerspawner1),
+        PatternEntry::Movement("mp_tutorial_powerspawner1b", "パワーをくれる存在", mp_tutorial_powerspawner1),
+        PatternEntry::Movement("mp_tutorial_powerspawner2a", "パワーをくれる存在", mp_tutorial_powerspawner2),
+        PatternEntry::Movement("mp_tutorial_powerspawner2b", "パワーをくれる存在", mp_tutorial_powerspawner2),
+        PatternEntry::Movement("mp_tutorial_powerspawner3", "パワーをくれる存在", mp_tutorial_powerspawner3),
+        PatternEntry::Movement("mp_tutorial_attacktoggleitemspawner", "チャージアタック変更アイテムをくれる存在",
+                               mp_tutorial_attacktoggleitemspawner),
+        PatternEntry::Movement("mp_tutorial_sc2_widetarget1", "ワイドアタック用まと1", mp_tutorial_sc2_widetarget),
+        PatternEntry::Movement("mp_tutorial_sc2_widetarget2", "ワイドアタック用まと2", mp_tutorial_sc2_widetarget),
+        PatternEntry::Movement("mp_tutorial_sc2_widetarget3", "ワイドアタック用まと3", mp_tutorial_sc2_widetarget),
+        PatternEntry::Movement("mp_tutorial_sc2_speartarget1", "スピアアタック用まと1", mp_tutorial_sc2_speartarget1),
+        PatternEntry::Movement("mp_tutorial_sc2_speartarget2", "スピアアタック用まと2", mp_tutorial_sc2_speartarget2),
+        PatternEntry::Movement("mp_tutorial_sc2_multitarget1", "マルチアタック用まと1", mp_tutorial_sc2_multitarget1),
+        PatternEntry::Movement("mp_tutorial_sc2_speartarget1_shot", "スピアアタック用まと1用たま",
+                               mp_tutorial_sc2_speartarget1_shot),
+        PatternEntry::Movement("mp_tutorial_sc2_miniboss", "みにぼす", mp_tutorial_sc2_miniboss),
+        PatternEntry::Movement("mp_tutorial_sc2_miniboss_minion", "みにぼす用ミニオン",
+                               mp_tutorial_sc2_miniboss_minion),
+        PatternEntry::Movement("mp_spawner_tutorial2_killtrack1", "キルトラッカー", mp_spawner_tutorial2_killtrack1),
+        PatternEntry::Movement("mp_spawner_tutorial2_killtrack2", "キルトラッカー", mp_spawner_tutorial2_killtrack2),
+        PatternEntry::Movement("mp_spawner_tutorial2_killtrack3", "キルトラッカー", mp_spawner_tutorial2_killtrack3),
+        PatternEntry::End(),
+    };
+    const PatternEntry animation[] = {
+        PatternEntry::Animation("ap_holchan_tutorial", "ほるちゃんチュートリアル", ap_holchan_tutorial),
+        PatternEntry::End(),
+    };
+    PatternRegistry& registry = PatternRegistry::GetInstance();
+    registry.addMovementPatterns(movement);
+    registry.addAnimationPatterns(animation);
+}

@@ -19,11 +19,13 @@ int32_t ap_mastery_medal_particle(Entity* entity, DrawField* drawField);
 int32_t mp_spawner_TUTORIAL1(Entity* spawner);
 int32_t ap_spawner_TUTORIAL1(Entity* spawner, DrawField* drawField);
 
-// Stand-ins: the second tutorial, practice and boss-rush spawners only clear the strays each turn
-// and draw nothing; they still lack their scripts.
+// The second tutorial's script and display (game/training/tutorial2.h).
 int32_t mp_spawner_TUTORIAL2(Entity* spawner);
+int32_t ap_spawner_TUTORIAL2(Entity* spawner, DrawField* drawField);
+
+// Stand-ins: the practice and boss-rush spawners only clear the strays each turn and draw
+// nothing; they still lack their scripts.
 int32_t mp_spawner_practiceMode(Entity* spawner);
 int32_t mp_spawner_bossrush_sc1(Entity* spawner);
 int32_t mp_spawner_bossrush_sc2(Entity* spawner);
-int32_t ap_spawner_TUTORIAL2(Entity* spawner, DrawField* drawField);
 int32_t ap_spawner_practiceMode(Entity* spawner, DrawField* drawField);

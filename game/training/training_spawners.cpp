@@ -12,9 +12,7 @@ int32_t clearStrays() {
 
 }  // namespace
 
-int32_t mp_spawner_TUTORIAL2(Entity*) { return clearStrays(); }
 int32_t mp_spawner_practiceMode(Entity*) { return clearStrays(); }
 int32_t mp_spawner_bossrush_sc1(Entity*) { return clearStrays(); }
 int32_t mp_spawner_bossrush_sc2(Entity*) { return clearStrays(); }
-int32_t ap_spawner_TUTORIAL2(Entity*, DrawField*) { return 0; }
 int32_t ap_spawner_practiceMode(Entity*, DrawField*) { return 0; }
