@@ -105,8 +105,8 @@ void runTutorial2Exercise(Entity* spawner, int exercise);
 
 // The targets, shot, mini-boss and minions, trackers and companion.
 int32_t mp_holchan_practice2(Entity* e);
-int32_t mp_tutorial_powerspawner1(Entity* e);   // 1a and 1b
-int32_t mp_tutorial_powerspawner2(Entity* e);   // 2a and 2b
+int32_t mp_tutorial_powerspawner1(Entity* e);  // 1a and 1b
+int32_t mp_tutorial_powerspawner2(Entity* e);  // 2a and 2b
 int32_t mp_tutorial_powerspawner3(Entity* e);
 int32_t mp_tutorial_attacktoggleitemspawner(Entity* e);
 int32_t mp_tutorial_sc2_widetarget(Entity* e);  // 1 to 3

@@ -15,15 +15,9 @@ namespace {
 constexpr double kTut2BannerOffset = -60.0;
 
 constexpr TutorialHint kTut2Hints[kTutorial2HintCount] = {
-    {{"ingame-right"}, 5},
-    {{"ingame-right"}, 1},
-    {{"ingame-right"}, 1},
-    {{"ingame-right"}, 3},
-    {{"charge", "ingame-right"}, 4},
-    {{"charge", "ingame-right"}, 6},
-    {{"charge", "ingame-right"}, 6},
-    {{"ingame-right"}, 2},
-    {{"item"}, 75},
+    {{"ingame-right"}, 5},           {{"ingame-right"}, 1},           {{"ingame-right"}, 1},
+    {{"ingame-right"}, 3},           {{"charge", "ingame-right"}, 4}, {{"charge", "ingame-right"}, 6},
+    {{"charge", "ingame-right"}, 6}, {{"ingame-right"}, 2},           {{"item"}, 75},
     {{"charge", "ingame-right"}, 1},
 };
 constexpr TutorialHintSet kTut2HintSet = {kTut2Hints, kTutorial2HintCount, "TUTORIAL2_HINT_%d"};
@@ -55,11 +49,12 @@ void tut2DrawLevelsItem(Entity* s, DrawField* field) {
     const int frames = s->animWork[kTutorialAnimPanelFrames];
     const double dx = tutorialPanelOffset(frames);
     const int alpha = tutorialPanelAlpha(frames);
-    field->queueSprite(kHeldItemSprites, kChargeType2Item, kTut2PartsPriority, kTut2ItemX + dx, kTut2ItemY, 1.0,
-                       1.0, 0.0, false, false, 0.5, 0.5, kTut2Blend, alpha, 0xffffff);
+    field->queueSprite(kHeldItemSprites, kChargeType2Item, kTut2PartsPriority, kTut2ItemX + dx, kTut2ItemY,
+                       1.0, 1.0, 0.0, false, false, 0.5, 0.5, kTut2Blend, alpha, 0xffffff);
     for (int ox = -1; ox <= 1; ++ox) {
         for (int oy = -1; oy <= 1; ++oy) {
-            if (ox != 0 || oy != 0) tut2DrawPlusTwo(field, kTut2PlusX + dx + ox, kTut2PlusY + oy, kTut2OutlineColour, alpha);
+            if (ox != 0 || oy != 0)
+                tut2DrawPlusTwo(field, kTut2PlusX + dx + ox, kTut2PlusY + oy, kTut2OutlineColour, alpha);
         }
     }
     tut2DrawPlusTwo(field, kTut2PlusX + dx, kTut2PlusY, kTut2PlusColour, alpha);

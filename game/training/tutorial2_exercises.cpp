@@ -22,7 +22,8 @@ constexpr int32_t kTut2LevelGoal = 9;
 constexpr Tut2Slot kTut2BloomSlots[] = {{8, -1, kPowerSpawner1b}, {8, 1, kPowerSpawner1b}};
 constexpr int32_t kTut2BloomCount = 10;
 // Three changes of the charge type.
-constexpr Tut2Slot kTut2TypeSlots[] = {{7, -1, kPowerSpawner2a}, {5, 0, kPowerSpawner2a}, {7, 1, kPowerSpawner2a}};
+constexpr Tut2Slot kTut2TypeSlots[] = {
+    {7, -1, kPowerSpawner2a}, {5, 0, kPowerSpawner2a}, {7, 1, kPowerSpawner2a}};
 constexpr int kTut2TypeChanges = 3;
 // The charge attacks' waves and goals.
 struct Tut2Cell {
@@ -52,11 +53,21 @@ constexpr int kTut2PlayerItemUsedWord = 10;
 constexpr int kTut2MinibossTurn = 3;
 constexpr int kTut2MinibossX = 8;
 
-Entity& tut2ExPlayer() { return GameControl::GetInstance().activeWorld().player; }
-int32_t& tut2Ex(Entity* s, int word) { return s->moveWork[word]; }
-int32_t& tut2Counter(Entity* s) { return s->moveWork[kTutorialWordCounter]; }
-int tut2Turn(const Entity* s) { return s->moveWork[kTutorialWordTurnCount]; }
-void tut2Done(Entity* s) { advanceTutorialState(s); }
+Entity& tut2ExPlayer() {
+    return GameControl::GetInstance().activeWorld().player;
+}
+int32_t& tut2Ex(Entity* s, int word) {
+    return s->moveWork[word];
+}
+int32_t& tut2Counter(Entity* s) {
+    return s->moveWork[kTutorialWordCounter];
+}
+int tut2Turn(const Entity* s) {
+    return s->moveWork[kTutorialWordTurnCount];
+}
+void tut2Done(Entity* s) {
+    advanceTutorialState(s);
+}
 
 bool tut2StandsOn(StringCode key, int x, int y) {
     for (Entity* e = findEnemyByMovement(key); e != nullptr; e = findEnemyByMovement(key, e)) {
@@ -77,10 +88,13 @@ void tut2Refill(Entity* s, const Tut2Slot (&slots)[N], StringCode alsoKey = 0) {
 }
 
 void tut2Spawn(Entity* s, StringCode key, const Tut2Cell* cells, int count, int dx = 0) {
-    for (int i = 0; i < count; ++i) createTutorial2Target(s, key, cells[i].x + dx, cells[i].y);
+    for (int i = 0; i < count; ++i)
+        createTutorial2Target(s, key, cells[i].x + dx, cells[i].y);
 }
 
-bool tut2AnyLive(StringCode key) { return findEnemyByMovement(key) != nullptr; }
+bool tut2AnyLive(StringCode key) {
+    return findEnemyByMovement(key) != nullptr;
+}
 
 void tut2CollectPower(Entity* s) {
     s->animWork[kTutorialAnimPowerHint] = 1;
@@ -208,7 +222,8 @@ void tut2BigFlower(Entity* s) {
     if (tut2Turn(s) == 1) uses = 0;
     tut2Refill(s, kTut2BigFlowerSlots);
     s->animWork[kTutorialAnimPowerHint] = 1;
-    if (tut2Counter(s) >= kTut2BigFlowerCount && tut2ExPlayer().moveWork[kTut2PlayerItemUsedWord] != 0) ++uses;
+    if (tut2Counter(s) >= kTut2BigFlowerCount && tut2ExPlayer().moveWork[kTut2PlayerItemUsedWord] != 0)
+        ++uses;
     if (uses < 1) return;
     dismissTutorialTargets(kPowerSpawner3);
     s->animWork[kTutorialAnimPowerHint] = 0;
@@ -229,16 +244,37 @@ void tut2Miniboss(Entity* s) {
 void runTutorial2Exercise(Entity* s, int exercise) {
     s->moveWork[kTutorialWordExerciseNumber] = exercise;
     switch (exercise) {
-        case 1: tut2CollectPower(s); break;
-        case 2: tut2ReachLevel(s); break;
-        case 3: tut2Bloom(s); break;
-        case 4: tut2ChangeType(s); break;
-        case 5: tut2WideAttack(s); break;
-        case 6: tut2SpearAttack(s); break;
-        case 7: tut2MultiAttack(s); break;
-        case 8: tut2RaiseLevels(s); break;
-        case 9: tut2BigFlower(s); break;
-        case 10: tut2Miniboss(s); break;
-        default: break;
+        case 1:
+            tut2CollectPower(s);
+            break;
+        case 2:
+            tut2ReachLevel(s);
+            break;
+        case 3:
+            tut2Bloom(s);
+            break;
+        case 4:
+            tut2ChangeType(s);
+            break;
+        case 5:
+            tut2WideAttack(s);
+            break;
+        case 6:
+            tut2SpearAttack(s);
+            break;
+        case 7:
+            tut2MultiAttack(s);
+            break;
+        case 8:
+            tut2RaiseLevels(s);
+            break;
+        case 9:
+            tut2BigFlower(s);
+            break;
+        case 10:
+            tut2Miniboss(s);
+            break;
+        default:
+            break;
     }
 }

@@ -45,34 +45,20 @@ struct Tut2StateRow {
     StringCode talk;
 };
 constexpr Tut2StateRow kTut2States[] = {
-    {2, kTut2Wait, 0, 0},
-    {3, kTut2Exercise, 1, 0},
-    {4, kTut2Pause, 0, 0},
-    {5, kTut2Talk, 0, StrCode("tutorial2_s05")},
-    {6, kTut2Wait, 0, 0},
-    {7, kTut2Exercise, 2, 0},
-    {8, kTut2Pause, 0, 0},
-    {9, kTut2Talk, 0, StrCode("tutorial2_s09")},
-    {10, kTut2Wait, 0, 0},
-    {11, kTut2Exercise, 3, 0},
-    {12, kTut2Pause, 0, 0},
-    {13, kTut2Talk, 0, StrCode("tutorial2_s13")},
-    {14, kTut2Wait, 0, 0},
-    {15, kTut2Exercise, 4, 0},
-    {16, kTut2Pause, 0, 0},
-    {17, kTut2Talk, 0, StrCode("tutorial2_s17")},
-    {18, kTut2Wait, 0, 0},
-    {80, kTut2Exercise, 8, 0},
-    {81, kTut2Pause, 0, 0},
-    {82, kTut2Talk, 0, StrCode("tutorial2_s82")},
-    {83, kTut2Wait, 0, 0},
-    {84, kTut2Exercise, 9, 0},
-    {85, kTut2Pause, 0, 0},
-    {86, kTut2Talk, 0, StrCode("tutorial2_s86")},
-    {87, kTut2Wait, 0, 0},
-    {88, kTut2Exercise, 10, 0},
-    {89, kTut2Pause, 0, 0},
-    {90, kTut2Talk, 0, StrCode("tutorial2_s90")},
+    {2, kTut2Wait, 0, 0},   {3, kTut2Exercise, 1, 0},
+    {4, kTut2Pause, 0, 0},  {5, kTut2Talk, 0, StrCode("tutorial2_s05")},
+    {6, kTut2Wait, 0, 0},   {7, kTut2Exercise, 2, 0},
+    {8, kTut2Pause, 0, 0},  {9, kTut2Talk, 0, StrCode("tutorial2_s09")},
+    {10, kTut2Wait, 0, 0},  {11, kTut2Exercise, 3, 0},
+    {12, kTut2Pause, 0, 0}, {13, kTut2Talk, 0, StrCode("tutorial2_s13")},
+    {14, kTut2Wait, 0, 0},  {15, kTut2Exercise, 4, 0},
+    {16, kTut2Pause, 0, 0}, {17, kTut2Talk, 0, StrCode("tutorial2_s17")},
+    {18, kTut2Wait, 0, 0},  {80, kTut2Exercise, 8, 0},
+    {81, kTut2Pause, 0, 0}, {82, kTut2Talk, 0, StrCode("tutorial2_s82")},
+    {83, kTut2Wait, 0, 0},  {84, kTut2Exercise, 9, 0},
+    {85, kTut2Pause, 0, 0}, {86, kTut2Talk, 0, StrCode("tutorial2_s86")},
+    {87, kTut2Wait, 0, 0},  {88, kTut2Exercise, 10, 0},
+    {89, kTut2Pause, 0, 0}, {90, kTut2Talk, 0, StrCode("tutorial2_s90")},
 };
 // A pause STATE moves on after this many turns.
 constexpr int kTut2PauseTurns = 3;
@@ -90,7 +76,11 @@ struct Tut2Block {
 };
 enum Tut2BlockIndex : int { kTut2BlockWide = 0, kTut2BlockSpear = 1, kTut2BlockMulti = 2 };
 constexpr Tut2Block kTut2Blocks[] = {
-    {5, kChargeWide, kKillTrackWide, StrCode("tutorial2_wide_done"), {kWideTarget1, kWideTarget2, kWideTarget3}},
+    {5,
+     kChargeWide,
+     kKillTrackWide,
+     StrCode("tutorial2_wide_done"),
+     {kWideTarget1, kWideTarget2, kWideTarget3}},
     {6, kChargeSpear, kKillTrackSpear, StrCode("tutorial2_spear_done"), {kSpearTarget1, kSpearTarget2, 0}},
     {7, kChargeMulti, kKillTrackMulti, StrCode("tutorial2_multi_done"), {kMultiTarget1, 0, 0}},
 };
@@ -112,10 +102,18 @@ enum Tut2BlockStep : int {
     kTut2BlockWait = 4,
 };
 
-GameControl& tut2Game() { return GameControl::GetInstance(); }
-Entity& tut2Player() { return tut2Game().activeWorld().player; }
-int32_t& tut2Word(Entity* s, int word) { return s->moveWork[word]; }
-int tut2TurnCount(const Entity* s) { return s->moveWork[kTutorialWordTurnCount]; }
+GameControl& tut2Game() {
+    return GameControl::GetInstance();
+}
+Entity& tut2Player() {
+    return tut2Game().activeWorld().player;
+}
+int32_t& tut2Word(Entity* s, int word) {
+    return s->moveWork[word];
+}
+int tut2TurnCount(const Entity* s) {
+    return s->moveWork[kTutorialWordTurnCount];
+}
 
 void tut2SetState(Entity* s, int state) {
     s->moveWork[kTutorialWordState] = state;
@@ -130,9 +128,15 @@ void tut2Opening(Entity* s) {
 void tut2Branch(Entity* s) {
     s->moveWork[kTutorialWordTurnCount] = 0;
     switch (tut2Player().chargeType) {
-        case kChargeSpear: s->moveWork[kTutorialWordState] = kTut2SpearRun; break;
-        case kChargeMulti: s->moveWork[kTutorialWordState] = kTut2MultiRun; break;
-        default: s->moveWork[kTutorialWordState] = kTut2WideRun; break;
+        case kChargeSpear:
+            s->moveWork[kTutorialWordState] = kTut2SpearRun;
+            break;
+        case kChargeMulti:
+            s->moveWork[kTutorialWordState] = kTut2MultiRun;
+            break;
+        default:
+            s->moveWork[kTutorialWordState] = kTut2WideRun;
+            break;
     }
 }
 
@@ -160,12 +164,18 @@ void tut2BlockStep(Entity* s, const Tut2Block& block, int step) {
             s->moveWork[kTutorialWordExerciseNumber] = block.exercise;
             if (ensureChargeType(s, block.chargeType)) advanceTutorialState(s);
             break;
-        case kTut2BlockExercise: tut2BlockExercise(s, block); break;
+        case kTut2BlockExercise:
+            tut2BlockExercise(s, block);
+            break;
         case kTut2BlockPause:
             if (tut2TurnCount(s) >= kTut2PauseTurns) advanceTutorialState(s);
             break;
-        case kTut2BlockTalk: startTutorialTalk(s, block.talk); break;
-        default: waitTutorialTalk(s); break;
+        case kTut2BlockTalk:
+            startTutorialTalk(s, block.talk);
+            break;
+        default:
+            waitTutorialTalk(s);
+            break;
     }
 }
 
@@ -186,13 +196,20 @@ bool tut2RunChargeBlocks(Entity* s, int state) {
 
 void tut2PlainState(Entity* s, const Tut2StateRow& row) {
     switch (row.step) {
-        case kTut2Talk: startTutorialTalk(s, row.talk); break;
-        case kTut2Wait: waitTutorialTalk(s); break;
-        case kTut2Exercise: runTutorial2Exercise(s, row.exercise); break;
+        case kTut2Talk:
+            startTutorialTalk(s, row.talk);
+            break;
+        case kTut2Wait:
+            waitTutorialTalk(s);
+            break;
+        case kTut2Exercise:
+            runTutorial2Exercise(s, row.exercise);
+            break;
         case kTut2Pause:
             if (tut2TurnCount(s) >= kTut2PauseTurns) advanceTutorialState(s);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -202,7 +219,8 @@ void tut2Closing(Entity* s) {
     if (tut2TurnCount(s) == 1) {
         tut2Word(s, kTutorial2Word5) = 0;
         tut2Word(s, kTutorialWordExerciseNumber) = 0;
-        if (!tut2Game().simulating) AchievementRegistry::GetInstance().Unlock(kTutorialCompleteAchievement, 0);
+        if (!tut2Game().simulating)
+            AchievementRegistry::GetInstance().Unlock(kTutorialCompleteAchievement, 0);
     }
     Entity* talk = tutorialTalkSpawner(s);
     if (talk != nullptr && talk->moveWork[kTutorialTalkSignals] == 1) {
@@ -327,7 +345,8 @@ bool ensureChargeType(const Entity* spawner, int type) {
 }
 
 void dismissTutorialTargets(StringCode movementKey) {
-    for (Entity* e = findEnemyByMovement(movementKey); e != nullptr; e = findEnemyByMovement(movementKey, e)) {
+    for (Entity* e = findEnemyByMovement(movementKey); e != nullptr;
+         e = findEnemyByMovement(movementKey, e)) {
         e->moveWork[kTargetWordLeave] = kTargetLeave;
     }
 }

@@ -64,12 +64,19 @@ constexpr int kT2Blend = 17;
 constexpr int kT2Opaque = 255;
 constexpr int kT2White = 0xffffff;
 
-Entity& t2Player() { return GameControl::GetInstance().activeWorld().player; }
-bool t2Killed(const Entity* e) { return (e->flags & kEntityKilled) != 0; }
-bool t2Leaving(const Entity* e) { return e->moveWork[kTargetWordLeave] != 0; }
+Entity& t2Player() {
+    return GameControl::GetInstance().activeWorld().player;
+}
+bool t2Killed(const Entity* e) {
+    return (e->flags & kEntityKilled) != 0;
+}
+bool t2Leaving(const Entity* e) {
+    return e->moveWork[kTargetWordLeave] != 0;
+}
 
 void t2Drops(Entity* e, int count, int32_t type) {
-    for (int i = 0; i < count; ++i) dropPickup(e, 0, type);
+    for (int i = 0; i < count; ++i)
+        dropPickup(e, 0, type);
 }
 
 // A power spawner: `drops` power pickups when defeated; leaves when told.
@@ -106,11 +113,14 @@ void t2FireSpearShot(const Entity* e) {
     shot->animationKey = kT2ShotLook;
 }
 
-int32_t& t2TutorialCounter(Entity* spawner) { return spawner->moveWork[kTutorialWordCounter]; }
+int32_t& t2TutorialCounter(Entity* spawner) {
+    return spawner->moveWork[kTutorialWordCounter];
+}
 
 // The indices 0-7 of the mini-boss's minions present on the field.
 void t2PresentMinions(bool (&present)[kMinibossMinions]) {
-    for (Entity* m = findEnemyByMovement(kMinibossMinion); m != nullptr; m = findEnemyByMovement(kMinibossMinion, m)) {
+    for (Entity* m = findEnemyByMovement(kMinibossMinion); m != nullptr;
+         m = findEnemyByMovement(kMinibossMinion, m)) {
         const int i = m->moveWork[kMinionWordIndex];
         if (m->hp > 0 && i >= 0 && i < kMinibossMinions) present[i] = true;
     }
@@ -140,7 +150,8 @@ bool t2MakeMinion(const Entity* boss, int index) {
 void t2MinibossFirstTurn(Entity* e) {
     e->moveWork[kMinibossWordStarted] = 1;
     e->moveWork[kMinibossWordMoves] = 0;
-    for (int i = 0; i < kMinibossMinions; ++i) t2MakeMinion(e, i);
+    for (int i = 0; i < kMinibossMinions; ++i)
+        t2MakeMinion(e, i);
     const int32_t hp = kT2MinibossHpPerLevel * t2Player().attackLevel;
     e->hp = e->prevHp = e->maxHp = e->prevMaxHp = hp;
 }
@@ -161,9 +172,15 @@ void t2MinibossMoves(Entity* e, int step) {
 
 }  // namespace
 
-int32_t mp_tutorial_powerspawner1(Entity* e) { return t2PowerSpawner(e, 1); }
-int32_t mp_tutorial_powerspawner2(Entity* e) { return t2PowerSpawner(e, 3); }
-int32_t mp_tutorial_powerspawner3(Entity* e) { return t2PowerSpawner(e, 4); }
+int32_t mp_tutorial_powerspawner1(Entity* e) {
+    return t2PowerSpawner(e, 1);
+}
+int32_t mp_tutorial_powerspawner2(Entity* e) {
+    return t2PowerSpawner(e, 3);
+}
+int32_t mp_tutorial_powerspawner3(Entity* e) {
+    return t2PowerSpawner(e, 4);
+}
 
 int32_t mp_tutorial_attacktoggleitemspawner(Entity* e) {
     const int type = e->moveWork[kTargetWordStep];
@@ -214,7 +231,9 @@ int32_t mp_tutorial_sc2_multitarget1(Entity* e) {
     if (step == 1) home = e->y;
     if (e->guardTurns < e->prevGuardTurns) e->moveWork[kTargetWordLeave] = kTargetGuardFell;
     switch (e->moveWork[kTargetWordLeave]) {
-        case kTargetLeave: e->x += kT2LeaveColumns; break;
+        case kTargetLeave:
+            e->x += kT2LeaveColumns;
+            break;
         case kTargetGuardFell:
             e->x += kT2LeaveColumns;
             e->y = e->y == home - 1 ? home + 1 : home - 1;
@@ -275,13 +294,15 @@ int32_t mp_spawner_tutorial2_killtrack1(Entity* spawner) {
 int32_t mp_spawner_tutorial2_killtrack2(Entity* spawner) {
     for (Entity* back = findEnemyByMovement(kSpearTarget2); back != nullptr;
          back = findEnemyByMovement(kSpearTarget2, back)) {
-        if (t2Killed(back) && t2StandingInRow(kSpearTarget1, back->y) != nullptr) ++t2TutorialCounter(spawner);
+        if (t2Killed(back) && t2StandingInRow(kSpearTarget1, back->y) != nullptr)
+            ++t2TutorialCounter(spawner);
     }
     return 0;
 }
 
 int32_t mp_spawner_tutorial2_killtrack3(Entity* spawner) {
-    for (Entity* m = findEnemyByMovement(kMultiTarget1); m != nullptr; m = findEnemyByMovement(kMultiTarget1, m)) {
+    for (Entity* m = findEnemyByMovement(kMultiTarget1); m != nullptr;
+         m = findEnemyByMovement(kMultiTarget1, m)) {
         if (t2Killed(m) && m->moveWork[kTargetWordLeave] == 0) ++t2TutorialCounter(spawner);
     }
     return 0;
@@ -321,7 +342,7 @@ int32_t ap_holchan_tutorial(Entity* e, DrawField* field) {
     } else if (frame <= kT2SettleLastFrame) {
         sprite = kT2LandFrame;
     }
-    field->queueSprite(e->kind, sprite, kT2CompanionPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5, kT2Blend,
-                       kT2Opaque, kT2White);
+    field->queueSprite(e->kind, sprite, kT2CompanionPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
+                       kT2Blend, kT2Opaque, kT2White);
     return 0;
 }
