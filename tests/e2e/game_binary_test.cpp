@@ -968,6 +968,40 @@ std::string MenuSave(bool practiceUnlocked) {
     return ImageOf(game);
 }
 
+// TRAINING, TUTORIALS and the second tutorial, on a save with the first
+// tutorial played and scenario 2 unlocked, start the second tutorial with
+// the flower character; "ok" tapped every 40 frames walks its opening talk,
+// and the first exercise shows the companion at column 11, the two power
+// spawners at (8, -1) and (8, 1) and the hint panel.
+TEST(GameBinaryTest, TheSecondTutorialsFirstExerciseShowsItsCompanionAndPowerSpawners) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    SaveFileHandler save;
+    save.GetInt(StrCode("tutorial_done"), 0) = 1;
+    save.GetInt(UnlockStateCategory, UnlockScenario2) = 1;
+    dir.Write(kGameSaveFileName, ImageOf(save));
+    std::string keys = "100 44 down\n300 44 up\n"
+                       "450 208 down\n452 208 up\n"  // to TRAINING
+                       "460 44 down\n462 44 up\n"    // TRAINING
+                       "510 208 down\n512 208 up\n"  // to TUTORIALS
+                       "520 44 down\n522 44 up\n"    // TUTORIALS
+                       "570 208 down\n572 208 up\n"  // to the second tutorial
+                       "580 44 down\n582 44 up\n";   // started
+    for (int frame = 700; frame < 1100; frame += 40) {
+        keys += std::to_string(frame) + " 44 down\n" + std::to_string(frame + 3) + " 44 up\n";
+    }
+    const fs::path script = dir.Write("keys.txt", keys);
+    const fs::path shot = dir.path() / "exercise1.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 1050, "1040:" + shot.string(), script.string());
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(run.report.at("scenario"), "0");
+    EXPECT_EQ(PixelAt(shot, 929, 370), 0x80D040) << "the companion";
+    EXPECT_EQ(PixelAt(shot, 737, 296), 0xFFFFFF) << "the upper power spawner's glint";
+    EXPECT_EQ(PixelAt(shot, 737, 424), 0xFFFFFF) << "the lower power spawner's glint";
+    EXPECT_EQ(PixelAt(shot, 1240, 110), 0x101830) << "the hint panel";
+    EXPECT_EQ(PixelAt(shot, 225, 368), 0xBBFF00) << "the flower character";
+}
+
 // From the title to a run through the menus: GAME START, Scenario #1, the
 // third difficulty (two Rights from EASY), the item panel and the
 // confirmation. Every press lands on a live page: the scenario select and
