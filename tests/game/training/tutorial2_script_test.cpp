@@ -324,6 +324,50 @@ TEST_F(Tutorial2ScriptTest, TheClosingUnlocksTheAchievementAndSendsTheCompanionO
     EXPECT_EQ(game().backToTitle, 1);
 }
 
+// The whole tutorial in process, for each starting charge type: each turn
+// the test plays what the exercise asks, until the script sends the game
+// back to the title with the achievement unlocked.
+TEST_F(Tutorial2ScriptTest, TheWholeTutorialRunsFromTheOpeningBackToTheTitle) {
+    for (int32_t startType : {1, 2, 3}) {
+        SCOPED_TRACE(startType);
+        SetUp();
+        Player().chargeType = startType;
+        int blocks = 0;
+        for (int turn = 0; turn < 600 && game().backToTitle == 0; ++turn) {
+            const int state = State();
+            if (Entity* talk = Talk()) {
+                talk->moveWork[kTutorialTalkSignals] = 1;
+                talk->moveWork[kTutorialTalkFinished] = 1;
+            }
+            int32_t& counter = Word(kTutorialWordCounter);
+            const int number = Word(kTutorialWordExerciseNumber);
+            Player().moveWork[10] = 0;
+            if (state == 3) counter = 5;
+            if (state == 7) Player().attackLevel = 9;
+            if (state == 11) Player().maxHp += 1000;
+            if (state == 15) Player().chargeType = Player().chargeType % 3 + 1;
+            if (state >= 20 && state < 80 && number >= 5 && number <= 7) {
+                Player().chargeType = number - 4;
+                if ((state - 20) % 5 == 0) ++blocks;
+                counter = 6;
+            }
+            if (state == 80) ++Player().wideLevel;
+            if (state == 84) {
+                counter = 75;
+                Player().moveWork[10] = 1;
+            }
+            if (state == 88) {
+                if (Entity* boss = findEnemyByMovement(kMiniboss)) boss->flags |= kEntityDying;
+            }
+            if (state == 92) game().displayLevelFrame = game().displayLevelFrames;
+            Turn();
+        }
+        EXPECT_EQ(game().backToTitle, 1) << "stopped in STATE " << State();
+        EXPECT_GE(blocks, 3);
+        EXPECT_EQ(Unlocks(), (std::vector<StringCode>{StrCode("tutorial-complete")}));
+    }
+}
+
 TEST_F(Tutorial2ScriptTest, WhileSimulatingTheClosingUnlocksNothing) {
     game().simulating = 1;
     Entity* sim = createSpawner(StrCode("mp_spawner_TUTORIAL2"), StrCode("ap_spawner_TUTORIAL2"));
