@@ -24,7 +24,7 @@ constexpr TutorialHintSet kTut2HintSet = {kTut2Hints, kTutorial2HintCount, "TUTO
 
 // Exercise 8's panel also shows the spear item with two more levels, with
 // an outlined "+2".
-constexpr int kTut2LevelsExercise = 8;
+constexpr int kTut2LevelsHint = 8;
 constexpr double kTut2ItemX = kTutorialPanelX + 100.0;
 constexpr double kTut2ItemY = kTutorialPanelY + 30.0;
 constexpr double kTut2PlusX = kTut2ItemX + 24.0;
@@ -45,7 +45,7 @@ void tut2DrawPlusTwo(DrawField* field, double x, double y, int colour, int alpha
 }
 
 void tut2DrawLevelsItem(Entity* s, DrawField* field) {
-    if (s->animWork[kTutorialAnimPanelNumber] != kTut2LevelsExercise) return;
+    if (s->animWork[kTutorialAnimPanelNumber] != kTut2LevelsHint) return;
     const int frames = s->animWork[kTutorialAnimPanelFrames];
     const double dx = tutorialPanelOffset(frames);
     const int alpha = tutorialPanelAlpha(frames);
