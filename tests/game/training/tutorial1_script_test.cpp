@@ -70,13 +70,13 @@ protected:
     Entity* spawner = nullptr;
 };
 
-struct Cell {
+struct Tut1Cell {
     int x, y;
-    bool operator==(const Cell&) const = default;
+    bool operator==(const Tut1Cell&) const = default;
 };
 
-std::vector<Cell> CellsOf(const std::vector<Entity*>& es) {
-    std::vector<Cell> out;
+std::vector<Tut1Cell> Tut1CellsOf(const std::vector<Entity*>& es) {
+    std::vector<Tut1Cell> out;
     for (const Entity* e : es)
         out.push_back({e->x, e->y});
     return out;
@@ -119,8 +119,8 @@ TEST_F(Tutorial1ScriptTest, TheCompanionEntersOnTheOpeningSignalOnce) {
     const Entity* c = companions[0];
     EXPECT_EQ(static_cast<EntityHandle>(Word(kTutorialWordCompanion)), c->handle);
     EXPECT_EQ(c->flags, uint64_t{0x101});
-    EXPECT_EQ((Cell{c->x, c->y}), (Cell{11, 0}));
-    EXPECT_EQ((Cell{c->prevX, c->prevY}), (Cell{16, 0}));
+    EXPECT_EQ((Tut1Cell{c->x, c->y}), (Tut1Cell{11, 0}));
+    EXPECT_EQ((Tut1Cell{c->prevX, c->prevY}), (Tut1Cell{16, 0}));
     EXPECT_EQ(c->hp, 99999999);
     EXPECT_EQ(c->maxHp, 99999999);
     EXPECT_EQ(c->phaseCount, 2);
@@ -200,7 +200,7 @@ TEST_F(Tutorial1ScriptTest, TheTalksFirstSignalHidesTheHintAndCentresThePlayer) 
     talk->moveWork[kTutorialTalkSignals] = 1;
     Turn();
     EXPECT_EQ(Word(kTutorialWordExerciseNumber), 0);
-    EXPECT_EQ((Cell{Player().x, Player().y}), (Cell{0, 0}));
+    EXPECT_EQ((Tut1Cell{Player().x, Player().y}), (Tut1Cell{0, 0}));
     EXPECT_EQ(State(), 3);
 }
 
@@ -208,18 +208,18 @@ TEST_F(Tutorial1ScriptTest, ExerciseOneBringsItsSecondWaveAtFourTouchesAndEndsAt
     Enter(4);
     Turn();
     auto first = Particles(kTarget1Movement);
-    EXPECT_EQ(CellsOf(first), (std::vector<Cell>{{-2, 0}, {2, 0}, {0, -2}, {0, 2}}));
+    EXPECT_EQ(Tut1CellsOf(first), (std::vector<Tut1Cell>{{-2, 0}, {2, 0}, {0, -2}, {0, 2}}));
     for (const Entity* t : first)
-        EXPECT_EQ((Cell{t->prevX, t->prevY}), (Cell{0, 0}));
+        EXPECT_EQ((Tut1Cell{t->prevX, t->prevY}), (Tut1Cell{0, 0}));
     EXPECT_EQ(Word(kTutorialWordExerciseNumber), 1);
     Word(kTutorialWordCounter) = 4;
     Turn();
     for (const Entity* t : first)
         EXPECT_EQ(t->moveWork[kTouchWordDone], 1);
-    std::vector<Cell> second;
+    std::vector<Tut1Cell> second;
     for (const Entity* t : Particles(kTarget1Movement))
         if (t->moveWork[kTouchWordDone] == 0) second.push_back({t->x, t->y});
-    EXPECT_EQ(second, (std::vector<Cell>{{-1, -2}, {2, -1}, {1, 2}, {-2, 1}}));
+    EXPECT_EQ(second, (std::vector<Tut1Cell>{{-1, -2}, {2, -1}, {1, 2}, {-2, 1}}));
     Turn();
     EXPECT_EQ(Particles(kTarget1Movement).size(), 8u);
     EXPECT_EQ(State(), 4);
@@ -249,7 +249,7 @@ TEST_F(Tutorial1ScriptTest, ExerciseFourSendsTheSecondWaveThreeTurnsAfterTheThir
     Enter(13);
     Turn();
     auto fairies = Enemies(kTarget3AttackMe);
-    ASSERT_EQ(CellsOf(fairies), (std::vector<Cell>{{6, -2}, {5, 0}, {6, 2}}));
+    ASSERT_EQ(Tut1CellsOf(fairies), (std::vector<Tut1Cell>{{6, -2}, {5, 0}, {6, 2}}));
     EXPECT_EQ(fairies[0]->prevX, 16);
     EXPECT_EQ(fairies[0]->hp, 8);
     for (Entity* f : fairies)
@@ -260,7 +260,7 @@ TEST_F(Tutorial1ScriptTest, ExerciseFourSendsTheSecondWaveThreeTurnsAfterTheThir
     EXPECT_TRUE(Enemies(kTarget3AttackMe).empty());
     Turn();
     auto second = Enemies(kTarget3AttackMe);
-    ASSERT_EQ(CellsOf(second), (std::vector<Cell>{{-3, 1}, {-3, -1}, {8, 0}}));
+    ASSERT_EQ(Tut1CellsOf(second), (std::vector<Tut1Cell>{{-3, 1}, {-3, -1}, {8, 0}}));
     EXPECT_EQ(second[0]->prevX, -4);
     EXPECT_EQ(second[2]->prevX, 16);
     Word(kTutorialWordCounter) = 6;
@@ -276,7 +276,7 @@ TEST_F(Tutorial1ScriptTest, ExerciseSixKeepsThreePowerFairiesUntilLevelNine) {
     Turn();
     auto fairies = Enemies(kTarget5TakeMyPower);
     // Replacements 1, 2 and 3 stand at columns 5, 4 and 5.
-    EXPECT_EQ(CellsOf(fairies), (std::vector<Cell>{{5, -1}, {4, 0}, {5, 1}}));
+    EXPECT_EQ(Tut1CellsOf(fairies), (std::vector<Tut1Cell>{{5, -1}, {4, 0}, {5, 1}}));
     EXPECT_EQ(spawner->animWork[kTutorialAnimPowerHint], 1);
     fairies[1]->flags = 0;
     Turn();
@@ -339,7 +339,7 @@ TEST_F(Tutorial1ScriptTest, ExerciseTenEndsTheTurnAfterAnItemIsTaken) {
     Turn();
     auto carriers = Enemies(kTarget9Carrier);
     ASSERT_EQ(carriers.size(), 1u);
-    EXPECT_EQ((Cell{carriers[0]->x, carriers[0]->y}), (Cell{8, 0}));
+    EXPECT_EQ((Tut1Cell{carriers[0]->x, carriers[0]->y}), (Tut1Cell{8, 0}));
     EXPECT_EQ(carriers[0]->hp, 32);
     EXPECT_EQ(spawner->animWork[kTutorialAnimItemHint], 1);
     Player().heldItem.code = StrCode("bomb");
@@ -448,7 +448,7 @@ TEST_F(Tutorial1ScriptTest, TheClosingTalkGivesItsGiftsInOrderAndEachOnce) {
     auto items = Items();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0]->spriteId, StrCode("magnet"));
-    EXPECT_EQ((Cell{items[0]->x, items[0]->y}), (Cell{1, -1}));
+    EXPECT_EQ((Tut1Cell{items[0]->x, items[0]->y}), (Tut1Cell{1, -1}));
     talk->moveWork[kTutorialTalkSignals] = 3;
     Turn();
     Turn();

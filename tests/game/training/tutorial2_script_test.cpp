@@ -56,12 +56,12 @@ protected:
     Entity* spawner = nullptr;
 };
 
-struct Cell {
+struct Tut2Cell {
     int x, y;
-    bool operator==(const Cell&) const = default;
+    bool operator==(const Tut2Cell&) const = default;
 };
-std::vector<Cell> CellsOf(const std::vector<Entity*>& es) {
-    std::vector<Cell> out;
+std::vector<Tut2Cell> Tut2CellsOf(const std::vector<Entity*>& es) {
+    std::vector<Tut2Cell> out;
     for (const Entity* e : es)
         out.push_back({e->x, e->y});
     return out;
@@ -80,7 +80,7 @@ TEST_F(Tutorial2ScriptTest, TheOpeningTalksOnTheFourthTurnAndTheCompanionEntersO
     auto companions = Enemies(kTutorial2Companion);
     ASSERT_EQ(companions.size(), 1u);
     EXPECT_EQ(companions[0]->flags, uint64_t{0x101});
-    EXPECT_EQ((Cell{companions[0]->x, companions[0]->prevX}), (Cell{11, 16}));
+    EXPECT_EQ((Tut2Cell{companions[0]->x, companions[0]->prevX}), (Tut2Cell{11, 16}));
     EXPECT_EQ(companions[0]->kind, kTutorial2CompanionKind);
     EXPECT_EQ(companions[0]->animationKey, StrCode("ap_holchan_tutorial"));
     FinishTalk();
@@ -163,7 +163,7 @@ TEST_F(Tutorial2ScriptTest, ExerciseOneKeepsTwoPowerSpawnersFromItsThirdTurnUnti
     EXPECT_EQ(spawner->animWork[kTutorialAnimPowerHint], 1);
     Turn();
     auto spawners = Enemies(kPowerSpawner1a);
-    EXPECT_EQ(CellsOf(spawners), (std::vector<Cell>{{8, -1}, {8, 1}}));
+    EXPECT_EQ(Tut2CellsOf(spawners), (std::vector<Tut2Cell>{{8, -1}, {8, 1}}));
     EXPECT_EQ(spawners[0]->prevX, 16);
     EXPECT_EQ(spawners[0]->hp, 66);
     spawners[0]->flags = 0;
@@ -214,7 +214,7 @@ TEST_F(Tutorial2ScriptTest, ATogglerComesOnlyToAClearFieldAndLeavesOnceTheTypeMa
     EXPECT_FALSE(ensureChargeType(spawner, 1));
     auto toggles = Enemies(kAttackToggleSpawner);
     ASSERT_EQ(toggles.size(), 1u);
-    EXPECT_EQ((Cell{toggles[0]->x, toggles[0]->y}), (Cell{4, 0}));
+    EXPECT_EQ((Tut2Cell{toggles[0]->x, toggles[0]->y}), (Tut2Cell{4, 0}));
     EXPECT_EQ(toggles[0]->prevX, 16);
     EXPECT_EQ(toggles[0]->moveWork[0], 1);
     EXPECT_FALSE(ensureChargeType(spawner, 1));
@@ -256,12 +256,12 @@ TEST_F(Tutorial2ScriptTest, TheSpearWavesAlternateTheirFronts) {
     Enter(41);
     for (int i = 0; i < 3; ++i)
         Turn();
-    EXPECT_EQ(CellsOf(Enemies(kSpearTarget1)), (std::vector<Cell>{{4, -1}, {6, 0}, {8, 1}}));
-    EXPECT_EQ(CellsOf(Enemies(kSpearTarget2)), (std::vector<Cell>{{5, -1}, {7, 0}, {9, 1}}));
+    EXPECT_EQ(Tut2CellsOf(Enemies(kSpearTarget1)), (std::vector<Tut2Cell>{{4, -1}, {6, 0}, {8, 1}}));
+    EXPECT_EQ(Tut2CellsOf(Enemies(kSpearTarget2)), (std::vector<Tut2Cell>{{5, -1}, {7, 0}, {9, 1}}));
     for (Entity& e : live().enemies)
         e.flags = 0;
     Turn();
-    EXPECT_EQ(CellsOf(Enemies(kSpearTarget1)), (std::vector<Cell>{{8, -1}, {6, 0}, {4, 1}}));
+    EXPECT_EQ(Tut2CellsOf(Enemies(kSpearTarget1)), (std::vector<Tut2Cell>{{8, -1}, {6, 0}, {4, 1}}));
 }
 
 TEST_F(Tutorial2ScriptTest, ExerciseNineNeedsSeventyFiveAndTheFlowerUsedInOneTurn) {
@@ -290,7 +290,7 @@ TEST_F(Tutorial2ScriptTest, ExerciseTenEndsWhenTheMinibossFalls) {
     Turn();
     auto boss = Enemies(kMiniboss);
     ASSERT_EQ(boss.size(), 1u);
-    EXPECT_EQ((Cell{boss[0]->x, boss[0]->y}), (Cell{8, 0}));
+    EXPECT_EQ((Tut2Cell{boss[0]->x, boss[0]->y}), (Tut2Cell{8, 0}));
     Turn();
     EXPECT_EQ(State(), 88);
     boss[0]->flags |= kEntityDying | kEntityKilled;
