@@ -65,9 +65,9 @@ inline constexpr StringCode kMinionKind = 0x7e3058c7021542ecULL;
 inline constexpr StringCode kChargeToggle1Item = 0xe450ec95b68c1c29ULL;
 inline constexpr StringCode kChargeToggle2Item = 0x89b461d9f00df9c3ULL;
 inline constexpr StringCode kChargeToggle3Item = 0xed44bfc3f9619d9fULL;
-// Exercise 8's panel shows this item's picture.
+// Exercise 8's panel shows this item's picture (family kHeldItemSprites,
+// game/training/training_sections.h).
 inline constexpr StringCode kChargeType2Item = 0x89b46206c002865eULL;
-inline constexpr StringCode kHeldItemSprites = 0x72680205f3da5158ULL;
 
 // The charge attack types.
 enum ChargeAttackType : int32_t { kChargeWide = 1, kChargeSpear = 2, kChargeMulti = 3 };

@@ -5,6 +5,7 @@
 #include "engine/media/draw_field.h"
 #include "game/hud/stage_hud.h"
 #include "game/training/training_patterns.h"
+#include "game/training/training_sections.h"
 #include "game/training/tutorial2.h"
 #include "game/training/tutorial_hint_panel.h"
 #include "game/training/tutorial_talk.h"
