@@ -22,11 +22,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Leaks inside the system's graphics, font and sound libraries are theirs.
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan_suppressions.txt:print_suppressions=0"
 
-# No debug info beyond line tables and light optimisation: the slowest part
-# of this run is compiling it.
+# No debug info beyond line tables, light optimisation and precompiled
+# headers: the slowest part of this run is compiling it.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_C_FLAGS="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
-  -DCM_BUILD_FUZZ=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
+  -DCM_BUILD_FUZZ=ON -DCMAKE_UNITY_BUILD=ON -DCM_PRECOMPILED_HEADERS=ON >/dev/null
 bash scripts/unity_build.sh "$build"
 
 # The suite runs without the leak check: the GL driver is unloaded at exit and

@@ -1,6 +1,7 @@
 #pragma once
-// The four display levels the draw pass reads (field opacity, a second level,
-// the screen fade, the background level) and their linear transitions.
+// The four display levels the draw pass reads (the overlay: beat circle and
+// beat display; the background; the black fade; the HUD, which builds the
+// field and the status panel up) and their linear transitions.
 //
 // Defines GameControl::setDisplayLevels, GameControl::stepDisplayLevels (declared with GameControl).
 #include "game/world/entities/game_control.h"

@@ -2,74 +2,196 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "engine/core/profiler.h"
 #include "engine/core/random_generators.h"
+#include "engine/core/settings.h"
+#include "engine/media/draw_field.h"
+#include "engine/media/graph_control.h"
 #include "game/hud/hp_bar.h"
-#include "game/hud/status_panel_standard.h"
 #include "game/stages/stage_backgrounds.h"
 #include "game/world/debug/replay_recorder.h"
-#include "game/world/entities/game_control.h"
+#include "game/world/entities/held_item.h"
 #include "game/world/looks/pattern_registry.h"
 
 namespace {
 
-void drawEntity(Entity& e, DrawField* field, int frame) {
-    if (!e.isLive() || (e.flags & kEntityFrozen)) return;
-    // A bullet that hit blinks until it is freed.
-    const bool consumed = (e.flags & kEntityConsumed) && !(e.flags & kEntityKnockedOut);
-    if (consumed && frame % 4 != 0 && frame % 4 != 1) return;
+constexpr int kFieldBlendPlain = 17;
+constexpr int kFieldOpaque = 255;
+constexpr int kFieldWhite = 0xFFFFFF;
+constexpr int kFieldBlack = 0x000000;
+
+constexpr uint64_t kPlainBox = GraphCtrl::family_PlainBox;
+constexpr StringCode kStatusBackdrop = StrCode("status-backdrop");
+
+constexpr int kBasePriority = 3;
+constexpr int kBackdropPriority = 7;
+constexpr int kPauseLayerPriority = 20;
+constexpr int kFadePriority = 30;
+// The base turns black once the HUD level passes this.
+constexpr double kBlackBaseLevel = 0.9;
+// A background level at or below this restarts the backgrounds' scrolling.
+constexpr double kBackgroundRestartLevel = 0.00001;
+// The expansion counters' ends.
+constexpr int kSpiralEnd = 121;
+constexpr int kExpansionFadeEnd = 33;
+constexpr int kNormalFieldBound = 2;
+// The pause flash: held at this count, fully risen at kPauseFlashRise.
+constexpr int kPauseFlashHold = 10;
+constexpr double kPauseFlashRise = 8.0;
+
+double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
+double easeOutCurve(double t) { return t * (2.0 - t); }
+
+// The shake of this frame, from one angle and the amplitude.
+void shakeOffset(double amplitude, int* dx, int* dy) {
+    const double angle = RNG_dxlib::GetInstance().FloatRange(0.0f, 360.0f) * std::numbers::pi / 180.0;
+    *dx = static_cast<int>(std::cos(angle) * amplitude);
+    *dy = static_cast<int>(std::sin(angle) * amplitude);
+}
+
+void stepExpansionCounters(GameControl& g) {
+    if (g.fieldExtentLeft != kNormalFieldBound) {
+        g.expansionSpiralCounter = std::min(g.expansionSpiralCounter + 1, kSpiralEnd);
+        g.expansionFadeCounter = std::min(g.expansionFadeCounter + 1, kExpansionFadeEnd);
+    } else {
+        g.expansionSpiralCounter = std::max(g.expansionSpiralCounter - 2, 0);
+        g.expansionFadeCounter = std::max(g.expansionFadeCounter - 1, 0);
+    }
+}
+
+// The playback position minus the position of the nearest of the five beats
+// around the current one (the lower on ties).
+int64_t sinceNearestBeat(const GameControl& g) {
+    const int n = g.beatClock.beat;
+    int64_t best = 0;
+    int64_t bestDistance = -1;
+    for (int i = n - 2; i <= n + 2; ++i) {
+        const int64_t position = g.beatClock.beatPosition(i);
+        const int64_t distance = std::llabs(position - g.playbackPosition);
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = position;
+        }
+    }
+    return g.playbackPosition - best;
+}
+
+// The base, the background, the status backdrop and this frame's beat.
+void drawBaseAndBackground(GameControl& g, DrawField* field, FieldFrame* frame) {
+    const double hud = g.displayLevel[3];
+    const int baseColour = hud < kBlackBaseLevel ? kFieldWhite : kFieldBlack;
+    field->queueSprite(kPlainBox, 0, kBasePriority, 0.0, 0.0, 640.0, 360.0, 0.0, false, false, 0.0, 0.0,
+                       kFieldBlendPlain, kFieldOpaque, baseColour);
+    const double u = easeOutCurve(clampUnit(2.0 * hud));
+    const int backdropTop = static_cast<int>(460.0 - 100.0 * u);
+    // The same lift the backgrounds compute for themselves, rounded alike.
+    const int backgroundOffset = backgroundYOffset(hud);
+    stepExpansionCounters(g);
+    if (g.displayLevel[1] <= kBackgroundRestartLevel) g.backgroundResetFlag = 1;
+    drawStageBackground(field, g.scenario, g.stage, g.training != 0, backgroundOffset, g.displayLevel[1],
+                        g.paused == 0);
+    field->queueSprite(kStatusBackdrop, GraphCtrl::id_CurrentLanguage, kBackdropPriority, 0.0, backdropTop, 1.0,
+                       1.0, 0.0, false, false, 0.0, 0.0, kFieldBlendPlain, kFieldOpaque, kFieldWhite);
+    frame->sinceBeat = sinceNearestBeat(g);
+    const bool charm = g.liveWorld->player.heldItem.code == kCharmItemCode;
+    frame->window = judgementWindowFactors(Applied().waitMode, charm);
+}
+
+void drawStatusPanel(GameControl& g, DrawField* field) {
+    const double t = clampUnit(g.expansionFadeCounter / 33.0);
+    const double scale = 1.0 - 0.3 * t * t;
+    switch (g.characterType) {
+        case kCharacterFirst: g.drawStatusUIStandard(field, g.beatClock.beat, scale); break;
+        case kCharacterFlower: g.drawStatusUIFlower(field, g.beatClock.beat, scale); break;
+        case kCharacterIce: g.drawStatusUIIce(field, g.beatClock.beat, scale); break;
+        default: break;  // no panel for an unknown character
+    }
+}
+
+void drawLook(Entity& e, DrawField* field) {
     PatternRegistry::GetInstance().callAnimation(&e, field, e.animationKey);
 }
 
+bool drawnPlainly(const Entity& e) { return e.isLive() && !(e.flags & kEntityFrozen); }
+
+// The player, then the projectiles (a consumed one blinks two frames on, two
+// off, unless it is marked to stay), enemies, particles and items.
 void drawEntities(World& world, DrawField* field, int frame) {
-    drawEntity(world.player, field, frame);
-    for (Entity& e : world.projectiles) drawEntity(e, field, frame);
-    for (Entity& e : world.enemies) drawEntity(e, field, frame);
-    for (Entity& e : world.particles) drawEntity(e, field, frame);
-    for (Entity& e : world.items) drawEntity(e, field, frame);
+    if (!(world.player.flags & kEntityFrozen)) drawLook(world.player, field);
+    const bool blinkOn = frame % 4 == 0 || frame % 4 == 1;
+    for (Entity& e : world.projectiles) {
+        if (!drawnPlainly(e)) continue;
+        if (!(e.flags & kEntityConsumed) || (e.flags & kEntityKnockedOut) || blinkOn) drawLook(e, field);
+    }
+    for (Entity& e : world.enemies)
+        if (drawnPlainly(e)) drawLook(e, field);
+    for (Entity& e : world.particles)
+        if (drawnPlainly(e)) drawLook(e, field);
+    for (Entity& e : world.items)
+        if (drawnPlainly(e)) drawLook(e, field);
+}
+
+// The black fade over everything and, while paused, the white pause layer
+// rising over its first frames.
+void drawFadeAndPauseLayers(GameControl& g, DrawField* field) {
+    field->queueSprite(kPlainBox, 0, kFadePriority, 640.0, 360.0, 1280.0, 720.0, 0.0, false, false, 0.5, 0.5,
+                       kFieldBlendPlain, static_cast<int>(255.0 * g.displayLevel[2]), kFieldBlack);
+    if (!g.paused) {
+        g.pauseFlashCounter = 0;
+        return;
+    }
+    ++g.pauseFlashCounter;
+    const int param = static_cast<int>(120.0 * clampUnit(g.pauseFlashCounter / kPauseFlashRise) + 60.0);
+    field->queueSprite(kPlainBox, 0, kPauseLayerPriority, 640.0, 360.0, 1280.0, 720.0, 0.0, false, false, 0.5, 0.5,
+                       kFieldBlendPlain, param, kFieldWhite);
+    g.pauseFlashCounter = std::min(g.pauseFlashCounter, kPauseFlashHold);
 }
 
 }  // namespace
 
-// Stand-in: the stage background, the entities, the screen shake, the first character's status panel and the
-// replay overlay only; still lacks the grid and the other characters' panels, so while paused it keeps the
-// entities drawn, frozen, in their place.
 void GameControl::draw(DrawField* field, int) {
     readHpBarDrawingMode();
-    {
-        ProfilerScope section("Background");
-        // An invisible background starts over when it shows again.
-        if (displayLevel[1] <= 0.00001) backgroundResetFlag = 1;
-        drawStageBackground(field, scenario, stage, training != 0, backgroundYOffset(displayLevel[3]),
-                            displayLevel[1], paused == 0);
+    FieldFrame frame{};
+    shakeOffset(screenShake, &frame.dx, &frame.dy);
+    const double keptOriginX = fieldOriginX;
+    const double keptOriginY = fieldOriginY;
+    if (!paused) {
+        fieldOriginX += frame.dx;
+        fieldOriginY += frame.dy;
     }
-    const double angle = RNG_dxlib::GetInstance().DoubleRange(0.0, 360.0) * std::numbers::pi / 180.0;
-    const double savedX = fieldOriginX;
-    const double savedY = fieldOriginY;
-    fieldOriginX += static_cast<int>(std::cos(angle) * screenShake);
-    fieldOriginY += static_cast<int>(std::sin(angle) * screenShake);
-    fieldOriginX = savedX;
-    fieldOriginY = savedY;
-
+    field->setOffset(0.0, 0.0);
+    { ProfilerScope section("BG Gradation"); }
     {
-        ProfilerScope section("Status UI");
-        if (characterType == kCharacterFirst) drawStatusUIStandard(field, beatClock.beat, 1.0);
+        ProfilerScope section("Beat Calculation");
+        drawBaseAndBackground(*this, field, &frame);
     }
     {
-        ProfilerScope section("Character Sprite Placement");
-        if (paused) {
-            // The field stays on screen behind the pause menu, frozen: the
-            // looks step their own counters, free finished entities and start
-            // sparks, so the world they drew from is put back as it stood.
-            keptWorld = *liveWorld;
-            drawEntities(*liveWorld, field, ingameFrame);
-            liveWorld = *keptWorld;
-        } else {
-            drawEntities(*liveWorld, field, ingameFrame);
-        }
+        ProfilerScope section("Primitive Rendering");
+        drawFieldPrimitives(*this, frame);
+        drawBeatMarkers(*this, frame);
     }
     ReplayRecorder::GetInstance().drawDebugInfo(field);
+    {
+        ProfilerScope section("Status UI");
+        drawStatusPanel(*this, field);
+        {
+            ProfilerScope bars("4 - Prog.bar Primitive");
+            drawBossBar(*this, field);
+            drawProgressBar(*this, field);
+        }
+        ProfilerScope chainSection("5 - Chain Nums");
+        drawChainCounter(*this, field);
+    }
+    fieldOriginX = keptOriginX;
+    fieldOriginY = keptOriginY;
+    if (!paused) {
+        ProfilerScope section("Character Sprite Placement");
+        field->setOffset(frame.dx, frame.dy);
+        drawEntities(*liveWorld, field, ingameFrame);
+    }
     if (!paused) screenShake = std::max(0.0, screenShake * 0.95 - 0.75);
+    drawFadeAndPauseLayers(*this, field);
 }

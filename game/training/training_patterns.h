@@ -23,9 +23,11 @@ int32_t ap_spawner_TUTORIAL1(Entity* spawner, DrawField* drawField);
 int32_t mp_spawner_TUTORIAL2(Entity* spawner);
 int32_t ap_spawner_TUTORIAL2(Entity* spawner, DrawField* drawField);
 
-// Stand-ins: the practice and boss-rush spawners only clear the strays each turn and draw
-// nothing; they still lack their scripts.
+// The practice-mode script (game/training/practice_mode.h): per turn the
+// prelude, the talk and the restartable fight; per frame the practice
+// display with the training modes, the result and the medals.
 int32_t mp_spawner_practiceMode(Entity* spawner);
+int32_t ap_spawner_practiceMode(Entity* spawner, DrawField* drawField);
+// The boss-rush scripts of scenarios 1 and 2, shown by the practice display.
 int32_t mp_spawner_bossrush_sc1(Entity* spawner);
 int32_t mp_spawner_bossrush_sc2(Entity* spawner);
-int32_t ap_spawner_practiceMode(Entity* spawner, DrawField* drawField);

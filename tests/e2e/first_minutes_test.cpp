@@ -172,20 +172,26 @@ TEST(FirstMinutesTest, EscClosingTheCheatMenuOnTheTitleDoesNotQuit) {
         << "the title went on and started a run: " << run.log.substr(closed, 2000);
 }
 
-// Esc pauses stage 1 and the field stays on screen behind the pause menu,
-// frozen: a Right press while paused does not move the player.
-TEST(FirstMinutesTest, ThePausedFieldStaysDrawnAndFrozen) {
+// Esc pauses stage 1: the field stays on screen behind the pause menu under
+// the white pause layer, without its entities, and frozen: a Right press
+// while paused does not move the player, who stands on the start cell again
+// once Z on RESUME has closed the menu.
+TEST(FirstMinutesTest, ThePausedFieldHidesItsEntitiesAndStaysFrozen) {
     TempDir dir;
     fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
     const fs::path script = dir.Write("input.txt",
                                       "800 Esc down\n805 Esc up\n"
-                                      "900 Right down\n903 Right up\n");
+                                      "900 Right down\n903 Right up\n"
+                                      "1000 Z down\n1003 Z up\n");
     const Pictures pictures = PicturesEvery25Flips(dir, 1175);
+    const fs::path paused = dir.path() / "flip950.png";
     const GameRun run =
         RunGame(dir, Headless(1200) + " CM_START='scenario=1,stage=1' KIT_INPUT_SCRIPT='" + script.string() +
                          "' KIT_SCREENSHOT='" + pictures.spec + "'");
 
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(PixelAt(paused, kStartX, kCellY), kYellow) << "no entity drawn while paused";
+    EXPECT_NE(PixelAt(paused, kRightX, kCellY), kYellow);
     const std::optional<fs::path> last = LastTaken(pictures);
     ASSERT_TRUE(last.has_value());
     SCOPED_TRACE(last->string());

@@ -3,9 +3,8 @@
 // clears dropped, layers composed differently) but the picture may move by
 // no more than one step in any channel of any pixel.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,33 +18,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The largest channel difference between two pictures of one size, found in
-// a child process (the test process must not hold a renderer of its own
-// while the game runs); -1 when either cannot be read or the sizes differ.
+// The largest channel difference between two pictures of one size, decoded
+// by the kit without a window (the test process must not hold a renderer of
+// its own while the game runs); -1 when either cannot be read or the sizes
+// differ.
 int LargestDifference(const fs::path& a, const fs::path& b) {
-    const fs::path out = a.string() + ".diff";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        test_support::EnsureKitWindow();
-        const int first = kit::LoadImage(a.c_str());
-        const int second = kit::LoadImage(b.c_str());
-        int largest = -1;
-        if (first != -1 && second != -1) {
-            const test_support::Pixels p = test_support::ReadBack(first);
-            const test_support::Pixels q = test_support::ReadBack(second);
-            if (p.w == q.w && p.h == q.h) {
-                largest = 0;
-                for (size_t i = 0; i < p.rgba.size(); ++i)
-                    largest = std::max(largest, std::abs(int{p.rgba[i]} - int{q.rgba[i]}));
-            }
-        }
-        std::ofstream(out) << largest;
-        _exit(0);
+    test_support::Pixels p, q;
+    if (kit::ReadImageFile(a.c_str(), &p.w, &p.h, &p.rgba) != 0 ||
+        kit::ReadImageFile(b.c_str(), &q.w, &q.h, &q.rgba) != 0 || p.w != q.w || p.h != q.h) {
+        return -1;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    int largest = -1;
-    std::ifstream(out) >> largest;
+    int largest = 0;
+    for (size_t i = 0; i < p.rgba.size(); ++i) largest = std::max(largest, std::abs(int{p.rgba[i]} - int{q.rgba[i]}));
     return largest;
 }
 

@@ -2,8 +2,6 @@
 // of the generated asset tree: it loads, runs the frame loop and exits
 // cleanly when the window closes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,35 +48,42 @@ struct Rgb {
     std::string Text() const { return std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b); }
 };
 
-// A screenshot's pixels at the spots, read back through the kit in a child
-// process: the test process itself forks the main loop's children and must
-// not hold a renderer of its own.
+// A screenshot's pixels at the spots (-1 for a spot off the picture), decoded
+// by the kit without a window: the test process itself starts the game and
+// must not hold a renderer of its own. Empty when the file is not a whole
+// 1280 x 720 screenshot.
 std::vector<Rgb> PixelsAt(const fs::path& png, const std::vector<Spot>& spots) {
-    const fs::path out = png.string() + ".txt";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        test_support::EnsureKitWindow();
-        const int image = kit::LoadImage(png.c_str());
-        std::ofstream file(out);
-        if (image != -1) {
-            const test_support::Pixels pixels = test_support::ReadBack(image);
-            file << pixels.w << ' ' << pixels.h << '\n';
-            for (const Spot& s : spots) {
-                const uint8_t* p = pixels.at(s.x, s.y);
-                file << int{p[0]} << ' ' << int{p[1]} << ' ' << int{p[2]} << '\n';
-            }
-        }
-        file.close();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(out);
-    int w = 0, h = 0;
+    test_support::Pixels pixels;
     std::vector<Rgb> result;
-    if (!(in >> w >> h) || w != 1280 || h != 720) return result;
-    for (Rgb c; in >> c.r >> c.g >> c.b;) result.push_back(c);
+    if (kit::ReadImageFile(png.c_str(), &pixels.w, &pixels.h, &pixels.rgba) != 0 || pixels.w != 1280 ||
+        pixels.h != 720) {
+        return result;
+    }
+    for (const Spot& s : spots) {
+        if (s.x < 0 || s.y < 0 || s.x >= pixels.w || s.y >= pixels.h) {
+            result.push_back({});
+            continue;
+        }
+        const uint8_t* p = pixels.at(s.x, s.y);
+        result.push_back({p[0], p[1], p[2]});
+    }
     return result;
+}
+
+// The pixels of the box (x0, y0) .. (x1, y1) of a picture whose colour
+// passes `test`; -1 when it cannot be read.
+template <typename Test>
+int PixelsWhere(const fs::path& png, int x0, int y0, int x1, int y1, Test test) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (kit::ReadImageFile(png.c_str(), &w, &h, &rgba) != 0) return -1;
+    int n = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, w - 1); ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            n += test(int{p[0]}, int{p[1]}, int{p[2]}) ? 1 : 0;
+        }
+    return n;
 }
 
 // The trio's members' bodies, and the cheat menu opened and its "instant
@@ -457,17 +462,11 @@ TEST(GameBinaryTest, ThePairFallsTogetherAndGaelaStepsAsideInPhaseTwo) {
         EXPECT_GT((laser >> 16) & 0xFF, 0xE0) << std::hex << laser;
         EXPECT_GT(laser & 0xFF, 0xE0) << std::hex << laser;
     }
-    // The player's row shows the stage's background, but no laser colour.
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_EQ(kit::ReadImageFile(lasers.c_str(), &w, &h, &rgba), 0);
-    int laserPixels = 0;
-    for (int y = 350; y <= 370; ++y)
-        for (int x = 800; x <= 1270; ++x) {
-            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            laserPixels += p[0] > 0xE0 && p[2] > 0xE0;
-        }
-    EXPECT_EQ(laserPixels, 0) << "none on the player's row";
+    // The player's row holds the field's lane and beams and the background,
+    // but nothing of a laser's colour.
+    const auto laserColoured = [](int r, int, int b) { return r > 0xE0 && b > 0xE0; };
+    EXPECT_LT(PixelsWhere(lasers, 800, 350, 1270, 370, laserColoured), 100) << "none on the player's row";
+    EXPECT_GT(PixelsWhere(lasers, 800, 290, 1270, 302, laserColoured), 400 * 6) << "against a band";
 }
 
 // Scenario 2 stage 2 started at its boss trio on NORMAL, with the cheat
@@ -537,28 +536,46 @@ TEST(GameBinaryTest, TheTriosBlockBouncesOnTheCentredFieldInPhase03) {
     EXPECT_EQ(run.report.at("x"), "2");
 }
 
-// Scenario 1 stage 2 started at its boss on NORMAL, no input. At picture 500
-// phase 01 runs: Nadele stands on column 8 (her walk from 9 begins leftward)
-// ringed by four shield bits, drawn as stars, with her star volleys flying
-// left toward the player.
+// Scenario 1 stage 2 started at its boss on NORMAL, no input. Phase 01 runs:
+// Nadele stands on column 8 ringed by four shield bits, drawn as large
+// stars, that step one cell around her each turn and rest on the four cells
+// beside her between steps (picture 510 lies mid-rest, away from both
+// steps); her star volleys fly left toward the player.
 TEST(GameBinaryTest, NadeleCirclesHerselfWithShieldBits) {
     constexpr int kNadeleBody = 0x40A0D0;
+    constexpr int kNadeleX = 737, kNadeleY = 360, kCell = 64;
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
     const fs::path shot = dir.path() / "bits.png";
-    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 520, "500:" + shot.string(), "",
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 520, "510:" + shot.string(), "",
                                   "scenario=1,stage=2,difficulty=1,boss=1");
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
-    EXPECT_EQ(PixelAt(shot, 737, 380), kNadeleBody) << "on column 8";
-    auto starLike = [](int c) {
-        return ((c >> 16) & 0xFF) > 0xB0 && ((c >> 8) & 0xFF) > 0xA0 && (c & 0xFF) < 0xB0;
+    EXPECT_EQ(PixelAt(shot, kNadeleX, 380), kNadeleBody) << "on column 8";
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_EQ(kit::ReadImageFile(shot.c_str(), &w, &h, &rgba), 0);
+    // A star's body is pale yellow, or near white while a bit blinks; the
+    // blue aura around her and the field's lines are neither.
+    auto starBody = [&](int x, int y) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return p[0] > 0xB0 && p[1] > 0xA0 && p[2] <= p[0];
     };
-    int bitCores = 0;
-    for (auto [x, y] : {std::pair{685, 305}, std::pair{790, 348}, std::pair{748, 410}, std::pair{684, 358}}) {
-        bitCores += starLike(PixelAt(shot, x, y)) ? 1 : 0;
+    auto starPixelsIn = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += starBody(x, y) ? 1 : 0;
+        return n;
+    };
+    // Each bit covers most of a 13x13 square around its cell's centre (only
+    // its small dark centre dot is not star-coloured), so a drift of a few
+    // pixels still finds it while a volley star's edge does not.
+    constexpr int kHalf = 6, kSquare = (2 * kHalf + 1) * (2 * kHalf + 1);
+    for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{1, 0}, std::pair{0, 1}}) {
+        const int x = kNadeleX + dx * kCell, y = kNadeleY + dy * kCell;
+        EXPECT_GE(starPixelsIn(x - kHalf, y - kHalf, x + kHalf, y + kHalf), kSquare * 3 / 4)
+            << "a shield bit on the cell at (" << x << ", " << y << ")";
     }
-    EXPECT_EQ(bitCores, 4) << "the four bits around her";
-    EXPECT_GT(test_support::LitPixelsIn(shot, 260, 140, 600, 450), 0) << "stars between her and the player";
+    EXPECT_GT(starPixelsIn(260, 232, 600, 488), 0) << "stars between her and the player";
 }
 
 // Scenario 2 stage 1 started at its boss on NORMAL, no input. At picture 600
@@ -1068,8 +1085,9 @@ TEST(GameBinaryTest, ThePracticeMenuStartsATrainingRun) {
 // row 3, after the start-up keys enabled it) closes the attempt on the
 // game-over screen, which shows the result panel below its title: the
 // totals at rest from its frame 190, nothing of them before frame 160. No
-// section was entered (the rush scripts are not built yet), so neither the
-// section line above the totals nor the worst lines below them show.
+// section was entered (the rush still waits for the first leg's item
+// choice), so neither the section line above the totals nor the worst lines
+// below them show.
 TEST(GameBinaryTest, ABossRushKnockoutShowsTheAttemptOnTheGameOverScreen) {
     TempDir dir;
     test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
@@ -1136,6 +1154,76 @@ TEST(GameBinaryTest, DamagedSaveFilesAreKeptAsideAndTheGameRunsOnDefaults) {
     SaveFileHandler written;
     ASSERT_TRUE(written.LoadFromFile((dir.path() / kSettingsFileName).c_str()));
     EXPECT_EQ(written.GetInt(StrCode("bgm-volume"), 0), 60);
+}
+
+bool Greenish(int r, int g, int b) { return g > 80 && g > r + 40 && g > b + 40; }
+bool Whitish(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+bool Yellowish(int r, int g, int b) { return r > 180 && g > 180 && b < 100; }
+
+// Scenario 1 stage 1 started by the seam: at picture 100 the start's level
+// move is under way (the rows are in, the columns still growing), by 300
+// the field is whole (lanes, the progress bar with the character's icon,
+// the now-playing banner with the song's title), and after Esc at 330 the
+// pause menu's black rows stand on the white pause layer with no entity
+// drawn.
+TEST(GameBinaryTest, TheFieldBuildsUpWithTheHudAndThePauseLayerHidesTheEntities) {
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    const fs::path script = dir.Write("input.txt", "330 Esc down\n333 Esc up\n");
+    const fs::path building = dir.path() / "building.png";
+    const fs::path whole = dir.path() / "whole.png";
+    const fs::path paused = dir.path() / "paused.png";
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 360,
+                "100:" + building.string() + ",300:" + whole.string() + ",350:" + paused.string(), script.string(),
+                "scenario=1,stage=1,character=0,difficulty=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+
+    // Lanes: the doubled top row across the screen; the columns grow from
+    // the middle row and reach the top row only with the whole HUD.
+    EXPECT_GT(PixelsWhere(whole, 600, 229, 1270, 235, Greenish), 600) << "the top row";
+    EXPECT_GT(PixelsWhere(whole, 350, 240, 356, 480, Greenish), 200) << "the rightmost column";
+    EXPECT_GT(PixelsWhere(building, 600, 229, 1270, 235, Greenish), 600) << "the rows come first";
+    EXPECT_EQ(PixelsWhere(building, 350, 238, 356, 262, Greenish), 0) << "the column still growing";
+    EXPECT_GT(PixelsWhere(whole, 350, 238, 356, 262, Greenish), 20);
+    // The progress bar's white frame, the first character's icon at its left end.
+    EXPECT_GT(PixelsWhere(whole, 140, 80, 1140, 90, Whitish), 1500) << "the progress bar";
+    EXPECT_GT(PixelsWhere(whole, 130, 20, 190, 65, Yellowish), 400) << "the progress icon";
+    // The banner: its title in white at the right, the note at its left end.
+    EXPECT_GT(PixelsWhere(whole, 1080, 140, 1270, 168, Whitish), 150) << "the song's title";
+    EXPECT_GT(PixelsWhere(whole, 985, 135, 1020, 165, Whitish), 300) << "the note";
+    EXPECT_GT(PixelsWhere(whole, 205, 335, 245, 385, Yellowish), 100) << "the player";
+
+    // Paused: light grey everywhere, the menu's rows dark on it, no player.
+    EXPECT_GT(PixelsWhere(paused, 400, 250, 1200, 340,
+                          [](int r, int g, int b) {
+                              return r > 150 && r < 215 && std::abs(r - g) < 8 && std::abs(r - b) < 8;
+                          }),
+              30000)
+        << "the pause layer";
+    EXPECT_GT(PixelsWhere(paused, 300, 380, 520, 415, [](int r, int g, int b) { return r < 120 && g < 120 && b < 120; }),
+              300)
+        << "the RESUME row";
+    EXPECT_EQ(PixelsWhere(paused, 205, 335, 245, 385, Yellowish), 0) << "no player while paused";
+}
+
+// The same stage started at its boss: the boss bar has slid down to y 85
+// with its yellow HP fill, the boss's name and her two markers below it;
+// the progress bar has left the screen.
+TEST(GameBinaryTest, TheBossBarShowsHpNameAndMarkers) {
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    const fs::path boss = dir.path() / "boss.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 410, "400:" + boss.string(), "",
+                                  "scenario=1,stage=1,character=0,difficulty=1,boss=1");
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_GT(PixelsWhere(boss, 210, 78, 1070, 92, Yellowish), 8000) << "the HP fill";
+    EXPECT_GT(PixelsWhere(boss, 200, 100, 360, 120, [](int r, int, int) { return r > 60; }), 60) << "the name";
+    EXPECT_GT(PixelsWhere(boss, 200, 128, 240, 146,
+                          [](int r, int g, int b) { return r > 150 && g < 110 && b < 110; }),
+              60)
+        << "two markers";
+    EXPECT_EQ(PixelsWhere(boss, 140, 80, 1140, 90, Whitish), 0) << "no progress bar";
 }
 
 // Scenario 1 stage 3 started at its boss on NORMAL, with the cheat menu's

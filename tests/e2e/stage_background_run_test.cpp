@@ -92,8 +92,14 @@ TEST(StageBackgroundRun, Scenario2Stage4StartsBlackAndItsDoorsFadeIn) {
                                   "200:" + early.string() + ",480:" + later.string(), "", "scenario=2,stage=4");
     ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
     // The top of the screen, above the field's rows: black, then door lines.
-    EXPECT_EQ(LitPixelsIn(early, 0, 0, 1279, 150), 0);
-    EXPECT_GT(LitPixelsIn(later, 0, 0, 1279, 150), 100);
+    // The progress bar with its icon and the now-playing banner are drawn
+    // there too, so only the strips around them are counted.
+    auto aroundTheHud = [](const fs::path& png) {
+        return LitPixelsIn(png, 0, 0, 124, 150) + LitPixelsIn(png, 125, 96, 1279, 124) +
+               LitPixelsIn(png, 1146, 0, 1279, 95) + LitPixelsIn(png, 125, 125, 969, 150);
+    };
+    EXPECT_EQ(aroundTheHud(early), 0);
+    EXPECT_GT(aroundTheHud(later), 100);
 }
 
 }  // namespace

@@ -95,6 +95,17 @@ void GameControl::reset() {
     flowerClearCount = 0;
     heldItemShown = 0;
     heldItemShownFrames = 0;
+    pauseFlashCounter = 0;
+    expansionSpiralCounter = 0;
+    expansionFadeCounter = 0;
+    bossBarShown = 0;
+    bossBarSlide = 0;
+    chainShown = 0;
+    chainSlide = 0;
+    chainShownValue = 0;
+    bossHpShown = 0;
+    bossPrevHpShown = 0;
+    bossMaxHpShown = 0;
     const StringCode noMarkers[kBossMarkerCount] = {};
     setBossDisplay(nullptr, noMarkers);
 }

@@ -82,13 +82,17 @@ public:
     // The in-game scene, once a frame: 1 back to the title, 2 the run reached
     // its ending, otherwise 0.
     int game(DrawField* field);
-    // The field's draw pass: background, grid and status display, then (unless
-    // paused) every live entity through its look. `pausedPath` is not read:
-    // the pass tells the paused field by the paused byte.
+    // The field's draw pass: background, grid and beat markers, status panel,
+    // boss and progress bars, chain, then (unless paused) every live entity
+    // through its look, and the fade and pause layers. `pausedPath` is not
+    // read: the pass tells the paused field by the paused byte.
     void draw(DrawField* field, int pausedPath = 0);
     // The first character's status panel along the bottom of the screen,
     // with the beat index (the face's bounce) and a scale.
     void drawStatusUIStandard(DrawField* field, int beat, double scale);
+    // The flower and the ice character's panels, the same arguments.
+    void drawStatusUIFlower(DrawField* field, int beat, double scale);
+    void drawStatusUIIce(DrawField* field, int beat, double scale);
     // The held item's icon, cooldown, uses and tags at the right of a status
     // panel laid out by `layout`.
     void drawHeldItemPanel(DrawField* field, const StatusPanelLayout& layout);
@@ -163,12 +167,30 @@ public:
     double fieldOriginX{}, fieldOriginY{};  // screen position of cell (0, 0)
     int32_t cellSize{};
     int32_t fieldExtentLeft{}, fieldExtentRight{}, fieldExtentUp{}, fieldExtentDown{};
-    double screenShake{};
+    // The draw pass's HUD state, stepped once a frame by the pass and zeroed
+    // by reset. The pause flash: 0 while running, +1 a paused frame, held at
+    // 10. The expansion counters follow an enlarged field (left bound not 2):
+    // the spiral towards 121 by 1 (back to 0 by 2), the fade towards 33 by 1.
+    int32_t pauseFlashCounter{};
+    int32_t expansionSpiralCounter{};
+    int32_t expansionFadeCounter{};
+    double screenShake{};           // pixels; raised by defeats, decayed by the draw pass
+    // The boss bar (shown flag, slide 0..15) and the chain counter (shown
+    // flag, slide 0..15, the number shown, at most 999).
+    int32_t bossBarShown{};
+    int32_t bossBarSlide{};
+    int32_t chainShown{};
+    int32_t chainSlide{};
+    int32_t chainShownValue{};
+    // The first boss's HP, HP at turn start and max HP as the bar shows them
+    // (x 1000).
+    int32_t bossHpShown{};
+    int32_t bossPrevHpShown{};
+    int32_t bossMaxHpShown{};
     int32_t currentTurn{};
     int32_t turnLimit{};            // 2147483647 = none
     int32_t serialCounter{};        // every handle of every pool takes its serial from it
     int32_t chain{};
-    int32_t chainDisplay[4]{};
     int32_t difficulty{};
     StringCode loadoutItem{};
     int32_t scenario{};             // 1, 2, 101 or 0 (tutorials)
@@ -190,9 +212,6 @@ public:
     WorldSlot liveWorld;
     WorldSlot simWorld;
     WorldSlot rewindWorlds[kRewindWorldCount];
-    // The live world as it stood before a paused frame's draw pass, which
-    // steps the looks' counters: the frozen field is put back from here.
-    WorldSlot keptWorld;
     int32_t rewindIndex{};          // -1 when the ring is empty
     int32_t rewindCount{};
     uint8_t simulating{};
@@ -214,7 +233,7 @@ public:
     double displayLevelTo[4]{};
     int32_t displayLevelFrame{};
     int32_t displayLevelFrames{};
-    double displayLevel[4]{};       // field opacity, second level, screen fade, background level
+    double displayLevel[4]{};       // overlay (beat circle and display), background, fade, HUD
     uint8_t noTempo{};
     uint8_t flowerCountShown{};
     int32_t flowerClearCount{};

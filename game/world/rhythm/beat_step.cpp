@@ -68,26 +68,21 @@ bool missAssistApplies(const GameControl& g, const Entity& player) {
 
 }  // namespace
 
-JudgementWindows judgementWindows(int waitMode, bool holdingCharm, int64_t sampleRate, double bpm) {
-    double early;
-    double late;
+JudgementWindowFactors judgementWindowFactors(int waitMode, bool holdingCharm) {
     switch (waitMode) {
-        case kWaitLenient:
-            early = holdingCharm ? 0.9 : 0.8;
-            late = holdingCharm ? 0.5 : 0.8;
-            break;
-        case kWaitStrict:
-            early = holdingCharm ? 0.5 : 0.6;
-            late = holdingCharm ? 0.5 : 0.4;
-            break;
+        case kWaitLenient: return holdingCharm ? JudgementWindowFactors{0.9, 0.5} : JudgementWindowFactors{0.8, 0.8};
+        case kWaitStrict: return holdingCharm ? JudgementWindowFactors{0.5, 0.5} : JudgementWindowFactors{0.6, 0.4};
         default:
             // No menu offers these modes; they keep the wide mode's windows.
-            early = 1.0;
-            late = 0.8;
-            break;
+            return JudgementWindowFactors{1.0, 0.8};
     }
+}
+
+JudgementWindows judgementWindows(int waitMode, bool holdingCharm, int64_t sampleRate, double bpm) {
+    const JudgementWindowFactors f = judgementWindowFactors(waitMode, holdingCharm);
     const double samplesPerBeat = static_cast<double>(sampleRate) * 60.0 / bpm;
-    return JudgementWindows{static_cast<int64_t>(samplesPerBeat * early), static_cast<int64_t>(samplesPerBeat * late)};
+    return JudgementWindows{static_cast<int64_t>(samplesPerBeat * f.early),
+                            static_cast<int64_t>(samplesPerBeat * f.late)};
 }
 
 int32_t gradeOfDistance(int64_t distance) {

@@ -12,8 +12,17 @@ struct JudgementWindows {
 // offers the wide mode; any other value judges as it.
 enum WaitMode : int { kWaitLenient = 0, kWaitStrict = 1, kWaitWide = 2 };
 
-// The windows of a wait mode for a song of `sampleRate` and `bpm`; holding
-// `charm` shifts the lenient and strict ones.
+// The windows as shares of a beat: the judgement and the beat display's
+// drawn window both take them from here.
+struct JudgementWindowFactors {
+    double early;
+    double late;
+};
+// The factors of a wait mode; holding `charm` shifts the lenient and strict
+// ones.
+JudgementWindowFactors judgementWindowFactors(int waitMode, bool holdingCharm);
+
+// The windows of a wait mode for a song of `sampleRate` and `bpm`.
 JudgementWindows judgementWindows(int waitMode, bool holdingCharm, int64_t sampleRate, double bpm);
 
 // Grades 1 to 4 by |distance|: below 2250, 4500 and 6750 samples, else 4.

@@ -8,10 +8,10 @@
 #include "game/scenes/scene_bundles.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/all_patterns.h"
+#include "game/world/progress/boss_section.h"
 #include "game/world/run/game_flow.h"
 
 namespace {
-constexpr int kBossRushStage = 99;
 constexpr uint64_t kEntityLiveBit = 1;
 }  // namespace
 

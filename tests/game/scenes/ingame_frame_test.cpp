@@ -498,9 +498,10 @@ int LiveParticles(World& world) {
     return n;
 }
 
-// Behind the pause menu the field stays drawn, but frozen: the looks run
-// every paused frame, yet nothing they change stays, and the shake holds.
-TEST_F(InGameFrameTest, WhilePausedTheFieldIsDrawnFrozen) {
+// Behind the pause menu the field stays drawn, but without its entities:
+// no look runs on a paused frame, so nothing they would change moves, and
+// the shake holds.
+TEST_F(InGameFrameTest, WhilePausedTheFieldIsDrawnWithoutItsEntities) {
     const PatternEntry looks[] = {PatternEntry::Animation("ap_test_counting", "", countingLook),
                                   PatternEntry::Animation("ap_test_tracing", "", tracingLook), PatternEntry::End()};
     PatternRegistry::GetInstance().addAnimationPatterns(looks);
@@ -512,18 +513,20 @@ TEST_F(InGameFrameTest, WhilePausedTheFieldIsDrawnFrozen) {
     scriptPauseMenuResults({kPauseStillOpen, kPauseStillOpen});
     Frame();
     Frame();
-    EXPECT_EQ(tracingDraws, 2) << "drawn on every paused frame";
+    EXPECT_EQ(tracingDraws, 0) << "no entity drawn while paused";
     EXPECT_EQ(player().animWork[0], 0);
     EXPECT_EQ(LiveParticles(live()), 0);
-    EXPECT_EQ(spawnerDraws, 2) << "the sparks of each pass are drawn in it";
+    EXPECT_EQ(spawnerDraws, 0);
     EXPECT_EQ(game().screenShake, 10.0);
+    EXPECT_EQ(game().pauseFlashCounter, 2) << "the pause layer rises";
 
     game().paused = 0;
     Frame();
-    EXPECT_EQ(tracingDraws, 3);
+    EXPECT_EQ(tracingDraws, 1);
     EXPECT_EQ(player().animWork[0], 1) << "running frames keep what the looks do";
     EXPECT_EQ(LiveParticles(live()), 1);
     EXPECT_LT(game().screenShake, 10.0);
+    EXPECT_EQ(game().pauseFlashCounter, 0);
 }
 
 class InGameCheatTest : public InGameFrameTest {

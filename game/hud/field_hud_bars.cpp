@@ -1,0 +1,196 @@
+// The bars of the field draw pass: the boss bar with its name and phase
+// markers, the stage progress bar and the chain counter. The boss bar slides
+// down from above the screen while the progress bar leaves upwards and the
+// chain counter shrinks towards the corner.
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/random_generators.h"
+#include "engine/media/draw_field.h"
+#include "engine/media/primitive.h"
+#include "game/hud/field_drawing.h"
+#include "game/hud/hp_bar.h"
+#include "kit/graphics.h"
+
+namespace {
+
+constexpr int kBarsBlendAlpha = 1;
+constexpr int kBarsBlendPlain = 17;
+constexpr int kBarsOpaque = 255;
+constexpr int kBarsWhite = 0xFFFFFF;
+constexpr int kBarsBlack = 0x000000;
+// White with the draw job's flag bit 24: a spent marker is drawn from its
+// sprite's second image.
+constexpr int kSpentMarkerColour = 0x1FFFFFF;
+
+constexpr StringCode kBossBarCap = StrCode("bossbar-cap");
+constexpr StringCode kBossBarFrame = StrCode("bossbar-frame");
+constexpr StringCode kBossMarkerFamily = StrCode("boss-marker");
+constexpr StringCode kHudFont = StrCode("hud-font");
+constexpr StringCode kProgressPin = StrCode("progress-pin");
+constexpr StringCode kProgressIcons[] = {StrCode("progress-icon-0"), StrCode("progress-icon-1"),
+                                         StrCode("progress-icon-2")};
+
+constexpr int kBossBarPriority = 12;
+constexpr int kProgressPriority = 10;
+constexpr int kChainPriority = 10;
+constexpr int kSlideFrames = 15;
+constexpr double kScreenCentreX = 640.0;
+// The boss's HP bar.
+constexpr int kBossBarLeft = 200;
+constexpr int kBossBarWidth = 880;
+constexpr int kBossBarHeight = 24;
+// A boss marker's counter stops here; its animation ends at kMarkerSettle.
+constexpr int kMarkerCounterEnd = 100;
+constexpr int kMarkerSettle = 30;
+// The chain counter shows from this chain on, at most kChainShownMost.
+constexpr int kChainShownFrom = 11;
+constexpr int kChainShownMost = 999;
+
+double clampBars(double v) { return std::clamp(v, 0.0, 1.0); }
+double easeOutBars(double t) { return t * (2.0 - t); }
+double smoothBars(double t) { return t * t * (3.0 - 2.0 * t); }
+
+// The first boss of the enemy pool (its live flag is not looked at).
+const Entity* firstBoss(const World& world) {
+    for (const Entity& e : world.enemies)
+        if (e.flags & kEntityBossTurn) return &e;
+    return nullptr;
+}
+
+void stepBossBarSlide(GameControl& g) {
+    if (const Entity* boss = firstBoss(*g.liveWorld)) {
+        if (!g.bossBarShown) {
+            g.bossBarShown = 1;
+            g.bossBarSlide = 1;
+        } else {
+            g.bossBarSlide = std::min(g.bossBarSlide + 1, kSlideFrames);
+        }
+        g.bossHpShown = boss->hp * 1000;
+        g.bossPrevHpShown = boss->prevHp * 1000;
+        g.bossMaxHpShown = boss->maxHp * 1000;
+    } else if (g.bossBarShown) {
+        g.bossBarShown = 0;
+        g.bossBarSlide = kSlideFrames - 1;
+    } else {
+        g.bossBarSlide = std::max(g.bossBarSlide - 1, 0);
+    }
+}
+
+// The markers come in one after another, drop into their row, and fall and
+// fade when spent.
+void drawBossMarkers(GameControl& g, DrawField* field, double yb) {
+    for (int k = 0; k < kBossMarkerCount; ++k) {
+        BossMarker& marker = g.bossMarkers[k];
+        if (marker.code == 0) continue;
+        const double t = clampBars(marker.animOffset / double(kMarkerSettle));
+        double y = yb + 52.0;
+        int param = kBarsOpaque;
+        int colour = kBarsWhite;
+        if (marker.state == kMarkerShown) {
+            y = yb + 20.0 + 32.0 * easeOutBars(t);
+            param = static_cast<int>(255.0 * t);
+        } else if (marker.state == kMarkerSpent) {
+            y = yb + 52.0 + 16.0 * easeOutBars(t);
+            param = static_cast<int>(255.0 * (1.0 - t));
+            colour = kSpentMarkerColour;
+        }
+        field->queueSprite(kBossMarkerFamily, marker.code, kBossBarPriority, 210.0 + 20.0 * k, y, 1.0, 1.0, 0.0, false,
+                           false, 0.5, 0.5, kBarsBlendAlpha, param, colour);
+        if (marker.animOffset < kMarkerCounterEnd) ++marker.animOffset;
+        if (marker.animOffset > kMarkerSettle) {
+            if (marker.state == kMarkerShown) {
+                marker.state = kMarkerFree;  // steady
+            } else if (marker.state == kMarkerSpent) {
+                marker.code = 0;
+                marker.state = kMarkerFree;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void drawBossBar(GameControl& g, DrawField* field) {
+    stepBossBarSlide(g);
+    if (g.bossBarSlide <= 0) return;
+    const double yb = 135.0 * easeOutBars(clampBars(g.bossBarSlide / double(kSlideFrames))) - 50.0;
+    if (g.bossHpShown < g.bossPrevHpShown) {
+        // A boss that lost HP this turn shakes the whole group.
+        const double a = 7.0 - 7.0 * clampBars(g.framesSinceTurn / 24.0);
+        RNG_dxlib& rng = RNG_dxlib::GetInstance();
+        const double r1 = rng.Float01();
+        const double r2 = rng.Float01();
+        field->setOffset(-a + 2.0 * a * r1, -a + 2.0 * a * r2);
+    }
+    field->queueSprite(kBossBarCap, 0, kBossBarPriority, 194.0, yb, 1.0, 1.0, 0.0, false, false, 0.0, 0.5,
+                       kBarsBlendPlain, kBarsOpaque, kBarsWhite);
+    field->queueSprite(kBossBarFrame, 0, kBossBarPriority, kBossBarLeft, yb, kBossBarWidth, 1.0, 0.0, false, false,
+                       0.0, 0.5, kBarsBlendPlain, kBarsOpaque, kBarsWhite);
+    // The bar's shapes go over the frame, at the group's priority.
+    Primitive& prim = Primitive::GetInstance();
+    prim.PushPriority(kBossBarPriority);
+    drawHPBar(kBossBarLeft, static_cast<int>(yb), kHpBarAnchorLeft, g.framesSinceTurn, kBossBarHeight, g.bossHpShown,
+              g.bossPrevHpShown, g.bossMaxHpShown, 0xFFFF00, 0xFF0000, 0x00FF00, 0xFFFFFF, kBossBarWidth, 2, 2, 3, true);
+    prim.PopPriority();
+    field->queueSprite(kBossBarCap, 0, kBossBarPriority, 1080.0, yb, 1.0, 1.0, 0.0, true, false, 0.0, 0.5,
+                       kBarsBlendPlain, kBarsOpaque, kBarsWhite);
+    field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 0, 210.0, yb + 28.0, 3.0, 3.0, 0.0, false, false,
+                       0.5, 0.5, kBarsBlendAlpha, kBarsOpaque, kBarsBlack);
+    field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 0, 208.0, yb + 26.0, 3.0, 3.0, 0.0, false, false,
+                       0.5, 0.5, kBarsBlendPlain, kBarsOpaque, kBarsWhite);
+    drawBossMarkers(g, field, yb);
+    field->setOffset(0.0, 0.0);
+}
+
+// The stage's progress: the beat against the turn limit, the character's
+// icon and pin travelling along a 1000-pixel bar.
+void drawProgressBar(GameControl& g, DrawField* field) {
+    kit::SetDrawBlendMode(kBarsBlendPlain, kBarsOpaque);
+    if (g.stage < 1 || g.stage > 10) return;
+    const double cx = kScreenCentreX;
+    const int slid = static_cast<int>(85.0 - 135.0 * easeOutBars(clampBars(g.bossBarSlide / double(kSlideFrames))));
+    const int yp = static_cast<int>(slid + 160.0 * easeOutBars(clampBars((g.displayLevel[3] - 0.275) / 0.3)) - 160.0);
+    kit::SetDrawBright(255, 255, 255);
+    Primitive& prim = Primitive::GetInstance();
+    prim.QueueBox(static_cast<int>(cx - 500), yp - 3, static_cast<int>(cx + 500), yp + 3, kBarsWhite, true);
+    prim.QueueBox(static_cast<int>(cx - 499), yp - 2, static_cast<int>(cx + 499), yp + 2, kBarsBlack, true);
+    const double t = g.turnLimit == 0 ? 0.5 : clampBars(double(g.beatClock.beat) / g.turnLimit);
+    const int x = static_cast<int>(cx - 500.0 + 1000.0 * t);
+    const int type = g.characterType;
+    if (type < kCharacterFirst || type > kCharacterIce) return;
+    field->queueSprite(kProgressIcons[type], 0, kProgressPriority, x, yp - 42, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
+                       kBarsBlendPlain, kBarsOpaque, kBarsWhite);
+    field->queueSprite(kProgressPin, type, kProgressPriority, x, yp - 10, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
+                       kBarsBlendPlain, kBarsOpaque, kBarsWhite);
+}
+
+// From a chain of 11 the counter slides in from the left, outlined in black.
+void drawChainCounter(GameControl& g, DrawField* field) {
+    if (g.chain >= kChainShownFrom) {
+        g.chainShown = 1;
+        g.chainSlide = std::min(g.chainSlide + 1, kSlideFrames);
+        g.chainShownValue = std::min(g.chain, kChainShownMost);
+    } else {
+        g.chainShown = 0;
+        g.chainSlide = std::max(g.chainSlide - 1, 0);
+    }
+    const double sigma = smoothBars(clampBars(g.bossBarSlide / double(kSlideFrames)));
+    const double h = 4.0 - sigma;
+    const int x =
+        static_cast<int>(static_cast<int>(260.0 * easeOutBars(clampBars(g.chainSlide / double(kSlideFrames))) - 200.0) -
+                         25.0 * sigma);
+    const int y = static_cast<int>(120.0 - 15.0 * sigma);
+    char text[16];
+    std::snprintf(text, sizeof text, "%3d", g.chainShownValue);
+    auto queue = [&](double px, double py, int colour) {
+        field->queueString(kHudFont, 0, text, kChainPriority, 0, px, py, 2.0 * h, 2.0 * h, 0.0, false, false, 0.0,
+                           1.0, kBarsBlendAlpha, kBarsOpaque, colour);
+        field->queueString(kHudFont, 0, "Chain!", kChainPriority, 0, px + 25.0 * h, py, h, h, 0.0, false, false, 0.0,
+                           1.0, kBarsBlendAlpha, kBarsOpaque, colour);
+    };
+    for (int a = -1; a <= 1; ++a)
+        for (int b = -1; b <= 1; ++b)
+            if (a != 0 || b != 0) queue(x + 2 * a, y + 2 * b, kBarsBlack);
+    queue(x, y, kBarsWhite);
+}
