@@ -78,7 +78,7 @@ enum FairyWord : int {
 enum GhostWord : int { kGhostWordDone = 0, kGhostWordTurns = 1 };
 
 // Drawing.
-constexpr int kRingPriority = 9;
+constexpr int kRingPriority = 11;  // above the field's shapes (10), below the characters
 constexpr int kCompanionPriority = 11;
 constexpr int kGhostPriority = 11;
 constexpr int kPlainBlend = 17;
@@ -390,7 +390,7 @@ int32_t ap_bixiechan(Entity* e, DrawField* field) {
     }
     if (frames <= kCompanionEntranceFrames) {
         const double t = frames / static_cast<double>(kCompanionEntranceFrames);
-        field->queueSprite(kGlowRingSprite, 0, kCompanionPriority - 1, at.x, at.y,
+        field->queueSprite(kGlowRingSprite, 0, kCompanionPriority, at.x, at.y,
                            kRingScale * (1.0 + 2.0 * t), kRingScale * (1.0 + 2.0 * t), 0.0, false, false, 0.5,
                            0.5, kPlainBlend, static_cast<int>(kOpaque * (1.0 - t)), kWhite);
     }
