@@ -27,7 +27,7 @@ constexpr TutorialHintSet kTut2HintSet = {kTut2Hints, kTutorial2HintCount, "TUTO
 // an outlined "+2".
 constexpr int kTut2LevelsHint = 8;
 constexpr double kTut2ItemX = kTutorialPanelX + 100.0;
-constexpr double kTut2ItemY = kTutorialPanelY + 30.0;
+constexpr double kTut2ItemY = kTutorialPanelY + 18.0;
 constexpr double kTut2PlusX = kTut2ItemX + 24.0;
 constexpr double kTut2PlusY = kTut2ItemY + 10.0;
 constexpr int kTut2PlusColour = 0xff4444;

@@ -19,7 +19,8 @@ enum TutorialPanelWord : int {
 
 // The panel's place (its centre) and draw priority.
 inline constexpr double kTutorialPanelX = 1040.0;
-inline constexpr double kTutorialPanelY = 110.0;
+// Below the now-playing banner, above the field.
+inline constexpr double kTutorialPanelY = 158.0;
 inline constexpr int kTutorialPanelPriority = 15;  // above the field, below the talk portraits
 // The slide: 16 frames in, from 400 pixels to the right; the fade-in takes 7.
 inline constexpr int kTutorialPanelFrames = 16;

@@ -276,7 +276,7 @@ TEST(GameBinaryTest, TheFirstTutorialsFirstExerciseShowsItsRingsAndHintPanel) {
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{97, 360}, {353, 360}, {225, 232}, {225, 488}}) {
         EXPECT_EQ(PixelAt(shot, x, y), kIdleRing) << x << "," << y;
     }
-    EXPECT_EQ(PixelAt(shot, 1240, 110), 0x101830) << "the hint panel";
+    EXPECT_EQ(PixelAt(shot, 1245, 130), 0x101830) << "the hint panel";
     EXPECT_EQ(PixelAt(shot, 225, 368), kCharacterBody) << "the player in the centre";
 }
 
@@ -1015,7 +1015,7 @@ TEST(GameBinaryTest, TheSecondTutorialsFirstExerciseShowsItsCompanionAndPowerSpa
     EXPECT_EQ(PixelAt(shot, 929, 370), 0x80D040) << "the companion";
     EXPECT_EQ(PixelAt(shot, 737, 296), 0xFFFFFF) << "the upper power spawner's glint";
     EXPECT_EQ(PixelAt(shot, 737, 424), 0xFFFFFF) << "the lower power spawner's glint";
-    EXPECT_EQ(PixelAt(shot, 1240, 110), 0x101830) << "the hint panel";
+    EXPECT_EQ(PixelAt(shot, 1245, 130), 0x101830) << "the hint panel";
     EXPECT_EQ(PixelAt(shot, 225, 368), 0xBBFF00) << "the flower character";
 }
 
