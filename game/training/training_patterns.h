@@ -15,11 +15,12 @@ int32_t mp_mastery_medal_particle(Entity* entity);
 // (game/training/mastery_medal_particle.h).
 int32_t ap_mastery_medal_particle(Entity* entity, DrawField* drawField);
 
-// Stand-ins: the tutorial spawners only clear the strays each turn and draw
-// nothing; they still lack their scripts.
+// The first tutorial's script and display (game/training/tutorial1.h).
 int32_t mp_spawner_TUTORIAL1(Entity* spawner);
-int32_t mp_spawner_TUTORIAL2(Entity* spawner);
 int32_t ap_spawner_TUTORIAL1(Entity* spawner, DrawField* drawField);
+
+// The second tutorial's script and display (game/training/tutorial2.h).
+int32_t mp_spawner_TUTORIAL2(Entity* spawner);
 int32_t ap_spawner_TUTORIAL2(Entity* spawner, DrawField* drawField);
 
 // The practice-mode script (game/training/practice_mode.h): per turn the

@@ -247,7 +247,7 @@ TEST(GameBinaryTest, TheFirstGameStartPlaysTheTutorialAndTheNextTitleShowsEveryE
     ASSERT_EQ(tutorial.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_TRUE(DarkPixelOnRow(shortList, 520, 120, 380)) << "GAME START three rows down";
     EXPECT_FALSE(DarkPixelOnRow(shortList, 430, 120, 380)) << "TRAINING locked";
-    EXPECT_EQ(PixelAt(run, 225, 368), kCharacterBody) << "the tutorial run's player";
+    EXPECT_EQ(PixelAt(run, 225, 368), 0x6A7FA8) << "the tutorial's opening talk: Velna's portrait";
 
     const fs::path second = dir.Write("second.txt", "100 44 down\n300 44 up\n450 45 down\n452 45 up\n480 45 down\n482 45 up\n");
     const fs::path fullList = dir.path() / "full.png";
@@ -257,6 +257,29 @@ TEST(GameBinaryTest, TheFirstGameStartPlaysTheTutorialAndTheNextTitleShowsEveryE
     ASSERT_EQ(title.exitCode, 0) << dir.Read("stdout.txt");
     for (int y : {385, 430, 475, 520, 565, 610, 655}) EXPECT_TRUE(DarkPixelOnRow(fullList, y, 120, 380)) << y;
     EXPECT_FALSE(fs::exists(late)) << "cancel twice quit the game";
+}
+
+// A fresh save's first GAME START plays the first tutorial; "ok" tapped every
+// 40 frames walks its opening talk and the first exercise's talk, and the
+// exercise's four rings stand two cells from the centre, beside the hint
+// panel, with the companion at column 11.
+TEST(GameBinaryTest, TheFirstTutorialsFirstExerciseShowsItsRingsAndHintPanel) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    std::string keys = "100 44 down\n300 44 up\n450 44 down\n455 44 up\n";
+    for (int frame = 600; frame < 1000; frame += 40) {
+        keys += std::to_string(frame) + " 44 down\n" + std::to_string(frame + 3) + " 44 up\n";
+    }
+    const fs::path script = dir.Write("keys.txt", keys);
+    const fs::path shot = dir.path() / "exercise1.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 1010, "1000:" + shot.string(), script.string());
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    constexpr int kIdleRing = 0xFF6600;
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{97, 360}, {353, 360}, {225, 232}, {225, 488}}) {
+        EXPECT_EQ(PixelAt(shot, x, y), kIdleRing) << x << "," << y;
+    }
+    EXPECT_EQ(PixelAt(shot, 1245, 130), 0x101830) << "the hint panel";
+    EXPECT_EQ(PixelAt(shot, 225, 368), kCharacterBody) << "the player in the centre";
 }
 
 // An input script of taps (key down on the frame, up two frames later) after
@@ -962,6 +985,40 @@ std::string MenuSave(bool practiceUnlocked) {
     game.GetInt(StrCode("tutorial_done"), 0) = 1;
     if (practiceUnlocked) game.GetInt(UnlockStateCategory, UnlockPracticeMode) = 1;
     return ImageOf(game);
+}
+
+// TRAINING, TUTORIALS and the second tutorial, on a save with the first
+// tutorial played and scenario 2 unlocked, start the second tutorial with
+// the flower character; "ok" tapped every 40 frames walks its opening talk,
+// and the first exercise shows the companion at column 11, the two power
+// spawners at (8, -1) and (8, 1) and the hint panel.
+TEST(GameBinaryTest, TheSecondTutorialsFirstExerciseShowsItsCompanionAndPowerSpawners) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    SaveFileHandler save;
+    save.GetInt(StrCode("tutorial_done"), 0) = 1;
+    save.GetInt(UnlockStateCategory, UnlockScenario2) = 1;
+    dir.Write(kGameSaveFileName, ImageOf(save));
+    std::string keys = "100 44 down\n300 44 up\n"
+                       "450 208 down\n452 208 up\n"  // to TRAINING
+                       "460 44 down\n462 44 up\n"    // TRAINING
+                       "510 208 down\n512 208 up\n"  // to TUTORIALS
+                       "520 44 down\n522 44 up\n"    // TUTORIALS
+                       "570 208 down\n572 208 up\n"  // to the second tutorial
+                       "580 44 down\n582 44 up\n";   // started
+    for (int frame = 700; frame < 1100; frame += 40) {
+        keys += std::to_string(frame) + " 44 down\n" + std::to_string(frame + 3) + " 44 up\n";
+    }
+    const fs::path script = dir.Write("keys.txt", keys);
+    const fs::path shot = dir.path() / "exercise1.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 1050, "1040:" + shot.string(), script.string());
+    ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(run.report.at("scenario"), "0");
+    EXPECT_EQ(PixelAt(shot, 929, 370), 0x80D040) << "the companion";
+    EXPECT_EQ(PixelAt(shot, 737, 296), 0xFFFFFF) << "the upper power spawner's glint";
+    EXPECT_EQ(PixelAt(shot, 737, 424), 0xFFFFFF) << "the lower power spawner's glint";
+    EXPECT_EQ(PixelAt(shot, 1245, 130), 0x101830) << "the hint panel";
+    EXPECT_EQ(PixelAt(shot, 225, 368), 0xBBFF00) << "the flower character";
 }
 
 // From the title to a run through the menus: GAME START, Scenario #1, the
