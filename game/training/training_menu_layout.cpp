@@ -312,14 +312,24 @@ double drawQuestion(const TrainingMenuScreen& menu, DrawField* field) {
     return w / 2.0;
 }
 
+// Four ring gauges close from full circles to their own share as the page
+// comes in.
 void drawEntryRings(const TrainingMenuScreen& menu, DrawField* field) {
     const int e = menu.slides.entry.Get();
     if (e <= 0) return;
     const double u = smooth(e / 25.0);
     for (const RingSweep& ring : kRingSweeps) {
-        const double scale = (kRingStartPercent + (ring.endPercent - kRingStartPercent) * u) / 100.0;
-        field->queueSprite(kRingFamily, 0, kRingPriority, 640.0, 360.0, scale, scale, 0.0, false, false, 0.5, 0.5,
-                           kLayoutBlendSprite, ring.alpha, kLayoutWhite);
+        CircularJob job{};
+        job.family = kRingFamily;
+        job.priority = kRingPriority;
+        job.blendMode = kLayoutBlendSprite;
+        job.blendParam = ring.alpha;
+        job.color = kLayoutWhite;
+        job.x = 640.0;
+        job.y = 360.0;
+        job.originX = job.originY = 0.5;
+        job.percentage = kRingStartPercent + (ring.endPercent - kRingStartPercent) * u;
+        field->place_circular(job);
     }
 }
 
