@@ -52,7 +52,7 @@ constexpr double kSideBlendFrames = 80.0;
 
 enum PracticeWord : int {
     kPracticeTurns = 0,   // T, the word of the cue
-    kPracticeSinceTurn = 1,  // b
+    kPracticeSinceTurnUnused = 1,  // b lives in GameControl::backgroundStyle
     kPracticeFlashOdd = 2,   // c, restarted on even turns
     kPracticeFlashEven = 3,  // d, restarted on odd turns
     kPracticeFirstSpark = 4,  // colour and parameter of each spark
@@ -137,7 +137,7 @@ void drawSideLayerSet(const SideLayerFrame& frame, uint64_t firstId, double weig
 // after a turn; a turn resolved while advancing counts in T and throws new
 // sparks, and restarts one half of the markers' flash.
 void stepPracticeTurn(bool advance) {
-    int32_t& b = practiceWord(kPracticeSinceTurn);
+    int32_t& b = GameControl::GetInstance().backgroundStyle;
     if (GameControl::GetInstance().framesSinceTurn == 1) b = 1;
     ++practiceWord(kPracticeFlashOdd);
     ++practiceWord(kPracticeFlashEven);
@@ -180,7 +180,7 @@ double practiceFloorY(int q, int32_t yOffset) {
 
 int practiceTileColour(int n, int r) {
     const int32_t turns = practiceWord(kPracticeTurns);
-    const int32_t b = practiceWord(kPracticeSinceTurn);
+    const int32_t b = GameControl::GetInstance().backgroundStyle;
     const int64_t step = (static_cast<int64_t>(n) + (r - 1) * n * n + 17LL * turns + 100) % 24;
     const int hue = static_cast<int>(15 * (step < 0 ? step + 24 : step));
     const int saturation = static_cast<int>(40.0 + 88.0 * clamp01(b / 10.0));
@@ -204,7 +204,7 @@ void queuePracticeFloor(int32_t yOffset) {
 }
 
 void queuePracticeSparks(DrawField* field, int32_t yOffset, double opacity) {
-    const int32_t b = practiceWord(kPracticeSinceTurn);
+    const int32_t b = GameControl::GetInstance().backgroundStyle;
     for (int k = 0; k < kPracticeSparks; ++k) {
         const uint32_t g = static_cast<uint32_t>(sparkParameter(k));
         const double w = clamp01((b - (10.0 + 0.4 * k)) / (15.0 + 0.1 * k));
@@ -284,7 +284,7 @@ void drawPracticeBackground(DrawField* field, int32_t yOffset, double opacity, b
     // Its reset restarts the counters only: the turn count, flashes and
     // sparks go on.
     const bool reset = takeBackgroundReset();
-    if (advance) ++practiceWord(kPracticeSinceTurn);
+    if (advance) ++GameControl::GetInstance().backgroundStyle;
     const BackgroundCounters& c = raiseCounters(StageBackground::kPractice, reset, advance);
     queueStaticLayer(field, kPracticeSprites, 0, yOffset, 1.0, 1.0, kBlendAlpha, layerAlpha(opacity));
     stepPracticeTurn(advance);

@@ -1072,7 +1072,10 @@ TEST(GameBinaryTest, ThePracticeMenuStartsATrainingRun) {
                                       "450 208 down\n452 208 up\n"  // to TRAINING
                                       "460 44 down\n462 44 up\n"    // TRAINING
                                       "510 44 down\n512 44 up\n"    // PRACTICE MENU
-                                      "550 44 down\n552 44 up\n");  // Confirm
+                                      "526 200 down\n528 200 up\n"  // row 0 -> 8
+                                      "532 205 down\n534 205 up\n"  // -> 7, Confirm
+                                      "538 44 down\n540 44 up\n"    // Confirm
+                                      "550 44 down\n552 44 up\n");  // the question's yes
     const fs::path practice = dir.path() / "practice.png";
     const BinaryRun result = RunGame(CM_GAME_BINARY, dir.path(), 700, "505:" + practice.string(), script.string());
 

@@ -1,7 +1,7 @@
 // A practice section played on the real game binary under the GL ES
 // renderer, started through the menus: TRAINING, PRACTICE MENU and the
-// training page's ok start scenario 1 stage 1 section 1 (the training page
-// still starts that section alone). The prelude's talk is paged with "ok",
+// training page's Confirm start scenario 1 stage 1 section 1, the page's
+// first settings. The prelude's talk is paged with "ok",
 // the boss stands on its cell, and with the debug cheat menu's "godmode" and
 // "OPstats" a few Right presses clear the section: the practice display
 // then shows the clear title and the attempt's three totals at the right.
@@ -76,7 +76,7 @@ int PracticeWhitePixels(const fs::path& png, int x0, int y0, int x1, int y1) {
 }
 
 // Frames of the run: the menus (the opening skipped, TRAINING, PRACTICE MENU,
-// the training page's ok); the prelude talk's line shows from about flip 670
+// the training page's Confirm); the prelude talk's line shows from about flip 670
 // and is paged at 700; the cheat menu turns on "godmode" (row 9) and
 // "OPstats" (row 1); one Right press at 800 moves and attacks, and with
 // OPstats the attack takes the section's HP at once. The clearing turn falls
@@ -92,7 +92,11 @@ std::string PracticeScript() {
     script += PracticePress(450, "208");  // to TRAINING
     script += PracticePress(460, "44");   // TRAINING
     script += PracticePress(510, "44");   // PRACTICE MENU
-    script += PracticePress(550, "44");   // the training page: scenario 1, stage 1, section 1
+    // The training page, live from about flip 512: up and right (row 0 -> 8
+    // -> 7, Confirm), ok, and ok on the question start scenario 1, stage 1,
+    // section 1.
+    script += PracticePress(526, "200") + PracticePress(532, "205") + PracticePress(538, "44");
+    script += PracticePress(550, "44");
     script += PracticePress(700, "44");   // pages the prelude talk
     script += PracticePress(740, "Semicolon") + PracticePress(746, "Digit9") + PracticePress(752, "Digit1") +
               PracticePress(758, "Esc");

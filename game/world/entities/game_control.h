@@ -45,6 +45,8 @@ enum Difficulty : int32_t {
 inline constexpr int kBossMarkerCount = 32;
 inline constexpr int kRewindWorldCount = 4;
 inline constexpr double kDefaultFieldOriginX = 225.0;
+// The practice background's frames-since-turn once its turn effects have settled.
+inline constexpr int32_t kBackgroundStyleSettled = 30;
 
 enum BossMarkerState : int32_t { kMarkerFree = 0, kMarkerShown = 1, kMarkerSpent = 2 };
 
@@ -142,6 +144,9 @@ public:
     void setCharacterType(int type);
     void moveFieldOriginX(double x, double tolerance, int frames);
     void setDifficulty(int d) { difficulty = d; }
+    // The practice background as it stands a while after a turn (the
+    // training menu's preview).
+    void resetBackgroundStyle() { backgroundStyle = kBackgroundStyleSettled; }
 
     // The rhythm: the beat step run once a frame by the in-game scene, the
     // jump to a beat of the song (its sample position is returned), one turn
@@ -281,6 +286,9 @@ public:
     uint8_t backgroundResetFlag{};
     // The stage backgrounds' work words; the scripts cue them through word 0.
     StageBackgroundWork backgroundWork{};
+    // The practice background's frames since the last turn: its tiles'
+    // saturation and its sparks follow it.
+    int32_t backgroundStyle{};
     // Set, every HP bar queues its boxes as Primitive boxes instead of
     // plain-box sprites; flipped by the "toggle-hpbar-mode" command and
     // kept for the whole process.

@@ -563,7 +563,7 @@ TEST_F(StageBackgroundsTest, SideFlashBoxRisesAndFadesWhileStill) {
 TEST_F(StageBackgroundsTest, PracticeFloorIsEighteenByFourTilesOfTheTurnsHues) {
     int32_t* w = backgroundWork().i32;
     w[0] = 3;  // T
-    w[1] = 4;  // b, 5 after this advancing frame
+    game().backgroundStyle = 4;  // b, 5 after this advancing frame
     game().framesSinceTurn = 7;
     drawPracticeBackground(&field_, -20, 1.0, true);
     const std::vector<CapturedJob> tiles = JobsAt(6, DrawFamily::Primitive);
@@ -606,7 +606,7 @@ TEST_F(StageBackgroundsTest, PracticeTurnsCountOnlyWhileAdvancingAndSurviveARese
     int32_t* w = backgroundWork().i32;
     game().framesSinceTurn = 1;
     drawPracticeBackground(&field_, 0, 1.0, false);
-    EXPECT_EQ(w[1], 1) << "b";
+    EXPECT_EQ(game().backgroundStyle, 1) << "b";
     EXPECT_EQ(w[0], 0) << "no turn counted";
     drawPracticeBackground(&field_, 0, 1.0, true);
     EXPECT_EQ(w[0], 1);
@@ -617,7 +617,7 @@ TEST_F(StageBackgroundsTest, PracticeTurnsCountOnlyWhileAdvancingAndSurviveARese
     game().backgroundResetFlag = 1;
     drawPracticeBackground(&field_, 0, 1.0, true);
     EXPECT_EQ(w[0], 1) << "T kept";
-    EXPECT_EQ(w[1], 2);
+    EXPECT_EQ(game().backgroundStyle, 2);
     EXPECT_EQ(w[5], spark);
     EXPECT_EQ(Counters(StageBackground::kPractice).advance, 1);
 }

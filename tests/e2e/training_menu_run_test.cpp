@@ -1,0 +1,139 @@
+// The training menu on the real game binary under the GL ES renderer: from
+// the title through TRAINING and PRACTICE MENU to the training page, its
+// difficulty list opened and left, then Confirm starts scenario 1 stage 1
+// section 1. After the prelude talk and the boss's first turn the pause
+// menu's RESTART and its RETRY restart the attempt; the practice display
+// then shows the failed attempt's title and its three totals at the right.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/save_file_handler.h"
+#include "engine/core/string_code.h"
+#include "game/world/progress/stage_records.h"
+#include "game/world/progress/unlock_registry.h"
+#include "kit/graphics.h"
+#include "tests/support/game_binary_run.h"
+#include "tests/support/kit_window.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::BinaryRun;
+using test_support::RunGame;
+
+std::string TrainingRunLine(int frame, const char* key, const char* how) {
+    return std::to_string(frame) + " " + key + " " + how + "\n";
+}
+
+std::string TrainingRunPress(int frame, const char* key) {
+    return TrainingRunLine(frame, key, "down") + TrainingRunLine(frame + 2, key, "up");
+}
+
+std::string TrainingRunSave(bool scenarioCleared = false) {
+    SaveFileHandler game;
+    game.GetInt(StrCode("tutorial_done"), 0) = 1;
+    if (scenarioCleared) game.GetInt(kScenarioClearsCategory, stageRecordCode(1, 0, -1)) = 1;
+    game.GetInt(UnlockStateCategory, UnlockPracticeMode) = 1;
+    game.Serialize();
+    return std::string(reinterpret_cast<const char*>(game.GetImage()), game.GetImageSize());
+}
+
+// Pure white pixels (the result lines' glyphs) in a box; -1 unreadable.
+int TrainingRunWhitePixels(const fs::path& png, int x0, int y0, int x1, int y1) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (kit::ReadImageFile(png.c_str(), &w, &h, &rgba) != 0) return -1;
+    int n = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, w - 1); ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            n += (p[0] << 16 | p[1] << 8 | p[2]) == 0xffffff;
+        }
+    return n;
+}
+
+// The flips: the training page is live from about 512; its difficulty
+// list opens at 530 and closes at 550; Confirm is chosen at 570 and the
+// question answered at 580. The prelude talk is paged at 735; the pause
+// menu opens at 790; RESTART at 806, then RETRY at 822.
+constexpr int kTrainingGridFlip = 526;
+constexpr int kTrainingListFlip = 546;
+constexpr int kTrainingFightFlip = 785;
+constexpr int kTrainingRetryFlip = 822;
+constexpr int kTrainingResultFlip = kTrainingRetryFlip + 120;
+
+std::string TrainingRunScript() {
+    std::string script = TrainingRunLine(100, "44", "down") + TrainingRunLine(300, "44", "up");
+    script += TrainingRunPress(450, "208");  // to TRAINING
+    script += TrainingRunPress(460, "44");   // TRAINING
+    script += TrainingRunPress(510, "44");   // PRACTICE MENU
+    script += TrainingRunPress(530, "44");   // the difficulty list
+    script += TrainingRunPress(550, "45");   // and back to the grid
+    script += TrainingRunPress(558, "200") + TrainingRunPress(564, "205");  // row 0 -> 8 -> 7
+    script += TrainingRunPress(570, "44") + TrainingRunPress(580, "44");    // Confirm, then yes
+    script += TrainingRunPress(735, "44");   // pages the prelude talk
+    script += TrainingRunPress(790, "Esc");  // pause
+    script += TrainingRunPress(800, "208") + TrainingRunPress(806, "44");  // RESTART
+    script += TrainingRunPress(814, "200") + TrainingRunPress(kTrainingRetryFlip, "44");  // RETRY
+    return script;
+}
+
+TEST(TrainingMenuRunTest, ConfirmStartsTheSectionAndARetryShowsTheFailedAttempt) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    dir.Write(kGameSaveFileName, TrainingRunSave());
+    const fs::path input = dir.Write("input.txt", TrainingRunScript());
+    const fs::path grid = dir.path() / "grid.png";
+    const fs::path list = dir.path() / "list.png";
+    const fs::path fight = dir.path() / "fight.png";
+    const fs::path result = dir.path() / "result.png";
+    const std::string shots = std::to_string(kTrainingGridFlip) + ":" + grid.string() + "," +
+                              std::to_string(kTrainingListFlip) + ":" + list.string() + "," +
+                              std::to_string(kTrainingFightFlip) + ":" + fight.string() + "," +
+                              std::to_string(kTrainingResultFlip) + ":" + result.string();
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), kTrainingResultFlip + 5, shots, input.string());
+
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+    EXPECT_EQ(run.report.at("training"), "1");
+    EXPECT_EQ(run.report.at("scenario"), "1");
+    EXPECT_EQ(run.report.at("stage"), "1");
+    EXPECT_NE(run.log.find("training run: scenario 1 stage 1 section 1 difficulty 1 mode 1"), std::string::npos)
+        << run.log;
+    const struct {
+        const char* line;
+        int y;
+    } lines[] = {{"failed title", 275}, {"turns", 325}, {"hits", 350}, {"misses", 375}};
+    for (const auto& l : lines) {
+        EXPECT_GT(TrainingRunWhitePixels(result, 1100, l.y - 7, 1240, l.y + 7), 20) << l.line;
+        EXPECT_LT(TrainingRunWhitePixels(result, 1246, l.y - 7, 1279, l.y + 7), 3) << l.line << " ends at x 1240";
+    }
+}
+
+// The boss rush chosen on the page (stage list: up wraps from stage 1 to the
+// rush) and confirmed starts on the music the menu was playing, so its turns
+// run on the beat.
+TEST(TrainingMenuRunTest, ABossRushChosenOnThePageRunsItsTurns) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    dir.Write(kGameSaveFileName, TrainingRunSave(true));
+    std::string script = TrainingRunLine(100, "44", "down") + TrainingRunLine(300, "44", "up");
+    script += TrainingRunPress(450, "208") + TrainingRunPress(460, "44") + TrainingRunPress(510, "44");
+    script += TrainingRunPress(530, "205") + TrainingRunPress(536, "205");  // row 0 -> 1 -> 2
+    script += TrainingRunPress(542, "44") + TrainingRunPress(548, "200") + TrainingRunPress(554, "44");  // the rush
+    script += TrainingRunPress(562, "200") + TrainingRunPress(568, "44") + TrainingRunPress(576, "44");  // Confirm
+    const fs::path input = dir.Write("input.txt", script);
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 1100, "", input.string());
+
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+    EXPECT_EQ(run.report.at("training"), "1");
+    EXPECT_EQ(run.report.at("stage"), "99");
+    EXPECT_GT(std::stoi(run.report.at("turn")), 0) << "the rush's turns follow the beat";
+}
+
+}  // namespace
