@@ -1,4 +1,250 @@
+// The ice character's status panel: the standard panel's layers with the
+// ice character's faces, the HP bar moved right behind a right-aligned
+// label, and in place of the attack, graze and [P] rows and the held item
+// three round gauges side by side: charge, ice level and graze.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/easing.h"
+#include "engine/core/profiler.h"
+#include "engine/core/text_helpers.h"
+#include "engine/media/draw_field.h"
+#include "engine/media/graph_control.h"
+#include "game/hud/status_panel_layout.h"
+#include "game/player/ice_character.h"
+#include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"
 
-// Stand-in: draws nothing yet; still lacks the ice character's panel with its charge gauge.
-void GameControl::drawStatusUIIce(DrawField*, int, double) {}
+namespace {
+
+constexpr int kIceWhite = 0xffffff;
+constexpr int kIceBlendAlpha = 1;
+constexpr int kIceBlendAdd = 2;
+constexpr int kIceBlendSubtract = 3;
+constexpr int kIceBlendPlain = 17;
+constexpr int kIceOpaque = 255;
+constexpr int kGaugePriority = 8;
+constexpr int kGaugeTextPriority = 10;
+
+constexpr StringCode kIceDisc = StrCode("hud-disc");
+constexpr StringCode kIceRingSegment = StrCode("hud-ring-segment");
+constexpr StringCode kIceRingSegmentEnd = StrCode("hud-ring-segment-end");
+constexpr StringCode kNumberSprites = StrCode("number-sprites");
+constexpr StringCode kGaugeGlyphsBack = StrCode("hud-gauge-glyphs-back");
+constexpr StringCode kGaugeGlyphs = StrCode("hud-gauge-glyphs");
+
+// The ice character's faces by expression; the even ones mirror the odd.
+struct IceFaceRow {
+    int expression;
+    StringCode sprite;
+    bool mirror;
+};
+constexpr IceFaceRow kIceFaces[] = {
+    {1, StrCode("hud-face-dorena-1"), false}, {2, StrCode("hud-face-dorena-1"), true},
+    {3, StrCode("hud-face-dorena-3"), false}, {4, StrCode("hud-face-dorena-3"), true},
+    {5, StrCode("hud-face-dorena-5"), false}, {6, StrCode("hud-face-dorena-5"), true},
+    {7, StrCode("hud-face-dorena-7"), false}, {8, StrCode("hud-face-dorena-8"), false},
+};
+constexpr IceFaceRow kIceDownFace = {0, StrCode("hud-face-dorena-down"), false};
+constexpr int kIceExpressionWord = 3;  // the fourth word of the player's animation state
+
+const IceFaceRow& iceFaceOf(const Entity& player) {
+    if (player.isDying()) return kIceDownFace;
+    for (const IceFaceRow& row : kIceFaces)
+        if (row.expression == player.animWork[kIceExpressionWord]) return row;
+    return kIceDownFace;
+}
+
+void drawDorenaFace(DrawField* field, const StatusPanelLayout& layout, const GameControl& game, const Entity& player,
+                    int beat) {
+    constexpr int kFaceBlend = 11;
+    const int y = static_cast<int>(statusFaceBaseY(layout) + statusFaceBounce(layout, game, beat));
+    const IceFaceRow& face = iceFaceOf(player);
+    const double scale = 0.88 * layout.s;
+    field->queueSprite(face.sprite, 0, 8, 130.0, y, scale, scale, 0.0, face.mirror, false, 0.5, 0.0, kFaceBlend,
+                       kIceOpaque, kIceWhite);
+}
+
+// The ice layout's HP bar: 120 px right of the standard one, its own label
+// right-aligned before it.
+constexpr HpBarPlace kIceHpBarPlace = {StrCode("hud-hp-label-ice"), StrCode("hud-hp-label-ice-tint"), 535.0, 1.0,
+                                       120.0};
+
+// The line of the three gauges' centres and of their labels.
+struct GaugeLine {
+    double s;
+    int gaugeY;
+    double labelY;
+    int frame;  // the game's frame counter, for the circling glows
+    int frames;  // frames since the turn began
+};
+
+void queueCentredSprite(DrawField* field, StringCode family, uint64_t id, int priority, double x, double y,
+                        double scale, int blendMode, int blendParam, int colour) {
+    field->queueSprite(family, id, priority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, blendMode, blendParam,
+                       colour);
+}
+
+// A light and a dark spot circling (x, y) at `radius` once every 360
+// frames, opposite each other.
+void queueGlowPair(DrawField* field, double x, double y, double radius, int angleDegrees, double scale) {
+    const double a = (angleDegrees % 360) * std::numbers::pi / 180.0;
+    queueCentredSprite(field, kIceDisc, 0, kGaugePriority, x + radius * std::cos(a), y + radius * std::sin(a), scale,
+                       kIceBlendAdd, 64, 0xcccccc);
+    queueCentredSprite(field, kIceDisc, 0, kGaugePriority, x - radius * std::cos(a), y - radius * std::sin(a), scale,
+                       kIceBlendSubtract, 64, 0x2020ff);
+}
+
+// The glows of the three gauges circle a third of a turn apart.
+void queueGaugeGlow(DrawField* field, const GaugeLine& line, double x, int phase) {
+    queueGlowPair(field, x, line.gaugeY, 6.0, line.frame + phase, 0.9 * line.s);
+}
+
+void queueGaugeLabel(DrawField* field, const GaugeLine& line, double x, StringCode label, StringCode tint) {
+    queueHudLabel(field, label, tint, x, line.labelY, kGaugeTextPriority, 0.66 * line.s, hud::kLabelTint, 0.5);
+}
+
+// "NN%" centred a little left of the gauge's centre, or "NNN%" further left.
+void queueGaugePercent(DrawField* field, const GaugeLine& line, double x, int n) {
+    char text[512];
+    double textX = x - 10.0;
+    if (n < 100) {
+        FormatBuffer512(text, "%2d%%", n);
+    } else {
+        FormatBuffer512(text, "%3d%%", n);
+        textX = x - 20.0;
+    }
+    // The back layer in blue with the job's alternate-image flag.
+    constexpr int kBackColour = 0x0000ff | kDrawFlagAlternateImage;
+    field->queueString(kGaugeGlyphsBack, -1, text, kGaugeTextPriority, 0, textX, line.gaugeY, 2.0, 2.0, 0.0, false,
+                       false, 0.5, 0.5, kIceBlendPlain, kIceOpaque, kBackColour);
+    field->queueString(kGaugeGlyphs, -1, text, kGaugeTextPriority, 0, textX, line.gaugeY, 2.0, 2.0, 0.0, false, false,
+                       0.5, 0.5, kIceBlendPlain, kIceOpaque, 0x99ffff);
+}
+
+// A circular gauge at (x, gaugeY): `sweep` percent of a turn from `start`
+// degrees.
+void queueArc(DrawField* field, const GaugeLine& line, StringCode sprite, double x, double sweep, double start,
+              double scale, int blendParam, int colour) {
+    CircularJob arc{};
+    arc.family = sprite;
+    arc.priority = kGaugePriority;
+    arc.blendMode = kIceBlendPlain;
+    arc.blendParam = blendParam;
+    arc.color = colour;
+    arc.x = x;
+    arc.y = line.gaugeY;
+    arc.percentage = sweep;
+    arc.startAngle = start;
+    arc.scaleX = arc.scaleY = scale;
+    arc.originX = arc.originY = 0.5;
+    field->place_circular(arc);
+}
+
+// The charge gauge: backing arcs that begin where fills of 30, 60 and 90
+// end, then up to three laps of the charge, and the charge as a percentage.
+void drawChargeGauge(DrawField* field, const GaugeLine& line, const Entity& player) {
+    constexpr double kX = 420.0;
+    constexpr double kFillStart = -90.0;
+    const double s = line.s;
+    queueGaugeGlow(field, line, kX, 0);
+    queueGaugeLabel(field, line, kX, StrCode("hud-charge-label"), StrCode("hud-charge-label-tint"));
+    queueCentredSprite(field, kIceRingSegmentEnd, GraphCtrl::id_CurrentLanguage, kGaugeTextPriority, kX, line.gaugeY,
+                       0.9 * s, kIceBlendPlain, 99, 0x8090c0);
+    struct Backing {
+        double sweep, start;
+        int colour;
+    };
+    constexpr Backing kBackings[] = {{70.0, 18.0, 0x000000}, {40.0, 126.0, 0x000088}, {10.0, 234.0, 0x008800}};
+    for (const Backing& b : kBackings) queueArc(field, line, kIceRingSegment, kX, b.sweep, b.start, 0.9 * s, 200, b.colour);
+
+    const double v = iceChargeValue(&player);
+    // Above 30 each turn starts half white and settles by frame 10.
+    const double settle = std::clamp((line.frames + 10) / 20.0, 0.0, 1.0);
+    const int firstLap = v <= 30.0 ? 0x00aadd : LerpColor(kIceWhite, 0x00ccff, settle, 0.0, 1.0);
+    const int secondLap = LerpColor(kIceWhite, 0x0000ff, settle, 0.0, 1.0);
+    constexpr int kFillParam = 220;
+    queueArc(field, line, kIceRingSegmentEnd, kX, v, kFillStart, 0.9 * s, kFillParam, firstLap);
+    if (v > 100.0) {
+        for (double k : {0.875, 0.925})
+            queueArc(field, line, kIceRingSegmentEnd, kX, v - 100.0, kFillStart, k * s, kFillParam, secondLap);
+    }
+    if (v > 200.0) {
+        for (double k : {0.85, 0.9, 0.95})
+            queueArc(field, line, kIceRingSegmentEnd, kX, v - 200.0, kFillStart, k * s, kFillParam, kIceWhite);
+    }
+    queueGaugePercent(field, line, kX, static_cast<int>(v));
+}
+
+// The ice level gauge: a backing disc, a partial disc of the way still to go
+// to the next level, and the level's number outlined in white.
+void drawLevelGauge(DrawField* field, const GaugeLine& line, const Entity& player) {
+    constexpr double kX = 580.0;
+    constexpr int kTopNumber = 22;  // level 21, the last, shows the sprite of 22
+    const double s = line.s;
+    queueGaugeGlow(field, line, kX, 120);
+    queueGaugeLabel(field, line, kX, StrCode("hud-level-label"), StrCode("hud-level-label-tint"));
+    const double lv = iceLevelOfPoints(player.icePoints);
+    const double f = std::floor(lv);
+    queueCentredSprite(field, kIceDisc, 0, kGaugePriority, kX, line.gaugeY, 0.8 * s, kIceBlendPlain, 64, 0x00ffff);
+    // The partial disc stands cut from the top: 100 % on reaching a level.
+    const double percent = 100.0 - 100.0 * (lv - f);
+    field->queueGaugeSprite(kIceDisc, 0, kGaugePriority, kX, line.gaugeY, 100.0 - percent, 0.0, 0.0, 0.0, 0.8 * s,
+                            0.8 * s, 0.0, false, false, 0.5, 0.5, kIceBlendPlain, 120, 0x0000ff, 0);
+    const uint64_t number = f >= 21.0 ? kTopNumber : static_cast<uint64_t>(std::max(0.0, f));
+    const double scale = 0.66 * s;
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+            field->queueSprite(kNumberSprites, number, kGaugeTextPriority, kX + 2 * i, line.gaugeY + 2 * j, scale,
+                               scale, 0.0, false, false, 0.5, 0.5, kIceBlendAlpha, kIceOpaque, kIceWhite);
+    field->queueSprite(kNumberSprites, number, kGaugeTextPriority, kX, line.gaugeY, scale, scale, 0.0, false, false,
+                       0.5, 0.5, kIceBlendAlpha, kIceOpaque, 0x0088cc);
+}
+
+// The graze gauge: a red ring that closes at 1,000 graze points.
+void drawGrazeGauge(DrawField* field, const GaugeLine& line, const Entity& player) {
+    constexpr double kX = 740.0;
+    queueGaugeGlow(field, line, kX, 240);
+    const int g = player.grazePoints / 10;
+    queueArc(field, line, kIceRingSegmentEnd, kX, g, -90.0, 0.9 * line.s, 64, 0xff0000);
+    queueGaugeLabel(field, line, kX, StrCode("hud-graze-label"), StrCode("hud-graze-label-tint"));
+    queueGaugePercent(field, line, kX, g);
+}
+
+}  // namespace
+
+void GameControl::drawStatusUIIce(DrawField* field, int beat, double scale) {
+    if (field == nullptr) return;
+    const Entity& player = liveWorld->player;
+    StatusPanelLayout layout = statusPanelLayout(*this, player, scale);
+    // The ice layout always stands 20 px higher, whatever the character kind.
+    layout.barY = static_cast<int>(720.0 - 150.0 * layout.sd) - 20;
+    {
+        ProfilerScope section("-1 - ttlLogo");
+        drawStatusTitleLogo(field, layout);
+    }
+    {
+        ProfilerScope section("0 - Difficulty");
+        drawStatusDifficulty(field, layout, *this);
+    }
+    {
+        ProfilerScope section("1 - velna face");
+        drawDorenaFace(field, layout, *this, player, beat);
+    }
+    {
+        ProfilerScope section("2 - HP Bar Primitive");
+        drawStatusHpBar(field, layout, player, kIceHpBarPlace);
+    }
+    {
+        ProfilerScope section("3 - Atk/[P]/Graze");
+        const int gaugeY = static_cast<int>(static_cast<int>(layout.barY - 10 + layout.slide(0.425)) + 100.0 * scale);
+        const GaugeLine line{scale, gaugeY, gaugeY + 60.0 * scale, ingameFrame, layout.frames};
+        drawChargeGauge(field, line, player);
+        drawLevelGauge(field, line, player);
+        drawGrazeGauge(field, line, player);
+        // The closing glow circles a small spot left of the face.
+        const int glowY = static_cast<int>(layout.barY + 40 + layout.slide(0.425));
+        queueGlowPair(field, 275.0, glowY, 3.0, ingameFrame, 0.6 * scale);
+    }
+}

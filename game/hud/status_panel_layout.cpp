@@ -43,7 +43,6 @@ constexpr LevelWindow kDifficultyBlinks[] = {{0.4, 0.475}, {0.55, 0.625}, {0.7, 
 constexpr int kDifficultyBlinkColour = 0xb0b0b0;
 
 // The HP bar of the panel.
-constexpr double kHpLabelX = 285.0;
 constexpr double kBarCapX = 434.0;
 constexpr double kBarX = 440.0;
 constexpr double kBarCapRightGap = 446.0;  // the right cap stands at this plus the bar's length
@@ -87,55 +86,20 @@ void queuePlain(DrawField* field, StringCode family, uint64_t id, int priority, 
                        blendParam, colour);
 }
 
-// The shine badge behind a bonus percentage, with the percentage in an
-// outlined text: the badge's shine runs over the first 16 frames of a turn.
-struct BonusBadge {
-    double badgeY;
-    int badgeColour;
-    double textY;
-    int percent;
-    int outlinePriority;
-    int centrePriority;
-};
-
-void queueBonusBadge(DrawField* field, const StatusPanelLayout& layout, const BonusBadge& b) {
-    constexpr double kBadgeX = 285.0;
-    constexpr double kTextX = 303.0;
-    constexpr double kTextScale = 2.0;
-    constexpr int kBadgePriority = 11;
-    constexpr int kShineIds = 8;
-    queuePlain(field, hud::kBonusBadge, 0, kBadgePriority, kBadgeX, b.badgeY, layout.s, layout.s, 0.0, 0.5,
-               kBlendPlain, kOpaque, b.badgeColour);
-    int shine = layout.frames / 2 + 1;
-    if (shine < 1 || shine > kShineIds) shine = 1;
-    queuePlain(field, hud::kBonusBadge, static_cast<uint64_t>(shine), kBadgePriority, kBadgeX, b.badgeY, layout.s,
-               layout.s, 0.0, 0.5, kBlendPlain, kOpaque, kWhite);
-    char text[512];
-    FormatBuffer512(text, "+%d%%", b.percent);
-    for (int i = -1; i <= 1; ++i)
-        for (int j = -1; j <= 1; ++j)
-            if (i != 0 || j != 0)
-                field->queueString(hud::kGlyphs, 0, text, b.outlinePriority, 0, kTextX + i, b.textY + j, kTextScale,
-                                   kTextScale, 0.0, false, false, 0.5, 0.5, kBlendPlain, kOpaque, kWhite);
-    field->queueString(hud::kGlyphs, 0, text, b.centrePriority, 0, kTextX, b.textY, kTextScale, kTextScale, 0.0,
-                       false, false, 0.5, 0.5, kBlendPlain, kOpaque,
-                       LerpColor(0xff9900, 0xff2200, layout.frames, 0.0, 10.0));
-}
-
 // The empty dark bar shown when the player has no HP to show.
-void drawNullityBar(DrawField* field, const StatusPanelLayout& layout, double panelY) {
+void drawNullityBar(DrawField* field, const StatusPanelLayout& layout, double panelY, double dx) {
     constexpr int kCapPriority = 11;
-    queuePlain(field, StrCode("hud-bar-cap"), 0, kCapPriority, kBarCapX, panelY, layout.s, layout.s, 0.0, 0.5,
+    queuePlain(field, StrCode("hud-bar-cap"), 0, kCapPriority, kBarCapX + dx, panelY, layout.s, layout.s, 0.0, 0.5,
                kBlendPlain, kOpaque, kWhite);
-    queuePlain(field, StrCode("hud-bar-cap"), 0, kCapPriority, kBarCapRightGap + kNullityWidth, panelY, layout.s,
-               layout.s, 1.0, 0.5, kBlendPlain, kOpaque, kWhite, true);
-    drawSegmentedHPBar(static_cast<int>(kBarX), static_cast<int>(panelY), kHpBarAnchorLeft, layout.frames,
+    queuePlain(field, StrCode("hud-bar-cap"), 0, kCapPriority, kBarCapRightGap + dx + kNullityWidth, panelY,
+               layout.s, layout.s, 1.0, 0.5, kBlendPlain, kOpaque, kWhite, true);
+    drawSegmentedHPBar(static_cast<int>(kBarX + dx), static_cast<int>(panelY), kHpBarAnchorLeft, layout.frames,
                        static_cast<int>(std::ceil(28.0 * layout.s)), 0, 0, 1, 0, 0, kNullityColour, kNullityColour,
                        kNullityColour, kNullityColour, kNullityColour, kNullityColour, kNullityWidth, 0, 0, 3, true);
-    field->queueString(hud::kGlyphs, 0, "N U L L I T Y", 16, 0, 470.0, panelY, 2.0, 2.0, 0.0, false, false, 0.5, 0.5,
-                       kBlendPlain, kOpaque, kWhite);
-    queuePlain(field, StrCode("hud-bar-gloss"), 0, 12, kBarX, panelY, kNullityWidth, layout.s, 0.0, 0.5, kBlendPlain,
-               kOpaque, kWhite);
+    field->queueString(hud::kGlyphs, 0, "N U L L I T Y", 16, 0, 470.0 + dx, panelY, 2.0, 2.0, 0.0, false, false, 0.5,
+                       0.5, kBlendPlain, kOpaque, kWhite);
+    queuePlain(field, StrCode("hud-bar-gloss"), 0, 12, kBarX + dx, panelY, kNullityWidth, layout.s, 0.0, 0.5,
+               kBlendPlain, kOpaque, kWhite);
 }
 
 // The bar's background: red, pulsing once a turn at 3 HP or less.
@@ -262,12 +226,15 @@ void drawStatusDifficulty(DrawField* field, const StatusPanelLayout& layout, con
                static_cast<int>(720.0 - 172.0 * layout.sd), sx, sy, 0.5, 0.5, kBlendPlain, kOpaque, colour);
 }
 
-void drawStatusHpBar(DrawField* field, const StatusPanelLayout& layout, const Entity& player) {
+void drawStatusHpBar(DrawField* field, const StatusPanelLayout& layout, const Entity& player,
+                     const HpBarPlace& place) {
     const double panelY = layout.barY + layout.slide(0.3);
-    queueHudLabel(field, StrCode("hud-hp-label"), StrCode("hud-hp-label-tint"), kHpLabelX, panelY, 11, layout.s);
+    const double dx = place.shiftX;
+    queueHudLabel(field, place.label, place.labelTint, place.labelX, panelY, 11, layout.s, hud::kLabelTint,
+                  place.labelOriginX);
     const ShapesOnField shapes(field);
     if (player.maxHp <= 0) {
-        drawNullityBar(field, layout, panelY);
+        drawNullityBar(field, layout, panelY, dx);
         return;
     }
     const int background = hpBackground(player, layout.frames);
@@ -277,24 +244,56 @@ void drawStatusHpBar(DrawField* field, const StatusPanelLayout& layout, const En
     kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
 
     const double length = player.maxHp * kPixelsPerHp / 1000.0;
-    queuePlain(field, StrCode("hud-bar-cap"), 0, 9, kBarCapX, panelY, layout.s, layout.s, 0.0, 0.5, kBlendPlain,
+    queuePlain(field, StrCode("hud-bar-cap"), 0, 9, kBarCapX + dx, panelY, layout.s, layout.s, 0.0, 0.5, kBlendPlain,
                kOpaque, kWhite);
-    queuePlain(field, StrCode("hud-bar-cap"), 0, 9, kBarCapRightGap + length, panelY, layout.s, layout.s, 1.0, 0.5,
-               kBlendPlain, kOpaque, kWhite, true);
-    drawSegmentedHPBar(static_cast<int>(kBarX), static_cast<int>(panelY), kHpBarAnchorLeft, layout.frames,
+    queuePlain(field, StrCode("hud-bar-cap"), 0, 9, kBarCapRightGap + dx + length, panelY, layout.s, layout.s, 1.0,
+               0.5, kBlendPlain, kOpaque, kWhite, true);
+    drawSegmentedHPBar(static_cast<int>(kBarX + dx), static_cast<int>(panelY), kHpBarAnchorLeft, layout.frames,
                        static_cast<int>(std::ceil(28.0 * layout.s)), player.hp, player.prevHp, player.maxHp,
                        player.guardTurns, player.prevGuardTurns, 0xffff00, background, 0x00ff00, 0xffffff, 0x2288dd,
                        0x00ffff, static_cast<int>(length), 0, 0, 3, true);
-    queuePlain(field, StrCode("hud-bar-gloss"), 0, 12, kBarX, panelY, length, layout.s, 0.0, 0.5, kBlendPlain,
+    queuePlain(field, StrCode("hud-bar-gloss"), 0, 12, kBarX + dx, panelY, length, layout.s, 0.0, 0.5, kBlendPlain,
                kOpaque, kWhite);
 
     kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
     field->setOffset(savedX, savedY);
 }
 
-void drawStatusAttackRow(DrawField* field, const StatusPanelLayout& layout, const GameControl& game,
-                         const Entity& player) {
+AttackRowPlace standardAttackRowPlace(const StatusPanelLayout& layout) {
     const int rowY = static_cast<int>(layout.barY + layout.rowStep + layout.slide(0.325));
+    return {rowY, {285.0, rowY + 25.0 * layout.s, 0.0, 303.0, rowY - 1.0 + 25.0 * layout.s}};
+}
+
+void queueBonusBadge(DrawField* field, const StatusPanelLayout& layout, const BonusBadgePlace& place,
+                     int badgeColour, int percent, int outlinePriority, int centrePriority) {
+    constexpr double kTextScale = 2.0;
+    constexpr int kBadgePriority = 11;
+    constexpr int kShineIds = 8;
+    queuePlain(field, hud::kBonusBadge, 0, kBadgePriority, place.badgeX, place.badgeY, layout.s, layout.s,
+               place.badgeOriginX, 0.5, kBlendPlain, kOpaque, badgeColour);
+    int shine = layout.frames / 2 + 1;
+    if (shine < 1 || shine > kShineIds) shine = 1;
+    queuePlain(field, hud::kBonusBadge, static_cast<uint64_t>(shine), kBadgePriority, place.badgeX, place.badgeY,
+               layout.s, layout.s, place.badgeOriginX, 0.5, kBlendPlain, kOpaque, kWhite);
+    char text[512];
+    FormatBuffer512(text, "+%d%%", percent);
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+            if (i != 0 || j != 0)
+                field->queueString(hud::kGlyphs, 0, text, outlinePriority, 0, place.textX + i, place.textY + j,
+                                   kTextScale, kTextScale, 0.0, false, false, 0.5, 0.5, kBlendPlain, kOpaque, kWhite);
+    field->queueString(hud::kGlyphs, 0, text, centrePriority, 0, place.textX, place.textY, kTextScale, kTextScale, 0.0,
+                       false, false, 0.5, 0.5, kBlendPlain, kOpaque,
+                       LerpColor(0xff9900, 0xff2200, layout.frames, 0.0, 10.0));
+}
+
+void drawFlowerPowerPips(DrawField* field, const StatusPanelLayout& layout, const Entity& player, double pY) {
+    drawPowerPips(field, layout, player, pY, attackPop(layout, player));
+}
+
+void drawStatusAttackRow(DrawField* field, const StatusPanelLayout& layout, const GameControl& game,
+                         const Entity& player, const AttackRowPlace& place) {
+    const int rowY = place.rowY;
     const double pop = attackPop(layout, player);
     queueHudLabel(field, StrCode("hud-atk-label"), StrCode("hud-atk-label-tint"), 285.0, rowY, 11, layout.s,
                   LerpColor(hud::kLabelTint, kWhite, pop, 0.0, 1.0));
@@ -314,11 +313,9 @@ void drawStatusAttackRow(DrawField* field, const StatusPanelLayout& layout, cons
         queueHudNumber(field, text, numberX + 96.0, rowY, 0.75 * layout.s, 0.75 * layout.s, 0.5, 0xa03040);
         field->setShake(false, 0.0, 0.0);
     }
-    if (player.attackMultiplier > 1.0) {
-        BonusBadge badge{rowY + 25.0 * layout.s, 0xff0000, rowY - 1.0 + 25.0 * layout.s,
-                         roundHalfAway((player.attackMultiplier - 1.0) * 100.0), 12, 13};
-        queueBonusBadge(field, layout, badge);
-    }
+    if (player.attackMultiplier > 1.0)
+        queueBonusBadge(field, layout, place.badge, 0xff0000, roundHalfAway((player.attackMultiplier - 1.0) * 100.0),
+                        12, 13);
 }
 
 void drawStatusGrazeRow(DrawField* field, const StatusPanelLayout& layout, const Entity& player) {
@@ -329,11 +326,9 @@ void drawStatusGrazeRow(DrawField* field, const StatusPanelLayout& layout, const
     char text[512];
     FormatBuffer512(text, flower ? "%d" : "%3d", player.grazePoints / 10);
     queueHudNumber(field, text, flower ? 437.0 : 377.0, gY - 1, scale, scale, 0.0, hud::kNumberShade);
-    if (player.grazeBonus > 0) {
-        BonusBadge badge{gY - 1.0 + 20.0 * layout.s, 0xffdd00, gY - 2.0 + 20.0 * layout.s, 2 * player.grazeBonus, 10,
-                         11};
-        queueBonusBadge(field, layout, badge);
-    }
+    if (player.grazeBonus > 0)
+        queueBonusBadge(field, layout, {285.0, gY - 1.0 + 20.0 * layout.s, 0.0, 303.0, gY - 2.0 + 20.0 * layout.s},
+                        0xffdd00, 2 * player.grazeBonus, 10, 11);
 }
 
 void drawStatusPowerRow(DrawField* field, const StatusPanelLayout& layout, const Entity& player) {

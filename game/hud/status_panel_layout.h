@@ -17,8 +17,8 @@ struct StatusPanelLayout {
     double sd;         // the scale clamped to 0..1
     double level;      // the HUD level: 0 hides the panel, 1 shows it whole
     int frames;        // frames since the current turn began
-    int barY;          // the HP bar's line
-    int rowStep;       // between the rows below the bar
+    double barY;       // the HP bar's line (whole pixels but in the flower layout)
+    double rowStep;    // between the rows below the bar (likewise)
 
     // The eased ramp of a layer that starts at HUD level a: 0 up to a, 1
     // from a + 0.3.
@@ -31,6 +31,33 @@ struct StatusPanelLayout {
 
 // The layout of the game object's player at `scale`.
 StatusPanelLayout statusPanelLayout(const GameControl& game, const Entity& player, double scale);
+
+// Where a layout puts its HP bar: the standard one stands at the left of the
+// panel with its label before it; the ice layout moves it right and
+// right-aligns its own label.
+struct HpBarPlace {
+    StringCode label, labelTint;
+    double labelX;
+    double labelOriginX;
+    double shiftX;  // added to the frame, bar, gloss and "N U L L I T Y" of the standard place
+};
+inline constexpr HpBarPlace kStandardHpBarPlace = {StrCode("hud-hp-label"), StrCode("hud-hp-label-tint"), 285.0, 0.0,
+                                                   0.0};
+
+// A bonus percentage's badge and text: the badge at (badgeX, badgeY) with
+// origin (badgeOriginX, 0.5), the text's centre copy at (textX, textY).
+struct BonusBadgePlace {
+    double badgeX, badgeY, badgeOriginX;
+    double textX, textY;
+};
+
+// Where a layout puts the attack row: its line and the multiplier's badge.
+struct AttackRowPlace {
+    int rowY;
+    BonusBadgePlace badge;
+};
+// The standard layout's attack row.
+AttackRowPlace standardAttackRowPlace(const StatusPanelLayout& layout);
 
 // The ease-out (2 - t) t of t clamped to 0..1.
 double hudEaseOut(double t);
@@ -62,9 +89,17 @@ void queueHudWord(DrawField* field, const char* text, int priority, double x, do
 void drawStatusTitleLogo(DrawField* field, const StatusPanelLayout& layout);
 void drawStatusDifficulty(DrawField* field, const StatusPanelLayout& layout, const GameControl& game);
 // The HP bar goes to `field` through Primitive (bound to it meanwhile).
-void drawStatusHpBar(DrawField* field, const StatusPanelLayout& layout, const Entity& player);
+void drawStatusHpBar(DrawField* field, const StatusPanelLayout& layout, const Entity& player,
+                     const HpBarPlace& place = kStandardHpBarPlace);
 void drawStatusAttackRow(DrawField* field, const StatusPanelLayout& layout, const GameControl& game,
-                         const Entity& player);
+                         const Entity& player, const AttackRowPlace& place);
+// The shine badge behind a bonus percentage (`percent` in "+%d%%"), with the
+// percentage outlined in white: its outline at `outlinePriority`, its centre
+// at `centrePriority`.
+void queueBonusBadge(DrawField* field, const StatusPanelLayout& layout, const BonusBadgePlace& place,
+                     int badgeColour, int percent, int outlinePriority, int centrePriority);
+// The flower character's [P] pips on the [P] row at `pY`.
+void drawFlowerPowerPips(DrawField* field, const StatusPanelLayout& layout, const Entity& player, double pY);
 void drawStatusGrazeRow(DrawField* field, const StatusPanelLayout& layout, const Entity& player);
 void drawStatusPowerRow(DrawField* field, const StatusPanelLayout& layout, const Entity& player);
 

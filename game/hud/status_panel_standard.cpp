@@ -77,7 +77,7 @@ void GameControl::drawStatusUIStandard(DrawField* field, int beat, double scale)
     }
     {
         ProfilerScope section("3 - Atk/[P]/Graze");
-        drawStatusAttackRow(field, layout, *this, player);
+        drawStatusAttackRow(field, layout, *this, player, standardAttackRowPlace(layout));
         drawStatusGrazeRow(field, layout, player);
         drawStatusPowerRow(field, layout, player);
         drawHeldItemPanel(field, layout);

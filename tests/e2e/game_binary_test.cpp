@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1103,6 +1104,62 @@ TEST(GameBinaryTest, DamagedSaveFilesAreKeptAsideAndTheGameRunsOnDefaults) {
 bool Greenish(int r, int g, int b) { return g > 80 && g > r + 40 && g > b + 40; }
 bool Whitish(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 bool Yellowish(int r, int g, int b) { return r > 180 && g > 180 && b < 100; }
+
+// Scenario 2 stage 1 started by the seam with the flower character holding
+// the normal flower, then with the ice character: at picture 400 the flower
+// panel shows its ring of dark segments around the table's icon, the queue
+// beside it and the charge-attack row; the ice panel in its place shows the
+// three gauges (the charge ring, the level disc and the graze gauge).
+TEST(GameBinaryTest, TheFlowerAndTheIceCharacterShowTheirOwnStatusPanels) {
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    const fs::path flower = dir.path() / "flower.png";
+    const fs::path ice = dir.path() / "ice.png";
+    const BinaryRun flowerRun = RunGame(CM_GAME_BINARY, dir.path(), 410, "400:" + flower.string(), "",
+                                        "scenario=2,stage=1,character=1,difficulty=1,item=flowerNormal");
+    ASSERT_EQ(flowerRun.exitCode, 0) << dir.Read("stdout.txt");
+    const BinaryRun iceRun = RunGame(CM_GAME_BINARY, dir.path(), 410, "400:" + ice.string(), "",
+                                     "scenario=2,stage=1,character=2,difficulty=1");
+    ASSERT_EQ(iceRun.exitCode, 0) << dir.Read("stdout.txt");
+
+    auto channels = [](int c) { return std::array<int, 3>{(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF}; };
+    auto dark = [&](int c) {
+        const auto [r, g, b] = channels(c);
+        return c >= 0 && r < 0x50 && g < 0x50 && b < 0x50;
+    };
+    auto blue = [&](int c) {
+        const auto [r, g, b] = channels(c);
+        return c >= 0 && b > r + 60;
+    };
+    // The ring (centre 680, 645) of unlit segments, 45 px up-left of its
+    // centre; the icon's pink inside it.
+    EXPECT_TRUE(dark(PixelAt(flower, 665, 600))) << std::hex << PixelAt(flower, 665, 600);
+    const auto [ir, ig, ib] = channels(PixelAt(flower, 680, 625));
+    EXPECT_GT(ir, ig + 40) << "the flower's icon";
+    // The queue's "Previous" right of the ring, above the ice gauges: the
+    // two runs share the stage background, so only the queue tells them
+    // apart there.
+    auto differing = [&](int x0, int y0, int x1, int y1) {
+        int w = 0, h = 0, w2 = 0, h2 = 0;
+        std::vector<uint8_t> a, b;
+        if (kit::ReadImageFile(flower.c_str(), &w, &h, &a) != 0 || kit::ReadImageFile(ice.c_str(), &w2, &h2, &b) != 0)
+            return -1;
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+                n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+            }
+        return n;
+    };
+    EXPECT_GT(differing(735, 560, 800, 580), 50) << "the queue's \"Previous\"";
+    EXPECT_NE(PixelAt(flower, 301, 634), PixelAt(ice, 301, 634)) << "the charge-attack row's large icon";
+    // The ice gauges where the flower panel has none.
+    EXPECT_TRUE(blue(PixelAt(ice, 580, 625))) << "the level disc";
+    EXPECT_TRUE(blue(PixelAt(ice, 420, 600))) << "the charge ring";
+    EXPECT_FALSE(blue(PixelAt(flower, 580, 625)));
+    EXPECT_FALSE(dark(PixelAt(ice, 665, 600))) << "no flower ring";
+}
 
 // Scenario 1 stage 1 started by the seam: at picture 100 the start's level
 // move is under way (the rows are in, the columns still growing), by 300

@@ -18,6 +18,7 @@ std::optional<Shape> ParseShape(const std::string& name) {
         {"icon", Shape::Icon},
         {"label", Shape::Label},
         {"spinner", Shape::Spinner},
+        {"ring", Shape::Ring},
         {"band", Shape::Band},
     };
     for (const auto& [n, s] : kNames)
@@ -121,6 +122,18 @@ void PaintShape(Canvas& c, int x, int y, int w, int h, Shape shape, uint32_t col
         case Shape::Band:
             PaintBand(c, x, y, w, h, colour);
             break;
+        case Shape::Ring: {
+            const double cx = x + w / 2.0, cy = y + h / 2.0, r = std::min(w, h) / 2.0;
+            c.FillEllipse(cx, cy, r, r, colour);
+            Canvas ring(w, h);
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i) {
+                    const double dx = x + i + 0.5 - cx, dy = y + j + 0.5 - cy;
+                    if (std::sqrt(dx * dx + dy * dy) >= r * 0.72) ring.Blend(i, j, c.At(x + i, y + j));
+                }
+            c.Paste(ring, x, y);
+            break;
+        }
         case Shape::Spinner: {
             const double cx = x + w / 2.0, cy = y + h / 2.0, r = std::min(w, h) / 2.0;
             c.FillEllipse(cx, cy, r, r, colour);

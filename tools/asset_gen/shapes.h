@@ -22,12 +22,13 @@ enum class Shape {
     Icon,         // rounded square with its label (items)
     Label,        // the label alone on transparency, in the shape's colour
     Spinner,      // a ring with a gap, which shows turning
+    Ring,         // a closed ring, no centre (circular gauges sweep it)
     Band,         // a hilly band along the bottom, light posts across it,
                   // clear above (background layers; tiles across its width)
 };
 
 // Names as written in the manifests: box, panel, disc, figure-left,
-// figure-right, figure-up, figure-down, icon, label, spinner, band.
+// figure-right, figure-up, figure-down, icon, label, spinner, ring, band.
 std::optional<Shape> ParseShape(const std::string& name);
 
 // Paints the shape into the rectangle. `textSize` 0 picks a size from the

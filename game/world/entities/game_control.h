@@ -17,6 +17,7 @@
 
 #include "engine/core/random_generators.h"
 #include "engine/core/string_code.h"
+#include "game/hud/flower_ring.h"
 #include "game/menus/menu_state.h"
 #include "game/stages/stage_backgrounds.h"
 #include "game/world/entities/entity.h"
@@ -209,6 +210,9 @@ public:
     // icon's bounce. 0 after reset.
     int32_t heldItemShown{};
     int32_t heldItemShownFrames{};
+    // The flower ring's timers, shown level and bounce: kept for the whole
+    // process, untouched by reset.
+    FlowerRingState flowerRing;
     WorldSlot liveWorld;
     WorldSlot simWorld;
     WorldSlot rewindWorlds[kRewindWorldCount];
