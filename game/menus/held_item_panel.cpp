@@ -245,8 +245,10 @@ void drawLoadoutList(LoadoutListView list, DrawField* field, int index) {
         const double y = card.entry.y * s.loadoutSpread + look.y - list.viewY;
         if (isCursor) drawHeldDetailBlock(field, list.rows[i], texts, slide);
         const LoadoutCardColours colours = loadoutCardColours(availability);
+        // The shadow animates on a copy, so the card's own counter steps once a frame.
+        MenuIconEntry shadow = card;
         drawMenuIconEntry(field, x + kHeldShadowOffset, y + kHeldShadowOffset, kHeldCardScale, colours.shadow,
-                          look.alpha, 1.0, kHeldCardPriority, card);
+                          look.alpha, 1.0, kHeldCardPriority, shadow);
         drawMenuIconEntry(field, x, y, kHeldCardScale, colours.card, look.alpha, 1.0, kHeldCardPriority, card);
     }
 }
