@@ -7,6 +7,8 @@
 #include <span>
 
 #include "game/menus/difficulty_panel.h"
+#include "game/menus/flower_panel.h"
+#include "game/menus/held_item_panel.h"
 #include "game/menus/loadout_panel.h"
 
 // The page's process-lifetime state, shared by its panels.
@@ -17,6 +19,8 @@ struct LoadoutPageState {
     double loadoutSpread = 0.0;    // the cards fan out from the centre as it grows to 1
     int32_t loadoutLastPanel = 2;  // the confirmation panel's index in the current list
     DifficultyPanelState difficulty;
+    HeldItemPanelState heldItem;
+    FlowerPanelState flower;
 };
 
 int loadoutPage(ProcessEntryData* entry, DrawField* field);

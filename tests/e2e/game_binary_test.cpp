@@ -1060,6 +1060,63 @@ TEST(GameBinaryTest, TheMenusStartARunOnTheChosenDifficulty) {
     EXPECT_GT(test_support::LitPixelsIn(run, 1000, 550, 1100, 570), 40) << "difficulty label";
 }
 
+// The held-item panel through the menus: EASY, then one row down from the
+// charm to the meat and confirmed; the run starts holding the meat. The
+// cards of the rows not yet available stand below as dark silhouettes.
+TEST(GameBinaryTest, TheHeldItemPanelStartsTheRunWithTheChosenItem) {
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    dir.Write(kGameSaveFileName, MenuSave(false));
+    const fs::path script = dir.Write("input.txt",
+                                      "100 44 down\n300 44 up\n"   // skip the opening
+                                      "450 44 down\n452 44 up\n"   // GAME START
+                                      "500 44 down\n502 44 up\n"   // Scenario #1
+                                      "550 44 down\n552 44 up\n"   // EASY
+                                      "580 208 down\n582 208 up\n" // the charm -> the meat
+                                      "640 44 down\n642 44 up\n"   // the meat
+                                      "670 44 down\n672 44 up\n"); // confirmed
+    const fs::path items = dir.path() / "items.png";
+    const BinaryRun result = RunGame(CM_GAME_BINARY, dir.path(), 800, "620:" + items.string(), script.string());
+    ASSERT_EQ(result.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(result.report.at("character"), "0");
+    EXPECT_EQ(result.report.at("item"), "0x000000017c73a0f8");
+    EXPECT_EQ(PixelAt(items, 265, 215), 0xc0604a) << "the meat's card, highlighted";
+    EXPECT_LT(PixelAt(items, 300, 580) >> 16, 0x20) << "a locked row's card: a dark silhouette";
+    EXPECT_LT(PixelAt(items, 1000, 250) >> 16, 0xa0) << "the dark band across the screen";
+    EXPECT_GT(PixelAt(items, 1000, 320) >> 16, 0xe0) << "and only from y 200 to 300";
+}
+
+// The flower panel through the menus of the second scenario (unlocked, its
+// tutorial played): the newbie flower highlighted first, its preview running
+// on the left; the run starts with the flower character holding it.
+TEST(GameBinaryTest, TheFlowerPanelPreviewsTheFlowerAndStartsTheRunWithIt) {
+    TempDir dir;
+    fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
+    SaveFileHandler save;
+    save.GetInt(StrCode("tutorial_done"), 0) = 1;
+    save.GetInt(0x227c39b00cf4de15ull, 0) = 1;  // "tutorial2_done"
+    save.GetInt(UnlockStateCategory, UnlockScenario2) = 1;
+    dir.Write(kGameSaveFileName, ImageOf(save));
+    const fs::path script = dir.Write("input.txt",
+                                      "100 44 down\n300 44 up\n"    // skip the opening
+                                      "450 44 down\n452 44 up\n"    // GAME START
+                                      "500 208 down\n502 208 up\n"  // Scenario #2
+                                      "510 44 down\n512 44 up\n"
+                                      "560 44 down\n562 44 up\n"    // EASY
+                                      "720 44 down\n722 44 up\n"    // the newbie flower
+                                      "750 44 down\n752 44 up\n");  // confirmed
+    const fs::path flowers = dir.path() / "flowers.png";
+    const BinaryRun result = RunGame(CM_GAME_BINARY, dir.path(), 900, "700:" + flowers.string(), script.string());
+    ASSERT_EQ(result.exitCode, 0) << dir.Read("stdout.txt");
+    EXPECT_EQ(result.report.at("scenario"), "2");
+    EXPECT_EQ(result.report.at("character"), "1");
+    EXPECT_EQ(result.report.at("item"), "0x9a60813348aeced2");
+    EXPECT_EQ(PixelAt(flowers, 265, 215), 0x80e060) << "the newbie flower's card";
+    EXPECT_EQ(PixelAt(flowers, 140, 520), 0xffa080) << "the flower ring lit in the first level's colour";
+    EXPECT_LT(PixelAt(flowers, 45, 566) >> 16, 0xe0) << "the current level's bar";
+    EXPECT_GT(PixelAt(flowers, 45, 591) >> 16, 0xf0) << "no bar on the next level";
+}
+
 // TRAINING, PRACTICE MENU (unlocked) and the training menu's Confirm start a
 // training run. The practice page waits for the title to leave: live 34
 // frames after it is opened.

@@ -38,6 +38,11 @@ std::string runReportText() {
     std::snprintf(bgm, sizeof bgm, "bgm=0x%016llx\n",
                   static_cast<unsigned long long>(SoundControl::GetInstance().bgmLayers[0].key));
     text += bgm;
+    add("character", static_cast<long long>(g.characterType));
+    // The loadout item the run started with, as a code in hex.
+    char item[32];
+    std::snprintf(item, sizeof item, "item=0x%016llx\n", static_cast<unsigned long long>(g.loadoutItem));
+    text += item;
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/media/sound_control.h"
+#include "game/world/entities/held_item.h"
 #include "tests/game/menus/menu_flow_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -114,8 +115,8 @@ TEST_F(LoadoutPageTest, ConfirmingTheLastPanelStartsTheRunWithTheChoices) {
     EXPECT_EQ(Value(kDifficultyKey), 1);
     int low = -1, high = -1;
     pages().GetPair(kLoadoutKey, &low, &high);
-    EXPECT_EQ(low, 0);
-    EXPECT_EQ(high, 0);
+    EXPECT_EQ(static_cast<uint32_t>(low), static_cast<uint32_t>(kCharmItemCode)) << "the item panel's first row";
+    EXPECT_EQ(static_cast<uint32_t>(high), static_cast<uint32_t>(kCharmItemCode >> 32));
     EXPECT_EQ(state().loadoutStep, 4) << "one past the panels: no panel answers any more";
     const BGMLayer& music = SoundControl::GetInstance().bgmLayers[0];
     EXPECT_TRUE(music.fading);
@@ -132,7 +133,7 @@ TEST_F(LoadoutPageTest, ConfirmingTheLastPanelStartsTheRunWithTheChoices) {
     EXPECT_EQ(SoundsOf(kMenuDecideSE).size(), 0u);
     EXPECT_EQ(game().scenario, 1);
     EXPECT_EQ(game().difficulty, 1);
-    EXPECT_EQ(game().loadoutItem, 0u);
+    EXPECT_EQ(game().loadoutItem, kCharmItemCode);
     while (music.fadeElapsed < 20) Pump(kFrameSamples);
     EXPECT_DOUBLE_EQ(music.volume, 0.0);
 }
