@@ -5,6 +5,7 @@
 #include "kit/shapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -113,8 +114,7 @@ private:
     }
 
     void Push(const P& p, double alpha) {
-        uint16_t t[4];
-        TintFor(r_, g_, b_, static_cast<int>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0)), t);
+        const uint16_t* t = TintOf(static_cast<int>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0)));
         verts_.push_back(Vertex{static_cast<float>(p.x), static_cast<float>(p.y), 0.5f, 0.5f, t[0], t[1], t[2], t[3]});
         // A shape of many triangles goes to the batch a batch's worth at a
         // time, so it is never held whole twice over.
@@ -144,9 +144,31 @@ private:
         }
     }
 
+    // The tint of a vertex of this shape at `alpha`, worked out once per
+    // alpha: a shape's vertices take one or two alphas (a fill and its
+    // fading fringe) and the draw state cannot change while it is built, and
+    // long outlines made the per-vertex sum a large part of a frame.
+    const uint16_t* TintOf(int alpha) {
+        for (TintMemo& m : tints_) {
+            if (m.alpha == alpha) return m.tint;
+        }
+        TintMemo& m = tints_[nextTint_];
+        nextTint_ = (nextTint_ + 1) % tints_.size();
+        m.alpha = alpha;
+        TintFor(r_, g_, b_, alpha, m.tint);
+        return m.tint;
+    }
+
+    struct TintMemo {
+        int alpha = -1;
+        uint16_t tint[4] = {};
+    };
+
     int r_, g_, b_;
     double sign_ = 1.0;
     std::vector<Vertex> verts_;
+    std::array<TintMemo, 2> tints_{};
+    size_t nextTint_ = 0;
 };
 
 int SegmentsFor(double rx, double ry, int segments) {
