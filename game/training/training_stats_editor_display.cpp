@@ -51,12 +51,12 @@ constexpr uint64_t kStatsItemIconFamily = StrCode("item-icons");
 constexpr uint64_t kStatsPipFamily = StrCode("training-stats-pip");          // id 0 empty, 1..3 lit per attack type
 constexpr uint64_t kStatsChargeIconFamily = StrCode("training-stats-charge");  // id 1..3: the charge-attack type
 
-constexpr const char* kStatsLabels[2][kStatRowsScenario2] = {
+constexpr const char* kStatRowLabels[2][kStatRowsScenario2] = {
     {"HP", "Max HP", "Attack", "[P] count", "Graze", "Item", "Item Cooldown", "Item Uses", "", "", ""},
     {"HP", "Max HP", "Attack", "Attack-up count", "Graze", "Flower", "Powerup status", "Charge Attack Type",
      "Wide Attack Lv.", "Pierce Attack Lv.", "Multi Attack Lv."},
 };
-constexpr StringCode kStatsHints[2][kStatRowsScenario2] = {
+constexpr StringCode kStatRowHints[2][kStatRowsScenario2] = {
     {StrCode("TRAINING_STAT_HINT_HP"), StrCode("TRAINING_STAT_HINT_MAX_HP"), StrCode("TRAINING_STAT_HINT_ATTACK"),
      StrCode("TRAINING_STAT_HINT_POWER"), StrCode("TRAINING_STAT_HINT_GRAZE"), StrCode("TRAINING_STAT_HINT_ITEM"),
      StrCode("TRAINING_STAT_HINT_COOLDOWN"), StrCode("TRAINING_STAT_HINT_USES"), 0, 0, 0},
@@ -236,7 +236,7 @@ void drawTrainingStatsEditor(TrainingMenuScreen& menu, DrawField* field) {
     for (int row = 0; row < n; ++row) {
         double x = 0, y = 0;
         trainingStatLabelSpot(row, menu.slides.grid.Get(), &x, &y);
-        field->queueString(kSpriteGlyphFont, 0, kStatsLabels[s][row], kStatsDrawPriority, 0, x, y, kStatsLabelScale,
+        field->queueString(kSpriteGlyphFont, 0, kStatRowLabels[s][row], kStatsDrawPriority, 0, x, y, kStatsLabelScale,
                            kStatsLabelScale, 0.0, false, false, 0.0, 0.5, kStatsDrawBlend, alpha, kStatsDrawBlack);
         int colour = kStatsDrawWhite;
         if (row == edited) colour = statsDrawMix(kStatsDrawWhite, kStatsEditedColour, t);
@@ -244,6 +244,6 @@ void drawTrainingStatsEditor(TrainingMenuScreen& menu, DrawField* field) {
         const StatsDrawCell cell{x, static_cast<double>(row / kStatColumns), colour, alpha, field};
         statsDrawValue(cell, row, scenario, player, locked && (row == kStatHp || row == kStatMaxHp));
         if (row == edited) statsDrawMarkers(menu, row, x, scenario);
-        if ((grid && row == menu.cursor) || row == edited) menu.hint.request(kStatsHints[s][row], 255.0, kStatsHintPriority);
+        if ((grid && row == menu.cursor) || row == edited) menu.hint.request(kStatRowHints[s][row], 255.0, kStatsHintPriority);
     }
 }
