@@ -6,6 +6,7 @@
 // TrainingMenuScreen for the whole process.
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 
 #include "engine/core/easing.h"
 #include "engine/core/process_manager.h"
@@ -146,6 +147,22 @@ struct TrainingMenuSlides {
     BoundedInt reasons{0};    // 0..16
 };
 
+// Owned medal counts by key difficulty x 1000000 + scenario x 1000 + stage,
+// 0 standing for "any" scenario or stage; only keys with sections are kept.
+struct MedalCountCache {
+    std::unordered_map<int32_t, int32_t> sections, gold, silver, bronze;
+};
+
+// The medal qualification's reasons, by index (0 and 6..9 unused).
+enum TrainingMedalReason : int32_t {
+    kReasonStats = 1,
+    kReasonScenario1Item = 2,
+    kReasonMusicTempo = 3,
+    kReasonNoTempo = 4,
+    kReasonScenario2Flower = 5,
+};
+inline constexpr int kTrainingReasonSlots = 10;
+
 // Everything the page keeps for the whole process.
 struct TrainingMenuScreen {
     bool initialised = false;
@@ -168,7 +185,11 @@ struct TrainingMenuScreen {
     SlideCard portraits[kPortraitCount];
     bool portraitsCreated = false;
     // The qualification's medal-count cache (filled on every visit).
-    int32_t medalCounts[4] = {};
+    MedalCountCache medalCounts;
+    // The frame's medal qualification and the reasons it failed for.
+    uint8_t qualified = 1;
+    uint8_t reasons[kTrainingReasonSlots] = {};
+    BoundedInt tempoFade{0};  // 0..10: the required tempo's fade
 };
 
 // The game object's training menu state.

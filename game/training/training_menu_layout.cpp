@@ -11,7 +11,9 @@
 #include "engine/media/primitive.h"
 #include "game/menus/lerp_towards.h"
 #include "game/menus/menu_codes.h"
+#include "game/training/training_medal_panel.h"
 #include "game/training/training_menu_page.h"
+#include "game/training/training_stats_editor.h"
 #include "game/world/progress/boss_section.h"
 #include "kit/graphics.h"
 
@@ -71,6 +73,8 @@ constexpr GridCell kGridCells[kTrainingRowCount] = {
     {"Confirm", 950, 405, 250, 100, 100, 30, 2.5},
     {"", 170, 438, 215, 30, 150, 30, 0.2},
 };
+// Every stat row's cursor frame in the stats editor.
+constexpr GridCell kStatCell = {"", 0, 0, 250, 100, 110, 30, 1.3};
 
 // The list panel of each row that opens a list.
 struct PanelRect {
@@ -215,7 +219,7 @@ void drawRowCards(TrainingMenuScreen& menu, DrawField* field) {
 // rectangle of the row.
 void drawCursorFrame(TrainingMenuScreen& menu, double pageAlpha) {
     const int row = std::clamp(menu.cursor, 0, kTrainingRowCount - 1);
-    const GridCell& cell = kGridCells[row];
+    const GridCell& cell = statsModeOf(menu.mode) ? kStatCell : kGridCells[row];
     const double w = std::clamp(menu.pulse / static_cast<double>(kFrameWobbleFrames), 0.0, 1.0);
     Primitive& shapes = Primitive::GetInstance();
     shapes.PushPriority(kLabelPriority - 1);
@@ -275,7 +279,15 @@ void drawListPanel(TrainingMenuScreen& menu, DrawField* field) {
             const double u = std::clamp(menu.listHighlight / static_cast<double>(kListHighlightFrames), 0.0, 1.0);
             x += kListHighlightPush * (2.0 - u) * u;
         }
-        cards.list[i].draw(field, open, x, r.top + 30 + kListEntryStep * (i - start));
+        const double y = r.top + 30 + kListEntryStep * (i - start);
+        cards.list[i].draw(field, open, x, y);
+        if (menu.listRow == kRowSection && cards.list[i].value > 0)
+            drawTrainingSectionMedals(menu.settings, field, r.right, y, cards.list[i].value, open);
+    }
+    const bool footed = menu.listRow == kRowDifficulty || menu.listRow == kRowScenario || menu.listRow == kRowStage;
+    if (footed && listModeOf(menu.mode) && menu.listCursor >= 0 && menu.listCursor < cards.listLength) {
+        const int32_t key = trainingListMedalKey(menu.settings, menu.listRow, cards.list[menu.listCursor].value);
+        drawTrainingListMedalFoot(menu, field, r.left, r.bottom, key, open);
     }
 }
 
@@ -405,10 +417,18 @@ void drawTrainingMenu(TrainingMenuScreen& menu, const ProcessEntryData* entry, D
         const LabelSpot target = labelSpot(std::clamp(menu.cursor, 0, kTrainingRowCount - 1), menu.slides.grid.Get());
         menu.cursorX = lerpTowards(menu.cursorX, target.x, kCursorEase, kCursorSnap);
         menu.cursorY = lerpTowards(menu.cursorY, target.y, kCursorEase, kCursorSnap);
+    } else {
+        double x = 0.0, y = 0.0;
+        trainingStatLabelSpot(std::clamp(menu.cursor, 0, kStatRowsScenario2 - 1), menu.slides.grid.Get(), &x, &y);
+        menu.cursorX = lerpTowards(menu.cursorX, x, kCursorEase, kCursorSnap);
+        menu.cursorY = lerpTowards(menu.cursorY, y, kCursorEase, kCursorSnap);
     }
     drawGridLabels(menu, field, pageAlpha);
     drawCursorFrame(menu, pageAlpha);
     drawRowCards(menu, field);
+    drawTrainingStatsEditor(menu, field);
+    drawTrainingTempoLine(menu, field, gridOffset(menu.slides.grid.Get()));
+    drawTrainingMedalPanels(menu, field);
     drawListPanel(menu, field);
     drawHeaderBars(menu, field);
     const double half = drawQuestion(menu, field);

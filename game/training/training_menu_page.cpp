@@ -465,6 +465,8 @@ void initialiseTrainingMenu(TrainingMenuScreen& menu) {
     menu.slides.entry.maximum = static_cast<int>(kTrainingEntrySlideTop);
     menu.slides.reasons.minimum = 0;
     menu.slides.reasons.maximum = kTrainingSlideTop;
+    menu.tempoFade.minimum = 0;
+    menu.tempoFade.maximum = kTrainingTempoFadeFrames;
     getBossSectionTable();
     menu.bgm.build();
     menu.cards.buildCaptions(menu.settings);

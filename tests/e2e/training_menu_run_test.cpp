@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -134,6 +135,69 @@ TEST(TrainingMenuRunTest, ABossRushChosenOnThePageRunsItsTurns) {
     EXPECT_EQ(run.report.at("training"), "1");
     EXPECT_EQ(run.report.at("stage"), "99");
     EXPECT_GT(std::stoi(run.report.at("turn")), 0) << "the rush's turns follow the beat";
+}
+
+// Pixels within 12 of `colour` on each channel in a box; -1 unreadable.
+int TrainingRunColourPixels(const fs::path& png, int colour, int x0, int y0, int x1, int y1) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (kit::ReadImageFile(png.c_str(), &w, &h, &rgba) != 0) return -1;
+    int n = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, w - 1); ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            const int want[3] = {colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF};
+            bool near = true;
+            for (int c = 0; c < 3; ++c) near = near && std::abs(p[c] - want[c]) <= 12;
+            n += near;
+        }
+    return n;
+}
+
+// Scenario 2 chosen on the page, the stats editor opened from "Custom"
+// (wide attack level raised on the third line), then back on the grid the
+// tempo switched off: the reasons panel slides in and the tempo reads
+// "bpm=DISABLED" in orange.
+TEST(TrainingMenuRunTest, StatsEditorAndTempoSwitchOnScenarioTwo) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    {
+        SaveFileHandler game;
+        game.GetInt(StrCode("tutorial_done"), 0) = 1;
+        game.GetInt(UnlockStateCategory, UnlockPracticeMode) = 1;
+        game.GetInt(UnlockStateCategory, UnlockScenario2) = 1;
+        game.GetInt(kStageReachesCategory, stageRecordCode(2, 1, 0)) = 1;
+        game.Serialize();
+        dir.Write(kGameSaveFileName, std::string(reinterpret_cast<const char*>(game.GetImage()), game.GetImageSize()));
+    }
+    std::string script = TrainingRunLine(100, "44", "down") + TrainingRunLine(300, "44", "up");
+    script += TrainingRunPress(450, "208") + TrainingRunPress(460, "44") + TrainingRunPress(510, "44");
+    script += TrainingRunPress(530, "205") + TrainingRunPress(538, "44");  // the scenario list
+    script += TrainingRunPress(548, "208") + TrainingRunPress(556, "44");  // scenario 2
+    script += TrainingRunPress(566, "208") + TrainingRunPress(574, "205");  // row 1 -> 4 -> 5
+    script += TrainingRunPress(582, "44");                                  // the stats list
+    script += TrainingRunPress(592, "208") + TrainingRunPress(598, "208") + TrainingRunPress(604, "208");
+    script += TrainingRunPress(612, "44");                                  // Custom: the editor
+    script += TrainingRunPress(632, "208") + TrainingRunPress(638, "208");  // stat row 0 -> 4 -> 8
+    script += TrainingRunPress(646, "44") + TrainingRunPress(654, "205");   // wide level 1 -> 2
+    script += TrainingRunPress(690, "45") + TrainingRunPress(700, "45");    // back to the grid
+    script += TrainingRunPress(724, "208") + TrainingRunPress(730, "203") + TrainingRunPress(736, "208");  // -> 8
+    script += TrainingRunPress(744, "44");                                  // tempo off
+    const fs::path input = dir.Write("input.txt", script);
+    const fs::path editor = dir.path() / "editor.png";
+    const fs::path grid = dir.path() / "grid.png";
+    const std::string shots = "680:" + editor.string() + ",790:" + grid.string();
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 795, shots, input.string());
+
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+    // Two lit wide pips (the wide type's own colour) left of the row's centre.
+    EXPECT_GT(TrainingRunColourPixels(editor, 0x6060ff, 240, 426, 290, 450), 40);
+    EXPECT_LT(TrainingRunColourPixels(editor, 0x6060ff, 315, 426, 360, 450), 5) << "pips 3 to 5 stay empty";
+    // The placeholder glyph font is dark, so the tempo text shows as dark
+    // glyphs right of the caption rather than in its tint.
+    EXPECT_GT(TrainingRunColourPixels(grid, 0x202020, 270, 448, 420, 466), 20) << "bpm=DISABLED";
+    EXPECT_LT(TrainingRunColourPixels(editor, 0x202020, 270, 448, 420, 466), 5) << "no tempo line in the editor";
+    EXPECT_GT(TrainingRunColourPixels(grid, 0xFFDDBB, 700, 140, 1260, 170), 10) << "a reason line";
 }
 
 }  // namespace

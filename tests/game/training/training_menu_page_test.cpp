@@ -284,7 +284,7 @@ TEST_F(TrainingMenuTest, ConfirmHandsTheChoicesOverAndTakesTheSnapshots) {
     EXPECT_EQ(game().trainingBgmOverride, 0);
     EXPECT_EQ(game().trainingBgmId, 0u);
     EXPECT_EQ(game().trainingNoTempo, 1);
-    EXPECT_EQ(game().medalsQualified, 1);
+    EXPECT_EQ(game().medalsQualified, 0) << "the tempo switch disqualifies";
     EXPECT_EQ(game().stageStartPlayer.maxHp, 20000);
     EXPECT_EQ(game().bossStartPlayer.maxHp, 20000);
 }
