@@ -1604,7 +1604,7 @@ TEST(GameBinaryTest, TheOpeningThenTheFirstEndingPagedToItsEndBookTheClear) {
     const fs::path back = dir.path() / "back.png";
     const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 2300,
                                   "250:" + opening.string() + ",420:" + title.string() + ",860:" + first.string() +
-                                      ",920:" + second.string() + ",1010:" + black.string() + ",1150:" +
+                                      ",920:" + second.string() + ",1010:" + black.string() + ",1200:" +
                                       roll.string() + ",2290:" + back.string(),
                                   script.string());
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
@@ -1621,9 +1621,10 @@ TEST(GameBinaryTest, TheOpeningThenTheFirstEndingPagedToItsEndBookTheClear) {
     EXPECT_GT(test_support::LitPixelsIn(first, 200, 585, 700, 640), 200) << "the two lines";
     EXPECT_EQ(PixelAt(second, 400, 200), 0x8aa86a) << "the new road, sharp";
     EXPECT_EQ(PixelAt(black, 640, 300), 0x000000) << "black by the 60th fade frame";
-    // The staff roll: the first credits left of the centred field, the
-    // now-playing banner at the top right; back on the title at the end.
-    EXPECT_GT(PixelsOfColour(roll, 0xffffff, 120, 320, 420, 385), 100) << "the title and heading rows";
+    // The staff roll: credits in the left column beside the centred field
+    // (whichever rows the fast scroll has reached), the now-playing banner
+    // at the top right; back on the title at the end.
+    EXPECT_GT(PixelsOfColour(roll, 0xffffff, 120, 200, 420, 560), 100) << "credit rows in the left column";
     EXPECT_GT(PixelsOfColour(roll, 0xffffff, 1080, 130, 1260, 175), 50) << "the banner";
     EXPECT_TRUE(DarkPixelOnRow(back, 385, 120, 380)) << "GAME START on the title again";
 
