@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::BinaryRun;
+using test_support::PixelsOfColour;
 using test_support::RunGame;
 
 // A point of the doll beside the player, outside the player's figure.
@@ -925,21 +926,6 @@ TEST(GameBinaryTest, MissingAssetsOfEachKindAreReportedAndStageOneStillPlays) {
 std::string ImageOf(SaveFileHandler& store) {
     store.Serialize();
     return std::string(reinterpret_cast<const char*>(store.GetImage()), store.GetImageSize());
-}
-
-// The pixels of the box (x0, y0) .. (x1, y1) of a picture that are exactly
-// `colour`; -1 when it cannot be read.
-int PixelsOfColour(const fs::path& png, int colour, int x0, int y0, int x1, int y1) {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    if (kit::ReadImageFile(png.c_str(), &w, &h, &rgba) != 0) return -1;
-    int n = 0;
-    for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y)
-        for (int x = std::max(x0, 0); x <= std::min(x1, w - 1); ++x) {
-            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            n += (p[0] << 16 | p[1] << 8 | p[2]) == colour;
-        }
-    return n;
 }
 
 // A run of scenario 1 stage 1 with the first character, standing still: the

@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::BinaryRun;
 using test_support::PixelAt;
+using test_support::PixelsOfColour;
 using test_support::RunGame;
 
 std::string PracticeLine(int frame, const char* key, const char* how) {
@@ -59,20 +60,6 @@ bool PracticeShadeOf(int colour, int body) {
         if (std::abs(((colour >> shift) & 0xFF) - expected) > 2.5) return false;
     }
     return true;
-}
-
-// Pure white pixels (the result lines' glyphs) in a box; -1 unreadable.
-int PracticeWhitePixels(const fs::path& png, int x0, int y0, int x1, int y1) {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    if (kit::ReadImageFile(png.c_str(), &w, &h, &rgba) != 0) return -1;
-    int n = 0;
-    for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y)
-        for (int x = std::max(x0, 0); x <= std::min(x1, w - 1); ++x) {
-            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            n += (p[0] << 16 | p[1] << 8 | p[2]) == 0xffffff;
-        }
-    return n;
 }
 
 // Frames of the run: the menus (the opening skipped, TRAINING, PRACTICE MENU,
@@ -124,7 +111,7 @@ TEST(PracticeRunTest, ThePreludeTalkThenTheBossThenTheClearedSectionsResult) {
     EXPECT_EQ(run.report.at("stage"), "1");
     const int boss = PixelAt(talk, 801, 360);
     EXPECT_TRUE(PracticeShadeOf(boss, kPracticeToviaBody)) << "Tovia on (9, 0): read " << std::hex << boss;
-    EXPECT_GT(PracticeWhitePixels(talk, 400, 250, 820, 285), 50) << "the prelude's talk line";
+    EXPECT_GT(PixelsOfColour(talk, 0xffffff, 400, 250, 820, 285), 50) << "the prelude's talk line";
 
     // Each line right-aligned at x 1240: white glyphs left of it on its row
     // band, none right of it.
@@ -133,9 +120,11 @@ TEST(PracticeRunTest, ThePreludeTalkThenTheBossThenTheClearedSectionsResult) {
         int y;
     } lines[] = {{"clear title", 275}, {"turns", 325}, {"hits", 350}, {"misses", 375}};
     for (const auto& l : lines) {
-        EXPECT_GT(PracticeWhitePixels(result, 1100, l.y - 7, 1240, l.y + 7), 20) << l.line;
-        EXPECT_LT(PracticeWhitePixels(result, 1246, l.y - 7, 1279, l.y + 7), 3) << l.line << " ends at x 1240";
-        EXPECT_LT(PracticeWhitePixels(before, 1100, l.y - 7, 1279, l.y + 7), 3) << l.line << " before the clear";
+        EXPECT_GT(PixelsOfColour(result, 0xffffff, 1100, l.y - 7, 1240, l.y + 7), 20) << l.line;
+        EXPECT_LT(PixelsOfColour(result, 0xffffff, 1246, l.y - 7, 1279, l.y + 7), 3)
+            << l.line << " ends at x 1240";
+        EXPECT_LT(PixelsOfColour(before, 0xffffff, 1100, l.y - 7, 1279, l.y + 7), 3)
+            << l.line << " before the clear";
     }
     const std::string steam = dir.Read("steam_standin_stats.txt");
     EXPECT_NE(steam.find("achievement practice-mode\n"), std::string::npos) << steam;

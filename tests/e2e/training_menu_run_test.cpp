@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::BinaryRun;
+using test_support::PixelsOfColour;
 using test_support::RunGame;
 
 std::string TrainingRunLine(int frame, const char* key, const char* how) {
@@ -43,20 +44,6 @@ std::string TrainingRunSave(bool scenarioCleared = false) {
     game.GetInt(UnlockStateCategory, UnlockPracticeMode) = 1;
     game.Serialize();
     return std::string(reinterpret_cast<const char*>(game.GetImage()), game.GetImageSize());
-}
-
-// Pure white pixels (the result lines' glyphs) in a box; -1 unreadable.
-int TrainingRunWhitePixels(const fs::path& png, int x0, int y0, int x1, int y1) {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    if (kit::ReadImageFile(png.c_str(), &w, &h, &rgba) != 0) return -1;
-    int n = 0;
-    for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y)
-        for (int x = std::max(x0, 0); x <= std::min(x1, w - 1); ++x) {
-            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            n += (p[0] << 16 | p[1] << 8 | p[2]) == 0xffffff;
-        }
-    return n;
 }
 
 // The flips: the training page is live from about 512; its difficulty
@@ -111,8 +98,9 @@ TEST(TrainingMenuRunTest, ConfirmStartsTheSectionAndARetryShowsTheFailedAttempt)
         int y;
     } lines[] = {{"failed title", 275}, {"turns", 325}, {"hits", 350}, {"misses", 375}};
     for (const auto& l : lines) {
-        EXPECT_GT(TrainingRunWhitePixels(result, 1100, l.y - 7, 1240, l.y + 7), 20) << l.line;
-        EXPECT_LT(TrainingRunWhitePixels(result, 1246, l.y - 7, 1279, l.y + 7), 3) << l.line << " ends at x 1240";
+        EXPECT_GT(PixelsOfColour(result, 0xffffff, 1100, l.y - 7, 1240, l.y + 7), 20) << l.line;
+        EXPECT_LT(PixelsOfColour(result, 0xffffff, 1246, l.y - 7, 1279, l.y + 7), 3)
+            << l.line << " ends at x 1240";
     }
 }
 
@@ -135,23 +123,6 @@ TEST(TrainingMenuRunTest, ABossRushChosenOnThePageRunsItsTurns) {
     EXPECT_EQ(run.report.at("training"), "1");
     EXPECT_EQ(run.report.at("stage"), "99");
     EXPECT_GT(std::stoi(run.report.at("turn")), 0) << "the rush's turns follow the beat";
-}
-
-// Pixels within 12 of `colour` on each channel in a box; -1 unreadable.
-int TrainingRunColourPixels(const fs::path& png, int colour, int x0, int y0, int x1, int y1) {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    if (kit::ReadImageFile(png.c_str(), &w, &h, &rgba) != 0) return -1;
-    int n = 0;
-    for (int y = std::max(y0, 0); y <= std::min(y1, h - 1); ++y)
-        for (int x = std::max(x0, 0); x <= std::min(x1, w - 1); ++x) {
-            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            const int want[3] = {colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF};
-            bool near = true;
-            for (int c = 0; c < 3; ++c) near = near && std::abs(p[c] - want[c]) <= 12;
-            n += near;
-        }
-    return n;
 }
 
 // Scenario 2 chosen on the page, the stats editor opened from "Custom"
@@ -191,13 +162,13 @@ TEST(TrainingMenuRunTest, StatsEditorAndTempoSwitchOnScenarioTwo) {
 
     ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
     // Two lit wide pips (the wide type's own colour) left of the row's centre.
-    EXPECT_GT(TrainingRunColourPixels(editor, 0x6060ff, 240, 426, 290, 450), 40);
-    EXPECT_LT(TrainingRunColourPixels(editor, 0x6060ff, 315, 426, 360, 450), 5) << "pips 3 to 5 stay empty";
+    EXPECT_GT(PixelsOfColour(editor, 0x6060ff, 240, 426, 290, 450, 12), 40);
+    EXPECT_LT(PixelsOfColour(editor, 0x6060ff, 315, 426, 360, 450, 12), 5) << "pips 3 to 5 stay empty";
     // The placeholder glyph font is dark, so the tempo text shows as dark
     // glyphs right of the caption rather than in its tint.
-    EXPECT_GT(TrainingRunColourPixels(grid, 0x202020, 270, 448, 420, 466), 20) << "bpm=DISABLED";
-    EXPECT_LT(TrainingRunColourPixels(editor, 0x202020, 270, 448, 420, 466), 5) << "no tempo line in the editor";
-    EXPECT_GT(TrainingRunColourPixels(grid, 0xFFDDBB, 700, 140, 1260, 170), 10) << "a reason line";
+    EXPECT_GT(PixelsOfColour(grid, 0x202020, 270, 448, 420, 466, 12), 20) << "bpm=DISABLED";
+    EXPECT_LT(PixelsOfColour(editor, 0x202020, 270, 448, 420, 466, 12), 5) << "no tempo line in the editor";
+    EXPECT_GT(PixelsOfColour(grid, 0xFFDDBB, 700, 140, 1260, 170, 12), 10) << "a reason line";
 }
 
 }  // namespace

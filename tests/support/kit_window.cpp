@@ -95,4 +95,22 @@ int LitPixelsIn(const std::filesystem::path& png, int x0, int y0, int x1, int y1
     });
 }
 
+int PixelsOfColour(const std::filesystem::path& png, int colour, int x0, int y0, int x1, int y1,
+                   int tolerance) {
+    return ReadPicture(png, [=](const test_support::Pixels& px) {
+        const int want[3] = {colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF};
+        int count = 0;
+        for (int y = std::max(y0, 0); y <= std::min(y1, px.h - 1); ++y) {
+            for (int x = std::max(x0, 0); x <= std::min(x1, px.w - 1); ++x) {
+                const uint8_t* p = px.at(x, y);
+                bool near = true;
+                for (int c = 0; c < 3; ++c)
+                    near = near && std::abs(p[c] - want[c]) <= tolerance;
+                count += near;
+            }
+        }
+        return count;
+    });
+}
+
 }  // namespace test_support

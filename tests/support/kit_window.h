@@ -35,5 +35,10 @@ int PixelAt(const std::filesystem::path& png, int x, int y);
 // The pixels of the box (x0, y0) .. (x1, y1) of a PNG file that are not black;
 // -1 when it cannot be read. Read as PixelAt reads.
 int LitPixelsIn(const std::filesystem::path& png, int x0, int y0, int x1, int y1);
+// The pixels of the box (x0, y0) .. (x1, y1) of a PNG file within `tolerance`
+// of the colour 0xRRGGBB on every channel (0: exactly it); -1 when it cannot
+// be read. Read as PixelAt reads.
+int PixelsOfColour(const std::filesystem::path& png, int colour, int x0, int y0, int x1, int y1,
+                   int tolerance = 0);
 
 }  // namespace test_support
