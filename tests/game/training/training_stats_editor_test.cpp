@@ -339,13 +339,15 @@ TEST_F(TrainingStatsEditorDrawTest, AttackCentresMoveLeftPerDigitAndHighLevelsSh
     for (const auto& c : cases) {
         player().attackLevel = c.level;
         Frame();
-        const DrawnText* t = FindText(DrawnTexts(field_), std::to_string(c.level), 0xFFFFFF);
+        const std::vector<DrawnText> texts = DrawnTexts(field_);
+        const DrawnText* t = FindText(texts, std::to_string(c.level), 0xFFFFFF);
         ASSERT_NE(t, nullptr) << c.level;
         EXPECT_DOUBLE_EQ(t->x, c.x) << c.level;
     }
     player().wideLevel = 7;
     Frame();
-    const DrawnText* plus = FindText(DrawnTexts(field_), "+2", 0xAAAAFF);
+    const std::vector<DrawnText> texts = DrawnTexts(field_);
+    const DrawnText* plus = FindText(texts, "+2", 0xAAAAFF);
     ASSERT_NE(plus, nullptr);
     EXPECT_DOUBLE_EQ(plus->x, 200 + 137);
     EXPECT_DOUBLE_EQ(plus->y, 445);

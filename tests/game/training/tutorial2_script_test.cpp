@@ -122,8 +122,10 @@ TEST_F(Tutorial2ScriptTest, TheBranchOrdersTheThreeChargeBlocksByTheChargeType) 
         for (int turn = 0; turn < 200 && State() != 80; ++turn) {
             const int state = State();
             // Step b: the player takes the block's type; b + 1: the goal is met.
+            // (Exercises 4 to 7 are the blocks; before the first the number is not set yet.)
             const int offset = (state - r.run) % 5;
-            if (offset == 0) Player().chargeType = blockTypes[Word(kTutorialWordExerciseNumber) - 4];
+            const int block = Word(kTutorialWordExerciseNumber) - 4;
+            if (offset == 0 && block >= 0 && block < 4) Player().chargeType = blockTypes[block];
             if (offset == 1) Word(kTutorialWordCounter) = 6;
             Turn();
             if (Entity* talk = Talk()) {
