@@ -38,22 +38,37 @@ fi
 
 # Each target starts from its checked-in corpus (read only) and writes what
 # it finds into a scratch folder; a finding is kept under build-san/findings.
+# The targets share nothing, so they run side by side, as many at once as the
+# suite runs tests; their verdicts are printed in name order once all are done.
 findings="$build/findings"
 mkdir -p "$findings"
+fuzz_target() {
+  local target=$1 name scratch status=0
+  name=$(basename "$target" _fuzz)
+  scratch=$(mktemp -d)
+  "$target" "$scratch" "fuzz/corpus/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$findings/$name-" -print_final_stats=1 >"$findings/$name.log" 2>&1 || status=$?
+  rm -rf "$scratch"
+  echo "$status" >"$findings/$name.status"
+}
+parallel=${jobs:-$(nproc)}
+rm -f "$findings"/*.status
+for target in "$build"/fuzz/*_fuzz; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  fuzz_target "$target" &
+done
+wait
 failed=()
 for target in "$build"/fuzz/*_fuzz; do
   name=$(basename "$target" _fuzz)
-  scratch=$(mktemp -d)
   log="$findings/$name.log"
-  if "$target" "$scratch" "fuzz/corpus/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -artifact_prefix="$findings/$name-" -print_final_stats=1 >"$log" 2>&1; then
+  if [ "$(cat "$findings/$name.status" 2>/dev/null || echo missing)" = 0 ]; then
     echo "fuzz $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs, no finding"
   else
     echo "fuzz $name: FINDING (see $log)"
     tail -n 40 "$log"
     failed+=("$name")
   fi
-  rm -rf "$scratch"
 done
 if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzz targets with findings: ${failed[*]}" >&2

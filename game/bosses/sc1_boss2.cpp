@@ -61,7 +61,6 @@ constexpr StringCode kBitLook = StrCode("ap_shieldBits");
 constexpr StringCode kBeamMovement = StrCode("mp_beamweapon");
 constexpr StringCode kBeamLook = StrCode("ap_prismthread");
 
-const BossBulletKind kVolleyStar{kStarBulletFamily, kStarVolley, kStraightMovement, kStarLook};
 
 // Words of mp_straight_movement and mp_xy_movement.
 constexpr int kStraightWordSpeed = 0;

@@ -255,6 +255,7 @@ int storyAttacker() {
             return kTrioRone;
         case kTrioSectionZoli:
             return kTrioZoli;
+        case kTrioSectionPomi:
         default:
             return kTrioPomi;
     }

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kEbrilAuraPriority = 10;
 constexpr int kEbrilBodyPriority = 11;
 constexpr int kEbrilBulletPriority = 12;
 constexpr int kEbrilPlainBlend = 17;

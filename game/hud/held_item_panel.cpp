@@ -18,7 +18,6 @@ constexpr int kGrey = 0x999999;
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendAdd = 2;
 constexpr int kBlendSubtract = 3;
-constexpr int kBlendPlain = 17;
 constexpr int kBlendGaugeBacking = 19;
 constexpr int kBlendGauge = 18;
 constexpr int kOpaque = 255;

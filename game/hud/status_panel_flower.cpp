@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kFlowerWhite = 0xffffff;
-constexpr int kFlowerBlendAlpha = 1;
 constexpr int kFlowerBlendPlain = 17;
 constexpr int kFlowerOpaque = 255;
 constexpr StringCode kFlowerMarks = StrCode("hud-marks");

@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint64_t kLanguage = GraphCtrl::id_CurrentLanguage;
 constexpr int kWhite = 0xffffff;
-constexpr int kBlack = 0x000000;
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendPlain = 17;
 constexpr int kOpaque = 255;

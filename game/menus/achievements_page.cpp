@@ -59,7 +59,6 @@ constexpr int kArrowLimit = 100;
 constexpr int kLoopLimit = 100;  // every cursor search gives up after this many rounds
 constexpr double kPageHeight = 400.0;
 constexpr int kBlendSprite = 17;
-constexpr int kBlendAlpha = 1;
 constexpr int kWhite = 0xFFFFFF;
 constexpr int kBlack = 0x000000;
 constexpr int kSilhouetteFlag = 0x1000000;  // the sprite renderer's fill-with-colour bit

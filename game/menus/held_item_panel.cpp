@@ -39,7 +39,6 @@ const LoadoutListRow kHeldItemRows[kHeldItemRowCount] = {
 
 namespace {
 constexpr uint64_t kHeldItemTitleFamily = 0x96f80bf91ff7daeaull;
-constexpr int kHeldListRowCount = kHeldItemRowCount;
 constexpr int kHeldLayoutStepX = 15;   // each row right of the one above
 constexpr int kHeldLayoutStepY = 150;  // and below it
 constexpr double kHeldViewRate = 0.66;

@@ -64,35 +64,24 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// One tree from the checked-in manifests, shared by the checks below.
+// The tree the build generated from the checked-in manifests (the same
+// generator, run as the build's own step), shared by the checks below.
+// Generating it again here would triple the cost of this suite, most of all
+// under the sanitizers; the determinism check below makes one fresh tree.
 class GeneratedTree : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        std::string error;
-        ok_ = GenerateAssetTree(CM_MANIFEST_DIR, (dir_->path() / "asset").string(), 2, error);
-        error_ = error;
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(root() / kTreeStamp)) << root() << " holds no finished tree: build the assets target";
     }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(ok_) << error_; }
-    static fs::path root() { return dir_->path() / "asset"; }
-
-    static TempDir* dir_;
-    static bool ok_;
-    static std::string error_;
+    static fs::path root() { return CM_ASSET_DIR; }
 };
-TempDir* GeneratedTree::dir_ = nullptr;
-bool GeneratedTree::ok_ = false;
-std::string GeneratedTree::error_;
 
 TEST_F(GeneratedTree, SecondRunGivesByteIdenticalTree) {
     TempDir other;
     std::string error;
-    // Another thread count too: the bytes must not depend on scheduling.
-    ASSERT_TRUE(GenerateAssetTree(CM_MANIFEST_DIR, (other.path() / "asset").string(), 0, error)) << error;
+    // Another thread count than the build's step (which takes every core):
+    // the bytes must not depend on scheduling.
+    ASSERT_TRUE(GenerateAssetTree(CM_MANIFEST_DIR, (other.path() / "asset").string(), 3, error)) << error;
     const auto a = TreeFiles(root());
     const auto b = TreeFiles(other.path() / "asset");
     ASSERT_EQ(a.size(), b.size());

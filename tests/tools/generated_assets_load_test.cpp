@@ -41,32 +41,19 @@ void ExpectNoProblems(const LogCapture& log) {
     }
 }
 
+// The loaders read the build's own generated tree, the one the game runs on.
 class GeneratedAssetsThroughLoaders : public FreshGraphControl {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        std::string error;
-        ok_ = asset_gen::GenerateAssetTree(CM_MANIFEST_DIR, (dir_->path() / "asset").string(), 2, error);
-        error_ = error;
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(ok_) << error_;
         FreshGraphControl::SetUp();
         previous_ = fs::current_path();
-        fs::current_path(dir_->path());  // the game reads "asset/..." from its working folder
+        fs::current_path(fs::path(CM_ASSET_DIR).parent_path());  // the game reads "asset/..." from its working folder
     }
     void TearDown() override {
         fs::current_path(previous_);
         FreshGraphControl::TearDown();
     }
 
-    static inline TempDir* dir_ = nullptr;
-    static inline bool ok_ = false;
-    static inline std::string error_;
     fs::path previous_;
 };
 

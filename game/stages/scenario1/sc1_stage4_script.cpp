@@ -104,7 +104,6 @@ struct TimedSpawn {
 };
 
 constexpr int8_t B1 = kSc1Stage4Ball01;
-constexpr int8_t B3 = kSc1Stage4Ball03;
 constexpr int8_t F1 = kSc1Stage4Fairy01;
 constexpr int8_t F2 = kSc1Stage4Fairy02;
 constexpr int8_t KP = kSc1Stage4Fairy02NoFollow;
