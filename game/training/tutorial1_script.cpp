@@ -32,13 +32,6 @@ constexpr StringCode kTut1ExerciseTalks[] = {
 };
 constexpr int kTut1Exercises = 11;
 
-// The companion: where it stands and where it enters from.
-constexpr int kTut1CompanionX = 11;
-constexpr int kTut1CompanionEntryX = 16;
-constexpr int32_t kTut1CompanionHp = 99999999;
-constexpr int32_t kTut1CompanionPhases = 2;
-constexpr uint64_t kTut1CompanionFlags = kEntityLive | kEntityGuarded;
-
 
 // Gifts of the closing talk, by its signal count.
 enum Tutorial1ClosingCue : int {
@@ -201,21 +194,8 @@ EntityHandle createTutorialTarget(const Entity* spawner, StringCode movementKey,
 }
 
 EntityHandle createTutorialCompanion(const Entity* spawner) {
-    Entity* c = createEnemy();
-    c->flags = kTut1CompanionFlags;
-    c->x = kTut1CompanionX;
-    c->y = 0;
-    c->prevX = kTut1CompanionEntryX;
-    c->prevY = 0;
-    c->difficulty = spawner->difficulty;
-    c->hp = c->prevHp = c->maxHp = kTut1CompanionHp;
-    c->attackLevel = 0;
-    c->defence = 0;
-    c->kind = kTutorialCompanionGroup;
-    c->movementKey = kTutorialCompanionMovement;
-    c->animationKey = kTutorialCompanionLook;
-    c->phaseCount = kTut1CompanionPhases;
-    return c->handle;
+    return createTutorialCompanionWith(
+        spawner, {kTutorialCompanionGroup, kTutorialCompanionMovement, kTutorialCompanionLook});
 }
 
 Entity* tutorial1Spawner() {

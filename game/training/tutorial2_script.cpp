@@ -14,11 +14,6 @@ constexpr int kTut2EntryColumn = 16;
 constexpr int kTut2ToggleX = 4;
 constexpr StringCode kTut2HeldItemLook = StrCode("ap_generic_item");
 
-// The companion.
-constexpr int kTut2CompanionX = 11;
-constexpr int32_t kTut2CompanionHp = 99999999;
-constexpr int32_t kTut2CompanionPhases = 2;
-
 // The STATEs around the exercises.
 enum Tutorial2State : int {
     kTut2Opening = 0,
@@ -309,21 +304,8 @@ EntityHandle createTutorial2Target(const Entity* spawner, StringCode movementKey
 }
 
 EntityHandle createTutorial2Companion(const Entity* spawner) {
-    Entity* c = createEnemy();
-    c->flags = kEntityLive | kEntityGuarded;
-    c->x = kTut2CompanionX;
-    c->y = 0;
-    c->prevX = kTut2EntryColumn;
-    c->prevY = 0;
-    c->difficulty = spawner->difficulty;
-    c->hp = c->prevHp = c->maxHp = kTut2CompanionHp;
-    c->attackLevel = 0;
-    c->defence = 0;
-    c->kind = kTutorial2CompanionKind;
-    c->movementKey = kTutorial2Companion;
-    c->animationKey = kTutorial2CompanionLook;
-    c->phaseCount = kTut2CompanionPhases;
-    return c->handle;
+    return createTutorialCompanionWith(spawner,
+                                       {kTutorial2CompanionKind, kTutorial2Companion, kTutorial2CompanionLook});
 }
 
 bool ensureChargeType(const Entity* spawner, int type) {

@@ -13,10 +13,35 @@ constexpr int kTutorialOpeningTalkTurn = 4;
 constexpr int kTutorialFirstExerciseState = 2;
 constexpr int kTutorialFadeFrames = 45;
 
+// The companion: where it stands and where it enters from.
+constexpr int kTutorialCompanionX = 11;
+constexpr int kTutorialCompanionEntryX = 16;
+constexpr int32_t kTutorialCompanionHp = 99999999;
+constexpr int32_t kTutorialCompanionPhases = 2;
+constexpr uint64_t kTutorialCompanionFlags = kEntityLive | kEntityGuarded;
+
 }  // namespace
 
 Entity* tutorialTalkSpawner(const Entity* spawner) {
     return getSpawnerPtr(static_cast<EntityHandle>(spawner->moveWork[kTutorialWordTalk]));
+}
+
+EntityHandle createTutorialCompanionWith(const Entity* spawner, const TutorialCompanionLooks& looks) {
+    Entity* c = createEnemy();
+    c->flags = kTutorialCompanionFlags;
+    c->x = kTutorialCompanionX;
+    c->y = 0;
+    c->prevX = kTutorialCompanionEntryX;
+    c->prevY = 0;
+    c->difficulty = spawner->difficulty;
+    c->hp = c->prevHp = c->maxHp = kTutorialCompanionHp;
+    c->attackLevel = 0;
+    c->defence = 0;
+    c->kind = looks.kind;
+    c->movementKey = looks.movementKey;
+    c->animationKey = looks.animationKey;
+    c->phaseCount = kTutorialCompanionPhases;
+    return c->handle;
 }
 
 void advanceTutorialState(Entity* spawner) {

@@ -73,6 +73,15 @@ void runTutorialOpening(Entity* spawner, StringCode scene);
 // handle kept) enters on the opening talk's first signal or at its end; once
 // the talk has finished (or gone), STATE 2 and the talk spawner freed.
 void runTutorialCompanionEntry(Entity* spawner, EntityHandle (*createCompanion)(const Entity* spawner));
+// The companion of both tutorials: a guarded enemy that walks in from
+// column 16 to (11, 0) and cannot fall. Only its kind, its movement and its
+// looks differ between the two.
+struct TutorialCompanionLooks {
+    StringCode kind;
+    StringCode movementKey;
+    StringCode animationKey;
+};
+EntityHandle createTutorialCompanionWith(const Entity* spawner, const TutorialCompanionLooks& looks);
 // The last STATE of both tutorials: on its first turn the field fades over
 // 45 frames to (0, 0, 1, 1); once the fade has run, back to the title.
 // Nothing while simulating.
