@@ -11,76 +11,32 @@
 #include "game/training/training_patterns.h"
 #include "game/training/tutorial_talk.h"
 #include "game/world/entities/entity_pools.h"
-#include "tests/support/world_fixture.h"
+#include "tests/game/training/tutorial_script_fixture.h"
 
 namespace {
 
 constexpr int32_t kPlayerMaxHp = 10000;
 
-class Tutorial1ScriptTest : public WorldFixture {
+class Tutorial1ScriptTest : public TutorialScriptFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        game().keptColumnMin = -5;
-        game().keptColumnMax = 18;
         game().fieldExtentUp = 2;
         game().fieldExtentDown = 2;
         game().currentTurn = 7;
         game().chain = 5;
-        Entity& p = live().player;
-        p.flags = kEntityLive;
+        Entity& p = Player();
         p.hp = p.prevHp = p.maxHp = kPlayerMaxHp;
-        spawner = createSpawner(StrCode("mp_spawner_TUTORIAL1"), StrCode("ap_spawner_TUTORIAL1"));
-        spawner->difficulty = 1;
-        spawner->animWork[kTutorialAnimDisplayStarted] = 1;
+        StartSpawner(StrCode("mp_spawner_TUTORIAL1"), StrCode("ap_spawner_TUTORIAL1"));
     }
     void Turn() { mp_spawner_TUTORIAL1(spawner); }
-    void Enter(int state) {
-        spawner->moveWork[kTutorialWordInitialised] = 1;
-        spawner->moveWork[kTutorialWordState] = state;
-        spawner->moveWork[kTutorialWordTurnCount] = 0;
-    }
-    int32_t& Word(int w) { return spawner->moveWork[w]; }
-    int State() const { return spawner->moveWork[kTutorialWordState]; }
-    int Count() const { return spawner->moveWork[kTutorialWordTurnCount]; }
-    Entity* Talk() { return tutorialTalkSpawner(spawner); }
-    Entity& Player() { return live().player; }
     // Opens a talk from talk STATE `state`: the script then waits in state + 1.
     Entity* OpenTalk(int state) {
         Enter(state);
         startTutorialTalk(spawner, StrCode("any-scene"));
         return Talk();
     }
-    std::vector<Entity*> Live(Entity* pool, int size, StringCode key) {
-        std::vector<Entity*> out;
-        for (int i = 0; i < size; ++i) {
-            if (pool[i].isLive() && pool[i].movementKey == key) out.push_back(&pool[i]);
-        }
-        return out;
-    }
-    std::vector<Entity*> Particles(StringCode key) { return Live(live().particles, kParticlePoolSize, key); }
-    std::vector<Entity*> Enemies(StringCode key) { return Live(live().enemies, kEnemyPoolSize, key); }
-    std::vector<Entity*> Items() {
-        std::vector<Entity*> out;
-        for (Entity& e : live().items)
-            if (e.isLive()) out.push_back(&e);
-        return out;
-    }
-
-    Entity* spawner = nullptr;
 };
-
-struct Tut1Cell {
-    int x, y;
-    bool operator==(const Tut1Cell&) const = default;
-};
-
-std::vector<Tut1Cell> Tut1CellsOf(const std::vector<Entity*>& es) {
-    std::vector<Tut1Cell> out;
-    for (const Entity* e : es)
-        out.push_back({e->x, e->y});
-    return out;
-}
 
 TEST_F(Tutorial1ScriptTest, TheOpeningWaitsForTheDisplayAndTalksOnTheFourthTurn) {
     spawner->animWork[kTutorialAnimDisplayStarted] = 0;
@@ -119,8 +75,8 @@ TEST_F(Tutorial1ScriptTest, TheCompanionEntersOnTheOpeningSignalOnce) {
     const Entity* c = companions[0];
     EXPECT_EQ(static_cast<EntityHandle>(Word(kTutorialWordCompanion)), c->handle);
     EXPECT_EQ(c->flags, uint64_t{0x101});
-    EXPECT_EQ((Tut1Cell{c->x, c->y}), (Tut1Cell{11, 0}));
-    EXPECT_EQ((Tut1Cell{c->prevX, c->prevY}), (Tut1Cell{16, 0}));
+    EXPECT_EQ((TutorialCell{c->x, c->y}), (TutorialCell{11, 0}));
+    EXPECT_EQ((TutorialCell{c->prevX, c->prevY}), (TutorialCell{16, 0}));
     EXPECT_EQ(c->hp, 99999999);
     EXPECT_EQ(c->maxHp, 99999999);
     EXPECT_EQ(c->phaseCount, 2);
@@ -200,7 +156,7 @@ TEST_F(Tutorial1ScriptTest, TheTalksFirstSignalHidesTheHintAndCentresThePlayer) 
     talk->moveWork[kTutorialTalkSignals] = 1;
     Turn();
     EXPECT_EQ(Word(kTutorialWordExerciseNumber), 0);
-    EXPECT_EQ((Tut1Cell{Player().x, Player().y}), (Tut1Cell{0, 0}));
+    EXPECT_EQ((TutorialCell{Player().x, Player().y}), (TutorialCell{0, 0}));
     EXPECT_EQ(State(), 3);
 }
 
@@ -208,18 +164,18 @@ TEST_F(Tutorial1ScriptTest, ExerciseOneBringsItsSecondWaveAtFourTouchesAndEndsAt
     Enter(4);
     Turn();
     auto first = Particles(kTarget1Movement);
-    EXPECT_EQ(Tut1CellsOf(first), (std::vector<Tut1Cell>{{-2, 0}, {2, 0}, {0, -2}, {0, 2}}));
+    EXPECT_EQ(TutorialCellsOf(first), (std::vector<TutorialCell>{{-2, 0}, {2, 0}, {0, -2}, {0, 2}}));
     for (const Entity* t : first)
-        EXPECT_EQ((Tut1Cell{t->prevX, t->prevY}), (Tut1Cell{0, 0}));
+        EXPECT_EQ((TutorialCell{t->prevX, t->prevY}), (TutorialCell{0, 0}));
     EXPECT_EQ(Word(kTutorialWordExerciseNumber), 1);
     Word(kTutorialWordCounter) = 4;
     Turn();
     for (const Entity* t : first)
         EXPECT_EQ(t->moveWork[kTouchWordDone], 1);
-    std::vector<Tut1Cell> second;
+    std::vector<TutorialCell> second;
     for (const Entity* t : Particles(kTarget1Movement))
         if (t->moveWork[kTouchWordDone] == 0) second.push_back({t->x, t->y});
-    EXPECT_EQ(second, (std::vector<Tut1Cell>{{-1, -2}, {2, -1}, {1, 2}, {-2, 1}}));
+    EXPECT_EQ(second, (std::vector<TutorialCell>{{-1, -2}, {2, -1}, {1, 2}, {-2, 1}}));
     Turn();
     EXPECT_EQ(Particles(kTarget1Movement).size(), 8u);
     EXPECT_EQ(State(), 4);
@@ -249,7 +205,7 @@ TEST_F(Tutorial1ScriptTest, ExerciseFourSendsTheSecondWaveThreeTurnsAfterTheThir
     Enter(13);
     Turn();
     auto fairies = Enemies(kTarget3AttackMe);
-    ASSERT_EQ(Tut1CellsOf(fairies), (std::vector<Tut1Cell>{{6, -2}, {5, 0}, {6, 2}}));
+    ASSERT_EQ(TutorialCellsOf(fairies), (std::vector<TutorialCell>{{6, -2}, {5, 0}, {6, 2}}));
     EXPECT_EQ(fairies[0]->prevX, 16);
     EXPECT_EQ(fairies[0]->hp, 8);
     for (Entity* f : fairies)
@@ -260,7 +216,7 @@ TEST_F(Tutorial1ScriptTest, ExerciseFourSendsTheSecondWaveThreeTurnsAfterTheThir
     EXPECT_TRUE(Enemies(kTarget3AttackMe).empty());
     Turn();
     auto second = Enemies(kTarget3AttackMe);
-    ASSERT_EQ(Tut1CellsOf(second), (std::vector<Tut1Cell>{{-3, 1}, {-3, -1}, {8, 0}}));
+    ASSERT_EQ(TutorialCellsOf(second), (std::vector<TutorialCell>{{-3, 1}, {-3, -1}, {8, 0}}));
     EXPECT_EQ(second[0]->prevX, -4);
     EXPECT_EQ(second[2]->prevX, 16);
     Word(kTutorialWordCounter) = 6;
@@ -276,7 +232,7 @@ TEST_F(Tutorial1ScriptTest, ExerciseSixKeepsThreePowerFairiesUntilLevelNine) {
     Turn();
     auto fairies = Enemies(kTarget5TakeMyPower);
     // Replacements 1, 2 and 3 stand at columns 5, 4 and 5.
-    EXPECT_EQ(Tut1CellsOf(fairies), (std::vector<Tut1Cell>{{5, -1}, {4, 0}, {5, 1}}));
+    EXPECT_EQ(TutorialCellsOf(fairies), (std::vector<TutorialCell>{{5, -1}, {4, 0}, {5, 1}}));
     EXPECT_EQ(spawner->animWork[kTutorialAnimPowerHint], 1);
     fairies[1]->flags = 0;
     Turn();
@@ -339,7 +295,7 @@ TEST_F(Tutorial1ScriptTest, ExerciseTenEndsTheTurnAfterAnItemIsTaken) {
     Turn();
     auto carriers = Enemies(kTarget9Carrier);
     ASSERT_EQ(carriers.size(), 1u);
-    EXPECT_EQ((Tut1Cell{carriers[0]->x, carriers[0]->y}), (Tut1Cell{8, 0}));
+    EXPECT_EQ((TutorialCell{carriers[0]->x, carriers[0]->y}), (TutorialCell{8, 0}));
     EXPECT_EQ(carriers[0]->hp, 32);
     EXPECT_EQ(spawner->animWork[kTutorialAnimItemHint], 1);
     Player().heldItem.code = StrCode("bomb");
@@ -448,7 +404,7 @@ TEST_F(Tutorial1ScriptTest, TheClosingTalkGivesItsGiftsInOrderAndEachOnce) {
     auto items = Items();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0]->spriteId, StrCode("magnet"));
-    EXPECT_EQ((Tut1Cell{items[0]->x, items[0]->y}), (Tut1Cell{1, -1}));
+    EXPECT_EQ((TutorialCell{items[0]->x, items[0]->y}), (TutorialCell{1, -1}));
     talk->moveWork[kTutorialTalkSignals] = 3;
     Turn();
     Turn();

@@ -12,60 +12,24 @@
 #include "game/training/tutorial1.h"
 #include "game/training/tutorial_talk.h"
 #include "game/world/entities/entity_pools.h"
-#include "tests/support/world_fixture.h"
+#include "tests/game/training/tutorial_script_fixture.h"
 
 namespace {
 
-class Tutorial2ScriptTest : public WorldFixture {
+class Tutorial2ScriptTest : public TutorialScriptFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        game().keptColumnMin = -5;
-        game().keptColumnMax = 18;
         game().currentTurn = 9;
-        Entity& p = live().player;
-        p.flags = kEntityLive;
+        Entity& p = Player();
         p.characterKind = 1;
         p.hp = p.prevHp = p.maxHp = p.prevMaxHp = 10000;
         p.chargeType = 3;
         p.attackLevel = 1;
-        spawner = createSpawner(StrCode("mp_spawner_TUTORIAL2"), StrCode("ap_spawner_TUTORIAL2"));
-        spawner->difficulty = 1;
-        spawner->animWork[kTutorialAnimDisplayStarted] = 1;
+        StartSpawner(StrCode("mp_spawner_TUTORIAL2"), StrCode("ap_spawner_TUTORIAL2"));
     }
     void Turn() { mp_spawner_TUTORIAL2(spawner); }
-    void Enter(int state) {
-        spawner->moveWork[kTutorialWordInitialised] = 1;
-        spawner->moveWork[kTutorialWordState] = state;
-        spawner->moveWork[kTutorialWordTurnCount] = 0;
-    }
-    int32_t& Word(int w) { return spawner->moveWork[w]; }
-    int State() const { return spawner->moveWork[kTutorialWordState]; }
-    Entity* Talk() { return tutorialTalkSpawner(spawner); }
-    Entity& Player() { return live().player; }
-    std::vector<Entity*> Enemies(StringCode key) {
-        std::vector<Entity*> out;
-        for (Entity& e : live().enemies)
-            if (e.isLive() && e.movementKey == key) out.push_back(&e);
-        return out;
-    }
-    void FinishTalk() {
-        if (Entity* talk = Talk()) talk->moveWork[kTutorialTalkFinished] = 1;
-    }
-
-    Entity* spawner = nullptr;
 };
-
-struct Tut2Cell {
-    int x, y;
-    bool operator==(const Tut2Cell&) const = default;
-};
-std::vector<Tut2Cell> Tut2CellsOf(const std::vector<Entity*>& es) {
-    std::vector<Tut2Cell> out;
-    for (const Entity* e : es)
-        out.push_back({e->x, e->y});
-    return out;
-}
 
 TEST_F(Tutorial2ScriptTest, TheOpeningTalksOnTheFourthTurnAndTheCompanionEntersOnItsSignal) {
     for (int i = 0; i < 4; ++i)
@@ -80,7 +44,7 @@ TEST_F(Tutorial2ScriptTest, TheOpeningTalksOnTheFourthTurnAndTheCompanionEntersO
     auto companions = Enemies(kTutorial2Companion);
     ASSERT_EQ(companions.size(), 1u);
     EXPECT_EQ(companions[0]->flags, uint64_t{0x101});
-    EXPECT_EQ((Tut2Cell{companions[0]->x, companions[0]->prevX}), (Tut2Cell{11, 16}));
+    EXPECT_EQ((TutorialCell{companions[0]->x, companions[0]->prevX}), (TutorialCell{11, 16}));
     EXPECT_EQ(companions[0]->kind, kTutorial2CompanionKind);
     EXPECT_EQ(companions[0]->animationKey, StrCode("ap_holchan_tutorial"));
     FinishTalk();
@@ -165,7 +129,7 @@ TEST_F(Tutorial2ScriptTest, ExerciseOneKeepsTwoPowerSpawnersFromItsThirdTurnUnti
     EXPECT_EQ(spawner->animWork[kTutorialAnimPowerHint], 1);
     Turn();
     auto spawners = Enemies(kPowerSpawner1a);
-    EXPECT_EQ(Tut2CellsOf(spawners), (std::vector<Tut2Cell>{{8, -1}, {8, 1}}));
+    EXPECT_EQ(TutorialCellsOf(spawners), (std::vector<TutorialCell>{{8, -1}, {8, 1}}));
     EXPECT_EQ(spawners[0]->prevX, 16);
     EXPECT_EQ(spawners[0]->hp, 66);
     spawners[0]->flags = 0;
@@ -216,7 +180,7 @@ TEST_F(Tutorial2ScriptTest, ATogglerComesOnlyToAClearFieldAndLeavesOnceTheTypeMa
     EXPECT_FALSE(ensureChargeType(spawner, 1));
     auto toggles = Enemies(kAttackToggleSpawner);
     ASSERT_EQ(toggles.size(), 1u);
-    EXPECT_EQ((Tut2Cell{toggles[0]->x, toggles[0]->y}), (Tut2Cell{4, 0}));
+    EXPECT_EQ((TutorialCell{toggles[0]->x, toggles[0]->y}), (TutorialCell{4, 0}));
     EXPECT_EQ(toggles[0]->prevX, 16);
     EXPECT_EQ(toggles[0]->moveWork[0], 1);
     EXPECT_FALSE(ensureChargeType(spawner, 1));
@@ -258,12 +222,12 @@ TEST_F(Tutorial2ScriptTest, TheSpearWavesAlternateTheirFronts) {
     Enter(41);
     for (int i = 0; i < 3; ++i)
         Turn();
-    EXPECT_EQ(Tut2CellsOf(Enemies(kSpearTarget1)), (std::vector<Tut2Cell>{{4, -1}, {6, 0}, {8, 1}}));
-    EXPECT_EQ(Tut2CellsOf(Enemies(kSpearTarget2)), (std::vector<Tut2Cell>{{5, -1}, {7, 0}, {9, 1}}));
+    EXPECT_EQ(TutorialCellsOf(Enemies(kSpearTarget1)), (std::vector<TutorialCell>{{4, -1}, {6, 0}, {8, 1}}));
+    EXPECT_EQ(TutorialCellsOf(Enemies(kSpearTarget2)), (std::vector<TutorialCell>{{5, -1}, {7, 0}, {9, 1}}));
     for (Entity& e : live().enemies)
         e.flags = 0;
     Turn();
-    EXPECT_EQ(Tut2CellsOf(Enemies(kSpearTarget1)), (std::vector<Tut2Cell>{{8, -1}, {6, 0}, {4, 1}}));
+    EXPECT_EQ(TutorialCellsOf(Enemies(kSpearTarget1)), (std::vector<TutorialCell>{{8, -1}, {6, 0}, {4, 1}}));
 }
 
 TEST_F(Tutorial2ScriptTest, ExerciseNineNeedsSeventyFiveAndTheFlowerUsedInOneTurn) {
@@ -292,7 +256,7 @@ TEST_F(Tutorial2ScriptTest, ExerciseTenEndsWhenTheMinibossFalls) {
     Turn();
     auto boss = Enemies(kMiniboss);
     ASSERT_EQ(boss.size(), 1u);
-    EXPECT_EQ((Tut2Cell{boss[0]->x, boss[0]->y}), (Tut2Cell{8, 0}));
+    EXPECT_EQ((TutorialCell{boss[0]->x, boss[0]->y}), (TutorialCell{8, 0}));
     Turn();
     EXPECT_EQ(State(), 88);
     boss[0]->flags |= kEntityDying | kEntityKilled;
