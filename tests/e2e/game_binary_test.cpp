@@ -89,15 +89,26 @@ int PixelsWhere(const fs::path& png, int x0, int y0, int x1, int y1, Test test) 
     return n;
 }
 
-// The trio's members' bodies, and the cheat menu opened and its "instant
-// win stats" chosen, as in the first boss's run.
+// The trio's members' bodies.
 constexpr int kPomiBody = 0xF0A0C0;
 constexpr int kRoneBody = 0xF0D080;
 constexpr int kZoliBody = 0x80A0F0;
-constexpr const char* kTrioCheatKeys =
+
+// The cheat menu's start-up keys, then "instant win stats" (1) and "no
+// damage" (9) chosen at 320 and the menu closed.
+constexpr const char* kRaisedAttackCheatKeys =
     "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
     "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
     "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n";
+
+// The cheat keys above, then Right pressed on the given frames.
+std::string RaisedAttackKeys(const std::vector<int>& presses) {
+    std::string keys = kRaisedAttackCheatKeys;
+    for (int frame : presses) {
+        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
+    }
+    return keys;
+}
 
 int CountOf(const std::string& text, const std::string& part) {
     int n = 0;
@@ -393,15 +404,7 @@ TEST(GameBinaryTest, TheFirstBossStepsLeftDroppingOrbsAndHerDefeatUnlocksPractic
     constexpr int kToviaBody = 0xD04040;
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
-    std::string keys =
-        "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
-        "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
-        "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n"
-        "400 Right down\n402 Right up\n424 Right down\n426 Right up\n";
-    for (int frame : {667, 691, 716}) {
-        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
-    }
-    const fs::path script = dir.Write("input.txt", keys);
+    const fs::path script = dir.Write("input.txt", RaisedAttackKeys({400, 424, 667, 691, 716}));
     const fs::path phase2 = dir.path() / "phase2.png";
     const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 760, "570:" + phase2.string(), script.string(),
                                   "scenario=1,stage=1,difficulty=1,boss=1");
@@ -434,14 +437,7 @@ TEST(GameBinaryTest, ThePairFallsTogetherAndGaelaStepsAsideInPhaseTwo) {
     constexpr int kGaelaBody = 0x8040D0;
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
-    std::string keys =
-        "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
-        "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
-        "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n";
-    for (int frame : {400, 421, 443, 464, 486, 507}) {
-        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
-    }
-    const fs::path script = dir.Write("input.txt", keys);
+    const fs::path script = dir.Write("input.txt", RaisedAttackKeys({400, 421, 443, 464, 486, 507}));
     const fs::path phase1 = dir.path() / "phase1.png";
     const fs::path phase2 = dir.path() / "phase2.png";
     const fs::path lasers = dir.path() / "lasers.png";
@@ -484,8 +480,7 @@ TEST(GameBinaryTest, ThePairFallsTogetherAndGaelaStepsAsideInPhaseTwo) {
 TEST(GameBinaryTest, TheTrioFallsTogetherAndPomiFightsPhase02Alone) {
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
-    const fs::path script =
-        dir.Write("input.txt", std::string(kTrioCheatKeys) + "400 Right down\n402 Right up\n");
+    const fs::path script = dir.Write("input.txt", RaisedAttackKeys({400}));
     const fs::path phase1 = dir.path() / "phase1.png";
     const fs::path phase2 = dir.path() / "phase2.png";
     const BinaryRun run =
@@ -520,9 +515,7 @@ TEST(GameBinaryTest, TheTrioFallsTogetherAndPomiFightsPhase02Alone) {
 TEST(GameBinaryTest, TheTriosBlockBouncesOnTheCentredFieldInPhase03) {
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
-    const fs::path script =
-        dir.Write("input.txt", std::string(kTrioCheatKeys) +
-                                   "400 Right down\n402 Right up\n539 Right down\n541 Right up\n");
+    const fs::path script = dir.Write("input.txt", RaisedAttackKeys({400, 539}));
     const fs::path volleys = dir.path() / "volleys.png";
     const fs::path block = dir.path() / "block.png";
     const BinaryRun run =
@@ -647,19 +640,6 @@ TEST(GameBinaryTest, MotlequinsPhaseOneLaysBlueLasersAcrossTheField) {
     EXPECT_GT(FirstPicture(pictures, blueLasers), 0) << "blue lasers across the field in phase 01";
 }
 
-// The cheat menu's start-up keys, then "instant win stats" (1) and "no
-// damage" (9) chosen at 320 and the menu closed; then Right pressed on the
-// given frames.
-std::string RaisedAttackKeys(const std::vector<int>& presses) {
-    std::string keys =
-        "1 LCtrl down\n1 LShift down\n1 F11 down\n300 LCtrl up\n300 LShift up\n300 F11 up\n"
-        "320 Semicolon down\n322 Semicolon up\n326 Digit1 down\n328 Digit1 up\n"
-        "332 Digit9 down\n334 Digit9 up\n340 Esc down\n342 Esc up\n";
-    for (int frame : presses) {
-        keys += std::to_string(frame) + " Right down\n" + std::to_string(frame + 2) + " Right up\n";
-    }
-    return keys;
-}
 
 // Scenario 1 stage 2 started at its boss on NORMAL with the attack raised.
 // Right is pressed on five beats of her song (150 bpm) from 400: the shots
