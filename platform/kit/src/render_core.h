@@ -37,6 +37,17 @@ struct Vertex {
     uint16_t r, g, b, a;  // 0..65535
 };
 
+// Buffers the shape builder (shapes.cpp) reuses from one shape to the next:
+// a frame draws many small shapes (every line of the field's grid is one),
+// and fresh buffers for each made the allocator a large part of a frame.
+struct ShapePoint {
+    double x, y;
+};
+struct ShapeScratch {
+    std::vector<Vertex> vertices;
+    std::vector<ShapePoint> outline, outer, inner;
+};
+
 struct DrawState {
     int blendMode = 0;
     int blendParam = 255;
@@ -159,6 +170,7 @@ ImageRecord* ReadyRecord(int handle);  // alive and uploaded (waits for it)
 Surface& RootSurface(const ImageRecord& rec);
 Surface& BackBuffer();
 DrawState& State();
+ShapeScratch& Shapes();
 // Surface of a draw target / graph source handle (kBackBuffer included).
 Surface* SurfaceOf(int handle, int* x, int* y, int* w, int* h);
 

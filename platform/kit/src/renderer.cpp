@@ -31,6 +31,7 @@ struct Renderer {
     Surface keySource;   // the surface the pending vertices sample
     Surface keyTarget;   // the surface they are drawn into
     std::set<int> loggedModes;
+    ShapeScratch shapes;
     // The back buffer's picture, held back while it is only a clear colour
     // with whole screens composed over it: the flip shows it in one window
     // pass, and anything else that touches the back buffer or one of those
@@ -247,6 +248,7 @@ BlendRecipe RecipeFor(int mode) {
 Renderer& R() { return g_renderer; }
 bool RendererReady() { return g_renderer.ready; }
 DrawState& State() { return g_renderer.state; }
+ShapeScratch& Shapes() { return g_renderer.shapes; }
 Surface& BackBuffer() { return g_renderer.backBuffer; }
 const Surface& WhiteSurface() { return g_renderer.white; }
 void CountDrawCall() { ++g_renderer.drawCalls; }

@@ -17,16 +17,15 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct P {
-    double x, y;
-};
+using P = ShapePoint;
 
 class ShapeBuilder {
 public:
-    explicit ShapeBuilder(unsigned color) {
+    explicit ShapeBuilder(unsigned color) : verts_(Shapes().vertices), outer_(Shapes().outer), inner_(Shapes().inner) {
         r_ = static_cast<int>((color >> 16) & 255);
         g_ = static_cast<int>((color >> 8) & 255);
         b_ = static_cast<int>(color & 255);
+        verts_.clear();
     }
 
     // Interior, optionally with a fading fringe of one pixel across the edge.
@@ -88,10 +87,11 @@ private:
         return {sign_ * dy / len, -sign_ * dx / len};
     }
 
-    // The outline moved outwards by d (inwards for negative d), mitred.
-    std::vector<P> Offset(const std::vector<P>& pts, double d) const {
+    // The outline moved outwards by d (inwards for negative d), mitred, into
+    // `out`.
+    void Offset(const std::vector<P>& pts, double d, std::vector<P>& out) const {
         size_t n = pts.size();
-        std::vector<P> out(n);
+        out.resize(n);
         for (size_t i = 0; i < n; ++i) {
             const P& prev = pts[(i + n - 1) % n];
             const P& cur = pts[i];
@@ -110,7 +110,6 @@ private:
             double scale = cosHalf > 0.25 ? d / cosHalf : d * 4.0;
             out[i] = {cur.x + m.x * scale, cur.y + m.y * scale};
         }
-        return out;
     }
 
     void Push(const P& p, double alpha) {
@@ -122,7 +121,12 @@ private:
     }
 
     void Fan(const std::vector<P>& pts, double d, double alpha) {
-        std::vector<P> o = d == 0.0 ? pts : Offset(pts, d);
+        const std::vector<P>* outline = &pts;
+        if (d != 0.0) {
+            Offset(pts, d, outer_);
+            outline = &outer_;
+        }
+        const std::vector<P>& o = *outline;
         for (size_t i = 1; i + 1 < o.size(); ++i) {
             Push(o[0], alpha);
             Push(o[i], alpha);
@@ -131,7 +135,10 @@ private:
     }
 
     void Ring(const std::vector<P>& pts, double dOuter, double aOuter, double dInner, double aInner) {
-        std::vector<P> o = Offset(pts, dOuter), in = Offset(pts, dInner);
+        Offset(pts, dOuter, outer_);
+        Offset(pts, dInner, inner_);
+        const std::vector<P>& o = outer_;
+        const std::vector<P>& in = inner_;
         size_t n = pts.size();
         for (size_t i = 0; i < n; ++i) {
             size_t j = (i + 1) % n;
@@ -166,7 +173,9 @@ private:
 
     int r_, g_, b_;
     double sign_ = 1.0;
-    std::vector<Vertex> verts_;
+    std::vector<Vertex>& verts_;
+    std::vector<P>& outer_;
+    std::vector<P>& inner_;
     std::array<TintMemo, 2> tints_{};
     size_t nextTint_ = 0;
 };
@@ -213,13 +222,17 @@ std::vector<P> RoundRect(double x1, double y1, double x2, double y2, double rx, 
     return pts;
 }
 
-// A line as a rectangle of its thickness along it.
-std::vector<P> LineRect(double x1, double y1, double x2, double y2, double t) {
+// A line as a rectangle of its thickness along it, in the reused outline
+// buffer (lines are the most frequent shape).
+const std::vector<P>& LineRect(double x1, double y1, double x2, double y2, double t) {
+    std::vector<P>& out = Shapes().outline;
+    out.clear();
     double dx = x2 - x1, dy = y2 - y1;
     double len = std::hypot(dx, dy);
-    if (len < 1e-9) return {};
+    if (len < 1e-9) return out;
     double nx = -dy / len * t * 0.5, ny = dx / len * t * 0.5;
-    return {{x1 + nx, y1 + ny}, {x2 + nx, y2 + ny}, {x2 - nx, y2 - ny}, {x1 - nx, y1 - ny}};
+    out.assign({{x1 + nx, y1 + ny}, {x2 + nx, y2 + ny}, {x2 - nx, y2 - ny}, {x1 - nx, y1 - ny}});
+    return out;
 }
 
 int Shape(unsigned color, const std::vector<P>& pts, bool fill, bool aa, double thickness) {
