@@ -43,9 +43,15 @@ struct Vertex {
 struct ShapePoint {
     double x, y;
 };
+// A corner of an outline: the unit mitre direction and the cosine of half
+// the turn there.
+struct ShapeMitre {
+    double x, y, cosHalf;
+};
 struct ShapeScratch {
     std::vector<Vertex> vertices;
     std::vector<ShapePoint> outline, outer, inner;
+    std::vector<ShapeMitre> mitres;
 };
 
 struct DrawState {

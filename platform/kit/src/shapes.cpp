@@ -21,7 +21,7 @@ using P = ShapePoint;
 
 class ShapeBuilder {
 public:
-    explicit ShapeBuilder(unsigned color) : verts_(Shapes().vertices), outer_(Shapes().outer), inner_(Shapes().inner) {
+    explicit ShapeBuilder(unsigned color) : verts_(Shapes().vertices), outer_(Shapes().outer), inner_(Shapes().inner), mitres_(Shapes().mitres) {
         r_ = static_cast<int>((color >> 16) & 255);
         g_ = static_cast<int>((color >> 8) & 255);
         b_ = static_cast<int>(color & 255);
@@ -31,7 +31,7 @@ public:
     // Interior, optionally with a fading fringe of one pixel across the edge.
     void Fill(const std::vector<P>& pts, bool aa) {
         if (pts.size() < 3) return;
-        Orient(pts);
+        Prepare(pts);
         if (!aa) {
             Fan(pts, 0.0, 1.0);
             return;
@@ -43,14 +43,14 @@ public:
     // Outline of `t` pixels inside the edge (plain shapes).
     void StrokeInside(const std::vector<P>& pts, double t) {
         if (pts.size() < 3) return;
-        Orient(pts);
+        Prepare(pts);
         Ring(pts, 0.0, 1.0, -t, 1.0);
     }
 
     // Outline of `t` pixels centred on the edge, edges fading over a pixel.
     void StrokeCentred(const std::vector<P>& pts, double t) {
         if (pts.size() < 3) return;
-        Orient(pts);
+        Prepare(pts);
         double h = t * 0.5;
         if (t < 1.0) {
             Ring(pts, 0.5, 0.0, 0.0, t);
@@ -70,7 +70,9 @@ public:
     }
 
 private:
-    void Orient(const std::vector<P>& pts) {
+    // The outline's orientation and its mitres, once per shape: a filled
+    // anti-aliased shape offsets its outline three times.
+    void Prepare(const std::vector<P>& pts) {
         double area = 0;
         for (size_t i = 0; i < pts.size(); ++i) {
             const P& a = pts[i];
@@ -78,20 +80,19 @@ private:
             area += a.x * b.y - b.x * a.y;
         }
         sign_ = area >= 0 ? 1.0 : -1.0;
+        Mitres(pts);
     }
 
     P Normal(const P& a, const P& b) const {
         double dx = b.x - a.x, dy = b.y - a.y;
-        double len = std::hypot(dx, dy);
+        double len = std::sqrt(dx * dx + dy * dy);  // screen coordinates: no overflow to guard against
         if (len < 1e-12) return {0, 0};
         return {sign_ * dy / len, -sign_ * dx / len};
     }
 
-    // The outline moved outwards by d (inwards for negative d), mitred, into
-    // `out`.
-    void Offset(const std::vector<P>& pts, double d, std::vector<P>& out) const {
+    void Mitres(const std::vector<P>& pts) {
         size_t n = pts.size();
-        out.resize(n);
+        mitres_.resize(n);
         for (size_t i = 0; i < n; ++i) {
             const P& prev = pts[(i + n - 1) % n];
             const P& cur = pts[i];
@@ -100,15 +101,25 @@ private:
             if (n1.x == 0 && n1.y == 0) n1 = n2;
             if (n2.x == 0 && n2.y == 0) n2 = n1;
             P m{n1.x + n2.x, n1.y + n2.y};
-            double len = std::hypot(m.x, m.y);
+            double len = std::sqrt(m.x * m.x + m.y * m.y);
             if (len < 1e-9) {
                 m = n1;
                 len = 1;
             }
             m = {m.x / len, m.y / len};
-            double cosHalf = m.x * n1.x + m.y * n1.y;
-            double scale = cosHalf > 0.25 ? d / cosHalf : d * 4.0;
-            out[i] = {cur.x + m.x * scale, cur.y + m.y * scale};
+            mitres_[i] = {m.x, m.y, m.x * n1.x + m.y * n1.y};
+        }
+    }
+
+    // The outline moved outwards by d (inwards for negative d) along its
+    // mitres, into `out`.
+    void Offset(const std::vector<P>& pts, double d, std::vector<P>& out) const {
+        size_t n = pts.size();
+        out.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const ShapeMitre& m = mitres_[i];
+            double scale = m.cosHalf > 0.25 ? d / m.cosHalf : d * 4.0;
+            out[i] = {pts[i].x + m.x * scale, pts[i].y + m.y * scale};
         }
     }
 
@@ -176,6 +187,7 @@ private:
     std::vector<Vertex>& verts_;
     std::vector<P>& outer_;
     std::vector<P>& inner_;
+    std::vector<ShapeMitre>& mitres_;
     std::array<TintMemo, 2> tints_{};
     size_t nextTint_ = 0;
 };
