@@ -291,3 +291,11 @@ int main_menu(DrawField* field) {
     }
     return runOpeningAndPages(m, field, logo);
 }
+
+const char* mainMenuWhereabouts() {
+    if (menuScreens().menuState == kMenuRunStarted) return "run";
+    const ProcessEntryData* title = ProcessManager::GetInstance().GetEntry(titlePage);
+    const bool titleLive =
+        title != nullptr && title->availability == kPageEnabled && title->usability == kPageActivated;
+    return titleLive ? "title" : "menu";
+}

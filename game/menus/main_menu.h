@@ -7,3 +7,8 @@ class DrawField;
 // The frame's result (MainMenuResult): 0 stay, 1 a normal run, 2 a tutorial
 // run, 3 a training run (each written into the game object), 52149 quit.
 int main_menu(DrawField* field);
+
+// Where the main menu stands, for the run report: the title page live and
+// usable ("title"), the logo, the opening or another page ("menu"), or a run
+// started and the menu not shown since ("run").
+const char* mainMenuWhereabouts();

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/media/sound_control.h"
+#include "game/menus/main_menu.h"
 #include "game/world/progress/stage_records.h"
 #include "game/world/entities/game_control.h"
 
@@ -43,6 +44,9 @@ std::string runReportText() {
     char item[32];
     std::snprintf(item, sizeof item, "item=0x%016llx\n", static_cast<unsigned long long>(g.loadoutItem));
     text += item;
+    text += "scene=";
+    text += mainMenuWhereabouts();
+    text += '\n';
     return text;
 }
 

@@ -4,7 +4,9 @@
 // "name=value" a line: scenario, stage, difficulty, training (the training
 // flag), turn, hp, power ([P]), graze, deaths, hits, misses, x, y (the
 // player's cell), reach (the save's reach count of the stage) and bgm (layer
-// 0's music, "0x" + 16 hex digits). Recorded runs compare these.
+// 0's music, "0x" + 16 hex digits), character, item (the loadout item, hex)
+// and scene (title: the title page is live; menu: the logo, the opening or
+// another menu page; run: a run plays). Recorded runs compare these.
 #include <string>
 
 // The report's text for the current game object and save store.

@@ -219,6 +219,7 @@ TEST_F(MainMenuTest, AfterARunTheBlackboardIsEmptyAndTheTitleLiveAtOnce) {
     pages().SetPair(kLoadoutKey, 7, 0);
     pages().SetValue(2, kScenarioKey);
     ASSERT_EQ(Resolve(), kMainMenuNormalRun);
+    EXPECT_STREQ(mainMenuWhereabouts(), "run");
     Frame();
     EXPECT_EQ(menus().menuState, kMenuSetUp);
     EXPECT_FALSE(pages().HasValue(kScenarioKey));
@@ -228,6 +229,7 @@ TEST_F(MainMenuTest, AfterARunTheBlackboardIsEmptyAndTheTitleLiveAtOnce) {
     EXPECT_EQ(SoundControl::GetInstance().bgmLayers[0].key, StrCode("title"));
     Frames(2);
     EXPECT_TRUE(pages().IsActivated(titlePage));
+    EXPECT_STREQ(mainMenuWhereabouts(), "title");
 }
 
 TEST_F(MainMenuTest, AfterTrainingTheMenusReopenOnTheTrainingMenu) {
@@ -238,9 +240,17 @@ TEST_F(MainMenuTest, AfterTrainingTheMenusReopenOnTheTrainingMenu) {
     ASSERT_EQ(Resolve(), kMainMenuTrainingRun);
     Frames(20);
     EXPECT_TRUE(pages().IsActivated(trainingMenuPage));
+    EXPECT_STREQ(mainMenuWhereabouts(), "menu") << "the title page is not the live one";
     EXPECT_EQ(pages().GetEntry(trainingMenuPage)->returnPage, practicePage);
     EXPECT_EQ(pages().GetEntry(practicePage)->returnPage, titlePage);
     EXPECT_EQ(menus().logoPhase, kLogoDone);
+}
+
+TEST_F(MainMenuTest, TheLogoAndOpeningAreNotTheTitleYet) {
+    GameStore().GetInt(kTutorialDoneCategory, 0) = 1;
+    Frames(3);
+    ASSERT_EQ(menus().menuState, kMenuSetUp);
+    EXPECT_STREQ(mainMenuWhereabouts(), "menu");
 }
 
 TEST_F(MainMenuTest, ASkipInputDuringTheLogoDropsTheOpening) {
