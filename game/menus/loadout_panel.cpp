@@ -37,6 +37,24 @@ constexpr CardColourRow kCardColours[] = {
 constexpr uint64_t kDetailIconFamily = 0xbf676df42e1dbe78ull;
 constexpr uint64_t kDetailItemFamily = 0xeba6c5930b19d5c7ull;
 constexpr int kDetailPriority = 21;
+// The detail texts' arguments, in the order their parameter numbers name them.
+constexpr tt::FormatArg kDetailArguments[] = {
+    tt::TextColourArg{-1, -1},
+    tt::TextColourArg{0x005500, 0xddffdd},
+    tt::TextColourArg{0x550000, 0xffdddd},
+    tt::TextImageArg{kDetailIconFamily, 0, 0, 1},
+    tt::TextImageArg{kDetailIconFamily, 1, 0, 1},
+    tt::TextImageArg{kDetailIconFamily, 2, 0, 1},
+    tt::TextImageArg{kDetailIconFamily, 3, 0, 1},
+    tt::TextImageArg{kDetailIconFamily, 4, 0, 1},
+    tt::TextImageArg{kDetailIconFamily, 6, 0, 1},
+    tt::TextColourArg{0x444400, 0xffffdd},
+    tt::TextColourArg{0x440044, 0xffddff},
+    tt::TextImageArg{kDetailItemFamily, 1, 0, 4},
+    tt::TextImageArg{kDetailItemFamily, 14, 0, 4},
+    tt::TextImageArg{kDetailItemFamily, 9, 0, 4},
+    tt::TextImageArg{kDetailItemFamily, 16, 0, 4},
+};
 }  // namespace
 
 bool isLoadoutNotice(int step) { return step == kLoadoutBackedOut || step == kLoadoutConfirmed; }
@@ -143,6 +161,10 @@ LoadoutCardColours loadoutCardColours(LoadoutAvailability availability) {
     return {kCardColours[0].shadow, kCardColours[0].card};
 }
 
+std::span<const tt::FormatArg> loadoutDetailArguments() {
+    return kDetailArguments;
+}
+
 void drawLoadoutDetail(DrawField* field, StringCode detailText, double x, double y) {
     auto* text = static_cast<tt::textframe*>(SystemTextHolder::GetInstance().GetText(detailText));
     if (text == nullptr) return;
@@ -153,22 +175,5 @@ void drawLoadoutDetail(DrawField* field, StringCode detailText, double x, double
     param.SetAnchor(0.0, 0.0);
     param.SetColor(0x220000, 0xffffff);
     param.SetBlend(kBlendSprite, 255);
-    using tt::TextColourArg;
-    using tt::TextImageArg;
-    FontControl::GetInstance().drawString(param, field, kDetailPriority,
-                                          {TextColourArg{-1, -1},
-                                           TextColourArg{0x005500, 0xddffdd},
-                                           TextColourArg{0x550000, 0xffdddd},
-                                           TextImageArg{kDetailIconFamily, 0, 0, 1},
-                                           TextImageArg{kDetailIconFamily, 1, 0, 1},
-                                           TextImageArg{kDetailIconFamily, 2, 0, 1},
-                                           TextImageArg{kDetailIconFamily, 3, 0, 1},
-                                           TextImageArg{kDetailIconFamily, 4, 0, 1},
-                                           TextImageArg{kDetailIconFamily, 6, 0, 1},
-                                           TextColourArg{0x444400, 0xffffdd},
-                                           TextColourArg{0x440044, 0xffddff},
-                                           TextImageArg{kDetailItemFamily, 1, 0, 4},
-                                           TextImageArg{kDetailItemFamily, 14, 0, 4},
-                                           TextImageArg{kDetailItemFamily, 9, 0, 4},
-                                           TextImageArg{kDetailItemFamily, 16, 0, 4}});
+    FontControl::GetInstance().drawString(param, field, kDetailPriority, loadoutDetailArguments());
 }

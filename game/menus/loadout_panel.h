@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "engine/core/compiled_text.h"
 #include "engine/core/easing.h"
 #include "engine/core/process_manager.h"
 #include "game/menus/menu_widgets.h"
@@ -90,8 +91,11 @@ struct LoadoutCardColours {
 };
 LoadoutCardColours loadoutCardColours(LoadoutAvailability availability);
 
+// The colour pairs and inline sprites every detail text is given, in order:
+// a detail's $N_a$ or $N_i$ names the Nth.
+std::span<const tt::FormatArg> loadoutDetailArguments();
 // A list entry's detail text with its top-left corner at (x, y), given the
-// colour pairs and inline sprites its markup refers to.
+// loadout's detail arguments.
 void drawLoadoutDetail(DrawField* field, StringCode detailText, double x, double y);
 
 // Either notice: the open card leaves as the chosen one, the others plainly.

@@ -164,10 +164,9 @@ TEST(TrainingMenuRunTest, StatsEditorAndTempoSwitchOnScenarioTwo) {
     // Two lit wide pips (the wide type's own colour) left of the row's centre.
     EXPECT_GT(PixelsOfColour(editor, 0x6060ff, 240, 426, 290, 450, 12), 40);
     EXPECT_LT(PixelsOfColour(editor, 0x6060ff, 315, 426, 360, 450, 12), 5) << "pips 3 to 5 stay empty";
-    // The placeholder glyph font is dark, so the tempo text shows as dark
-    // glyphs right of the caption rather than in its tint.
-    EXPECT_GT(PixelsOfColour(grid, 0x202020, 270, 448, 420, 466, 12), 20) << "bpm=DISABLED";
-    EXPECT_LT(PixelsOfColour(editor, 0x202020, 270, 448, 420, 466, 12), 5) << "no tempo line in the editor";
+    // The tempo text right of the caption, in the switched-off tempo's tint.
+    EXPECT_GT(PixelsOfColour(grid, 0xFFAA00, 270, 448, 420, 466, 12), 20) << "bpm=DISABLED";
+    EXPECT_LT(PixelsOfColour(editor, 0xFFAA00, 270, 448, 420, 466, 12), 5) << "no tempo line in the editor";
     EXPECT_GT(PixelsOfColour(grid, 0xFFDDBB, 700, 140, 1260, 170, 12), 10) << "a reason line";
 }
 

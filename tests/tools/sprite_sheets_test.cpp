@@ -144,6 +144,51 @@ TEST(SpriteSheets, BandIsClearAboveFilledBelowAndTilesAcross) {
     EXPECT_GT(highest - lowest, 10) << "hills, not a flat stripe";
 }
 
+// Small glyph cells: no stroke covers a whole pixel, yet every glyph has a
+// fully covered pixel in the row's colour, so a job's colour shows at full
+// strength; a dot (pixel) font has only set and clear pixels; a row whose
+// colour is half transparent peaks at that alpha.
+TEST(SpriteSheets, GlyphsReachTheirRowsColourAndDotGlyphsArePixels) {
+    TextFace face;
+    ASSERT_TRUE(face.Load(kFace, 0));
+    const auto sheets = ParseAll(
+        "sheet glyphs 0\n"
+        "pixel ascii 4 6 glyphs 0xffffff dot\n"
+        "small ascii 10 14 glyphs 0x70ff90\n"
+        "shade ascii 9 14 glyphs 0x80ffffff\n");
+    const Image img = PaintedSheet(sheets[0], face);
+    const struct {
+        StringCode family;
+        int peakAlpha;
+        uint32_t rgb;
+        bool pixels;
+    } rows[] = {
+        {StrCode("pixel"), 255, 0xffffff, true},
+        {StrCode("small"), 255, 0x70ff90, false},
+        {StrCode("shade"), 128, 0xffffff, false},
+    };
+    for (const auto& row : rows) {
+        for (const SpriteEntry& s : sheets[0].sprites) {
+            if (s.family != row.family || s.label == " ") continue;
+            SCOPED_TRACE(s.label);
+            int peak = 0, otherColour = 0, partlySet = 0;
+            for (int y = s.y; y < s.y + s.height; ++y)
+                for (int x = s.x; x < s.x + s.width; ++x) {
+                    const unsigned char* p = &img.rgba[(static_cast<std::size_t>(y) * img.w + x) * 4];
+                    peak = std::max<int>(peak, p[3]);
+                    if (p[3] == 0) continue;
+                    otherColour += (uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]) != row.rgb;
+                    partlySet += p[3] != 255;
+                }
+            EXPECT_EQ(peak, row.peakAlpha);
+            EXPECT_EQ(otherColour, 0);
+            if (row.pixels) {
+                EXPECT_EQ(partlySet, 0) << "a dot glyph's pixels are set or clear";
+            }
+        }
+    }
+}
+
 std::vector<std::string> SplitComma(const std::string& s) {
     std::vector<std::string> out(1);
     for (char c : s) {

@@ -167,6 +167,41 @@ std::string SpriteDictionaryText(const std::vector<SpriteSheet>& sheets) {
     return out;
 }
 
+namespace {
+
+// Stretched coverage at or above this is a set pixel of a dot glyph; below
+// it, clear. Lower than half, so the thin strokes of a few-pixel glyph stay.
+constexpr double kDotGlyphThreshold = 0.3;
+
+// Glyphs fill their cell: the capitals reach from the top to the baseline
+// near the bottom, centred across. At the few pixels of a glyph cell no
+// stroke covers a whole pixel, so the glyph's coverage is stretched until
+// its strongest pixel is fully covered: a white glyph stays white, and the
+// colour a job multiplies it by shows at full strength instead of faint. A
+// dot glyph (drawn nearest-neighbour) is a pixel font: each pixel is set or
+// clear. The row's colour, its alpha included, is then painted at that
+// coverage.
+void PaintGlyphCell(Canvas& cell, const SpriteEntry& s, const TextFace& face) {
+    const double size = s.height * 1.1;
+    const double w = face.Measure(s.label, size);
+    Canvas coverage(s.width, s.height);
+    face.DrawLine(coverage, std::round((s.width - w) / 2.0), std::round(s.height * 0.8), s.label, size,
+                  0xffffffff);
+    int strongest = 0;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            strongest = std::max<int>(strongest, coverage.At(x, y) >> 24);
+    if (strongest == 0) return;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            double c = static_cast<double>(coverage.At(x, y) >> 24) / strongest;
+            if (s.dot) c = c >= kDotGlyphThreshold ? 1.0 : 0.0;
+            if (c > 0.0) cell.Blend(x, y, s.colour, c);
+        }
+}
+
+}  // namespace
+
 Canvas PaintSheet(const SpriteSheet& sheet, const TextFace& face) {
     Canvas c(sheet.width, sheet.height);
     for (const auto& s : sheet.sprites) {
@@ -174,11 +209,7 @@ Canvas PaintSheet(const SpriteSheet& sheet, const TextFace& face) {
         // the gutter.
         Canvas cell(s.width, s.height);
         if (s.glyph) {
-            // Glyphs fill their cell: the capitals reach from the top to the
-            // baseline near the bottom, centred across.
-            const double size = s.height * 1.1;
-            const double w = face.Measure(s.label, size);
-            face.DrawLine(cell, std::round((s.width - w) / 2.0), std::round(s.height * 0.8), s.label, size, s.colour);
+            PaintGlyphCell(cell, s, face);
         } else {
             PaintShape(cell, 0, 0, s.width, s.height, s.shape, s.colour, s.label, face);
         }

@@ -5,12 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "engine/core/app_class.h"
 #include "engine/core/font_control.h"
 #include "engine/core/save_file_handler.h"
+#include "engine/core/text_bundle.h"
 #include "engine/media/draw_field.h"
+#include "game/menus/flower_panel.h"
+#include "game/menus/held_item_panel.h"
 #include "game/world/progress/unlock_registry.h"
 #include "tests/support/captured_jobs.h"
 #include "tests/support/fresh_graph_control.h"
+#include "tests/support/generated_assets.h"
 #include "tests/support/small_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
@@ -114,6 +125,63 @@ TEST_F(LoadoutDetailTest, TheDetailTextGetsItsColourPairsAndSpritesInOrder) {
     ClearJobs(field);
     drawLoadoutDetail(&field, StrCode("NO_SUCH_TEXT"), 400, 450);
     EXPECT_TRUE(CaptureJobs(field).empty());
+}
+
+// The generated detail texts of every list entry, in both languages, with
+// the loadout's arguments: each colour change and sprite gets the argument of
+// its own number. A text takes one argument per parameter number it names, so
+// a detail that skipped a number would hand its later colours and sprites the
+// wrong arguments (a sprite given a colour pair is not drawn).
+// The meat's detail shows its green HP and both its sprites: the heal mark
+// and the heart pickup.
+TEST_F(FreshGraphControl, EveryGeneratedDetailTextGetsTheArgumentsItNames) {
+    const test_support::GeneratedAssets assets(std::filesystem::path(CM_ASSET_DIR).parent_path());
+    ASSERT_TRUE(assets.loaded());
+    constexpr uint64_t kMarks = 0xbf676df42e1dbe78ull, kPickups = 0xeba6c5930b19d5c7ull;
+    const std::span<const tt::FormatArg> arguments = loadoutDetailArguments();
+    const StringCode previous = AppClass::GetInstance().GetLanguage();
+    DrawField field(32);
+    for (const StringCode language : {StrCode("english"), StrCode("japanese")}) {
+        AppClass::GetInstance().SetLanguage(language);
+        std::vector<StringCode> details;
+        for (const auto& rows :
+             {std::span<const LoadoutListRow>(kHeldItemRows), std::span<const LoadoutListRow>(kFlowerRows)}) {
+            for (const LoadoutListRow& row : rows) {
+                details.push_back(PrependStrCode("ITEMDESC_DETAIL_", row.code));
+                details.push_back(PrependStrCode("ITEMDESC_LOCKED_", row.code));
+            }
+        }
+        for (const StringCode detail : details) {
+            const auto* text =
+                static_cast<const tt::textframe*>(SystemTextHolder::GetInstance().GetText(detail));
+            ASSERT_NE(text, nullptr) << std::hex << detail;
+            SCOPED_TRACE(text->source());
+            ClearJobs(field);
+            drawLoadoutDetail(&field, detail, 400, 450);
+            int images = 0;
+            for (const tt::InlineObject& object : text->inlineObjects()) {
+                ASSERT_LT(object.paramIndex, static_cast<int>(arguments.size()));
+                EXPECT_EQ(object.data, arguments[object.paramIndex]) << "parameter " << object.paramIndex + 1;
+                images += object.kind == tt::kInlineImage;
+            }
+            EXPECT_EQ(
+                static_cast<int>(CaptureJobs(field, kMarks).size() + CaptureJobs(field, kPickups).size()),
+                images);
+        }
+        ClearJobs(field);
+        drawLoadoutDetail(&field, PrependStrCode("ITEMDESC_DETAIL_", StrCode("meat")), 400, 450);
+        const FontControl::CompiledRow* row = SmallTexts::QueuedRow(field);
+        ASSERT_NE(row, nullptr);
+        std::vector<std::pair<uint64_t, uint64_t>> images;
+        for (const auto& image : row->images)
+            images.emplace_back(image.family, image.id);
+        EXPECT_EQ(images, (std::vector<std::pair<uint64_t, uint64_t>>{{kMarks, 6}, {kPickups, 9}}));
+        std::vector<int> colours;
+        for (const auto& run : row->runs)
+            colours.push_back(run.colour);
+        EXPECT_NE(std::find(colours.begin(), colours.end(), 0x005500), colours.end()) << "the green HP";
+    }
+    AppClass::GetInstance().SetLanguage(previous);
 }
 
 TEST_F(LoadoutPanelTest, TimelinesHoldTheirEndsAndEaseBetweenKeys) {
