@@ -128,11 +128,9 @@ int tempoColour(double bpm) {
     return LerpColor(colour, kBlack, kTempoDarkening, 0.0, 1.0);
 }
 
-void buildMusicRoomTable(MusicRoomState& room) {
-    room.tracks.fill(MusicRoomTrack{});
+int musicRoomTracksByNumber(MusicRoomTracks& tracks, const char* source) {
+    tracks.fill(MusicRoomTrack{});
     SoundControl& sound = SoundControl::GetInstance();
-    // The files in registration order, so that of two tracks with one number
-    // the same one wins on every run.
     for (StringCode pathCode : sound.bgmFileOrder) {
         const auto file = sound.bgmFiles.find(pathCode);
         if (file == sound.bgmFiles.end()) continue;
@@ -141,19 +139,23 @@ void buildMusicRoomTable(MusicRoomState& room) {
         const int number = info->second.musicRoomId;
         if (number < 1) continue;
         if (number > kLastRoomNumber) {
-            Log::Warning("buildMusicRoomTable", "musicroom-id %d of %s is above %d: not listed.", number,
+            Log::Warning(source, "musicroom-id %d of %s is above %d: not listed.", number,
                          file->second.path.c_str(), kLastRoomNumber);
             continue;
         }
-        room.tracks[number] = {&info->second, file->second.owner};
+        tracks[number] = {&info->second, file->second.owner, number};
     }
     int count = 0;
-    for (const MusicRoomTrack& track : room.tracks) {
-        if (track.info != nullptr) room.tracks[count++] = track;
+    for (const MusicRoomTrack& track : tracks) {
+        if (track.info != nullptr) tracks[count++] = track;
     }
     for (int i = count; i < kMusicRoomSlots; ++i)
-        room.tracks[i] = MusicRoomTrack{};
-    room.trackCount = count;
+        tracks[i] = MusicRoomTrack{};
+    return count;
+}
+
+void buildMusicRoomTable(MusicRoomState& room) {
+    room.trackCount = musicRoomTracksByNumber(room.tracks, "buildMusicRoomTable");
     room.tableBuilt = true;
 }
 

@@ -19,11 +19,13 @@ inline constexpr int kNoKeySignature = 52149;  // the shown key before any is sh
 struct MusicRoomTrack {
     const SoundInfo* info = nullptr;  // the sound manager's entry; lives as long as the process
     StringCode key = 0;               // its BGM key
+    int32_t number = 0;               // its music-room number
 };
+using MusicRoomTracks = std::array<MusicRoomTrack, kMusicRoomSlots>;
 
 struct MusicRoomState {
     bool tableBuilt = false;
-    std::array<MusicRoomTrack, kMusicRoomSlots> tracks{};
+    MusicRoomTracks tracks{};
     int trackCount = 0;
 
     int cursor = 1;
@@ -41,6 +43,11 @@ int musicRoomPage(ProcessEntryData* entry, DrawField* field);
 
 // Fills the track table from the sound manager's BGM, in registration order.
 void buildMusicRoomTable(MusicRoomState& room);
+// The sound manager's tracks with a music-room number into `tracks`, by
+// number with the gaps closed up; the count. Of two tracks with one number
+// the later registered wins, on every run; a number above the last slot is
+// logged under `source` and left out.
+int musicRoomTracksByNumber(MusicRoomTracks& tracks, const char* source);
 // Sharps (above 0) or flats (below 0) of a musical key index; 0 for none.
 int keySignatureOf(int musicalKey);
 // The colour the tempo is drawn in.

@@ -10,6 +10,7 @@
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
 #include "game/menus/menu_state.h"
+#include "game/menus/music_room_page.h"
 #include "game/world/progress/boss_section.h"
 #include "game/world/progress/item_type_availability.h"
 #include "game/world/progress/stage_records.h"
@@ -373,30 +374,15 @@ void TrainingMenuCards::closeRowCards() {
 // ---- the music list -------------------------------------------------------------
 
 void BgmChoiceList::build() {
+    static_assert(kBgmChoiceSlots >= kMusicRoomSlots && kLastBgmTrackNumber == kMusicRoomSlots - 1,
+                  "the music list holds every music-room number");
+    MusicRoomTracks tracks;
+    length = musicRoomTracksByNumber(tracks, "BgmChoiceList");
     slots.fill(BgmChoiceSlot{});
-    SoundControl& sound = SoundControl::GetInstance();
-    // The files in registration order, so that of two tracks with one number
-    // the same one wins on every run.
-    for (StringCode pathCode : sound.bgmFileOrder) {
-        const auto file = sound.bgmFiles.find(pathCode);
-        if (file == sound.bgmFiles.end()) continue;
-        const auto info = sound.bgmInfo.find(file->second.owner);
-        if (info == sound.bgmInfo.end()) continue;
-        const int number = info->second.musicRoomId;
-        if (number < 1) continue;
-        if (number > kLastBgmTrackNumber) {
-            Log::Warning("BgmChoiceList", "musicroom-id %d of %s is above %d: not listed.", number,
-                         file->second.path.c_str(), kLastBgmTrackNumber);
-            continue;
-        }
-        slots[static_cast<size_t>(number)] = {&info->second, file->second.owner, number};
+    for (int i = 0; i < length; ++i) {
+        const MusicRoomTrack& track = tracks[static_cast<size_t>(i)];
+        slots[static_cast<size_t>(i)] = {track.info, track.key, track.number};
     }
-    int count = 0;
-    for (const BgmChoiceSlot& slot : slots) {
-        if (slot.entry != nullptr) slots[static_cast<size_t>(count++)] = slot;
-    }
-    for (int i = count; i < kBgmChoiceSlots; ++i) slots[static_cast<size_t>(i)] = BgmChoiceSlot{};
-    length = count;
     built = true;
 }
 
