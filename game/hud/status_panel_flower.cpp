@@ -162,14 +162,7 @@ void drawFlowerPowerRow(DrawField* field, const StatusPanelLayout& layout, const
         drawFlowerPowerPips(field, layout, player, pY);
         return;
     }
-    const int cost = player.levelCost(player.attackLevel);
-    char text[512];
-    if (cost > 100) {
-        FormatBuffer512(text, "%3d/%d", player.power, cost);
-    } else {
-        FormatBuffer512(text, "%2d/%d", player.power, cost);
-    }
-    queueHudNumber(field, text, 347.0, pY, scale, scale, 0.0, hud::kNumberShade);
+    queuePowerOverCost(field, player, 347.0, pY, scale);
 }
 
 // The ring and the queue where the held item would stand: the flower

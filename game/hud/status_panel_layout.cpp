@@ -342,6 +342,10 @@ void drawStatusPowerRow(DrawField* field, const StatusPanelLayout& layout, const
         drawPowerPips(field, layout, player, pY, attackPop(layout, player));
         return;
     }
+    queuePowerOverCost(field, player, x + 62.0, pY, scale);
+}
+
+void queuePowerOverCost(DrawField* field, const Entity& player, double x, int y, double scale) {
     const int cost = player.levelCost(player.attackLevel);
     char text[512];
     if (cost > 100) {
@@ -349,7 +353,7 @@ void drawStatusPowerRow(DrawField* field, const StatusPanelLayout& layout, const
     } else {
         FormatBuffer512(text, "%2d/%d", player.power, cost);
     }
-    queueHudNumber(field, text, x + 62.0, pY, scale, scale, 0.0, hud::kNumberShade);
+    queueHudNumber(field, text, x, y, scale, scale, 0.0, hud::kNumberShade);
 }
 
 int statusFaceBaseY(const StatusPanelLayout& layout) {

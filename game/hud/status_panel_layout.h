@@ -102,6 +102,9 @@ void queueBonusBadge(DrawField* field, const StatusPanelLayout& layout, const Bo
 void drawFlowerPowerPips(DrawField* field, const StatusPanelLayout& layout, const Entity& player, double pY);
 void drawStatusGrazeRow(DrawField* field, const StatusPanelLayout& layout, const Entity& player);
 void drawStatusPowerRow(DrawField* field, const StatusPanelLayout& layout, const Entity& player);
+// The power row's number: [P] over the cost of the next attack level, left
+// edge at `x`.
+void queuePowerOverCost(DrawField* field, const Entity& player, double x, int y, double scale);
 
 // The face's top before its bounce: it rises 250 px into place.
 int statusFaceBaseY(const StatusPanelLayout& layout);
