@@ -74,6 +74,21 @@ double BandEdge(int i, int w, int h) {
     return h * 0.55 + h * 0.12 * std::sin(waves * u + h * 0.7) + h * 0.06 * std::sin(7.0 * u + 1.0 + h * 0.3);
 }
 
+// A disc of `colour` in the box, of which only the pixels `keep(dx, dy, r)`
+// accepts stay (dx, dy from the centre, r the radius).
+template <typename Keep>
+void PaintDiscPart(Canvas& c, int x, int y, int w, int h, uint32_t colour, Keep keep) {
+    const double cx = x + w / 2.0, cy = y + h / 2.0, r = std::min(w, h) / 2.0;
+    c.FillEllipse(cx, cy, r, r, colour);
+    Canvas part(w, h);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const double dx = x + i + 0.5 - cx, dy = y + j + 0.5 - cy;
+            if (keep(dx, dy, r)) part.Blend(i, j, c.At(x + i, y + j));
+        }
+    c.Paste(part, x, y);
+}
+
 void PaintBand(Canvas& c, int x, int y, int w, int h, uint32_t colour) {
     const uint32_t post = Shade(colour, 0.45);
     const int postEvery = std::max(w / 16, 4);
@@ -122,33 +137,17 @@ void PaintShape(Canvas& c, int x, int y, int w, int h, Shape shape, uint32_t col
         case Shape::Band:
             PaintBand(c, x, y, w, h, colour);
             break;
-        case Shape::Ring: {
-            const double cx = x + w / 2.0, cy = y + h / 2.0, r = std::min(w, h) / 2.0;
-            c.FillEllipse(cx, cy, r, r, colour);
-            Canvas ring(w, h);
-            for (int j = 0; j < h; ++j)
-                for (int i = 0; i < w; ++i) {
-                    const double dx = x + i + 0.5 - cx, dy = y + j + 0.5 - cy;
-                    if (std::sqrt(dx * dx + dy * dy) >= r * 0.72) ring.Blend(i, j, c.At(x + i, y + j));
-                }
-            c.Paste(ring, x, y);
+        case Shape::Ring:
+            PaintDiscPart(c, x, y, w, h, colour,
+                          [](double dx, double dy, double r) { return std::sqrt(dx * dx + dy * dy) >= r * 0.72; });
             break;
-        }
-        case Shape::Spinner: {
-            const double cx = x + w / 2.0, cy = y + h / 2.0, r = std::min(w, h) / 2.0;
-            c.FillEllipse(cx, cy, r, r, colour);
+        case Shape::Spinner:
             // Keep only an open ring of the disc: no centre, a wedge cut out.
-            Canvas ring(w, h);
-            for (int j = 0; j < h; ++j)
-                for (int i = 0; i < w; ++i) {
-                    const double dx = x + i + 0.5 - cx, dy = y + j + 0.5 - cy;
-                    const double d = std::sqrt(dx * dx + dy * dy);
-                    const bool gap = dx > 0 && std::fabs(dy) < dx * 0.5;
-                    if (d >= r * 0.6 && !gap) ring.Blend(i, j, c.At(x + i, y + j));
-                }
-            c.Paste(ring, x, y);
+            PaintDiscPart(c, x, y, w, h, colour, [](double dx, double dy, double r) {
+                const bool gap = dx > 0 && std::fabs(dy) < dx * 0.5;
+                return std::sqrt(dx * dx + dy * dy) >= r * 0.6 && !gap;
+            });
             break;
-        }
     }
     if (label.empty()) return;
     switch (shape) {
