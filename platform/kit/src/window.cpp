@@ -16,6 +16,7 @@
 #include "kit/graphics.h"
 #include "kit/log.h"
 #include "kit/time.h"
+#include "frame_times.h"
 #include "input_record.h"
 #include "pump_hooks.h"
 #include "raster_frames.h"
@@ -296,6 +297,7 @@ int Init() {
     LoadScreenshotSpec();
     detail::BeginRasterFrame(Photographed(1));
     ClearDrawScreen();
+    detail::StartFrameTimes();
     g.initialized = true;
     g.closed = false;
     g.active = true;
@@ -304,6 +306,7 @@ int Init() {
 
 int End() {
     detail::WriteInputRecord();
+    detail::WriteFrameTimes();
     if (!g.initialized) return 0;
     detail::ShutdownRenderer();
     if (g.context) SDL_GL_DeleteContext(g.context);
@@ -353,6 +356,7 @@ int ScreenFlip() {
     detail::PresentBackBuffer(dw, dh);
     if (g.context) SDL_GL_SwapWindow(g.window);
     ++g.flips;
+    detail::NoteFrameTimes();
     g.lastDrawCalls = detail::TakeDrawCalls();
     RecordFlipTime();
     LoadScreenshotSpec();
