@@ -849,18 +849,14 @@ int DrawField::drawScreenSpaceBlend(GraphControl& graphs, const DrawJob& job, do
     kit::GetDrawBlendMode(&mode, &param);
     kit::GetDrawBright(&r, &g, &b);
     kit::SetDrawBright(255, 255, 255);
-    kit::SetDrawScreen(work->screens[0]);
-    kit::ClearDrawScreen();
-    kit::SetDrawBlendMode(kBlendPremultipliedAlpha, 255);
-    kit::DrawImage(0, 0, target, true);
     kit::SetDrawScreen(work->screens[1]);
     kit::ClearDrawScreen();
     DrawJob inner = job;
     inner.blendMode = kBlendPremultipliedAlpha;
     inner.blendParam = 255;
     drawSprite(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
-    kit::GraphBlendBlt(work->screens[0], work->screens[1], work->screens[2], job.blendParam,
-                       kGraphBlendPremultipliedExclusion);
+    // The target is read as it stands, without a copy of it drawn first.
+    kit::GraphBlendBlt(target, work->screens[1], work->screens[2], job.blendParam, kGraphBlendPremultipliedExclusion);
     kit::SetDrawScreen(work->screens[0]);
     kit::ClearDrawScreen();
     // Colour of the blend, alpha of the sprite drawn alone.
@@ -902,24 +898,23 @@ int DrawField::drawGraphBlend(GraphControl& graphs, const DrawJob& job, double s
     WorkScreens* work = WorkScreensOfTarget(graphs);
     if (work == nullptr) return 0;
     const int target = kit::GetDrawScreen();
-    // Cleared first, as the other blends clear theirs: where the target is
-    // transparent the copy must be too, not what an earlier frame's blend
-    // left in the work screen.
-    kit::SetDrawScreen(work->screens[0]);
-    kit::ClearDrawScreen();
-    kit::SetDrawBlendMode(kBlendAlpha, 255);
-    kit::DrawImage(0, 0, target, true);
+    // The target is the bottom picture as it stands: the kit blends a
+    // picture onto itself without a copy of it drawn first.
     kit::SetDrawScreen(work->screens[1]);
     kit::ClearDrawScreen();
     DrawJob inner = job;
     inner.graphBlend = false;
     drawSprite(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
     if (job.graphBlendType == kGraphBlendPremultipliedChannelSelect) {
-        kit::GraphBlendBlt(work->screens[0], work->screens[1], target, 255, kGraphBlendChannelSelect,
-                           job.graphBlendRatio);
+        kit::GraphBlendBlt(target, work->screens[1], target, 255, kGraphBlendChannelSelect, job.graphBlendRatio);
     } else {
-        kit::GraphBlendBlt(work->screens[0], work->screens[1], target, job.graphBlendRatio, job.graphBlendType);
+        kit::GraphBlendBlt(target, work->screens[1], target, job.graphBlendRatio, job.graphBlendType);
     }
+    // The sprite's picture is left behind in no work screen: the kit may
+    // hold it as a copy of the sprite's screen, which that screen's next
+    // clear would otherwise have to draw.
+    kit::SetDrawScreen(work->screens[1]);
+    kit::ClearDrawScreen();
     kit::SetDrawScreen(target);
     return 0;
 }

@@ -2,6 +2,8 @@
 // fragment shaders drawn over a whole target.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "kit/graphics.h"
 #include "kit/log.h"
@@ -56,12 +58,14 @@ void main() {
 }
 )";
 
-const char* kBlendFragment = "#version 300 es\n" KIT_SHADER_COMMON R"(
+// The blend type is compiled in (TYPE), one program a type on first use: a
+// software rasteriser runs every branch of a type chosen at run time, and
+// the whole-window passes paid for all thirteen functions.
+const char* kBlendFragment = KIT_SHADER_COMMON R"(
 uniform sampler2D u_src;
 uniform sampler2D u_blend;
 uniform vec4 u_srcRect;
 uniform vec4 u_blendRect;
-uniform int u_type;
 uniform float u_ratio;
 uniform ivec4 u_sel;
 in vec2 v_t;
@@ -89,9 +93,12 @@ void main() {
     vec4 S = texture(u_src, mix(u_srcRect.xy, u_srcRect.zw, v_t));
     vec4 B = texture(u_blend, mix(u_blendRect.xy, u_blendRect.zw, v_t));
     vec4 C;
-    if (u_type == 1) {
+#if TYPE == 1
+    {
         C = vec4(pick(u_sel.x, S, B), pick(u_sel.y, S, B), pick(u_sel.z, S, B), pick(u_sel.w, S, B));
-    } else if (u_type == 18) {
+    }
+#elif TYPE == 18
+    {
         // Picked from straight colours and premultiplied by the picked alpha,
         // so colour taken from one picture and alpha from another stays a
         // valid premultiplied texel.
@@ -99,29 +106,34 @@ void main() {
         vec4 b = vec4(unpremul(B), B.a);
         C = vec4(pick(u_sel.x, s, b), pick(u_sel.y, s, b), pick(u_sel.z, s, b), pick(u_sel.w, s, b));
         C.rgb *= C.a;
-    } else if (u_type < 17) {
-        vec3 f = vec3(fn(u_type, S.r, B.r), fn(u_type, S.g, B.g), fn(u_type, S.b, B.b));
+    }
+#elif TYPE < 17
+    {
+        vec3 f = vec3(fn(TYPE, S.r, B.r), fn(TYPE, S.g, B.g), fn(TYPE, S.b, B.b));
         C = vec4(mix(S.rgb, f, B.a), S.a);
-    } else {
-        int t = u_type - 17;
+    }
+#else
+    {
+        const int t = TYPE - 17;
         vec3 s = unpremul(S);
         vec3 b = unpremul(B);
         vec3 f = vec3(fn(t, s.r, b.r), fn(t, s.g, b.g), fn(t, s.b, b.b));
         C.rgb = (1.0 - B.a) * S.rgb + (1.0 - S.a) * B.rgb + S.a * B.a * f;
         C.a = S.a + B.a - S.a * B.a;
     }
+#endif
     o_col = mix(S, C, u_ratio);
 }
 )";
 
-const char* kFilterFragment = "#version 300 es\n" KIT_SHADER_COMMON R"(
+// As the blends, one program a filter (FILTER compiled in).
+const char* kFilterFragment = KIT_SHADER_COMMON R"(
 uniform sampler2D u_src;
 uniform sampler2D u_map;
 uniform vec4 u_srcRect;
 uniform vec4 u_mapRect;
 uniform vec2 u_texel;    // one source texel in uv
 uniform vec2 u_srcSize;  // source rectangle in pixels
-uniform int u_filter;
 uniform ivec4 u_p;
 uniform int u_p5;
 uniform vec2 u_dir;      // blur direction
@@ -158,7 +170,7 @@ vec3 rgbFromHsv(vec3 c) {
 
 void main() {
     vec2 uv = mix(u_srcRect.xy, u_srcRect.zw, v_t);
-    if (u_filter == 1) {
+    if (FILTER == 1) {
         float sigma = max(0.01, float(u_p.y) / 100.0);
         int radius = clamp(u_p.x / 2, 1, 16);
         vec4 sum = vec4(0.0);
@@ -173,7 +185,7 @@ void main() {
         o_col = sum / wsum;
         return;
     }
-    if (u_filter == 2) {
+    if (FILTER == 2) {
         int n = max(1, u_p.x);
         vec2 px = floor(v_t * u_srcSize / float(n)) * float(n);
         vec4 sum = vec4(0.0);
@@ -191,35 +203,35 @@ void main() {
     vec4 S = texture(u_src, uv);
     vec3 s = unpremul(S);
     float a = S.a;
-    if (u_filter == 0) {
+    if (FILTER == 0) {
         float y = luma(s);
         float cb = float(u_p.x) / 255.0, cr = float(u_p.y) / 255.0;
         s = clamp(vec3(y + 1.402 * cr, y - 0.344 * cb - 0.714 * cr, y + 1.772 * cb), 0.0, 1.0);
-    } else if (u_filter == 3) {
+    } else if (FILTER == 3) {
         float y = luma(s) * 255.0;
         bool hit = (u_p.x == 0) ? (y < float(u_p.y)) : (y > float(u_p.y));
         if (hit) {
             if (u_p.z != 0) { s = u_colA.rgb; a = u_colA.a; }
             else { s = vec3(0.0); a = 0.0; }
         }
-    } else if (u_filter == 5) {
+    } else if (FILTER == 5) {
         vec3 c = hsv(s);
         c.x = (u_p.x == 0) ? c.x + float(u_p.y) : float(u_p.y);
         c.y = clamp(c.y * (1.0 + float(u_p.z) / 255.0), 0.0, 1.0);
         s = clamp(rgbFromHsv(c) + float(u_p.w) / 255.0, 0.0, 1.0);
-    } else if (u_filter == 6) {
+    } else if (FILTER == 6) {
         s = 1.0 - s;
-    } else if (u_filter == 7) {
+    } else if (FILTER == 7) {
         float lo = float(u_p.x) / 255.0, hi = float(u_p.y) / 255.0;
         float gamma = max(0.01, float(u_p.z) / 100.0);
         vec3 x = clamp((s - lo) / max(hi - lo, 1.0 / 255.0), 0.0, 1.0);
         x = pow(x, vec3(1.0 / gamma));
         s = (float(u_p.w) + x * float(u_p5 - u_p.w)) / 255.0;
-    } else if (u_filter == 8) {
+    } else if (FILTER == 8) {
         bool low = luma(s) * 255.0 < float(u_p.x);
         s = low ? u_colA.rgb : u_colB.rgb;
         a *= low ? u_colA.a : u_colB.a;
-    } else if (u_filter == 9) {
+    } else if (FILTER == 9) {
         float y = luma(s);
         if (u_p.y != 0) y = 1.0 - y;
         vec4 m = texture(u_map, vec2(mix(u_mapRect.x, u_mapRect.z, y), u_mapRect.y));
@@ -230,8 +242,15 @@ void main() {
 }
 )";
 
+// Graph blend types run 0..30 (those a caller may pass are checked before).
+constexpr int kBlendTypes = 31;
+// Image filters run 0..9.
+constexpr int kFilters = 10;
+
 struct Programs {
-    GLuint blend = 0, filter = 0, present = 0;
+    GLuint blend[kBlendTypes] = {};
+    GLuint filter[kFilters] = {};
+    GLuint present = 0;
     GLuint vao = 0, vbo = 0;
     Surface scratch[2];
 } g_gb;
@@ -253,10 +272,56 @@ void DrawFullQuad() {
 // Runs `program` into scratch `i` of the destination's size.
 void BeginPass(GLuint program, int i, int w, int h) {
     EnsureScratch(i, w, h);
+    NoteGlWrite(g_gb.scratch[i].fbo);
     BindTarget(g_gb.scratch[i]);
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glUseProgram(program);
+}
+
+// The program of one image filter, built on first use; 0 when it would not
+// build.
+GLuint FilterProgram(int filter) {
+    if (filter < 0 || filter >= kFilters) return 0;
+    GLuint& p = g_gb.filter[filter];
+    if (p == 0) {
+        const std::string fs = "#version 300 es\n#define FILTER " + std::to_string(filter) + "\n" + kFilterFragment;
+        p = CompileProgram(kQuadVertex, fs.c_str(), "image filter");
+    }
+    return p;
+}
+
+// A pass whose destination is none of its sources is drawn straight into
+// the destination rectangle; one that reads its destination goes through a
+// scratch surface and is copied back (FinishPass).
+bool ReadsDestination(const Rect& dest, const Rect& a, const Rect* b) {
+    return dest.s->tex == a.s->tex || (b != nullptr && b->s != nullptr && dest.s->tex == b->s->tex);
+}
+
+void BeginDirectPass(GLuint program, const Rect& dest) {
+    NoteGlWrite(dest.s->fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, dest.s->fbo);
+    glViewport(dest.x, dest.y, dest.w, dest.h);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(program);
+}
+
+void FinishDirectPass() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_BLEND);
+}
+
+// The program of one graph blend type, built on first use; 0 when it
+// would not build (logged by CompileProgram).
+GLuint BlendProgram(int type) {
+    if (type < 0 || type >= kBlendTypes) return 0;
+    GLuint& p = g_gb.blend[type];
+    if (p == 0) {
+        const std::string fs = "#version 300 es\n#define TYPE " + std::to_string(type) + "\n" + kBlendFragment;
+        p = CompileProgram(kQuadVertex, fs.c_str(), "graph blend");
+    }
+    return p;
 }
 
 void BindTexture(int unit, GLuint tex, bool linear) {
@@ -277,9 +342,28 @@ void RestoreTextureFilters(GLuint a, GLuint b) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-// Copies scratch `i` into the destination rectangle.
+// Copies scratch `i` into the destination rectangle. A pass over the whole
+// of a screen trades surfaces with the scratch instead: the scratch holds
+// the result, so the screen takes it and the scratch the screen's old
+// surface, and no copy is drawn.
 void FinishPass(int i, const Rect& dest) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_gb.scratch[i].fbo);
+    Surface& scratch = g_gb.scratch[i];
+    NoteGlWrite(dest.s->fbo);
+    const bool wholeScreen = dest.x == 0 && dest.y == 0 && dest.w == dest.s->w && dest.h == dest.s->h &&
+                             dest.s != &BackBuffer() && dest.s->fbo != 0;
+    if (wholeScreen) {
+        // The surface records name a screen by its record, not by its GL
+        // names, so only what remembers GL names need hear of the trade.
+        Surface& screen = const_cast<Surface&>(*dest.s);
+        ForgetRasterSurface(screen.tex);
+        ForgetRasterSurface(scratch.tex);
+        std::swap(screen.tex, scratch.tex);
+        std::swap(screen.fbo, scratch.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_BLEND);
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scratch.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest.s->fbo);
     glBlitFramebuffer(0, 0, dest.w, dest.h, dest.x, dest.y, dest.x + dest.w, dest.y + dest.h, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
@@ -294,10 +378,10 @@ void SetRect(GLuint program, const char* name, const float* uv) {
 }  // namespace
 
 bool GlInitGraphBlend() {
-    g_gb.blend = CompileProgram(kQuadVertex, kBlendFragment, "graph blend");
-    g_gb.filter = CompileProgram(kQuadVertex, kFilterFragment, "image filter");
     g_gb.present = CompileProgram(kQuadVertex, kPresentFragment, "present");
-    if (!g_gb.blend || !g_gb.filter || !g_gb.present) return false;
+    // The normal blend is built now, so a driver that cannot build the
+    // blends fails the start rather than the first blend.
+    if (!BlendProgram(0) || !FilterProgram(0) || !g_gb.present) return false;
     const float quad[12] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &g_gb.vao);
     glGenBuffers(1, &g_gb.vbo);
@@ -314,8 +398,12 @@ void GlShutdownGraphBlend() {
     for (Surface& s : g_gb.scratch) FreeSurface(s);
     if (g_gb.vbo) glDeleteBuffers(1, &g_gb.vbo);
     if (g_gb.vao) glDeleteVertexArrays(1, &g_gb.vao);
-    if (g_gb.blend) glDeleteProgram(g_gb.blend);
-    if (g_gb.filter) glDeleteProgram(g_gb.filter);
+    for (GLuint p : g_gb.blend) {
+        if (p) glDeleteProgram(p);
+    }
+    for (GLuint p : g_gb.filter) {
+        if (p) glDeleteProgram(p);
+    }
     if (g_gb.present) glDeleteProgram(g_gb.present);
     g_gb = Programs{};
 }
@@ -347,20 +435,29 @@ int GlGraphBlend(const GraphBlendPass& pass) {
     const Rect& s = pass.src;
     const Rect& b = pass.blend;
     const Rect& d = pass.dest;
-    GLuint p = g_gb.blend;
-    BeginPass(p, 0, d.w, d.h);
+    const GLuint p = BlendProgram(pass.type);
+    if (p == 0) return 0;
+    const bool direct = !ReadsDestination(d, s, &b);
+    if (direct) {
+        BeginDirectPass(p, d);
+    } else {
+        BeginPass(p, 0, d.w, d.h);
+    }
     BindTexture(0, s.s->tex, s.w != d.w || s.h != d.h);
     BindTexture(1, b.s->tex, b.w != d.w || b.h != d.h);
     glUniform1i(glGetUniformLocation(p, "u_src"), 0);
     glUniform1i(glGetUniformLocation(p, "u_blend"), 1);
     SetRect(p, "u_srcRect", s.uv);
     SetRect(p, "u_blendRect", b.uv);
-    glUniform1i(glGetUniformLocation(p, "u_type"), pass.type);
     glUniform1f(glGetUniformLocation(p, "u_ratio"), pass.ratio / 255.0f);
     glUniform4i(glGetUniformLocation(p, "u_sel"), pass.sel[0], pass.sel[1], pass.sel[2], pass.sel[3]);
     DrawFullQuad();
     RestoreTextureFilters(s.s->tex, b.s->tex);
-    FinishPass(0, d);
+    if (direct) {
+        FinishDirectPass();
+    } else {
+        FinishPass(0, d);
+    }
     return 1;
 }
 
@@ -370,14 +467,14 @@ int GlFilter(const FilterPass& pass) {
     const Rect& m = pass.map;
     const int filter = pass.filter;
     const int p1 = pass.p[0], p2 = pass.p[1], p3 = pass.p[2], p4 = pass.p[3], p5 = pass.p[4];
-    GLuint p = g_gb.filter;
+    const GLuint p = FilterProgram(filter);
+    if (p == 0) return 0;
     auto setup = [&](const Rect& from, const float* dir) {
         glUniform1i(glGetUniformLocation(p, "u_src"), 0);
         glUniform1i(glGetUniformLocation(p, "u_map"), 1);
         SetRect(p, "u_srcRect", from.uv);
         glUniform2f(glGetUniformLocation(p, "u_texel"), 1.0f / from.s->w, 1.0f / from.s->h);
         glUniform2f(glGetUniformLocation(p, "u_srcSize"), static_cast<float>(from.w), static_cast<float>(from.h));
-        glUniform1i(glGetUniformLocation(p, "u_filter"), filter);
         glUniform4i(glGetUniformLocation(p, "u_p"), p1, p2, p3, p4);
         glUniform1i(glGetUniformLocation(p, "u_p5"), p5);
         glUniform2f(glGetUniformLocation(p, "u_dir"), dir[0], dir[1]);
@@ -394,6 +491,7 @@ int GlFilter(const FilterPass& pass) {
     };
     const float horizontal[2] = {1, 0}, vertical[2] = {0, 1};
     int passes = 1;
+    bool direct = false;
     if (filter == 1) {
         // Separable blur: across into scratch 1, then down into scratch 0.
         BeginPass(p, 1, s.w, s.h);
@@ -401,14 +499,21 @@ int GlFilter(const FilterPass& pass) {
         setup(s, horizontal);
         DrawFullQuad();
         Rect mid{&g_gb.scratch[1], 0, 0, s.w, s.h, {0, 0, 1, 1}};
-        BeginPass(p, 0, d.w, d.h);
+        // The first pass read the source: the second may write over it.
+        direct = true;
+        BeginDirectPass(p, d);
         BindTexture(0, mid.s->tex, s.w != d.w || s.h != d.h);
         setup(mid, vertical);
         DrawFullQuad();
         RestoreTextureFilters(s.s->tex, mid.s->tex);
         passes = 2;
     } else {
-        BeginPass(p, 0, d.w, d.h);
+        direct = !ReadsDestination(d, s, filter == 9 ? &m : nullptr);
+        if (direct) {
+            BeginDirectPass(p, d);
+        } else {
+            BeginPass(p, 0, d.w, d.h);
+        }
         BindTexture(0, s.s->tex, filter != 2 && (s.w != d.w || s.h != d.h));
         if (filter == 9) {
             BindTexture(1, m.s->tex, true);
@@ -419,7 +524,11 @@ int GlFilter(const FilterPass& pass) {
         DrawFullQuad();
         RestoreTextureFilters(s.s->tex, filter == 9 ? m.s->tex : 0);
     }
-    FinishPass(0, d);
+    if (direct) {
+        FinishDirectPass();
+    } else {
+        FinishPass(0, d);
+    }
     return passes;
 }
 
@@ -466,7 +575,13 @@ int GraphBlendBlt(int src, int blend, int dest, int ratio, int type, int p1, int
     if (!Drawable(pass.dest, "kit::GraphBlendBlt")) return -1;
     NoteDrawInto(dest);
     Flush();
-    ResolveBackBuffer();
+    const Surface* used[] = {pass.src.s, pass.blend.s, pass.dest.s};
+    if (PassTouchesBackBuffer(used, 3)) ResolveBackBuffer();
+    // A screen that holds a copy of a picture is read as that picture; one
+    // written, or whose picture is written, gets its copy first.
+    DrawHeldCopiesTouching(*pass.dest.s);
+    if (const Surface* held = HeldPictureOf(*pass.src.s)) pass.src.s = held;
+    if (const Surface* held = HeldPictureOf(*pass.blend.s)) pass.blend.s = held;
     pass.ratio = std::clamp(ratio, 0, 255);
     pass.type = type;
     const int sel[4] = {p1, p2, p3, p4};
@@ -501,7 +616,12 @@ int FilterBlt(int src, int dest, int filter, int p1, int p2, int p3, int p4, int
         return -1;
     }
     Flush();
-    ResolveBackBuffer();
+    const Surface* used[] = {pass.src.s, pass.dest.s, pass.map.s};
+    if (PassTouchesBackBuffer(used, 3)) ResolveBackBuffer();
+    DrawHeldCopiesTouching(*pass.dest.s);
+    if (const Surface* held = HeldPictureOf(*pass.src.s)) pass.src.s = held;
+    if (pass.map.s != nullptr)
+        if (const Surface* held = HeldPictureOf(*pass.map.s)) pass.map.s = held;
     pass.filter = filter;
     const int params[5] = {p1, p2, p3, p4, p5};
     for (int i = 0; i < 5; ++i) pass.p[i] = params[i];

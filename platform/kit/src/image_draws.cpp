@@ -1,5 +1,6 @@
 // Image draws: whole images and rectangles, placed, rotated, scaled,
 // mirrored or stretched, and textured triangles. All go through the batch.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -26,18 +27,112 @@ const Surface* Source(int handle, int* x, int* y, int* w, int* h) {
     return s;
 }
 
+// The spans of the image's root, when it has any.
+const std::vector<RowSpan>* SpansOf(int handle, const Surface& s) {
+    const ImageRecord* rec = Record(handle);
+    if (rec == nullptr) return nullptr;
+    const ImageRecord& root = Images()[static_cast<size_t>(rec->root)];
+    if (root.spans.colour.size() != static_cast<size_t>(s.h)) return nullptr;
+    return &root.spans.colour;
+}
+
+// Whether texels of no colour leave the target as it is in the current draw
+// state: true for every blend mode but the ones that write texels as they
+// are, when the texels are premultiplied (so transparent ones are all zero)
+// and drawn as transparent.
+bool TransparentTexelsDrawNothing(const Surface& s, bool trans) {
+    return trans && s.premultiplied && !RecipeFor(State().blendMode).raw;
+}
+
+// An axis-aligned draw of a rectangle of an image leaves out the rows and
+// columns of it that hold no colour, with a texel to spare on every side
+// for filtered sampling: what is left out would have changed no pixel.
+// Rotated draws are drawn whole. (sx, sy, sw, sh) is taken in the image's
+// own pixels, as the corners px, py are in the target's.
+void TrimTransparentEdges(const std::vector<RowSpan>& spans, int rx, int ry, bool mirror, bool filtered, float* sx,
+                          float* sy, float* sw, float* sh, float px[4], float py[4]) {
+    const bool axisAligned = px[0] == px[3] && px[1] == px[2] && py[0] == py[1] && py[2] == py[3];
+    if (!axisAligned || *sw <= 0 || *sh <= 0) return;
+    // Whole texels only: a rectangle that starts inside a texel is drawn whole.
+    if (*sx != std::floor(*sx) || *sy != std::floor(*sy) || *sw != std::floor(*sw) || *sh != std::floor(*sh)) return;
+    const int x0 = rx + static_cast<int>(*sx), y0 = ry + static_cast<int>(*sy);
+    const int x1 = x0 + static_cast<int>(*sw), y1 = y0 + static_cast<int>(*sh);  // exclusive
+    int top = y1, bottom = y0 - 1, left = x1, right = x0 - 1;
+    for (int y = y0; y < y1; ++y) {
+        const RowSpan& span = spans[static_cast<size_t>(y)];
+        const int first = std::max(span.first, x0), last = std::min(span.last, x1 - 1);
+        if (first > last) continue;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (top > bottom) return;  // wholly transparent: drawn as it was asked
+    top = std::max(top - 1, y0);
+    left = std::max(left - 1, x0);
+    bottom = std::min(bottom + 1, y1 - 1);
+    right = std::min(right + 1, x1 - 1);
+    if (top == y0 && left == x0 && bottom == y1 - 1 && right == x1 - 1) return;
+    // The corners move with the rectangle: per texel the draw spans
+    // (px[1] - px[0]) / sw pixels across and (py[3] - py[0]) / sh down.
+    const double stepX = (static_cast<double>(px[1]) - px[0]) / *sw;
+    const double stepY = (static_cast<double>(py[3]) - py[0]) / *sh;
+    // Unfiltered, a pixel centre may fall on the edge between two texels
+    // (at scales that are not whole), and a moved corner may then tip it
+    // to the other texel: only whole scales on whole pixels are trimmed.
+    if (!filtered) {
+        const bool whole = stepX == std::floor(stepX) && stepY == std::floor(stepY) &&
+                           px[0] == std::floor(px[0]) && py[0] == std::floor(py[0]);
+        if (!whole) return;
+    }
+    // Mirrored, the rectangle's left column is drawn at the right.
+    const int fromLeft = mirror ? x1 - 1 - right : left - x0;
+    const int fromRight = mirror ? left - x0 : x1 - 1 - right;
+    const float newLeft = static_cast<float>(px[0] + stepX * fromLeft);
+    const float newRight = static_cast<float>(px[1] - stepX * fromRight);
+    const float newTop = static_cast<float>(py[0] + stepY * (top - y0));
+    const float newBottom = static_cast<float>(py[3] - stepY * (y1 - 1 - bottom));
+    px[0] = px[3] = newLeft;
+    px[1] = px[2] = newRight;
+    py[0] = py[1] = newTop;
+    py[2] = py[3] = newBottom;
+    *sx = static_cast<float>(left - rx);
+    *sy = static_cast<float>(top - ry);
+    *sw = static_cast<float>(right - left + 1);
+    *sh = static_cast<float>(bottom - top + 1);
+}
+
+// Whether the corners place the rectangle upright at its own size on whole
+// pixels: then every pixel centre falls on a texel centre.
+bool SamplesTexelCentres(const float px[4], const float py[4], float sx, float sy, float sw, float sh) {
+    const bool axisAligned = px[0] == px[3] && px[1] == px[2] && py[0] == py[1] && py[2] == py[3];
+    const bool wholeTexels = sx == std::floor(sx) && sy == std::floor(sy);
+    return axisAligned && wholeTexels && std::fabs(px[1] - px[0]) == sw && py[3] - py[0] == sh &&
+           px[0] == std::floor(px[0]) && py[0] == std::floor(py[0]);
+}
+
 // Draws the rectangle (sx, sy, sw, sh) of the image (in its own pixels) onto
 // the four corners (top-left, top-right, bottom-right, bottom-left).
-int DrawQuad(int handle, float sx, float sy, float sw, float sh, const float px[4], const float py[4], bool trans,
-             bool mirror) {
+int DrawQuad(int handle, float sx, float sy, float sw, float sh, const float pxIn[4], const float pyIn[4],
+             bool trans, bool mirror) {
     int rx, ry, rw, rh;
     const Surface* s = Source(handle, &rx, &ry, &rw, &rh);
     if (!s) return -1;
+    float px[4] = {pxIn[0], pxIn[1], pxIn[2], pxIn[3]};
+    float py[4] = {pyIn[0], pyIn[1], pyIn[2], pyIn[3]};
+    if (TransparentTexelsDrawNothing(*s, trans)) {
+        if (const std::vector<RowSpan>* spans = SpansOf(handle, *s))
+            TrimTransparentEdges(*spans, rx, ry, mirror, State().drawMode == kDrawModeBilinear, &sx, &sy, &sw, &sh,
+                                 px, py);
+    }
     float u0 = (rx + sx) / s->w, u1 = (rx + sx + sw) / s->w;
     float v0 = (ry + sy) / s->h, v1 = (ry + sy + sh) / s->h;
     if (mirror) std::swap(u0, u1);
     uint16_t t[4];
     TintFor(255, 255, 255, 255, t);
+    // Drawn at no opacity (a fade at rest) in a mode where that adds
+    // nothing: nothing to draw.
+    if (t[3] == 0 && TransparentTexelsDrawNothing(*s, trans)) return 0;
     Vertex c[4] = {
         {px[0], py[0], u0, v0, t[0], t[1], t[2], t[3]},
         {px[1], py[1], u1, v0, t[0], t[1], t[2], t[3]},
@@ -45,7 +140,7 @@ int DrawQuad(int handle, float sx, float sy, float sw, float sh, const float px[
         {px[3], py[3], u0, v1, t[0], t[1], t[2], t[3]},
     };
     Vertex tri[6] = {c[0], c[1], c[2], c[0], c[2], c[3]};
-    PushTriangles(*s, trans, false, tri, 6);
+    PushTriangles(*s, trans, SamplesTexelCentres(px, py, sx, sy, sw, sh), tri, 6);
     return 0;
 }
 

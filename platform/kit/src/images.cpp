@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "kit/files.h"
 #include "kit/graphics.h"
@@ -54,6 +55,7 @@ struct SurfaceFree {
 
 struct Decoded {
     int index = -1;
+    PixelSpans spans;
     bool ok = false;
     int w = 0, h = 0;
     // Tightly packed RGBA rows (a 32-bit surface's pitch is its width times
@@ -149,6 +151,7 @@ Decoded Decode(const std::string& path, bool premultiply, bool sizeOnly) {
         return d;
     }
     if (premultiply) Premultiply(static_cast<uint8_t*>(d.rgba->pixels), static_cast<size_t>(d.w) * d.h);
+    d.spans = FindPixelSpans(d.pixels(), d.w, d.h);
     d.ok = true;
     return d;
 }
@@ -205,6 +208,10 @@ struct BackBufferClear {
     int w = 0, h = 0;
 } g_backBufferClear;
 
+// Images with pixel spans by the GL name of their surface, for the batch
+// (which knows its texture, not its image).
+std::unordered_map<GLuint, int> g_spansOfTexture;
+
 int NewRecord() {
     g_images.emplace_back();
     g_blank.push_back(false);
@@ -230,6 +237,8 @@ void Upload(Decoded& d) {
     }
     rec.w = d.w;
     rec.h = d.h;
+    rec.spans = std::move(d.spans);
+    if (!rec.spans.empty()) g_spansOfTexture[rec.surface.tex] = d.index;
 }
 
 void StartLoader() {
@@ -254,12 +263,69 @@ int FinishRoot(int index, int w, int h, const uint8_t* rgba, bool premultiplied,
     }
     rec.surface.premultiplied = premultiplied;
     rec.surface.hasAlpha = alpha;
+    rec.spans = {};
+    if (rgba != nullptr && !screen) {
+        rec.spans = FindPixelSpans(rgba, w, h);
+        g_spansOfTexture[rec.surface.tex] = index;
+    }
     if (screen) ClearSurface(rec.surface, 0, 0, 0, alpha ? 0.0f : 1.0f);
     g_blank[index] = screen && alpha;
     return HandleOf(index);
 }
 
 }  // namespace
+
+PixelSpans FindPixelSpans(const uint8_t* rgba, int w, int h) {
+    PixelSpans out;
+    if (rgba == nullptr) return out;
+    out.colour.assign(static_cast<size_t>(h), RowSpan{w, -1});
+    out.opaqueStart.reserve(static_cast<size_t>(h) + 1);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = rgba + static_cast<size_t>(y) * w * 4;
+        out.opaqueStart.push_back(static_cast<uint32_t>(out.opaqueRuns.size()));
+        for (int x = 0; x < w;) {
+            if (row[x * 4 + 3] != 255) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < w && row[x * 4 + 3] == 255) ++x;
+            out.opaqueRuns.push_back({first, x - 1});
+        }
+        RowSpan& span = out.colour[static_cast<size_t>(y)];
+        for (int x = 0; x < w; ++x) {
+            if (row[x * 4 + 3] != 0) {
+                span.first = x;
+                break;
+            }
+        }
+        for (int x = w - 1; x >= span.first; --x) {
+            if (row[x * 4 + 3] != 0) {
+                span.last = x;
+                break;
+            }
+        }
+    }
+    out.opaqueStart.push_back(static_cast<uint32_t>(out.opaqueRuns.size()));
+    out.opaqueRuns.shrink_to_fit();
+    return out;
+}
+
+bool PixelSpans::RowOpaque(int y, int x0, int x1) const {
+    if (y < 0 || static_cast<size_t>(y) + 1 >= opaqueStart.size()) return false;
+    for (uint32_t i = opaqueStart[static_cast<size_t>(y)]; i < opaqueStart[static_cast<size_t>(y) + 1]; ++i) {
+        if (opaqueRuns[i].first <= x0 && opaqueRuns[i].last >= x1) return true;
+    }
+    return false;
+}
+
+const PixelSpans* SpansOfTexture(GLuint tex) {
+    const auto found = g_spansOfTexture.find(tex);
+    if (found == g_spansOfTexture.end()) return nullptr;
+    const ImageRecord& rec = g_images[static_cast<size_t>(found->second)];
+    if (!rec.alive || rec.surface.tex != tex || rec.spans.empty()) return nullptr;
+    return &rec.spans;
+}
 
 std::vector<ImageRecord>& Images() { return g_images; }
 
@@ -475,6 +541,9 @@ int DeleteImage(int handle) {
             if (State().target == HandleOf(v)) State().target = kBackBuffer;
         }
         rec->views.clear();
+        rec->views.shrink_to_fit();
+        rec->spans = {};
+        g_spansOfTexture.erase(rec->surface.tex);
         FreeSurface(rec->surface);
     }
     rec->alive = false;
@@ -568,6 +637,7 @@ int ReadBackRgba(int handle, std::vector<uint8_t>* rgba, int* width, int* height
     if (!s) return -1;
     Flush();
     if (s == &BackBuffer()) ResolveBackBuffer();
+    DrawHeldCopiesTouching(*s);
     NoteReadBack(*s);
     rgba->assign(static_cast<size_t>(w) * h * 4, 0);
     if (!Backend().readPixels(*s, x, y, w, h, rgba->data())) {

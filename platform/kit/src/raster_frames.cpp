@@ -187,6 +187,8 @@ void BeginRasterFrame(bool photographed) {
     g_raster.photographed = photographed;
 }
 
+bool RasterSkipsFrames() { return g_raster.onlyScreenshots; }
+
 bool PresentsThisFrame() { return !Skipping(); }
 
 bool SkipsClear(const Surface& s, const float rgba[4]) {

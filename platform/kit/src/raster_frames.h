@@ -25,6 +25,8 @@ namespace kit::detail {
 bool ChooseRasterMode();
 // A new frame starts; `photographed` when a screenshot takes it.
 void BeginRasterFrame(bool photographed);
+// Whether some frames of this run skip their drawing (KIT_RASTER=screenshots).
+bool RasterSkipsFrames();
 // Whether the window is presented this frame.
 bool PresentsThisFrame();
 

@@ -20,6 +20,29 @@ struct Surface {
     bool hasAlpha = true;
 };
 
+// Columns first to last of one row of an image; first > last for none.
+struct RowSpan {
+    int32_t first, last;
+};
+// Where an image's pixels hold colour and where they are opaque, row by
+// row, so draws can leave out what would change no pixel.
+struct PixelSpans {
+    // Per row: the columns that hold any colour (alpha above 0).
+    std::vector<RowSpan> colour;
+    // Per row, the runs of wholly opaque pixels (alpha 255): those of row y
+    // are opaqueRuns[opaqueStart[y]] up to opaqueRuns[opaqueStart[y + 1]].
+    std::vector<uint32_t> opaqueStart;
+    std::vector<RowSpan> opaqueRuns;
+    bool empty() const { return colour.empty(); }
+    // Whether row y is opaque over columns x0 to x1 (inclusive).
+    bool RowOpaque(int y, int x0, int x1) const;
+};
+// The spans of rows of straight or premultiplied RGBA pixels.
+PixelSpans FindPixelSpans(const uint8_t* rgba, int w, int h);
+// The spans of the image whose surface is the texture `tex`; null for a
+// screen, or an image whose pixels the backend never saw.
+const PixelSpans* SpansOfTexture(GLuint tex);
+
 struct ImageRecord {
     bool alive = false;
     bool isScreen = false;
@@ -28,6 +51,10 @@ struct ImageRecord {
     int x = 0, y = 0, w = 0, h = 0;  // rectangle in the root's surface
     Surface surface;                 // roots only
     std::vector<int> views;          // roots only: indices of derived views
+    // Roots of images made from pixels: where each row holds colour, so a
+    // draw can leave out what is wholly transparent. Empty for screens
+    // (whose pixels change) and images whose pixels the backend never saw.
+    PixelSpans spans;
 };
 
 // One vertex of the sprite batch: position in target pixels, texture
@@ -201,13 +228,26 @@ void Flush();
 // composed over it) for real; done before anything reads or writes the back
 // buffer other than by those draws.
 void ResolveBackBuffer();
+// Held-back whole copies (see Renderer::HeldCopy in renderer.cpp): drawn
+// for real, all of them or when one reads or writes `s`; and the picture a
+// screen holds through a held copy (null when it holds none), which a pass
+// may read in its place.
+void DrawHeldCopies();
+void DrawHeldCopiesTouching(const Surface& s);
+const Surface* HeldPictureOf(const Surface& s);
+// Whether a pass over these surfaces (null entries ignored) reads or writes
+// what the back buffer holds back: the back buffer or one of its held-back
+// layers. A pass that does not may run while the back buffer waits.
+bool PassTouchesBackBuffer(const Surface* const* surfaces, int count);
 // The most vertices one batch holds (whole triangles): a longer run of
 // triangles is drawn as several batches in order, which draws the same
 // picture while the vertex array and the driver's buffer stay small.
 inline constexpr size_t kMaxBatchVertices = 3 * 8192;
 // Appends triangles (three vertices each) drawn with `surface` under the
 // current draw state. `trans` false draws the texture opaque.
-void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const Vertex* v, int count);
+// `nearestSuffices` says the triangles sample only texel centres, so a
+// filtered draw state samples them unfiltered (the same texels, cheaper).
+void PushTriangles(const Surface& surface, bool trans, bool nearestSuffices, const Vertex* v, int count);
 // The tint of the current state: brightness x colour (0..255 each) and alpha
 // factor (0..255), shaped by the blend mode.
 void TintFor(int r, int g, int b, int a, uint16_t out[4]);
@@ -218,6 +258,9 @@ void CountDrawCall();
 // one, or the back buffer): the screen is no longer blank.
 void NoteDrawInto(int handle);
 int TakeDrawCalls();
+// Something other than a transparent clear is written into the framebuffer
+// (GL ES backend): it no longer holds only such a clear.
+void NoteGlWrite(GLuint fbo);
 // Binds the target's framebuffer and viewport (GL ES backend).
 void BindTarget(const Surface& s);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "batch_occlusion.h"
 #include "kit/graphics.h"
 #include "kit/log.h"
 #include "raster_frames.h"
@@ -45,6 +46,18 @@ struct Renderer {
         BatchKey keys[kMaxPresentLayers];
         Vertex quads[kMaxPresentLayers][6];
     } deferred;
+    // Whole copies of one picture into a blank screen of its size, held back:
+    // a blend that reads the screen reads the picture itself, and anything
+    // else that reads or writes either draws the copy first. Work screens
+    // take such copies for every blend of a screen.
+    struct HeldCopy {
+        Surface target;
+        Surface source;
+        BatchKey key;
+        Vertex quad[6];
+    };
+    std::vector<HeldCopy> held;
+    bool keyTargetBlank = false;  // the pending batch's target held nothing before it
 };
 
 namespace {
@@ -63,7 +76,15 @@ struct GlState {
     GLuint vao = 0, vbo = 0;
     GLuint samplers[2] = {0, 0};
     size_t vboCapacity = 0;
+    // Framebuffers that hold only a transparent clear: clearing one again
+    // writes every pixel to what it already is (work screens are cleared
+    // before and after each use).
+    std::vector<GLuint> transparentFbos;
 } g_gl;
+
+bool HoldsTransparentClear(GLuint fbo) {
+    return std::find(g_gl.transparentFbos.begin(), g_gl.transparentFbos.end(), fbo) != g_gl.transparentFbos.end();
+}
 
 const char* kSpriteVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_pos;
@@ -324,6 +345,7 @@ void BindTarget(const Surface& s) {
 namespace {
 
 void GlFreeSurface(Surface& s) {
+    NoteGlWrite(s.fbo);
     if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
     if (s.tex) glDeleteTextures(1, &s.tex);
     s.fbo = 0;
@@ -358,6 +380,10 @@ bool GlMakeSurface(Surface& s, const uint8_t* rgba, bool withFbo) {
 }
 
 void GlClear(const Surface& s, float r, float g, float b, float a) {
+    const bool transparent = r == 0 && g == 0 && b == 0 && a == 0;
+    if (transparent && HoldsTransparentClear(s.fbo)) return;
+    NoteGlWrite(s.fbo);
+    if (transparent && s.fbo != 0) g_gl.transparentFbos.push_back(s.fbo);
     BindTarget(s);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(r, g, b, a);
@@ -408,6 +434,7 @@ void UploadVertices(const Vertex* v, size_t count) {
 }
 
 bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
+    NoteGlWrite(k.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
     glViewport(0, 0, k.targetW, k.targetH);
     BlendRecipe br = RecipeFor(k.mode);
@@ -508,6 +535,8 @@ bool GlReadWindow(int w, int h, uint8_t* out) {
 
 }  // namespace
 
+void NoteGlWrite(GLuint fbo) { std::erase(g_gl.transparentFbos, fbo); }
+
 const RenderBackend kGlesBackend = {
     "gles",
     true,
@@ -600,6 +629,88 @@ bool TouchesDeferred(const Renderer& r, const BatchKey& k) {
 
 }  // namespace
 
+namespace {
+
+constexpr size_t kMaxHeldCopies = 4;
+
+// Whether the pending batch is a whole copy of a picture into a blank screen
+// of its size (over, untinted, texel for pixel), whose result is the picture
+// itself.
+bool CanHoldCopy(const Renderer& r) {
+    const BatchKey& k = r.key;
+    const Surface& src = r.keySource;
+    const Surface& dst = r.keyTarget;
+    const bool overMode = k.mode == kBlendPmaAlpha || k.mode == kBlendPmaOver || k.mode == kBlendAlpha;
+    if (!Backend().takesPixels || !r.keyTargetBlank || r.held.size() >= kMaxHeldCopies) return false;
+    if (dst.fbo == 0 || dst.tex == r.backBuffer.tex || src.tex == r.backBuffer.tex || src.tex == dst.tex) return false;
+    if (src.w != dst.w || src.h != dst.h || !overMode || !k.texPremul || !k.trans || k.silhouette) return false;
+    if (k.atCmp != -1 || !k.alphaWrite || !k.targetAlpha || SkipsDrawOf(dst)) return false;
+    for (const Renderer::HeldCopy& h : r.held) {
+        // A copy of a held copy would read what is not drawn yet.
+        if (h.target.tex == src.tex || h.target.tex == dst.tex) return false;
+    }
+    return IsWholeTargetCopy(r.vertices.data(), r.pendingVertices, dst.w, dst.h);
+}
+
+void HoldCopy(Renderer& r) {
+    Renderer::HeldCopy h;
+    h.target = r.keyTarget;
+    h.source = r.keySource;
+    h.key = r.key;
+    std::copy(r.vertices.begin(), r.vertices.begin() + 6, h.quad);
+    r.held.push_back(h);
+}
+
+bool IsHeldTarget(const Renderer& r, GLuint tex) {
+    for (const Renderer::HeldCopy& h : r.held) {
+        if (h.target.tex == tex) return true;
+    }
+    return false;
+}
+
+bool IsHeldSource(const Renderer& r, GLuint tex) {
+    for (const Renderer::HeldCopy& h : r.held) {
+        if (h.source.tex == tex) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void DrawHeldCopies() {
+    Renderer& r = g_renderer;
+    std::vector<Renderer::HeldCopy> held;
+    held.swap(r.held);
+    for (const Renderer::HeldCopy& h : held) {
+        BeforeRasterDraw(h.target, h.source);
+        Backend().drawBatch(h.key, h.quad, 6);
+    }
+    r.key.fbo = static_cast<GLuint>(-1);  // force a rebind
+}
+
+void DrawHeldCopiesTouching(const Surface& s) {
+    if (s.tex != 0 && (IsHeldTarget(g_renderer, s.tex) || IsHeldSource(g_renderer, s.tex))) DrawHeldCopies();
+}
+
+const Surface* HeldPictureOf(const Surface& s) {
+    for (const Renderer::HeldCopy& h : g_renderer.held) {
+        if (h.target.tex == s.tex) return &h.source;
+    }
+    return nullptr;
+}
+
+bool PassTouchesBackBuffer(const Surface* const* surfaces, int count) {
+    const Renderer& r = g_renderer;
+    const Renderer::Deferred& d = r.deferred;
+    if (!d.solid) return false;
+    for (int i = 0; i < count; ++i) {
+        const Surface* s = surfaces[i];
+        if (s == nullptr) continue;
+        if (s->tex == r.backBuffer.tex || IsLayer(d, *s)) return true;
+    }
+    return false;
+}
+
 void ResolveBackBuffer() {
     Renderer& r = g_renderer;
     Renderer::Deferred& d = r.deferred;
@@ -621,6 +732,10 @@ void ResolveBackBuffer() {
 void FreeSurface(Surface& s) {
     Renderer& r = g_renderer;
     if (s.tex && (r.key.tex == s.tex || r.key.fbo == s.fbo)) Flush();
+    // A copy into a screen that goes is not needed; one out of it is drawn
+    // while its picture is still there.
+    std::erase_if(r.held, [&](const Renderer::HeldCopy& h) { return s.tex && h.target.tex == s.tex; });
+    if (s.tex && IsHeldSource(r, s.tex)) DrawHeldCopies();
     if (s.tex && s.tex == r.backBuffer.tex) {
         r.deferred = Renderer::Deferred{};
     } else if (s.tex && IsLayer(r.deferred, s)) {
@@ -633,6 +748,10 @@ void FreeSurface(Surface& s) {
 void ClearSurface(const Surface& s, float red, float green, float blue, float alpha) {
     Flush();
     Renderer& r = g_renderer;
+    // A clear covers a held copy into the screen; one out of it is drawn
+    // before its picture goes.
+    std::erase_if(r.held, [&](const Renderer::HeldCopy& h) { return h.target.tex == s.tex; });
+    if (IsHeldSource(r, s.tex)) DrawHeldCopies();
     if (s.tex == r.backBuffer.tex && s.fbo == r.backBuffer.fbo) {
         // Whatever was held back is covered; the clear itself waits until
         // something needs the back buffer's pixels.
@@ -656,9 +775,19 @@ void Flush() {
     Renderer& r = g_renderer;
     if (r.pendingVertices > 0 && r.ready) {
         if (CanDeferAsLayer(r)) {
+            // The flip samples the layer: a copy into it must be there.
+            if (IsHeldTarget(r, r.keySource.tex)) DrawHeldCopies();
             DeferAsLayer(r);
             ++r.drawCalls;
+        } else if (CanHoldCopy(r)) {
+            NoteWholeDraw(r.keyTarget);
+            HoldCopy(r);
+            ++r.drawCalls;
         } else {
+            const BatchKey& k = r.key;
+            if (!r.held.empty() &&
+                (IsHeldTarget(r, k.tex) || IsHeldTarget(r, r.keyTarget.tex) || IsHeldSource(r, r.keyTarget.tex)))
+                DrawHeldCopies();
             if (TouchesDeferred(r, r.key)) ResolveBackBuffer();
             // A copy of a whole picture over the whole target (a work screen
             // taking what a screen holds) rewrites it, as a clear does.
@@ -668,6 +797,10 @@ void Flush() {
             if (SkipsBatch(r.keyTarget, r.key, r.vertices.data(), r.pendingVertices)) {
                 ++r.drawCalls;
             } else {
+                if (Backend().takesPixels) {
+                    LeaveOutCoveredParts(r.key, r.keySource, r.keyTarget.w, r.keyTarget.h, r.vertices);
+                    r.pendingVertices = r.vertices.size();
+                }
                 BeforeRasterDraw(r.keyTarget, r.keySource);
                 if (Backend().drawBatch(r.key, r.vertices.data(), r.pendingVertices)) ++r.drawCalls;
             }
@@ -694,12 +827,13 @@ void TintFor(int red, int green, int blue, int alpha, uint16_t out[4]) {
     out[3] = to16(a);
 }
 
-void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const Vertex* v, int count) {
+void PushTriangles(const Surface& surface, bool trans, bool nearestSuffices, const Vertex* v, int count) {
     Renderer& r = g_renderer;
     const DrawState& s = r.state;
     int tx, ty, tw, th;
     Surface* target = SurfaceOf(s.target, &tx, &ty, &tw, &th);
     if (!target) return;
+    const bool targetBlank = IsScreenBlank(s.target);
     NoteDrawInto(s.target);
     BatchKey k;
     k.tex = surface.tex;
@@ -708,7 +842,10 @@ void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const V
     k.targetH = target->h;
     k.targetAlpha = target->hasAlpha;
     k.texPremul = surface.premultiplied;
-    k.linear = forceLinear || s.drawMode == kDrawModeBilinear;
+    // A single texel filters to itself, and a draw that samples texel
+    // centres to the texels there: filtering them costs and changes nothing.
+    const bool oneTexel = surface.w == 1 && surface.h == 1;
+    k.linear = s.drawMode == kDrawModeBilinear && !nearestSuffices && !oneTexel;
     k.mode = s.blendMode;
     k.alphaWrite = s.alphaWrite;
     k.silhouette = s.ignoreColor;
@@ -717,6 +854,7 @@ void PushTriangles(const Surface& surface, bool trans, bool forceLinear, const V
     k.atRef = s.alphaTestRef;
     if (!(k == r.key)) {
         Flush();
+        r.keyTargetBlank = targetBlank;
         r.key = k;
         r.keySource = surface;
         r.keyTarget = *target;
@@ -761,6 +899,9 @@ bool ResizeBackBuffer(int w, int h) {
 void PresentBackBuffer(int dw, int dh) {
     Renderer& r = g_renderer;
     Flush();
+    // A frame whose drawing is skipped must not find a copy of this one
+    // still held back.
+    if (RasterSkipsFrames()) DrawHeldCopies();
     // Drawn rather than blitted: a window framebuffer may differ in format
     // from our surfaces, which a blit need not convert.
     // The back buffer stays as it is: a read of it later draws it for real.
@@ -788,6 +929,7 @@ bool ReadWindowPixels(int dw, int dh, uint8_t* out) {
 
 void ShutdownRenderer() {
     Renderer& r = g_renderer;
+    r.held.clear();
     r.vertices.clear();
     r.pendingVertices = 0;
     ShutdownImages();

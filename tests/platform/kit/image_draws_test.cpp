@@ -2,6 +2,7 @@
 // composition of premultiplied screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -205,6 +206,89 @@ TEST_F(ImageDraws, TexturedTrianglesMapTheirCoordinates) {
     auto px = ReadBack(target);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) ExpectTexel(px, x, y, x / 2, y / 2);
+}
+
+// A 12 x 10 image, transparent but for a 4 x 3 patch of colours (and one
+// faint texel) off its centre: the draws below leave most of it out.
+int PatchImage() {
+    std::vector<uint8_t> px(12 * 10 * 4, 0);
+    auto set = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        uint8_t* p = &px[(static_cast<size_t>(y) * 12 + x) * 4];
+        p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+    };
+    for (int y = 4; y < 7; ++y)
+        for (int x = 3; x < 7; ++x) set(x, y, uint8_t(30 * x), uint8_t(20 * y), 90, 200);
+    set(8, 2, 5, 5, 5, 6);
+    return kit::MakeImageFromRgba(12, 10, px.data(), true);
+}
+
+struct TrimCase {
+    const char* name;
+    int mode;
+    int filter;
+    bool mirror;
+    float x, y;
+    double scale, angle;
+};
+
+// What a draw leaves out of an image where it is transparent changes no
+// pixel: the same draw of a screen holding the same picture (screens are
+// drawn whole) gives the same pixels, over a target that already holds some.
+TEST_F(ImageDraws, TransparentPartsLeftOutChangeNoPixel) {
+    const TrimCase cases[] = {
+        {"own_size", 17, kit::kDrawModeNearest, false, 3, 2, 1.0, 0.0},
+        {"magnified_filtered", 17, kit::kDrawModeBilinear, false, 1.5f, 0.25f, 3.0, 0.0},
+        {"odd_scale_nearest", 17, kit::kDrawModeNearest, false, 0, 1, 1.5, 0.0},
+        {"mirrored_filtered", 17, kit::kDrawModeBilinear, true, 2, 3, 2.0, 0.0},
+        {"added", 18, kit::kDrawModeBilinear, false, 0.5f, 0, 2.5, 0.0},
+        {"multiplied", 11, kit::kDrawModeBilinear, false, 1, 1, 2.0, 0.0},
+        {"straight_alpha", 1, kit::kDrawModeBilinear, false, 2, 0, 1.75, 0.0},
+        {"turned", 17, kit::kDrawModeBilinear, false, 4, 4, 2.0, 0.3},
+    };
+    const int image = PatchImage();
+    const int whole = kit::MakeScreen(12, 10, true);
+    kit::SetDrawScreen(whole);
+    kit::SetDrawBlendMode(14, 255);
+    kit::DrawImage(0, 0, image, true);
+    const int ground = CoordinateImage();
+    for (const TrimCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pixels got[2];
+        const int sources[2] = {image, whole};
+        for (int i = 0; i < 2; ++i) {
+            kit::SetDrawScreen(target);
+            kit::ClearDrawScreen();
+            kit::SetDrawBlendMode(14, 255);
+            kit::SetDrawMode(kit::kDrawModeNearest);
+            kit::DrawExtendImage(0, 0, 16, 16, ground, true);
+            kit::SetDrawBlendMode(c.mode, 255);
+            kit::SetDrawMode(c.filter);
+            ASSERT_EQ(kit::DrawRotaImage3F(c.x, c.y, 0, 0, c.scale, c.scale, c.angle, sources[i], true, c.mirror), 0);
+            got[i] = ReadBack(target);
+        }
+        int differing = 0, largest = 0;
+        for (size_t b = 0; b < got[0].rgba.size(); ++b) {
+            const int d = std::abs(int(got[0].rgba[b]) - int(got[1].rgba[b]));
+            differing += d != 0;
+            largest = std::max(largest, d);
+        }
+        EXPECT_EQ(differing, 0) << "largest difference " << largest;
+    }
+    for (int h : {image, whole, ground}) kit::DeleteImage(h);
+}
+
+// A draw at no opacity in a blending mode draws nothing and leaves a blank
+// screen blank; one in a mode that writes texels as they are still writes.
+TEST_F(ImageDraws, DrawsAtNoOpacityOnlyWriteInTheCopyingModes) {
+    kit::SetDrawBlendMode(17, 0);
+    ASSERT_EQ(kit::DrawImage(0, 0, image, true), 0);
+    EXPECT_TRUE(kit::IsScreenBlank(target));
+    kit::SetDrawBlendMode(14, 0);
+    ASSERT_EQ(kit::DrawImage(0, 0, image, true), 0);
+    EXPECT_FALSE(kit::IsScreenBlank(target));
+    auto px = ReadBack(target);
+    EXPECT_EQ(px.at(1, 1)[0], 41);
+    EXPECT_EQ(px.at(1, 1)[3], 0);
 }
 
 }  // namespace

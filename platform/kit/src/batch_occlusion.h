@@ -1,0 +1,26 @@
+#pragma once
+// Internal to the kit: within one batch, what a later quad covers with
+// opaque texels needs no earlier quad drawn under it.
+//
+// A batch draws its triangles in order into one target with one texture and
+// one blend state. Where a later upright quad of the batch lays wholly
+// opaque texels over premultiplied-over blending, the pixel ends as that
+// texel whatever lay under it, so the parts of earlier quads below it are
+// left out. A stack of full-width layers (a stage background) then draws
+// little more than what shows of each layer.
+#include <cstddef>
+#include <vector>
+
+#include "render_core.h"
+
+namespace kit::detail {
+
+// Rewrites the batch's `vertices` without the covered parts of its quads;
+// the picture it draws into a target of `targetW` x `targetH` stays the
+// same. Batches it cannot reason about (other blend modes, textures of
+// unknown opacity, triangles that are not upright quads) are left as they
+// are.
+void LeaveOutCoveredParts(const BatchKey& key, const Surface& source, int targetW, int targetH,
+                          std::vector<Vertex>& vertices);
+
+}  // namespace kit::detail
