@@ -111,12 +111,15 @@ void forGroups(Entity* pool, int size, Fn&& fn) {
 }
 
 // One entity's move of the turn: a frozen one stays; one without HP dies
-// unless it may not; then its movement pattern runs.
-void moveEntity(Entity& e) {
+// unless it may not; then its movement pattern runs. The registry is looked
+// up once a pass, not once an entity.
+void moveEntity(Entity& e, const PatternRegistry& patterns) {
     if (e.flags & kEntityFrozen) return;
     if (e.hp < 1 && !(e.flags & kEntityNoDeath)) killEntity(&e, true);
-    e.pose = PatternRegistry::GetInstance().callMovement(&e, e.movementKey);
+    e.pose = patterns.callMovement(&e, e.movementKey);
 }
+
+void moveEntity(Entity& e) { moveEntity(e, PatternRegistry::GetInstance()); }
 
 void beginProjectileTurn(Entity& e) {
     // A bullet that hit last turn is freed rather than started.
@@ -160,14 +163,17 @@ void movePlayer(World& w) {
 }
 
 void moveScriptsAndParticles(World& w) {
-    forLive(w.spawners, kSpawnerPoolSize, moveEntity);
-    forLive(w.particles, kParticlePoolSize, moveEntity);
+    const PatternRegistry& patterns = PatternRegistry::GetInstance();
+    auto move = [&patterns](Entity& e) { moveEntity(e, patterns); };
+    forLive(w.spawners, kSpawnerPoolSize, move);
+    forLive(w.particles, kParticlePoolSize, move);
 }
 
 void moveEnemies(World& w) {
     GameControl& g = game();
-    auto moveOne = [&g](Entity& e) {
-        moveEntity(e);
+    const PatternRegistry& patterns = PatternRegistry::GetInstance();
+    auto moveOne = [&g, &patterns](Entity& e) {
+        moveEntity(e, patterns);
         e.flags |= kEntityEnemyMoved;
         if ((e.flags & kEntityKilled) && !g.simulating) g.screenShake = std::max(g.screenShake, 11.0);
     };
@@ -184,14 +190,15 @@ void moveEnemies(World& w) {
 }
 
 void moveProjectiles(World& w) {
-    forGroups(w.projectiles, kProjectilePoolSize, [](Entity& e) {
+    const PatternRegistry& patterns = PatternRegistry::GetInstance();
+    forGroups(w.projectiles, kProjectilePoolSize, [&patterns](Entity& e) {
         if (e.flags & (kEntityFrozen | kEntityLateProjectile)) return;
-        moveEntity(e);
+        moveEntity(e, patterns);
         e.traceMovement();
     });
     // Late bullets move after all others, from the previous cell their
     // creator set.
-    forLive(w.projectiles, kProjectilePoolSize, [](Entity& e) {
+    forLive(w.projectiles, kProjectilePoolSize, [&patterns](Entity& e) {
         if (!(e.flags & kEntityLateProjectile)) return;
         e.flags &= ~uint64_t{kEntityLateProjectile};
         const int px = e.prevX;
@@ -199,7 +206,7 @@ void moveProjectiles(World& w) {
         e.beginTurn();
         e.prevX = px;
         e.prevY = py;
-        moveEntity(e);
+        moveEntity(e, patterns);
         e.traceMovement();
     });
 }
