@@ -10,10 +10,11 @@
 // detonator goes off in the measured turn (weights, damage, shatter).
 //
 // Both the turn and the copy are timed by the CPU time of the benchmark's
-// thread (what a loaded machine inflates least), in the same run; wall
-// times are given beside them. The library's "CPU" column is not the turn:
-// it also counts the untimed copy that restores the full world before each
-// turn. The "Time" column is the turn's CPU time.
+// thread (what a loaded machine inflates least), side by side in the same
+// iterations; wall times are given beside them. The library's "CPU" column
+// is not the turn: it also counts the untimed copies (the one that restores
+// the full world before each turn, and the timed reference copy). The
+// "Time" column is the turn's CPU time.
 //
 // Run: taskset -c 4 ./build/bench/turn_resolution_bench
 // --benchmark_repetitions=5 (counters: turn_us and world_copy_us, CPU;
@@ -57,52 +58,52 @@ Span Time(Fn&& fn) {
     return {ThreadCpuSeconds() - cpu, Seconds(Clock::now() - wall)};
 }
 
-// Mean CPU and wall seconds of one World copy over `rounds` copies.
-Span WorldCopySeconds(int rounds) {
-    GameControl& game = GameControl::GetInstance();
-    Span s = Time([&] {
-        for (int i = 0; i < rounds; ++i) {
-            game.simWorld = *game.liveWorld;
-            benchmark::ClobberMemory();
-        }
-    });
-    s.cpu /= rounds;
-    s.wall /= rounds;
-    return s;
-}
+// The summed times of the measured turns and of as many World copies.
+struct TurnsAndCopies {
+    Span turns;
+    Span copies;
+};
 
-// The turn's and the copy's counters: CPU times, wall times beside them,
-// and the ratio of the two CPU times.
-void SetTurnCounters(benchmark::State& state, Span turnTotal, Span copy) {
-    const double n = static_cast<double>(state.iterations());
-    state.counters["turn_us"] = turnTotal.cpu / n * 1e6;
-    state.counters["turn_wall_us"] = turnTotal.wall / n * 1e6;
-    state.counters["world_copy_us"] = copy.cpu * 1e6;
-    state.counters["world_copy_wall_us"] = copy.wall * 1e6;
-    state.counters["ratio_to_copy"] = (turnTotal.cpu / n) / copy.cpu;
-}
-
-// Runs the measured turns, each from `start`; returns their summed times.
-Span TimeTurns(benchmark::State& state, const World& start) {
+// Runs the measured turns, each from `start`, and after each turn times one
+// byte copy of the live world into the simulation world, as the preview
+// makes it: turn and copy are taken side by side, so a change of the
+// machine's load weighs on both alike.
+TurnsAndCopies TimeTurns(benchmark::State& state, const World& start) {
     GameControl& game = GameControl::GetInstance();
-    Span total;
+    TurnsAndCopies total;
     int32_t beat = 0;
     for (auto _ : state) {
         game.liveWorld = start;  // every turn starts from the same world
         const Span turn = Time([&] { game.resolveTurn(++beat, 0, false); });
         state.SetIterationTime(turn.cpu);
-        total.cpu += turn.cpu;
-        total.wall += turn.wall;
+        const Span copy = Time([&] {
+            game.simWorld = *game.liveWorld;
+            benchmark::ClobberMemory();
+        });
+        total.turns.cpu += turn.cpu;
+        total.turns.wall += turn.wall;
+        total.copies.cpu += copy.cpu;
+        total.copies.wall += copy.wall;
     }
     return total;
+}
+
+// The turn's and the copy's counters: mean CPU times, wall times beside
+// them, and the ratio of the two CPU times.
+void SetTurnCounters(benchmark::State& state, const TurnsAndCopies& t) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["turn_us"] = t.turns.cpu / n * 1e6;
+    state.counters["turn_wall_us"] = t.turns.wall / n * 1e6;
+    state.counters["world_copy_us"] = t.copies.cpu / n * 1e6;
+    state.counters["world_copy_wall_us"] = t.copies.wall / n * 1e6;
+    state.counters["ratio_to_copy"] = t.turns.cpu / t.copies.cpu;
 }
 
 void BM_TurnWithFullPools(benchmark::State& state) {
     FillAllPools();
     GameControl& game = GameControl::GetInstance();
     const auto full = std::make_unique<World>(*game.liveWorld);
-    const Span copy = WorldCopySeconds(2000);
-    SetTurnCounters(state, TimeTurns(state, *full), copy);
+    SetTurnCounters(state, TimeTurns(state, *full));
     state.counters["live_projectiles"] = [&] {
         int n = 0;
         for (const Entity& e : game.liveWorld->projectiles) n += (e.flags & kEntityLive) != 0;
@@ -138,8 +139,7 @@ void BM_TurnWithArmedFreeze(benchmark::State& state) {
     game.setCharacterType(kCharacterIce);
     ArmFreeze(*game.liveWorld, state.range(0) != 0);
     const auto armed = std::make_unique<World>(*game.liveWorld);
-    const Span copy = WorldCopySeconds(2000);
-    SetTurnCounters(state, TimeTurns(state, *armed), copy);
+    SetTurnCounters(state, TimeTurns(state, *armed));
     state.counters["frozen"] = [&] {
         int n = 0;
         for (const Entity& e : game.liveWorld->projectiles) n += e.isLive() && frozenKindOfKey(e.movementKey) != FreezeKind::None;
