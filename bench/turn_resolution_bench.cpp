@@ -9,9 +9,20 @@
 // the bullets around them in every propagation pass, and with argument 1 the
 // detonator goes off in the measured turn (weights, damage, shatter).
 //
-// Run: ./build/bench/turn_resolution_bench (counters: turn_us, world_copy_us,
-// ratio_to_copy, and frozen for the armed freeze).
+// Both the turn and the copy are timed by the CPU time of the benchmark's
+// thread (what a loaded machine inflates least), side by side in the same
+// iterations; wall times are given beside them. The library's "CPU" column
+// is not the turn: it also counts the untimed copies (the one that restores
+// the full world before each turn, and the timed reference copy). The
+// "Time" column is the turn's CPU time.
+//
+// Run: taskset -c 4 ./build/bench/turn_resolution_bench
+// --benchmark_repetitions=5 (counters: turn_us and world_copy_us, CPU;
+// turn_wall_us and world_copy_wall_us; ratio_to_copy, CPU over CPU; and
+// frozen for the armed freeze).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <memory>
@@ -26,37 +37,73 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Mean seconds of one World copy over `rounds` copies.
-double WorldCopySeconds(int rounds) {
+// CPU seconds of the calling thread.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// One span timed both ways.
+struct Span {
+    double cpu = 0.0;
+    double wall = 0.0;
+};
+
+template <class Fn>
+Span Time(Fn&& fn) {
+    const double cpu = ThreadCpuSeconds();
+    const auto wall = Clock::now();
+    fn();
+    return {ThreadCpuSeconds() - cpu, Seconds(Clock::now() - wall)};
+}
+
+// The summed times of the measured turns and of as many World copies.
+struct TurnsAndCopies {
+    Span turns;
+    Span copies;
+};
+
+// Runs the measured turns, each from `start`, and after each turn times one
+// byte copy of the live world into the simulation world, as the preview
+// makes it: turn and copy are taken side by side, so a change of the
+// machine's load weighs on both alike.
+TurnsAndCopies TimeTurns(benchmark::State& state, const World& start) {
     GameControl& game = GameControl::GetInstance();
-    const auto start = Clock::now();
-    for (int i = 0; i < rounds; ++i) {
-        game.simWorld = *game.liveWorld;
-        benchmark::ClobberMemory();
+    TurnsAndCopies total;
+    int32_t beat = 0;
+    for (auto _ : state) {
+        game.liveWorld = start;  // every turn starts from the same world
+        const Span turn = Time([&] { game.resolveTurn(++beat, 0, false); });
+        state.SetIterationTime(turn.cpu);
+        const Span copy = Time([&] {
+            game.simWorld = *game.liveWorld;
+            benchmark::ClobberMemory();
+        });
+        total.turns.cpu += turn.cpu;
+        total.turns.wall += turn.wall;
+        total.copies.cpu += copy.cpu;
+        total.copies.wall += copy.wall;
     }
-    return Seconds(Clock::now() - start) / rounds;
+    return total;
+}
+
+// The turn's and the copy's counters: mean CPU times, wall times beside
+// them, and the ratio of the two CPU times.
+void SetTurnCounters(benchmark::State& state, const TurnsAndCopies& t) {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["turn_us"] = t.turns.cpu / n * 1e6;
+    state.counters["turn_wall_us"] = t.turns.wall / n * 1e6;
+    state.counters["world_copy_us"] = t.copies.cpu / n * 1e6;
+    state.counters["world_copy_wall_us"] = t.copies.wall / n * 1e6;
+    state.counters["ratio_to_copy"] = t.turns.cpu / t.copies.cpu;
 }
 
 void BM_TurnWithFullPools(benchmark::State& state) {
     FillAllPools();
     GameControl& game = GameControl::GetInstance();
     const auto full = std::make_unique<World>(*game.liveWorld);
-    const double copy = WorldCopySeconds(2000);
-
-    double total = 0.0;
-    int32_t beat = 0;
-    for (auto _ : state) {
-        game.liveWorld = *full;  // every turn starts from the same full world
-        const auto start = Clock::now();
-        game.resolveTurn(++beat, 0, false);
-        const double seconds = Seconds(Clock::now() - start);
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    const double turn = total / static_cast<double>(state.iterations());
-    state.counters["turn_us"] = turn * 1e6;
-    state.counters["world_copy_us"] = copy * 1e6;
-    state.counters["ratio_to_copy"] = turn / copy;
+    SetTurnCounters(state, TimeTurns(state, *full));
     state.counters["live_projectiles"] = [&] {
         int n = 0;
         for (const Entity& e : game.liveWorld->projectiles) n += (e.flags & kEntityLive) != 0;
@@ -92,22 +139,7 @@ void BM_TurnWithArmedFreeze(benchmark::State& state) {
     game.setCharacterType(kCharacterIce);
     ArmFreeze(*game.liveWorld, state.range(0) != 0);
     const auto armed = std::make_unique<World>(*game.liveWorld);
-    const double copy = WorldCopySeconds(2000);
-
-    double total = 0.0;
-    int32_t beat = 0;
-    for (auto _ : state) {
-        game.liveWorld = *armed;
-        const auto start = Clock::now();
-        game.resolveTurn(++beat, 0, false);
-        const double seconds = Seconds(Clock::now() - start);
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    const double turn = total / static_cast<double>(state.iterations());
-    state.counters["turn_us"] = turn * 1e6;
-    state.counters["world_copy_us"] = copy * 1e6;
-    state.counters["ratio_to_copy"] = turn / copy;
+    SetTurnCounters(state, TimeTurns(state, *armed));
     state.counters["frozen"] = [&] {
         int n = 0;
         for (const Entity& e : game.liveWorld->projectiles) n += e.isLive() && frozenKindOfKey(e.movementKey) != FreezeKind::None;

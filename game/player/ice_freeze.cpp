@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <vector>
 
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
@@ -362,19 +361,22 @@ int32_t propagateFreeze() {
     }
     if (!grid.marked) return 0;
 
+    // The caught bullets are gathered first and frozen after, on the stack:
+    // a turn allocates nothing.
     struct Caught {
         Entity* bullet;
         FreezeKind kind;
     };
-    std::vector<Caught> caught;
+    Caught caught[kProjectilePoolSize];
+    int count = 0;
     for (Entity& e : w.projectiles) {
         if (!mayFreeze(e)) continue;
         const FreezeKind kind = grid.at(e.x, e.y);
-        if (kind != FreezeKind::None) caught.push_back({&e, kind});
+        if (kind != FreezeKind::None) caught[count++] = {&e, kind};
     }
-    for (const Caught& c : caught) freezeBullet(*c.bullet, c.kind);
-    playCrack(static_cast<int>(caught.size()));
-    return static_cast<int32_t>(caught.size());
+    for (int i = 0; i < count; ++i) freezeBullet(*caught[i].bullet, caught[i].kind);
+    playCrack(count);
+    return count;
 }
 
 int32_t mp_freeze_detonator(Entity* d) {

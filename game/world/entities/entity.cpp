@@ -155,14 +155,17 @@ void Entity::traceMovement() {
 }
 
 void Entity::endTurn() {
-    GameControl& game = GameControl::GetInstance();
-    if (game.characterType == kCharacterFlower && (flags & kEntityWideHit)) {
-        ++wideHitTurns;
-        if (isDying() && offRowHits >= 3 && ownRowHits == 0 && !game.simulating) {
-            AchievementRegistry::GetInstance().Unlock(StrCode("sc2-wideattack"), 0);
-        }
-        if (isDying() && wideHitTurns == 1 && prevGuardTurns >= 3 && guardTurns == 0 && !game.simulating) {
-            AchievementRegistry::GetInstance().Unlock(StrCode("sc2-multiattack"), 0);
+    // The game object is looked up only for the rare entity hit wide.
+    if (flags & kEntityWideHit) {
+        const GameControl& game = GameControl::GetInstance();
+        if (game.characterType == kCharacterFlower) {
+            ++wideHitTurns;
+            if (isDying() && offRowHits >= 3 && ownRowHits == 0 && !game.simulating) {
+                AchievementRegistry::GetInstance().Unlock(StrCode("sc2-wideattack"), 0);
+            }
+            if (isDying() && wideHitTurns == 1 && prevGuardTurns >= 3 && guardTurns == 0 && !game.simulating) {
+                AchievementRegistry::GetInstance().Unlock(StrCode("sc2-multiattack"), 0);
+            }
         }
     }
     if (postTurnKey != 0) PatternRegistry::GetInstance().callMovement(this, postTurnKey);

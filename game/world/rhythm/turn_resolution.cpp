@@ -37,6 +37,55 @@ constexpr int kStackRowMax = 4;
 
 GameControl& game() { return GameControl::GetInstance(); }
 
+// The grid edges one entity crossed this turn: its non-zero crossing
+// entries, gathered once, so that testing many entities against it reads
+// only those entries of theirs (an entity that crossed nothing reads none).
+class CrossedEdges {
+public:
+    explicit CrossedEdges(const Entity& a) {
+        const int32_t* v = &a.crossV[0][0];
+        const int32_t* h = &a.crossH[0][0];
+        if (!anyNonZero(v) && !anyNonZero(h)) return;
+        for (int k = 0; k < kEdges; ++k) {
+            if (v[k] != 0) vertical_[verticalCount_++] = {static_cast<uint8_t>(k), v[k]};
+            if (h[k] != 0) horizontal_[horizontalCount_++] = {static_cast<uint8_t>(k), h[k]};
+        }
+    }
+
+    // crossedSameEdge(a, b) for the entity a these edges were gathered from.
+    bool sharedWith(const Entity& b) const {
+        const int32_t* v = &b.crossV[0][0];
+        const int32_t* h = &b.crossH[0][0];
+        for (int i = 0; i < verticalCount_; ++i) {
+            if (vertical_[i].value + v[vertical_[i].index] == 0) return true;
+        }
+        for (int i = 0; i < horizontalCount_; ++i) {
+            if (horizontal_[i].value == -h[horizontal_[i].index]) return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kEdges = 8 * 9;  // each grid: 8 x 9 vertical, 9 x 8 horizontal edges
+    static_assert(sizeof(Entity::crossV) == kEdges * sizeof(int32_t) && sizeof(Entity::crossH) == sizeof(Entity::crossV));
+
+    // One branch-free pass over a grid (it vectorises): most grids are all zero.
+    static bool anyNonZero(const int32_t* grid) {
+        int32_t any = 0;
+        for (int k = 0; k < kEdges; ++k) any |= grid[k];
+        return any != 0;
+    }
+
+    struct Edge {
+        uint8_t index;  // into the flattened grid
+        int32_t value;
+    };
+    Edge vertical_[kEdges];
+    Edge horizontal_[kEdges];
+    int verticalCount_ = 0;
+    int horizontalCount_ = 0;
+};
+
 bool holds(const Entity& e, StringCode item) { return e.heldItem.code == item; }
 
 bool isLive(const Entity& e) { return e.isLive(); }
@@ -62,12 +111,15 @@ void forGroups(Entity* pool, int size, Fn&& fn) {
 }
 
 // One entity's move of the turn: a frozen one stays; one without HP dies
-// unless it may not; then its movement pattern runs.
-void moveEntity(Entity& e) {
+// unless it may not; then its movement pattern runs. The registry is looked
+// up once a pass, not once an entity.
+void moveEntity(Entity& e, const PatternRegistry& patterns) {
     if (e.flags & kEntityFrozen) return;
     if (e.hp < 1 && !(e.flags & kEntityNoDeath)) killEntity(&e, true);
-    e.pose = PatternRegistry::GetInstance().callMovement(&e, e.movementKey);
+    e.pose = patterns.callMovement(&e, e.movementKey);
 }
+
+void moveEntity(Entity& e) { moveEntity(e, PatternRegistry::GetInstance()); }
 
 void beginProjectileTurn(Entity& e) {
     // A bullet that hit last turn is freed rather than started.
@@ -111,14 +163,17 @@ void movePlayer(World& w) {
 }
 
 void moveScriptsAndParticles(World& w) {
-    forLive(w.spawners, kSpawnerPoolSize, moveEntity);
-    forLive(w.particles, kParticlePoolSize, moveEntity);
+    const PatternRegistry& patterns = PatternRegistry::GetInstance();
+    auto move = [&patterns](Entity& e) { moveEntity(e, patterns); };
+    forLive(w.spawners, kSpawnerPoolSize, move);
+    forLive(w.particles, kParticlePoolSize, move);
 }
 
 void moveEnemies(World& w) {
     GameControl& g = game();
-    auto moveOne = [&g](Entity& e) {
-        moveEntity(e);
+    const PatternRegistry& patterns = PatternRegistry::GetInstance();
+    auto moveOne = [&g, &patterns](Entity& e) {
+        moveEntity(e, patterns);
         e.flags |= kEntityEnemyMoved;
         if ((e.flags & kEntityKilled) && !g.simulating) g.screenShake = std::max(g.screenShake, 11.0);
     };
@@ -135,14 +190,15 @@ void moveEnemies(World& w) {
 }
 
 void moveProjectiles(World& w) {
-    forGroups(w.projectiles, kProjectilePoolSize, [](Entity& e) {
+    const PatternRegistry& patterns = PatternRegistry::GetInstance();
+    forGroups(w.projectiles, kProjectilePoolSize, [&patterns](Entity& e) {
         if (e.flags & (kEntityFrozen | kEntityLateProjectile)) return;
-        moveEntity(e);
+        moveEntity(e, patterns);
         e.traceMovement();
     });
     // Late bullets move after all others, from the previous cell their
     // creator set.
-    forLive(w.projectiles, kProjectilePoolSize, [](Entity& e) {
+    forLive(w.projectiles, kProjectilePoolSize, [&patterns](Entity& e) {
         if (!(e.flags & kEntityLateProjectile)) return;
         e.flags &= ~uint64_t{kEntityLateProjectile};
         const int px = e.prevX;
@@ -150,7 +206,7 @@ void moveProjectiles(World& w) {
         e.beginTurn();
         e.prevX = px;
         e.prevY = py;
-        moveEntity(e);
+        moveEntity(e, patterns);
         e.traceMovement();
     });
 }
@@ -408,6 +464,52 @@ void countTurnStatistics(GameControl& g) {
     g.diedThisTurn = 0;
 }
 
+void testAgainstPlayer(Entity* projectile, Entity& p, const CrossedEdges& playerEdges) {
+    GameControl& g = game();
+    const bool guarded = (p.flags & kEntityGuarded) != 0;
+    if ((guarded && (p.flags & kEntitySkipProjectiles)) || (projectile->flags & kNoTestFlags)) return;
+
+    if (projectile->x == p.x && projectile->y == p.y && !guarded) {
+        if (!(projectile->flags & kEntityNotConsumed)) projectile->flags |= kEntityConsumed;
+        if (p.shieldTimer > 0) {
+            if (!g.simulating) AchievementRegistry::GetInstance().Unlock(StrCode("sc2-flower-inv"), 0);
+            return;
+        }
+        if (p.hitTimer > 0 || p.itemTimer > 0) return;
+        g.turnLocals.largestProjectile = std::max(g.turnLocals.largestProjectile, projectile->attackLevel);
+        return;
+    }
+
+    if ((projectile->flags & kEntityGrazed) || !playerEdges.sharedWith(*projectile)) return;
+    ++g.turnLocals.grazeCount;
+    int64_t points = int64_t{p.grazePoints} + p.grazeBonus + 50;
+    if (g.characterType == kCharacterIce) points = std::min<int64_t>(points, 1100);
+    p.grazePoints = static_cast<int32_t>(std::clamp<int64_t>(points, INT_MIN, INT_MAX));
+    projectile->flags |= kEntityGrazed;
+    playSE("graze-ping");
+    for (int i = 0; i < 5; ++i) {
+        Entity* particle = createParticle(StrCode("ap_bullet_graze_particle"));
+        particle->x = projectile->x;
+        particle->y = projectile->y;
+        particle->prevX = projectile->x;
+        particle->prevY = projectile->y;
+    }
+}
+
+bool predictAgainstPlayer(Entity* projectile, const Entity& p, const CrossedEdges& playerEdges) {
+    if (projectile->flags & kNoTestFlags) return false;
+    if (projectile->x == p.x && projectile->y == p.y) {
+        if (!(projectile->flags & kEntityNotConsumed)) projectile->flags |= kEntityConsumed;
+        if (p.hitTimer > 0 || p.itemTimer > 0 || p.shieldTimer > 0) return false;
+        game().turnLocals.wouldHit = true;
+        return true;
+    }
+    if (!(projectile->flags & kEntityGrazed) && playerEdges.sharedWith(*projectile)) {
+        game().turnLocals.wouldGraze = true;
+    }
+    return false;
+}
+
 // Replays the next turn on the simulation world with every side effect
 // suppressed, and leaves the graze hint on the live player.
 void runGrazePreview(GameControl& g) {
@@ -438,11 +540,13 @@ void runGrazePreview(GameControl& g) {
     } else {
         moveProjectiles(w);
         propagateFreezeThrice();
+        // Nothing the tests do moves the player or changes its edges.
+        const CrossedEdges playerEdges(w.player);
         for (uint64_t group : kGroupOrder) {
             bool hit = false;
             for (Entity& e : w.projectiles) {
                 if (!e.isLive() || (e.flags & kGroupBits) != group) continue;
-                if (predictProjectileAgainstPlayer(&e)) {
+                if (predictAgainstPlayer(&e, w.player, playerEdges)) {
                     hit = true;
                     break;
                 }
@@ -458,66 +562,16 @@ void runGrazePreview(GameControl& g) {
 
 }  // namespace
 
-bool crossedSameEdge(const Entity* a, const Entity* b) {
-    for (int i = 0; i < 8; ++i) {
-        for (int j = 0; j < 9; ++j) {
-            if (a->crossV[i][j] != 0 && a->crossV[i][j] + b->crossV[i][j] == 0) return true;
-        }
-    }
-    for (int i = 0; i < 9; ++i) {
-        for (int j = 0; j < 8; ++j) {
-            if (a->crossH[i][j] != 0 && a->crossH[i][j] == -b->crossH[i][j]) return true;
-        }
-    }
-    return false;
-}
+bool crossedSameEdge(const Entity* a, const Entity* b) { return CrossedEdges(*a).sharedWith(*b); }
 
 void testProjectileAgainstPlayer(Entity* projectile) {
-    GameControl& g = game();
-    Entity& p = g.activeWorld().player;
-    const bool guarded = (p.flags & kEntityGuarded) != 0;
-    if ((guarded && (p.flags & kEntitySkipProjectiles)) || (projectile->flags & kNoTestFlags)) return;
-
-    if (projectile->x == p.x && projectile->y == p.y && !guarded) {
-        if (!(projectile->flags & kEntityNotConsumed)) projectile->flags |= kEntityConsumed;
-        if (p.shieldTimer > 0) {
-            if (!g.simulating) AchievementRegistry::GetInstance().Unlock(StrCode("sc2-flower-inv"), 0);
-            return;
-        }
-        if (p.hitTimer > 0 || p.itemTimer > 0) return;
-        g.turnLocals.largestProjectile = std::max(g.turnLocals.largestProjectile, projectile->attackLevel);
-        return;
-    }
-
-    if ((projectile->flags & kEntityGrazed) || !crossedSameEdge(&p, projectile)) return;
-    ++g.turnLocals.grazeCount;
-    int64_t points = int64_t{p.grazePoints} + p.grazeBonus + 50;
-    if (g.characterType == kCharacterIce) points = std::min<int64_t>(points, 1100);
-    p.grazePoints = static_cast<int32_t>(std::clamp<int64_t>(points, INT_MIN, INT_MAX));
-    projectile->flags |= kEntityGrazed;
-    playSE("graze-ping");
-    for (int i = 0; i < 5; ++i) {
-        Entity* particle = createParticle(StrCode("ap_bullet_graze_particle"));
-        particle->x = projectile->x;
-        particle->y = projectile->y;
-        particle->prevX = projectile->x;
-        particle->prevY = projectile->y;
-    }
+    Entity& p = game().activeWorld().player;
+    testAgainstPlayer(projectile, p, CrossedEdges(p));
 }
 
 bool predictProjectileAgainstPlayer(Entity* projectile) {
-    Entity& p = game().activeWorld().player;
-    if (projectile->flags & kNoTestFlags) return false;
-    if (projectile->x == p.x && projectile->y == p.y) {
-        if (!(projectile->flags & kEntityNotConsumed)) projectile->flags |= kEntityConsumed;
-        if (p.hitTimer > 0 || p.itemTimer > 0 || p.shieldTimer > 0) return false;
-        game().turnLocals.wouldHit = true;
-        return true;
-    }
-    if (!(projectile->flags & kEntityGrazed) && crossedSameEdge(&p, projectile)) {
-        game().turnLocals.wouldGraze = true;
-    }
-    return false;
+    const Entity& p = game().activeWorld().player;
+    return predictAgainstPlayer(projectile, p, CrossedEdges(p));
 }
 
 void cancelAllProjectiles() {
@@ -579,8 +633,10 @@ void GameControl::resolveTurn(int32_t beat, int32_t /*grade: kept in the player'
 
     moveProjectiles(w);
     propagateFreezeThrice();
-    forGroups(w.projectiles, kProjectilePoolSize, [](Entity& e) {
-        if (!(e.flags & (kEntityFrozen | kEntityLateProjectile))) testProjectileAgainstPlayer(&e);
+    // Nothing the tests do moves the player or changes its edges.
+    const CrossedEdges playerEdges(p);
+    forGroups(w.projectiles, kProjectilePoolSize, [&](Entity& e) {
+        if (!(e.flags & (kEntityFrozen | kEntityLateProjectile))) testAgainstPlayer(&e, p, playerEdges);
     });
 
     const int dealt = applyTurnDamage(w, missAssist);
