@@ -7,6 +7,15 @@
 // flip, where the renderer finishes the picture, is left out. Goal: under a
 // quarter of the budget.
 //
+// The screens are the shell's own (CreateMainScreens and CreateWorkScreens,
+// as start-up makes them): the stage backgrounds compose their finishing
+// pass in the work screens, and without them their composed picture named a
+// missing screen, so it was drawn from the current target onto itself (the
+// kit's "a screen cannot be drawn onto itself"). Two untimed frames run
+// first, so the screens' graphs made on first use and the rasteriser's first
+// shader variants are not in the figure, and the library runs frames for at
+// least two seconds.
+//
 // Run headless from anywhere: SDL_VIDEODRIVER=offscreen ./build/bench/ingame_frame_bench
 // (counters: frame_us, ratio_to_budget, live_entities).
 #include <benchmark/benchmark.h>
@@ -20,6 +29,7 @@
 
 #include "bench/full_pools.h"
 #include "engine/core/app_class.h"
+#include "engine/core/main_loop.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "game/world/entities/game_control.h"
@@ -48,7 +58,8 @@ DrawField* OpenGame() {
         AssetGroupSet all;
         all.SetAll();
         graph.LoadAssetGroups(all, false);
-        for (const char* name : {"main-screen", "overlay-screen", "background-layer"}) graph.CreateScreen(name, 1.0);
+        CreateMainScreens(graph);
+        CreateWorkScreens(graph);
         auto* main = new DrawField(32);
         main->initialize(DrawFieldSettings{-1, 1000, 4000, "mainfield", 1280.0, 720.0});
         return main;
@@ -62,6 +73,20 @@ int LiveEntities() {
     return live;
 }
 
+// One frame as the main loop runs it in a stage: the scene with the overlay
+// screen selected, then the field shot into the background layer and the main
+// screen.
+void RunFrame(DrawField* field, int32_t beat) {
+    GameControl& game = GameControl::GetInstance();
+    game.resolveTurn(beat, 0, false);
+    GraphControl::GetInstance().SelectScreen(StrCode("overlay-screen"));
+    game.game(field);
+    field->shoot(StrCode("background-layer"), 0, 9, 0, 0.0, 0.0, 1.0, 0.0);
+    field->shoot(StrCode("main-screen"), 10, 32, 0, 0.0, 0.0, 1.0, 0.0);
+}
+
+constexpr int kWarmUpFrames = 2;
+
 void BM_InGameFrameWithFullPools(benchmark::State& state) {
     DrawField* field = OpenGame();
     if (!field) {
@@ -74,13 +99,15 @@ void BM_InGameFrameWithFullPools(benchmark::State& state) {
 
     double total = 0.0;
     int32_t beat = 0;
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        game.liveWorld = *full;
+        RunFrame(field, ++beat);
+        kit::ScreenFlip();
+    }
     for (auto _ : state) {
         game.liveWorld = *full;
         const auto start = Clock::now();
-        game.resolveTurn(++beat, 0, false);
-        game.game(field);
-        field->shoot(StrCode("background-layer"), 0, 9, 0, 0.0, 0.0, 1.0, 0.0);
-        field->shoot(StrCode("main-screen"), 10, 32, 0, 0.0, 0.0, 1.0, 0.0);
+        RunFrame(field, ++beat);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         kit::ScreenFlip();
         state.SetIterationTime(seconds);
@@ -91,6 +118,6 @@ void BM_InGameFrameWithFullPools(benchmark::State& state) {
     state.counters["ratio_to_budget"] = frame / kFrameBudget;
     state.counters["live_entities"] = LiveEntities();
 }
-BENCHMARK(BM_InGameFrameWithFullPools)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InGameFrameWithFullPools)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

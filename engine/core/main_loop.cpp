@@ -299,10 +299,8 @@ bool OpenArchives(MainLoop& loop) {
     return true;
 }
 
-bool CreateMainScreens(MainLoop& loop) {
-    loop.graph.CreateScreenOnFirstUse("main-screen", 1.0);
-    loop.graph.CreateScreenOnFirstUse("overlay-screen", 1.0);
-    loop.graph.CreateScreenOnFirstUse("background-layer", 1.0);
+bool CreateMainScreensStep(MainLoop& loop) {
+    CreateMainScreens(loop.graph);
     return true;
 }
 
@@ -318,14 +316,8 @@ bool CreateMainField(MainLoop& loop) {
     return true;
 }
 
-bool CreateWorkScreens(MainLoop& loop) {
-    loop.graph.CreateScreenOnFirstUse("tempscreen-1", 1.0);
-    loop.graph.CreateScreenOnFirstUse("tempscreen-2", 1.0);
-    loop.graph.CreateScreenOnFirstUse("tempscreen-3", 1.0);
-    if (loop.graph.FindScreen(StrCode("circular_cache")) == nullptr) {
-        loop.graph.RegisterScreen("circular_cache", StrCode("circular_cache"), CircularCache::kScreenWidth, false,
-                                  false, 1.0);
-    }
+bool CreateWorkScreensStep(MainLoop& loop) {
+    CreateWorkScreens(loop.graph);
     return true;
 }
 
@@ -397,10 +389,10 @@ constexpr Step kStartUp[] = {
     {"start the kit", StartKit},
     {"correct the window sizes", CorrectWindowSizes},
     {"open the archives", OpenArchives},
-    {"create the main screens", CreateMainScreens},
+    {"create the main screens", CreateMainScreensStep},
     {"run the load sequence", RunLoadSequence},
     {"create the main field", CreateMainField},
-    {"create the work screens", CreateWorkScreens},
+    {"create the work screens", CreateWorkScreensStep},
     {"set up the debug displays", SetUpDebugDisplays},
     {"register the patterns", RegisterPatterns},
     {"start the game", StartGame},
@@ -580,6 +572,22 @@ void RunFrames(MainLoop& loop) {
 }
 
 }  // namespace
+
+void CreateMainScreens(GraphControl& graph) {
+    graph.CreateScreenOnFirstUse("main-screen", 1.0);
+    graph.CreateScreenOnFirstUse("overlay-screen", 1.0);
+    graph.CreateScreenOnFirstUse("background-layer", 1.0);
+}
+
+void CreateWorkScreens(GraphControl& graph) {
+    graph.CreateScreenOnFirstUse("tempscreen-1", 1.0);
+    graph.CreateScreenOnFirstUse("tempscreen-2", 1.0);
+    graph.CreateScreenOnFirstUse("tempscreen-3", 1.0);
+    if (graph.FindScreen(StrCode("circular_cache")) == nullptr) {
+        graph.RegisterScreen("circular_cache", StrCode("circular_cache"), CircularCache::kScreenWidth, false, false,
+                             1.0);
+    }
+}
 
 void RecordStepTime(const StepTime& step) {
     Engine& engine = Engine::Current();

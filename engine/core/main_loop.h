@@ -15,6 +15,7 @@
 
 class DrawField;
 class FileHandler;
+class GraphControl;
 
 struct SceneEntries {
     // Scene 0: 0 stay, 1 start a run, 2 start a run at the chosen stage, 3 a
@@ -67,6 +68,18 @@ inline constexpr int kWindowIconId = 52149;
 // handed to the kit. Only modes 1 to 4 are given; 0 leaves the kit's choice;
 // any other value is stored back as 0. An absent key is left absent.
 void ApplyAudioOutputMode();
+
+// Start-up steps: the named screens the shell shoots and presents
+// ("main-screen", "overlay-screen", "background-layer"; before the load
+// sequence), and the work screens the scenes draw into ("tempscreen-1" to
+// "tempscreen-3", where the stage backgrounds compose their finishing pass,
+// and the circular-sprite cache; after it). Each screen's graph is made when
+// it is first selected. Code that runs a scene without the shell (the
+// benchmarks) creates the same screens through these, so a scene never finds
+// one missing: a sprite job naming a missing screen draws the current target,
+// which the kit refuses to draw onto itself.
+void CreateMainScreens(GraphControl& graph);
+void CreateWorkScreens(GraphControl& graph);
 
 // The wall time of one start-up or shut-down step.
 struct StepTime {

@@ -12,6 +12,7 @@
 
 #include "engine/core/app_class.h"
 #include "engine/core/engine.h"
+#include "engine/core/main_loop.h"
 #include "engine/media/draw_job_execution.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
@@ -269,6 +270,19 @@ TEST_F(StageBackgroundsTest, FinishingPassComposesTheLayersIntoTheThirdScreen) {
     EXPECT_EQ(order[13], DrawFamily::Screen);
     EXPECT_EQ(RecordedDraws()[13].id, kHazeScreen);
     EXPECT_EQ(RecordedDraws()[14].id, kPatternScreen);
+}
+
+// The finishing pass draws into and composes from the shell's work screens,
+// which start-up's own step makes: code that runs the draw pass without the
+// shell (the benchmarks) creates them through it. Without them the composed
+// picture, a sprite of a missing screen, is drawn from the current target
+// onto itself.
+TEST_F(StageBackgroundsTest, FinishingPassScreensAreTheOnesStartUpMakes) {
+    GraphControl shell;
+    CreateMainScreens(shell);
+    CreateWorkScreens(shell);
+    for (StringCode screen : {kHazeScreen, kPatternScreen, kComposedScreen})
+        EXPECT_NE(shell.FindScreen(screen), nullptr) << std::hex << screen;
 }
 
 // ---- scenario 1 stage 4 ----
