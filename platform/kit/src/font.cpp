@@ -19,6 +19,7 @@
 #include "kit/graphics.h"
 #include "kit/window.h"
 #include "kit/log.h"
+#include "render_core.h"
 
 namespace kit {
 namespace {
@@ -40,13 +41,13 @@ struct Glyph {
     GlyphPicture edgePicture;
 };
 
-// An atlas page: glyph pictures as white coverage, premultiplied, packed in
-// shelves with a transparent gutter so bilinear draws do not bleed. All the
-// glyphs of a string (edge and characters) usually sit on one page, so the
-// renderer draws the string in one batch. The coverage stays here, one byte
-// a pixel (white premultiplied is the coverage in all four channels), so
-// that the page image can be made again after new glyphs or a renderer
-// restart.
+// An atlas page: glyph pictures as coverage, packed in shelves with a
+// transparent gutter so bilinear draws do not bleed. All the glyphs of a
+// string (edge and characters) usually sit on one page, so the renderer
+// draws the string in one batch. The page image is a coverage image, one
+// byte a texel, that draws as white premultiplied (the coverage in all four
+// channels) tinted by the draw colour. The coverage stays here too, so that
+// the page image can be made again after new glyphs or a renderer restart.
 struct AtlasPage {
     int side = 0;
     std::vector<uint8_t> coverage;
@@ -458,14 +459,10 @@ void Prepare(Font& font, const std::vector<uint32_t>& text) {
         if (font.edge > 0) g.edgePicture = PlaceGlyph(font, true, cp);
         g.rendered = true;
     }
-    std::vector<uint8_t> rgba;  // only while a page is made
     for (AtlasPage& page : font.pages) {
         if (!page.dirty && IsImageAlive(page.image)) continue;
         if (page.image != -1) DeleteImage(page.image);
-        rgba.resize(page.coverage.size() * 4);
-        for (size_t i = 0; i < page.coverage.size(); ++i)
-            std::memset(&rgba[i * 4], page.coverage[i], 4);
-        page.image = MakeImageFromRgba(page.side, page.side, rgba.data(), true);
+        page.image = detail::MakeCoverageImage(page.side, page.side, page.coverage.data());
         page.dirty = false;
     }
 }
