@@ -161,7 +161,7 @@ TEST(NullRenderer, BehavesAsGlEsWithoutAContextOrPixels) {
     EXPECT_EQ(ChildValue(null, "view-after-parent"), "0");
     EXPECT_EQ(ChildValue(null, "font"), "1");
     EXPECT_NE(ChildValue(null, "text-width"), "0");
-    EXPECT_EQ(ChildValue(null, "glyph-page-bytes"), "262144") << "one 512 x 512 page, one byte a texel";
+    EXPECT_EQ(ChildValue(null, "glyph-page-bytes"), "32768") << "one page of 512 x 64 texels, one byte each";
     for (const char* name : {"view", "view-outside", "view-w", "view-h", "same-image-calls", "mixed-calls",
                              "blend-and-blur-calls", "dead-draw", "dead-draw-log-lines", "view-after-parent",
                              "font", "text-width", "line-spacing", "text-draw", "text-calls",
