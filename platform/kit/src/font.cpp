@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -19,12 +20,15 @@
 #include "kit/graphics.h"
 #include "kit/window.h"
 #include "kit/log.h"
+#include "render_core.h"
 
 namespace kit {
 namespace {
 
 // The default font's start: the packaged face at the kit's usual 16 pixels.
 constexpr int kDefaultSize = 16;
+// The fewest rows a glyph page's image holds.
+constexpr int kMinPageHeight = 16;
 
 // Where a glyph's picture sits on one of its font's atlas pages; page -1
 // for a glyph that draws nothing (a space).
@@ -40,15 +44,20 @@ struct Glyph {
     GlyphPicture edgePicture;
 };
 
-// An atlas page: glyph pictures as white coverage, premultiplied, packed in
-// shelves with a transparent gutter so bilinear draws do not bleed. All the
-// glyphs of a string (edge and characters) usually sit on one page, so the
-// renderer draws the string in one batch. The coverage stays here, one byte
-// a pixel (white premultiplied is the coverage in all four channels), so
-// that the page image can be made again after new glyphs or a renderer
-// restart.
+// An atlas page: glyph pictures as coverage, packed in shelves with a
+// transparent gutter so bilinear draws do not bleed. All the glyphs of a
+// string (edge and characters) usually sit on one page, so the renderer
+// draws the string in one batch. The page image is a coverage image, one
+// byte a texel, that draws as white premultiplied (the coverage in all four
+// channels) tinted by the draw colour. The coverage stays here too, so that
+// the page image can be made again after new glyphs or a renderer restart.
+// Shelves are packed within a side x side square, but the image holds only
+// the rows in use so far, its height the power of two above them (at least
+// one transparent row under the last shelf): a font that shows a few words
+// keeps a strip, not the whole square. Glyph positions never move as it grows.
 struct AtlasPage {
     int side = 0;
+    int height = 0;  // rows of `coverage` and of the image
     std::vector<uint8_t> coverage;
     int image = -1;
     bool dirty = true;
@@ -402,7 +411,6 @@ int Reserve(Font& font, int w, int h, int* x, int* y) {
         AtlasPage page;
         page.side = 512;
         while (page.side < 4096 && (page.side / cell) * (page.side / cell) < 64) page.side *= 2;
-        page.coverage.assign(static_cast<size_t>(page.side) * page.side, 0);
         font.pages.push_back(std::move(page));
     }
     AtlasPage& p = font.pages.back();
@@ -411,6 +419,15 @@ int Reserve(Font& font, int w, int h, int* x, int* y) {
     *y = p.penY;
     p.penX += w + 1;
     if (h > p.shelfHeight) p.shelfHeight = h;
+    // Rows down to the transparent one under this picture, in a power of two
+    // (texture coordinates stay exact binary fractions, as on the square).
+    const int rows = p.penY + h + 1;
+    int height = std::max(p.height, kMinPageHeight);
+    while (height < rows) height *= 2;
+    if (height != p.height) {
+        p.height = std::min(height, p.side);
+        p.coverage.resize(static_cast<size_t>(p.side) * p.height, 0);
+    }
     p.dirty = true;
     return static_cast<int>(font.pages.size() - 1);
 }
@@ -458,14 +475,11 @@ void Prepare(Font& font, const std::vector<uint32_t>& text) {
         if (font.edge > 0) g.edgePicture = PlaceGlyph(font, true, cp);
         g.rendered = true;
     }
-    std::vector<uint8_t> rgba;  // only while a page is made
     for (AtlasPage& page : font.pages) {
+        if (page.height == 0) continue;  // nothing could be placed on it
         if (!page.dirty && IsImageAlive(page.image)) continue;
         if (page.image != -1) DeleteImage(page.image);
-        rgba.resize(page.coverage.size() * 4);
-        for (size_t i = 0; i < page.coverage.size(); ++i)
-            std::memset(&rgba[i * 4], page.coverage[i], 4);
-        page.image = MakeImageFromRgba(page.side, page.side, rgba.data(), true);
+        page.image = detail::MakeCoverageImage(page.side, page.height, page.coverage.data());
         page.dirty = false;
     }
 }

@@ -248,7 +248,8 @@ void StartLoader() {
     }
 }
 
-int FinishRoot(int index, int w, int h, const uint8_t* rgba, bool premultiplied, bool screen, bool alpha) {
+int FinishRoot(int index, int w, int h, const uint8_t* pixels, bool premultiplied, bool screen, bool alpha,
+               TexelFormat format = TexelFormat::Rgba8) {
     ImageRecord& rec = g_images[index];
     rec.alive = true;
     rec.isScreen = screen;
@@ -256,7 +257,8 @@ int FinishRoot(int index, int w, int h, const uint8_t* rgba, bool premultiplied,
     rec.x = rec.y = 0;
     rec.w = w;
     rec.h = h;
-    if (!MakeSurface(rec.surface, w, h, rgba, screen)) {
+    rec.surface.format = format;
+    if (!MakeSurface(rec.surface, w, h, pixels, screen)) {
         rec.alive = false;
         LogMessage(LogLevel::Error, "kit::MakeImage", "could not create a %d x %d surface", w, h);
         return -1;
@@ -328,6 +330,11 @@ const PixelSpans* SpansOfTexture(GLuint tex) {
 }
 
 std::vector<ImageRecord>& Images() { return g_images; }
+
+int MakeCoverageImage(int width, int height, const uint8_t* coverage) {
+    if (!RendererReady() || width < 1 || height < 1 || !coverage) return -1;
+    return FinishRoot(NewRecord(), width, height, coverage, true, false, true, TexelFormat::Coverage8);
+}
 
 ImageRecord* Record(int handle) {
     int i = IndexOf(handle);
@@ -577,7 +584,7 @@ ImageMemory GetImageMemory() {
     for (size_t i = 0; i < g_images.size(); ++i) {
         const ImageRecord& rec = g_images[i];
         if (!rec.alive || rec.root != static_cast<int>(i)) continue;
-        const int64_t bytes = int64_t{rec.w} * rec.h * 4;
+        const int64_t bytes = int64_t{rec.w} * rec.h * BytesPerTexel(rec.surface.format);
         if (rec.isScreen) {
             ++memory.screens;
             memory.screenBytes += bytes;

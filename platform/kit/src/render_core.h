@@ -9,6 +9,13 @@
 
 namespace kit::detail {
 
+// How a surface's texels are stored. Coverage8 is one byte a texel (a
+// glyph page's coverage): the texture is made to read as premultiplied white,
+// (c, c, c, c), in every shader that samples it, and a read-back gives those
+// four channels, so it draws exactly as an RGBA8 texture of that content.
+enum class TexelFormat : uint8_t { Rgba8, Coverage8 };
+inline int BytesPerTexel(TexelFormat f) { return f == TexelFormat::Coverage8 ? 1 : 4; }
+
 // A GL texture with its size, owned by an image or a screen (or the back
 // buffer). Screens and the back buffer also own a framebuffer.
 struct Surface {
@@ -18,6 +25,7 @@ struct Surface {
     int h = 0;
     bool premultiplied = true;
     bool hasAlpha = true;
+    TexelFormat format = TexelFormat::Rgba8;  // set before the surface is made
 };
 
 // Columns first to last of one row of an image; first > last for none.
@@ -215,7 +223,9 @@ void GlPresent(const PresentPlan& plan, int w, int h);
 int GlGraphBlend(const GraphBlendPass& pass);
 int GlFilter(const FilterPass& pass);
 
-// Surfaces through the backend; MakeSurface sets the size first.
+// Surfaces through the backend; MakeSurface sets the size first. `rgba`
+// holds rows of the surface's format (four bytes a texel, or one for a
+// Coverage8 surface), or is null.
 bool MakeSurface(Surface& s, int w, int h, const uint8_t* rgba, bool withFbo);
 void FreeSurface(Surface& s);
 void ClearSurface(const Surface& s, float r, float g, float b, float a);
@@ -276,6 +286,11 @@ bool ResizeBackBuffer(int w, int h);
 void PresentBackBuffer(int drawableW, int drawableH);
 // The window's pixels as the last present left them (see readWindow).
 bool ReadWindowPixels(int drawableW, int drawableH, uint8_t* out);
+
+// An image of one byte of coverage a texel (rows top first), drawn, blended
+// and read back as the premultiplied RGBA image (c, c, c, c) of it: a glyph
+// page at a quarter of the memory. -1 as MakeImageFromRgba fails.
+int MakeCoverageImage(int width, int height, const uint8_t* coverage);
 
 // Image upload of finished asynchronous loads.
 void FinishAsyncLoads(bool wait);

@@ -352,11 +352,20 @@ void GlFreeSurface(Surface& s) {
     s.tex = 0;
 }
 
-bool GlMakeSurface(Surface& s, const uint8_t* rgba, bool withFbo) {
+bool GlMakeSurface(Surface& s, const uint8_t* pixels, bool withFbo) {
     glGenTextures(1, &s.tex);
     glBindTexture(GL_TEXTURE_2D, s.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.w, s.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (s.format == TexelFormat::Coverage8) {
+        // One channel; the swizzle makes every sampler (sprites, graph blends,
+        // filters) read it as premultiplied white (c, c, c, c).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, s.w, s.h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+        for (GLenum channel :
+             {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
+            glTexParameteri(GL_TEXTURE_2D, channel, GL_RED);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.w, s.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -513,6 +522,12 @@ bool GlReadPixels(const Surface& s, int x, int y, int w, int h, uint8_t* out) {
     glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (temp) glDeleteFramebuffers(1, &temp);
+    // A read ignores the swizzle: (c, 0, 0, 255) comes back, given as the
+    // (c, c, c, c) that draws see.
+    if (s.format == TexelFormat::Coverage8) {
+        const size_t texels = static_cast<size_t>(w) * h;
+        for (size_t i = 0; i < texels; ++i) std::memset(out + i * 4 + 1, out[i * 4], 3);
+    }
     return true;
 }
 

@@ -294,6 +294,30 @@ TEST_F(FontTest, GlyphsBeyondTheFirstAtlasPageStillDraw) {
     kit::DeleteFont(h);
 }
 
+// A glyph page is a coverage image: one byte a texel in the kit's memory
+// count (a quarter of an RGBA page), made at the first draw, and only as tall
+// as its shelves need (a power of two).
+TEST_F(FontTest, GlyphPagesCountOneByteATexel) {
+    dir_.Write("small.dft", "size=16\n");
+    const int h = kit::LoadFontData((dir_.path() / "small.dft").string().c_str(), 0);
+    ASSERT_NE(h, -1);
+    test_support::EnsureKitWindow();
+    const int screen = kit::MakeScreen(64, 32, true);
+    kit::SetDrawScreen(screen);
+    const kit::ImageMemory before = kit::GetImageMemory();
+    kit::DrawString(0, 0, "Ag開", 0xFFFFFF, h);
+    const kit::ImageMemory after = kit::GetImageMemory();
+    // A 16-pixel font's page is the narrowest, 512 texels wide (room for at
+    // least 64 of its largest pictures in a square); one shelf of three
+    // glyphs, about 24 rows with its gutters, takes 32 rows.
+    EXPECT_EQ(after.images - before.images, 1);
+    EXPECT_EQ(after.imageBytes - before.imageBytes, 512 * 32);
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::DeleteImage(screen);
+    kit::DeleteFont(h);
+    EXPECT_EQ(kit::GetImageMemory().imageBytes, before.imageBytes) << "the page goes with its font";
+}
+
 }  // namespace
 
 namespace {

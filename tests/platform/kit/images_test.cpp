@@ -2,14 +2,19 @@
 // conversion, failures, views dying with their parent, screens as targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "kit/graphics.h"
 #include "kit/log.h"
 #include "kit/shapes.h"
 #include "kit/window.h"
+#include "platform/kit/src/render_core.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/temp_dir.h"
 
@@ -369,6 +374,206 @@ TEST_F(Images, TheBackBufferKnowsItsLastClearUntilSomethingIsDrawn) {
     kit::SetBackgroundColor(0, 0, 0);
     kit::DeleteImage(picture);
     kit::DeleteImage(screen);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- coverage images (glyph pages): one byte a texel ------------------------
+
+// A coverage image draws as the premultiplied RGBA image (c, c, c, c) of its
+// coverage did: the same draw into two screens of the same content, one from
+// the coverage image and one from its RGBA twin, must give the same bytes,
+// under every draw state glyphs meet.
+struct CoverageCase {
+    const char* name;
+    int mode;
+    int param;
+    int bright[3];
+    bool silhouette;
+    int alphaTestCmp;  // -1 off
+    bool bilinearTurned;  // bilinear, scaled and turned (else nearest, 1:1)
+    bool trans;
+};
+
+void PrintTo(const CoverageCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr int kCoverageSide = 24;
+constexpr int kTargetSide = 48;
+constexpr uint8_t kBackground[4] = {60, 150, 230, 200};
+
+// Every value 0..255 over the picture, with a transparent border as a glyph
+// page has.
+std::vector<uint8_t> CoveragePattern() {
+    std::vector<uint8_t> c(static_cast<size_t>(kCoverageSide) * kCoverageSide, 0);
+    for (int y = 1; y < kCoverageSide - 1; ++y)
+        for (int x = 1; x < kCoverageSide - 1; ++x)
+            c[static_cast<size_t>(y) * kCoverageSide + x] = static_cast<uint8_t>((x * 37 + y * 11) % 256);
+    c[static_cast<size_t>(1) * kCoverageSide + 1] = 255;
+    return c;
+}
+
+int RgbaTwin(const std::vector<uint8_t>& coverage) {
+    std::vector<uint8_t> rgba(coverage.size() * 4);
+    for (size_t i = 0; i < coverage.size(); ++i) std::fill_n(&rgba[i * 4], 4, coverage[i]);
+    return kit::MakeImageFromRgba(kCoverageSide, kCoverageSide, rgba.data(), true);
+}
+
+test_support::Pixels DrawnWith(const CoverageCase& c, int image) {
+    const int screen = kit::MakeScreen(kTargetSide, kTargetSide, true);
+    test_support::FillScreen(screen, kBackground[0], kBackground[1], kBackground[2], kBackground[3]);
+    kit::SetDrawScreen(screen);
+    kit::SetDrawBlendMode(c.mode, c.param);
+    kit::SetDrawBright(c.bright[0], c.bright[1], c.bright[2]);
+    kit::SetIgnoreImageColor(c.silhouette);
+    kit::SetDrawAlphaTest(c.alphaTestCmp, 100);
+    kit::SetDrawMode(c.bilinearTurned ? kit::kDrawModeBilinear : kit::kDrawModeNearest);
+    if (c.bilinearTurned)
+        kit::DrawRotaImageF(24.3f, 23.7f, 1.6, 0.4, image, c.trans);
+    else
+        kit::DrawImage(8, 8, image, c.trans);
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::SetDrawBlendMode(0, 255);
+    kit::SetDrawBright(255, 255, 255);
+    kit::SetIgnoreImageColor(false);
+    kit::SetDrawAlphaTest(-1, 0);
+    kit::SetDrawMode(kit::kDrawModeNearest);
+    test_support::Pixels px = ReadBack(screen);
+    kit::DeleteImage(screen);
+    return px;
+}
+
+class CoverageImages : public Images, public ::testing::WithParamInterface<CoverageCase> {};
+
+TEST_P(CoverageImages, DrawExactlyAsTheirRgbaTwin) {
+    const CoverageCase& c = GetParam();
+    const std::vector<uint8_t> coverage = CoveragePattern();
+    const int page = kit::detail::MakeCoverageImage(kCoverageSide, kCoverageSide, coverage.data());
+    const int twin = RgbaTwin(coverage);
+    ASSERT_NE(page, -1);
+    ASSERT_NE(twin, -1);
+    const test_support::Pixels fromPage = DrawnWith(c, page);
+    const test_support::Pixels fromTwin = DrawnWith(c, twin);
+    ASSERT_EQ(fromPage.rgba.size(), fromTwin.rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < fromPage.rgba.size(); ++i) differing += fromPage.rgba[i] != fromTwin.rgba[i];
+    EXPECT_EQ(differing, 0) << c.name;
+
+    // Interior texels of the 1:1 draws against the blend table's formula:
+    // the texel is (c, c, c, c) premultiplied white tinted by the draw. The
+    // blend stage works on bytes (the shader's colour and alpha, the
+    // destination's share), each rounded one way or the other, so a pixel
+    // must lie between the formula with every byte taken down and with every
+    // byte taken up; every coverage value is met, the worst rounding too.
+    if (!c.bilinearTurned && !c.silhouette && c.alphaTestCmp == -1 && c.trans &&
+        (c.mode == 17 || c.mode == 2 || c.mode == 18)) {
+        const double p = c.param / 255.0;
+        for (int y = 1; y < kCoverageSide - 1; ++y) {
+            for (int x = 1; x < kCoverageSide - 1; ++x) {
+                const double cov = coverage[static_cast<size_t>(y) * kCoverageSide + x];
+                const uint8_t* got = fromPage.at(8 + x, 8 + y);
+                const double srcAlpha = cov * p;
+                for (int ch = 0; ch < 4; ++ch) {
+                    const double src = ch == 3 ? srcAlpha : cov * c.bright[ch] / 255.0 * p;
+                    const double d = kBackground[ch];
+                    double low, high;
+                    if (c.mode == 17) {
+                        low = std::floor(src) + std::floor(d * (255 - std::ceil(srcAlpha)) / 255);
+                        high = std::ceil(src) + std::ceil(d * (255 - std::floor(srcAlpha)) / 255);
+                    } else if (ch == 3) {  // the add modes keep the target's alpha
+                        low = high = d;
+                    } else {
+                        low = std::min(255.0, d + std::floor(src));
+                        high = std::min(255.0, d + std::ceil(src));
+                    }
+                    ASSERT_GE(got[ch], low) << c.name << " at " << x << "," << y << " channel " << ch;
+                    ASSERT_LE(got[ch], high) << c.name << " at " << x << "," << y << " channel " << ch;
+                }
+            }
+        }
+    }
+    kit::DeleteImage(page);
+    kit::DeleteImage(twin);
+}
+
+const CoverageCase kCoverageCases[] = {
+    {"premultiplied alpha (text)", 17, 255, {255, 255, 255}, false, -1, false, true},
+    {"premultiplied alpha tinted, faded", 17, 180, {250, 128, 20}, false, -1, false, true},
+    {"premultiplied alpha, turned bilinear", 17, 220, {90, 200, 255}, false, -1, true, true},
+    {"alpha", 1, 200, {255, 64, 128}, false, -1, false, true},
+    {"alpha, turned bilinear", 1, 255, {255, 255, 255}, false, -1, true, true},
+    {"add", 2, 160, {255, 200, 100}, false, -1, false, true},
+    {"subtract", 3, 200, {120, 255, 30}, false, -1, false, true},
+    {"multiply", 11, 255, {200, 100, 50}, false, -1, false, true},
+    {"alpha x4", 12, 100, {255, 255, 255}, false, -1, false, true},
+    {"add x4", 13, 70, {255, 128, 0}, false, -1, false, true},
+    {"copy", 14, 255, {255, 255, 255}, false, -1, false, true},
+    {"none", 0, 255, {200, 200, 200}, false, -1, false, true},
+    {"premultiplied add", 18, 200, {255, 255, 255}, false, -1, false, true},
+    {"premultiplied subtract", 19, 255, {40, 80, 160}, false, -1, false, true},
+    {"premultiplied add x4", 22, 60, {255, 255, 255}, false, -1, true, true},
+    {"premultiplied alpha, alpha write off", 288 + 17, 255, {255, 255, 255}, false, -1, false, true},
+    {"silhouette", 17, 255, {255, 0, 0}, true, -1, false, true},
+    {"silhouette, straight alpha, turned", 1, 230, {0, 255, 0}, true, -1, true, true},
+    {"alpha test greater", 17, 255, {255, 255, 255}, false, 5, false, true},
+    {"alpha test less or equal, turned", 1, 255, {255, 255, 255}, false, 4, true, true},
+    {"opaque", 17, 255, {255, 255, 255}, false, -1, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, CoverageImages, ::testing::ValuesIn(kCoverageCases),
+                         [](const ::testing::TestParamInfo<CoverageCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+// Read-back, graph blends and filters see the coverage as (c, c, c, c) too,
+// and the memory count takes one byte a texel.
+TEST_F(Images, CoverageImageReadsBackBlendsAndCountsAsOneByteATexel) {
+    const std::vector<uint8_t> coverage = CoveragePattern();
+    const kit::ImageMemory before = kit::GetImageMemory();
+    const int page = kit::detail::MakeCoverageImage(kCoverageSide, kCoverageSide, coverage.data());
+    ASSERT_NE(page, -1);
+    const kit::ImageMemory now = kit::GetImageMemory();
+    EXPECT_EQ(now.images - before.images, 1);
+    EXPECT_EQ(now.imageBytes - before.imageBytes, kCoverageSide * kCoverageSide) << "one byte a texel";
+    const int twin = RgbaTwin(coverage);
+
+    const test_support::Pixels stored = ReadBack(page);
+    ASSERT_EQ(stored.w, kCoverageSide);
+    ASSERT_EQ(stored.h, kCoverageSide);
+    for (int y = 0; y < kCoverageSide; ++y) {
+        for (int x = 0; x < kCoverageSide; ++x) {
+            const uint8_t c = coverage[static_cast<size_t>(y) * kCoverageSide + x];
+            for (int ch = 0; ch < 4; ++ch) ASSERT_EQ(stored.at(x, y)[ch], c) << x << "," << y;
+        }
+    }
+    const int view = kit::DeriveImage(2, 3, 5, 4, page);
+    const test_support::Pixels part = ReadBack(view);
+    ASSERT_EQ(part.w, 5);
+    EXPECT_EQ(part.at(1, 1)[2], coverage[static_cast<size_t>(4) * kCoverageSide + 3]);
+
+    // A graph blend (premultiplied normal) and a filter (invert) reading the
+    // page or its twin.
+    auto throughPasses = [](int image) {
+        const int under = kit::MakeScreen(kCoverageSide, kCoverageSide, true);
+        test_support::FillScreen(under, kBackground[0], kBackground[1], kBackground[2], kBackground[3]);
+        const int blended = kit::MakeScreen(kCoverageSide, kCoverageSide, true);
+        const int filtered = kit::MakeScreen(kCoverageSide, kCoverageSide, true);
+        EXPECT_EQ(kit::GraphBlendBlt(under, image, blended, 200, 17), 0);
+        EXPECT_EQ(kit::FilterBlt(image, filtered, 6), 0);
+        std::vector<uint8_t> both = ReadBack(blended).rgba;
+        const std::vector<uint8_t> second = ReadBack(filtered).rgba;
+        both.insert(both.end(), second.begin(), second.end());
+        for (int s : {under, blended, filtered}) kit::DeleteImage(s);
+        return both;
+    };
+    EXPECT_EQ(throughPasses(page), throughPasses(twin));
+    kit::DeleteImage(page);
+    kit::DeleteImage(twin);
+    EXPECT_EQ(kit::GetImageMemory().imageBytes, before.imageBytes);
 }
 
 }  // namespace

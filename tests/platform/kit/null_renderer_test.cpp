@@ -130,7 +130,9 @@ TEST(NullRendererChild, ReportTheSequence) {
     say("text-width", kit::GetStringWidth("Marchers 行進", font));
     say("line-spacing", kit::GetFontLineSpacing(font));
     kit::SetDrawScreen(screen);
+    const int64_t imageBytes = kit::GetImageMemory().imageBytes;
     say("text-draw", kit::DrawString(0, 0, "Marchers 行進", 0xffffff, font, 0x000000));
+    say("glyph-page-bytes", kit::GetImageMemory().imageBytes - imageBytes);
     kit::ScreenFlip();
     say("text-calls", kit::GetDrawCallCount());
     {
@@ -159,9 +161,11 @@ TEST(NullRenderer, BehavesAsGlEsWithoutAContextOrPixels) {
     EXPECT_EQ(ChildValue(null, "view-after-parent"), "0");
     EXPECT_EQ(ChildValue(null, "font"), "1");
     EXPECT_NE(ChildValue(null, "text-width"), "0");
+    EXPECT_EQ(ChildValue(null, "glyph-page-bytes"), "32768") << "one page of 512 x 64 texels, one byte each";
     for (const char* name : {"view", "view-outside", "view-w", "view-h", "same-image-calls", "mixed-calls",
                              "blend-and-blur-calls", "dead-draw", "dead-draw-log-lines", "view-after-parent",
-                             "font", "text-width", "line-spacing", "text-draw", "text-calls"}) {
+                             "font", "text-width", "line-spacing", "text-draw", "text-calls",
+                             "glyph-page-bytes"}) {
         EXPECT_EQ(ChildValue(null, name), ChildValue(gles, name)) << name;
     }
     EXPECT_EQ(ChildValue(null, "png-sound"), "302") << "the size comes from the header";

@@ -82,10 +82,11 @@ int DeleteImage(int handle);
 int GetImageSize(int handle, int* width, int* height);
 bool IsImageAlive(int handle);
 
-// The pixel storage the kit holds, four bytes a pixel: images (loaded, made
-// from pixels, the fonts' glyph pages; views share their parent's and count
-// nothing) and screens (the back buffer included). An image still loading
-// counts once it is decoded.
+// The pixel storage the kit holds: images (loaded or made from pixels, four
+// bytes a pixel; the fonts' glyph pages, one byte a pixel of coverage; views
+// share their parent's and count nothing) and screens (the back buffer
+// included, four bytes a pixel). An image still loading counts once it is
+// decoded.
 struct ImageMemory {
     int images = 0;
     int64_t imageBytes = 0;
