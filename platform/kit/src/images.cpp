@@ -266,8 +266,8 @@ int FinishRoot(int index, int w, int h, const uint8_t* pixels, bool premultiplie
     rec.surface.premultiplied = premultiplied;
     rec.surface.hasAlpha = alpha;
     rec.spans = {};
-    if (rgba != nullptr && !screen) {
-        rec.spans = FindPixelSpans(rgba, w, h);
+    if (pixels != nullptr && !screen && format == TexelFormat::Rgba8) {
+        rec.spans = FindPixelSpans(pixels, w, h);
         g_spansOfTexture[rec.surface.tex] = index;
     }
     if (screen) ClearSurface(rec.surface, 0, 0, 0, alpha ? 0.0f : 1.0f);
