@@ -182,7 +182,8 @@ public:
     int RegisterScreen(const char* name, uint64_t code, int logicalWidth, bool keepsWorkScreens,
                        bool followsInternalScale, double scale);
     // New graphs at the current internal scale for every screen of its own;
-    // borrowed screens that held an old graph take the new one. 0.
+    // borrowed screens that held an old graph take the new one; work screens
+    // of sizes no screen has now are released (their sizes stay known). 0.
     int RecreateScreens();
     // Makes the screen the draw target and `currentScreen`. -1 for a code
     // that is not a screen: the back buffer becomes the target.
@@ -255,6 +256,7 @@ private:
     // The draw globals, font scale and `currentScreen` of a selected screen.
     void TakeScreenState(ScreenInfo& screen);
     void MakeWorkSprites();
+    void ReleaseUnkeptWorkScreens();
     // A sprite row of the dictionary, already split.
     void ImportSpriteRow(int line, int version, const std::vector<std::string>& fields,
                          std::vector<uint64_t>& cutFamilies);

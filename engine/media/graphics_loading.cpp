@@ -131,10 +131,13 @@ int GraphControl::UnloadAssetGroups(AssetGroupSet groups) {
     if (NothingToDo(*this, groups, kUnloadSource)) return 0;
     const AssetGroupSet request = Intersect(Intersect(groups, assetGroups), loadedGroups);
     Log::Info(kUnloadSource, "Unloading assetgroup(s): [ %s ]", request.ToString().c_str());
+    // A file shared with a group that stays loaded stays with it.
+    AssetGroupSet staying = loadedGroups;
+    staying.Subtract(request);
     std::unordered_set<int> released;
     for (const uint64_t key : spriteFileOrder) {
         SpriteFile& file = *spriteFiles.at(key);
-        if (!file.groups.Intersects(request)) continue;
+        if (!file.groups.Intersects(request) || file.groups.Intersects(staying)) continue;
         // Sub-images die with their file's image.
         for (const int index : file.spriteInfos) {
             SpriteInfo& sprite = spriteInfoTable[index];

@@ -14,12 +14,9 @@
 
 Primitive& Primitive::GetInstance() { return Engine::Current().primitive; }
 
-// Releases the circle images.
+// Releases the circle images (with the screens they are cut from).
 Primitive::~Primitive() {
-    for (int32_t image : circleImages) {
-        if (image != -1) kit::DeleteImage(image);
-    }
-    if (circleScreen != -1) kit::DeleteImage(circleScreen);
+    for (int32_t screen : circleScreens) kit::DeleteImage(screen);
 }
 
 // The magnification follows the current internal scale, so shapes drawn at
@@ -343,38 +340,44 @@ void Primitive::DeleteQueuedJob(int id) {
 }
 
 int Primitive::PrepareCircleImages() {
-    if (circleScreen != -1) return circleScreen;
-    circleScreen = kit::MakeScreen(1539, 1026, true);
+    if (!circlesPrepared) circleImages.assign(kCircleImages, -1);
+    circlesPrepared = true;
+    return 0;
+}
+
+// Each circle is drawn as on the one 1539 x 1026 screen of all ten that the
+// design describes, at (1 + r, 1 + r) with a one-pixel margin, so it is the
+// same picture; the 1024-pixel circle is made only when a circle that large
+// is drawn.
+int Primitive::CircleImage(int k) {
+    if (!circlesPrepared || k < 0 || k >= kCircleImages) return -1;
+    if (circleImages[k] != -1) return circleImages[k];
+    const int r = 1 << k;
+    const int screen = kit::MakeScreen(2 * r + 2, 2 * r + 2, true);
+    if (screen == -1) return -1;
     PushDrawState();
-    kit::SetDrawScreen(circleScreen);
+    kit::SetDrawScreen(screen);
     kit::SetDrawBright(255, 255, 255);
     kit::SetDrawBlendMode(17, 255);
     kit::ClearDrawScreen();
-    circleImages.assign(kCircleImages, -1);
-    int px = 1, py = 1;
-    int step = 1;
-    for (int r = 512, k = 9; r >= 1; r /= 2, --k, ++step) {
-        kit::DrawCircleAA(static_cast<float>(px + r), static_cast<float>(py + r), static_cast<float>(r - 1), 1024,
-                          0xffffff, true);
-        circleImages[k] = kit::DeriveImage(px, py, 2 * r, 2 * r, circleScreen);
-        if (step % 2 == 1) {
-            px += 2 * r + 1;
-        } else {
-            py += 2 * r + 1;
-        }
-    }
+    kit::DrawCircleAA(static_cast<float>(1 + r), static_cast<float>(1 + r), static_cast<float>(r - 1), 1024, 0xffffff,
+                      true);
     PopDrawState();
-    return circleScreen;
+    circleImages[k] = kit::DeriveImage(1, 1, 2 * r, 2 * r, screen);
+    circleScreens.push_back(screen);
+    return circleImages[k];
 }
 
 int Primitive::QueueCircleSprite(double x, double y, double radius) {
-    if (circleScreen == -1 || boundField == nullptr) return 0;
+    if (!circlesPrepared || boundField == nullptr) return 0;
     int k = 0;
     while (k < 9 && static_cast<double>(1 << k) < radius) ++k;
     const double s = radius / static_cast<double>(1 << k);
+    const int image = CircleImage(k);
+    if (image == -1) return 0;
     int mode = 0, param = 0;
     kit::GetDrawBlendMode(&mode, &param);
-    boundField->queueSprite(GraphCtrl::family_GraphHandle, static_cast<uint64_t>(circleImages[k]), CurrentPriority(),
+    boundField->queueSprite(GraphCtrl::family_GraphHandle, static_cast<uint64_t>(image), CurrentPriority(),
                             x, y, s, s, 0.0, false, false, 0.5, 0.5, mode, param, 0xffffff);
     return 0;
 }

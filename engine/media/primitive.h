@@ -88,8 +88,14 @@ public:
     // 0..1279; other ids are only logged).
     void DeleteQueuedJob(int id);
 
-    // The screen of the ten circle images, made on first call.
+    // Switches the ten circle images on (radius 1 << k, k 0..9). Each is a
+    // screen of its own, made when a circle first needs it, so a run that
+    // draws only small circles holds only small screens. 0.
     int PrepareCircleImages();
+    // The circle image of level k (a 2^(k+1)-pixel square holding a filled
+    // white circle of radius 2^k - 1 in its middle), made on first use; -1
+    // before PrepareCircleImages or for a level outside 0..9.
+    int CircleImage(int k);
     // A filled white circle queued as a scaled circle image. 0.
     int QueueCircleSprite(double x, double y, double radius);
 
@@ -109,8 +115,9 @@ public:
     double postOffsetY = 0.0;
     std::array<PrimitiveEntry, kEntries> plainTable{};
     std::array<PrimitiveEntryAA, kEntries> aaTable{};
-    int32_t circleScreen = -1;
-    std::vector<int32_t> circleImages;
+    bool circlesPrepared = false;
+    std::vector<int32_t> circleImages;   // by level; -1 until made
+    std::vector<int32_t> circleScreens;  // the screens they are cut from
     // The stack of PushDrawState and PopDrawState.
     std::vector<DrawState> drawStates;
 

@@ -121,7 +121,27 @@ int GraphControl::RecreateScreens() {
             }
         }
     }
+    ReleaseUnkeptWorkScreens();
     return 0;
+}
+
+// Work screens of a size that no screen keeps any more stay registered but
+// give their screens back; a blend into a target of that size makes them
+// again.
+void GraphControl::ReleaseUnkeptWorkScreens() {
+    for (auto it = workScreens.begin(); it != workScreens.end(); ++it) {
+        WorkScreens& work = it.value();
+        bool kept = false;
+        for (const auto& [code, screen] : screens) {
+            kept = kept || (screen.keepsWorkScreens && screen.graphWidth == work.width &&
+                            screen.graphHeight == work.height);
+        }
+        if (kept) continue;
+        for (int& graph : work.screens) {
+            if (graph != -1) kit::DeleteImage(graph);
+            graph = -1;
+        }
+    }
 }
 
 void GraphControl::TakeScreenState(ScreenInfo& screen) {

@@ -164,6 +164,9 @@ int startTraining(MenuScreens& m) {
     game.trainingStage = pages.GetValue(kStageKey);
     game.trainingSection = pages.GetValue(kTrainingSectionKey);
     game.training = 1;
+    requireOnlyResidentAssetGroups();
+    // A training run goes back to the training menu without a load request.
+    requireMenuAssetGroups();
     requireStageAssetGroups(game.trainingScenario, game.trainingStage);
     requestAssetLoad();
     return kMainMenuTrainingRun;
@@ -181,6 +184,7 @@ int startTutorial(MenuScreens& m) {
     game.loadoutItem = 0;
     if (tutorial == 0 || tutorial == 1) GameStore().GetInt(kTutorialDoneCategory, 0) = 1;
     if (tutorial == 2) GameStore().GetInt(kTutorial2DoneCategory, 0) = 1;
+    requireOnlyResidentAssetGroups();
     requireCharacterAssetGroups(tutorial);
     requestAssetLoad();
     return kMainMenuTutorialRun;
@@ -199,6 +203,7 @@ int startNormalRun(MenuScreens& m, bool resultWritten) {
     int low = 0, high = 0;
     pages.GetPair(kLoadoutKey, &low, &high);
     game.loadoutItem = (static_cast<StringCode>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low);
+    requireOnlyResidentAssetGroups();
     requireScenarioAssetGroups(scenario);
     requestAssetLoad();
     return kMainMenuNormalRun;

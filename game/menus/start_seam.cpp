@@ -145,9 +145,18 @@ int startRequestedRun() {
     g.setDifficulty(r.difficulty);
     g.setCharacterType(r.character);
     g.loadoutItem = r.item;
-    requireCharacterAssetGroups(r.character);
-    requireScenarioAssetGroups(r.scenario);
-    GraphControl::GetInstance().requestPending = 1;
+    // The groups the menus would ask for, the start-up's others released;
+    // loaded at once, as no loading animation is wanted here.
+    requireOnlyResidentAssetGroups();
+    if (r.trainingSection >= 0) {
+        requireMenuAssetGroups();
+        requireStageAssetGroups(r.scenario, r.stage);
+    } else {
+        requireScenarioAssetGroups(r.scenario);
+    }
+    GraphControl& graph = GraphControl::GetInstance();
+    graph.requestPending = 1;
+    graph.unloadOthers = 1;
     if (r.trainingSection >= 0) {
         g.trainingScenario = r.scenario;
         g.trainingStage = r.stage;

@@ -118,6 +118,7 @@ void bookEndingClear() {
 // The scene asset groups of an ending: scene 1 and 2 for the two scenarios,
 // none for the side scenario.
 void requireEndingAssets(StringCode endingId) {
+    requireOnlyResidentAssetGroups();  // the run's groups go
     if (endingId == kEndingScenario1) requireSceneAssetGroups(1);
     if (endingId == kEndingScenario2 || endingId == kEndingScenario2Alternative) requireSceneAssetGroups(2);
 }

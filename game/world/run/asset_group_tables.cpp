@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "engine/core/load_sequence.h"
 #include "engine/media/graph_control.h"
 
 namespace {
@@ -11,13 +12,19 @@ void require(std::initializer_list<int> groups) {
     for (int group : groups) requested.Set(group);
 }
 
-// Every character and every scene needs the shared interface groups.
-void requireCommon() { require({2, 3, 4, 5}); }
-
 }  // namespace
 
+void requireOnlyResidentAssetGroups() {
+    AssetGroupSet& requested = GraphControl::GetInstance().requestedGroups;
+    requested.Clear();
+    for (int group : kResidentGroups) requested.Set(group);
+}
+
+// Menus, tutorials (the character rows) and endings (the scene rows) share them.
+void requireMenuAssetGroups() { require({2, 3, 4, 5}); }
+
 void requireCharacterAssetGroups(int characterType) {
-    requireCommon();
+    requireMenuAssetGroups();
     switch (characterType) {
     case 0:
     case 1: require({20, 100, 101}); break;
@@ -59,7 +66,7 @@ void requireScenarioAssetGroups(int scenario) {
 }
 
 void requireSceneAssetGroups(int scene) {
-    requireCommon();
+    requireMenuAssetGroups();
     require({23});
     if (scene >= 1 && scene <= 99) require({scene + 390});
     if (scene >= 101 && scene <= 199) require({scene + 300});

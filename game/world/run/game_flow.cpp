@@ -13,6 +13,7 @@
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/all_patterns.h"
 #include "game/world/progress/stage_records.h"
+#include "game/world/run/asset_group_tables.h"
 #include "game/world/run/section_start.h"
 
 namespace {
@@ -271,7 +272,9 @@ int GoingBackToTitle(bool training) {
         return 0;
     }
     GraphControl& graph = GraphControl::GetInstance();
-    for (int group : {2, 3, 4, 5}) graph.requestedGroups.Set(group);
+    // The run's groups are released; the menus' come back.
+    requireOnlyResidentAssetGroups();
+    requireMenuAssetGroups();
     LoadAnimator_Ingame& overlay = LoadAnimator_Ingame::GetInstance();
     overlay.fadeCounter.value = 0;
     overlay.frameCounter = 0;

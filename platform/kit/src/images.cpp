@@ -342,14 +342,23 @@ ImageRecord* Record(int handle) {
     return &g_images[i];
 }
 
+// Waiting, each image is uploaded (and its decoded copy freed) as soon as it
+// is decoded, not once all are: the decoded copies of a whole group would
+// otherwise all be held at once beside their uploads.
 void FinishAsyncLoads(bool wait) {
-    std::deque<Decoded> ready;
-    {
-        std::unique_lock lock(g_loader.mutex);
-        if (wait) g_loader.done.wait(lock, [] { return g_loader.jobs.empty() && g_loader.busy == 0; });
-        ready.swap(g_loader.results);
+    for (;;) {
+        std::deque<Decoded> ready;
+        bool idle = false;
+        {
+            std::unique_lock lock(g_loader.mutex);
+            const auto loaderIdle = [] { return g_loader.jobs.empty() && g_loader.busy == 0; };
+            if (wait) g_loader.done.wait(lock, [&] { return !g_loader.results.empty() || loaderIdle(); });
+            ready.swap(g_loader.results);
+            idle = loaderIdle();
+        }
+        for (Decoded& d : ready) Upload(d);
+        if (!wait || idle) return;
     }
-    for (Decoded& d : ready) Upload(d);
 }
 
 ImageRecord* ReadyRecord(int handle) {

@@ -326,6 +326,7 @@ TEST_F(PlacementTest, CircleSpritePicksThePowerOfTwoImage) {
     EXPECT_DOUBLE_EQ(jobs[0].scaleX, 0.78125);
     EXPECT_EQ(jobs[1].id, static_cast<uint64_t>(p.circleImages[9]));
     EXPECT_DOUBLE_EQ(jobs[1].scaleY, 600.0 / 512.0);
+    EXPECT_EQ(p.circleImages[8], -1);  // only the sizes drawn are made
 }
 
 TEST_F(PlacementTest, GlyphAfterAnImagelessFirstByteLandsOneCellRight) {

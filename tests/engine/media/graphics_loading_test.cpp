@@ -163,6 +163,29 @@ TEST_F(GraphicsLoadingTest, UnloadReleasesFilesAndAlternatesUntilTheNextLoad) {
     EXPECT_EQ(Sprite(100, 1).alternateHandle, Sprite(GraphCtrl::family_AlternateImage, 5).graphHandle);
 }
 
+TEST_F(GraphicsLoadingTest, ASheetSharedByGroupsStaysWhileAnyOfThemIsLoaded) {
+    // img/b.png is also the sheet of a sprite of groups 3 and 4 here.
+    Fresh();
+    graphs().RegisterSprite(900, 1, "img/b.png", 0, 0, 4, 4, 0, 0, 0, 0, 1, 1, 0, Groups({3, 4}), 0, 0, -1, -1);
+    graphs().LoadAssetGroups(Groups({3, 4}), false);
+    const int sheet = File("img/b.png").graphHandle;
+    const int sprite = Sprite(900, 1).graphHandle;
+    ASSERT_NE(sheet, -1);
+    ASSERT_NE(sprite, -1);
+
+    graphs().UnloadAssetGroups(Groups({3}));
+    EXPECT_EQ(graphs().loadedGroups.ToString(), "4");
+    EXPECT_EQ(File("img/b.png").graphHandle, sheet);
+    EXPECT_EQ(Sprite(900, 1).graphHandle, sprite);
+    EXPECT_TRUE(kit::IsImageAlive(sprite));
+
+    graphs().UnloadAssetGroups(Groups({4}));
+    EXPECT_EQ(graphs().loadedGroups.ToString(), "");
+    EXPECT_EQ(File("img/b.png").graphHandle, -1);
+    EXPECT_EQ(Sprite(900, 1).graphHandle, -1);
+    EXPECT_FALSE(kit::IsImageAlive(sheet));
+}
+
 TEST_F(GraphicsLoadingTest, AfterLoadingEveryGroupNothingMoves) {
     ASSERT_EQ(graphs().LoadAllGroups(), 0);
     EXPECT_TRUE(graphs().allLoaded);

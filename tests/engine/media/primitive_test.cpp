@@ -148,10 +148,15 @@ TEST_F(PrimitiveTest, DrawingAtOnceFollowsTheCurrentInternalScale) {
 }
 
 TEST_F(PrimitiveTest, CircleImagesHoldCentredCirclesAndDrawAsSprites) {
+    EXPECT_EQ(p.CircleImage(3), -1);  // not prepared
     p.PrepareCircleImages();
     ASSERT_EQ(p.circleImages.size(), 10u);
+    // Nothing is made before a circle needs it.
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(p.circleImages[k], -1) << k;
     for (int k = 0; k < 10; ++k) {
         int w = 0, h = 0;
+        ASSERT_NE(p.CircleImage(k), -1) << k;
+        EXPECT_EQ(p.CircleImage(k), p.circleImages[k]) << k;
         kit::GetImageSize(p.circleImages[k], &w, &h);
         EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{2 << k, 2 << k})) << k;
         // The circle's middle is filled and the image's corner is empty

@@ -134,6 +134,10 @@ TEST_F(ScreensTest, RecreateScreensRebuildsGraphsAndFollowsBorrowers) {
     kit::DeleteImage(alias->graphHandle);
     alias->graphHandle = oldOne;
     alias->borrowedGraph = true;
+    // A blend at the old size made its work screens.
+    ASSERT_NE(graphs().UseWorkScreens(1280, 720), nullptr);
+    const int oldWork = graphs().GetWorkScreens(1280, 720, false)->screens[0];
+    ASSERT_NE(oldWork, -1);
 
     SetInternalScale(1.5);
     ASSERT_EQ(graphs().RecreateScreens(), 0);
@@ -144,7 +148,11 @@ TEST_F(ScreensTest, RecreateScreensRebuildsGraphsAndFollowsBorrowers) {
     EXPECT_EQ(alias->graphHandle, one->graphHandle);
     EXPECT_EQ(graphs().FindScreen(StrCode("MainScreen"))->graphHandle, kit::kBackBuffer);
     EXPECT_NE(graphs().GetWorkScreens(1920, 1080, false), nullptr);
-    EXPECT_NE(graphs().GetWorkScreens(1280, 720, false), nullptr);
+    // The old size stays known, its screens given back until used again.
+    ASSERT_NE(graphs().GetWorkScreens(1280, 720, false), nullptr);
+    EXPECT_EQ(graphs().GetWorkScreens(1280, 720, false)->screens[0], -1);
+    EXPECT_FALSE(kit::IsImageAlive(oldWork));
+    EXPECT_NE(graphs().UseWorkScreens(1280, 720), nullptr);
 }
 
 TEST_F(ScreensTest, TheScreenStack) {

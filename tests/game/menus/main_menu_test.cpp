@@ -174,6 +174,7 @@ TEST_F(MainMenuTest, ResultsSetUpTheRunAndRequestItsAssets) {
         GameStore().GetInt(kTutorialDoneCategory, 0) = 0;
         GameStore().GetInt(kTutorial2DoneCategory, 0) = 0;
         GraphControl::GetInstance().requestPending = 0;
+        GraphControl::GetInstance().requestedGroups.Set(29);  // a group of an earlier mode
         OpenTitle(1);
         GameStore().GetInt(kTutorialDoneCategory, 0) = 0;
         if (c.result != 99) pages().SetValue(c.result, kMenuResultKey);
@@ -189,6 +190,11 @@ TEST_F(MainMenuTest, ResultsSetUpTheRunAndRequestItsAssets) {
             continue;
         }
         EXPECT_EQ(menus().menuState, kMenuRunStarted);
+        // The run's groups replace the earlier mode's; the resident ones stay,
+        // and so do the menus' where the run goes back to a menu page.
+        EXPECT_FALSE(g.requestedGroups.Has(29));
+        EXPECT_TRUE(g.requestedGroups.Has(0));
+        EXPECT_EQ(g.requestedGroups.Has(3), c.want != kMainMenuNormalRun);
         EXPECT_EQ(g.requestPending, 1);
         EXPECT_EQ(g.unloadOthers, 1);
         EXPECT_EQ(g.loadAsync, 1);

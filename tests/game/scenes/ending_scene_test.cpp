@@ -327,8 +327,11 @@ TEST_F(EndingSceneTest, EachEndingAsksForItsSceneGroups) {
     for (const GroupCase& c : cases) {
         GraphControl& graph = GraphControl::GetInstance();
         graph.requestedGroups.Clear();
+        graph.requestedGroups.Set(102);  // a group of the run that ends
         graph.requestPending = 0;
         playEndingScene(nullptr, c.id);
+        EXPECT_FALSE(graph.requestedGroups.Has(102));
+        EXPECT_TRUE(graph.requestedGroups.Has(0));
         EXPECT_EQ(graph.requestPending, 1);
         EXPECT_EQ(graph.unloadOthers, 1);
         for (int group : {391, 392}) EXPECT_EQ(graph.requestedGroups.Has(group), group == c.group) << group;

@@ -353,8 +353,11 @@ TEST_F(GameFlowTest, GoingBackToTitle) {
     EXPECT_TRUE(RequestedGroups().empty());
     EXPECT_EQ(graph.requestPending, 0);
 
+    // The run's groups are released: only the resident ones and the menus' stay.
+    graph.requestedGroups.Set(20);
+    graph.requestedGroups.Set(102);
     EXPECT_EQ(GoingBackToTitle(false), 0);
-    EXPECT_EQ(RequestedGroups(), (std::vector<int>{2, 3, 4, 5}));
+    EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(graph.requestPending, 1);
     EXPECT_EQ(graph.unloadOthers, 1);
     EXPECT_EQ(graph.loadAsync, 1);
@@ -536,6 +539,11 @@ TEST_F(GameFlowTest, AssetGroupTables) {
     GraphControl::GetInstance().requestedGroups.Set(7);
     requireStageAssetGroups(2, 3);
     EXPECT_EQ(RequestedGroups(), (std::vector<int>{7, 26, 101, 108}));
+    // A mode that starts keeps only the resident groups of the one before.
+    requireOnlyResidentAssetGroups();
+    EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1}));
+    requireMenuAssetGroups();
+    EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
 }  // namespace
