@@ -355,8 +355,7 @@ void FinishPass(int i, const Rect& dest) {
         // The surface records name a screen by its record, not by its GL
         // names, so only what remembers GL names need hear of the trade.
         Surface& screen = const_cast<Surface&>(*dest.s);
-        ForgetRasterSurface(screen.tex);
-        ForgetRasterSurface(scratch.tex);
+        TradeRasterSurfaces(screen, scratch);
         std::swap(screen.tex, scratch.tex);
         std::swap(screen.fbo, scratch.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

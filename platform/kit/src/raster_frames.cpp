@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -287,6 +288,40 @@ void NoteReadBack(const Surface& s) {
                "KIT_RASTER=screenshots: surface %u read back after its drawing was skipped (frame %lld); "
                "its picture may be wrong",
                static_cast<unsigned>(s.tex), static_cast<long long>(g_raster.frame));
+}
+
+void TradeRasterSurfaces(const Surface& a, const Surface& b) {
+    if (!g_raster.onlyScreenshots) return;
+    // A step that sampled either read the picture the other now holds.
+    for (auto& [other, mark] : g_raster.marks) {
+        for (const SkippedStep& step : mark.steps) {
+            for (int i = 0; i < step.sourceCount; ++i) {
+                if (step.sources[i].tex == a.tex || step.sources[i].tex == b.tex) mark.replayable = false;
+            }
+        }
+    }
+    // Each picture's history goes with it: a screen redrawn every frame
+    // stays one, though its pixels now live in the other texture.
+    auto take = [](GLuint tex) {
+        std::optional<SurfaceMark> mark;
+        const auto found = g_raster.marks.find(tex);
+        if (found != g_raster.marks.end()) {
+            mark = std::move(found->second);
+            g_raster.marks.erase(found);
+        }
+        return mark;
+    };
+    std::optional<SurfaceMark> markA = take(a.tex), markB = take(b.tex);
+    if (markA) {
+        markA->surface.tex = b.tex;
+        markA->surface.fbo = b.fbo;
+        g_raster.marks.emplace(b.tex, std::move(*markA));
+    }
+    if (markB) {
+        markB->surface.tex = a.tex;
+        markB->surface.fbo = a.fbo;
+        g_raster.marks.emplace(a.tex, std::move(*markB));
+    }
 }
 
 void ForgetRasterSurface(unsigned tex) {

@@ -49,6 +49,10 @@ void BeforeRasterDraw(const Surface& target, const Surface& source);
 void BeforeRasterRead(const Surface& source);
 // The surface is read back: its skipped picture is drawn first, or logged.
 void NoteReadBack(const Surface& s);
+// The pictures of `a` and `b` trade textures (a pass's result taken over
+// from its scratch): before the call `a` names the picture that `b` will
+// name after it, and the other way round.
+void TradeRasterSurfaces(const Surface& a, const Surface& b);
 // The surface of texture `tex` is freed (GL reuses the name).
 void ForgetRasterSurface(unsigned tex);
 
