@@ -22,8 +22,8 @@
 //                     frame 512; frames 600 to 899
 //
 // The fill reference: this process opens the kit the same way (GL ES,
-// LP_NUM_THREADS=2, 1280 x 720), makes a 1280 x 720 image of half-transparent
-// pixels and draws it over the back buffer with bilinear filtering in blend
+// LP_NUM_THREADS=2, 1280 x 720), makes a 640 x 360 image of half-transparent
+// pixels and draws it stretched over the back buffer, filtered, in blend
 // mode 1 (alpha), then flips; rounds of frames with the quad and frames
 // without any draw alternate, and the median over the rounds of the
 // difference of their mean frame is the cost of the quad alone.
@@ -239,18 +239,21 @@ FillReference MeasureFillReference() {
     unsetenv("KIT_SCREENSHOT");
     kit::SetGraphMode(kWidth, kHeight, 32, 60);
     if (kit::Init() != 0) return ref;
-    // Half-transparent pixels with a gradient, so every pixel is blended.
-    std::vector<uint8_t> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * kWidth + x) * 4];
-            p[0] = static_cast<uint8_t>(x * 255 / kWidth);
-            p[1] = static_cast<uint8_t>(y * 255 / kHeight);
+    // Half-transparent pixels with a gradient, so every pixel is blended; at
+    // half the window's size, stretched over it, so every pixel is filtered
+    // (the kit samples a draw at its own size on whole pixels unfiltered).
+    constexpr int kImageW = kWidth / 2, kImageH = kHeight / 2;
+    std::vector<uint8_t> rgba(static_cast<size_t>(kImageW) * kImageH * 4);
+    for (int y = 0; y < kImageH; ++y) {
+        for (int x = 0; x < kImageW; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * kImageW + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 255 / kImageW);
+            p[1] = static_cast<uint8_t>(y * 255 / kImageH);
             p[2] = 160;
             p[3] = 128;
         }
     }
-    const int image = kit::MakeImageFromRgba(kWidth, kHeight, rgba.data(), false);
+    const int image = kit::MakeImageFromRgba(kImageW, kImageH, rgba.data(), false);
     if (image != -1) {
         TimeFrames(image, true, 10);  // the first draws compile the shader variants
         TimeFrames(image, false, 10);

@@ -279,16 +279,26 @@ void BeginPass(GLuint program, int i, int w, int h) {
     glUseProgram(program);
 }
 
-// The program of one image filter, built on first use; 0 when it would not
-// build.
+// The variant of a pass program with `define` set to `value`, built into
+// `slot` on first use; 0 when it would not build (logged by CompileProgram).
+GLuint ProgramVariant(GLuint& slot, const char* define, int value, const char* fragment, const char* name) {
+    if (slot == 0) {
+        const std::string fs =
+            std::string("#version 300 es\n#define ") + define + " " + std::to_string(value) + "\n" + fragment;
+        slot = CompileProgram(kQuadVertex, fs.c_str(), name);
+    }
+    return slot;
+}
+
+// The program of one image filter or graph blend type.
 GLuint FilterProgram(int filter) {
     if (filter < 0 || filter >= kFilters) return 0;
-    GLuint& p = g_gb.filter[filter];
-    if (p == 0) {
-        const std::string fs = "#version 300 es\n#define FILTER " + std::to_string(filter) + "\n" + kFilterFragment;
-        p = CompileProgram(kQuadVertex, fs.c_str(), "image filter");
-    }
-    return p;
+    return ProgramVariant(g_gb.filter[filter], "FILTER", filter, kFilterFragment, "image filter");
+}
+
+GLuint BlendProgram(int type) {
+    if (type < 0 || type >= kBlendTypes) return 0;
+    return ProgramVariant(g_gb.blend[type], "TYPE", type, kBlendFragment, "graph blend");
 }
 
 // A pass whose destination is none of its sources is drawn straight into
@@ -312,17 +322,6 @@ void FinishDirectPass() {
     glEnable(GL_BLEND);
 }
 
-// The program of one graph blend type, built on first use; 0 when it
-// would not build (logged by CompileProgram).
-GLuint BlendProgram(int type) {
-    if (type < 0 || type >= kBlendTypes) return 0;
-    GLuint& p = g_gb.blend[type];
-    if (p == 0) {
-        const std::string fs = "#version 300 es\n#define TYPE " + std::to_string(type) + "\n" + kBlendFragment;
-        p = CompileProgram(kQuadVertex, fs.c_str(), "graph blend");
-    }
-    return p;
-}
 
 void BindTexture(int unit, GLuint tex, bool linear) {
     glActiveTexture(GL_TEXTURE0 + unit);
