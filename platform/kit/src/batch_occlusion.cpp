@@ -50,17 +50,14 @@ std::optional<Quad> ReadQuad(const Vertex* v) {
 
 bool Whole(double t) { return std::fabs(t - std::round(t)) < 1e-3; }
 
-// Unfiltered, a pixel centre may fall on the edge between two texels at a
-// scale that is not whole, and a moved corner may tip it to the other
-// texel: such quads are drawn whole.
+// Unfiltered quads are cut only where CutsOnWholePixels allows.
 bool CutsExactly(const Quad& q, const Surface& source, bool filtered) {
     if (filtered) return true;
     const double texelsX = std::fabs(static_cast<double>(q.c[1].u) - q.c[0].u) * source.w;
     const double texelsY = std::fabs(static_cast<double>(q.c[3].v) - q.c[0].v) * source.h;
     if (texelsX <= 0 || texelsY <= 0) return false;
     const Rect& a = q.area;
-    return Whole((a.x1 - a.x0) / texelsX) && Whole((a.y1 - a.y0) / texelsY) && a.x0 == std::floor(a.x0) &&
-           a.y0 == std::floor(a.y0);
+    return CutsOnWholePixels((a.x1 - a.x0) / texelsX, (a.y1 - a.y0) / texelsY, a.x0, a.y0);
 }
 
 // Where the quad lays opaque texels whatever it is drawn over: the pixels

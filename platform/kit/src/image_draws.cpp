@@ -27,15 +27,6 @@ const Surface* Source(int handle, int* x, int* y, int* w, int* h) {
     return s;
 }
 
-// The spans of the image's root, when it has any.
-const std::vector<RowSpan>* SpansOf(int handle, const Surface& s) {
-    const ImageRecord* rec = Record(handle);
-    if (rec == nullptr) return nullptr;
-    const ImageRecord& root = Images()[static_cast<size_t>(rec->root)];
-    if (root.spans.colour.size() != static_cast<size_t>(s.h)) return nullptr;
-    return &root.spans.colour;
-}
-
 // Whether texels of no colour leave the target as it is in the current draw
 // state: true for every blend mode but the ones that write texels as they
 // are, when the texels are premultiplied (so transparent ones are all zero)
@@ -77,14 +68,7 @@ void TrimTransparentEdges(const std::vector<RowSpan>& spans, int rx, int ry, boo
     // (px[1] - px[0]) / sw pixels across and (py[3] - py[0]) / sh down.
     const double stepX = (static_cast<double>(px[1]) - px[0]) / *sw;
     const double stepY = (static_cast<double>(py[3]) - py[0]) / *sh;
-    // Unfiltered, a pixel centre may fall on the edge between two texels
-    // (at scales that are not whole), and a moved corner may then tip it
-    // to the other texel: only whole scales on whole pixels are trimmed.
-    if (!filtered) {
-        const bool whole = stepX == std::floor(stepX) && stepY == std::floor(stepY) &&
-                           px[0] == std::floor(px[0]) && py[0] == std::floor(py[0]);
-        if (!whole) return;
-    }
+    if (!filtered && !CutsOnWholePixels(stepX, stepY, px[0], py[0])) return;
     // Mirrored, the rectangle's left column is drawn at the right.
     const int fromLeft = mirror ? x1 - 1 - right : left - x0;
     const int fromRight = mirror ? left - x0 : x1 - 1 - right;
@@ -121,9 +105,9 @@ int DrawQuad(int handle, float sx, float sy, float sw, float sh, const float pxI
     float px[4] = {pxIn[0], pxIn[1], pxIn[2], pxIn[3]};
     float py[4] = {pyIn[0], pyIn[1], pyIn[2], pyIn[3]};
     if (TransparentTexelsDrawNothing(*s, trans)) {
-        if (const std::vector<RowSpan>* spans = SpansOf(handle, *s))
-            TrimTransparentEdges(*spans, rx, ry, mirror, State().drawMode == kDrawModeBilinear, &sx, &sy, &sw, &sh,
-                                 px, py);
+        if (const PixelSpans* spans = SpansOfTexture(s->tex))
+            TrimTransparentEdges(spans->colour, rx, ry, mirror, State().drawMode == kDrawModeBilinear, &sx, &sy, &sw,
+                                 &sh, px, py);
     }
     float u0 = (rx + sx) / s->w, u1 = (rx + sx + sw) / s->w;
     float v0 = (ry + sy) / s->h, v1 = (ry + sy + sh) / s->h;

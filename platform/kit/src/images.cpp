@@ -285,28 +285,21 @@ PixelSpans FindPixelSpans(const uint8_t* rgba, int w, int h) {
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = rgba + static_cast<size_t>(y) * w * 4;
         out.opaqueStart.push_back(static_cast<uint32_t>(out.opaqueRuns.size()));
-        for (int x = 0; x < w;) {
-            if (row[x * 4 + 3] != 255) {
-                ++x;
-                continue;
-            }
-            const int first = x;
-            while (x < w && row[x * 4 + 3] == 255) ++x;
-            out.opaqueRuns.push_back({first, x - 1});
-        }
         RowSpan& span = out.colour[static_cast<size_t>(y)];
+        int runFirst = -1;
         for (int x = 0; x < w; ++x) {
-            if (row[x * 4 + 3] != 0) {
-                span.first = x;
-                break;
-            }
-        }
-        for (int x = w - 1; x >= span.first; --x) {
-            if (row[x * 4 + 3] != 0) {
+            const uint8_t alpha = row[x * 4 + 3];
+            if (alpha != 0) {
+                span.first = std::min(span.first, x);
                 span.last = x;
-                break;
+            }
+            if (alpha == 255 && runFirst < 0) runFirst = x;
+            if (alpha != 255 && runFirst >= 0) {
+                out.opaqueRuns.push_back({runFirst, x - 1});
+                runFirst = -1;
             }
         }
+        if (runFirst >= 0) out.opaqueRuns.push_back({runFirst, w - 1});
     }
     out.opaqueStart.push_back(static_cast<uint32_t>(out.opaqueRuns.size()));
     out.opaqueRuns.shrink_to_fit();

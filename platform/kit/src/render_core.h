@@ -45,6 +45,15 @@ struct PixelSpans {
     // Whether row y is opaque over columns x0 to x1 (inclusive).
     bool RowOpaque(int y, int x0, int x1) const;
 };
+// Whether a part of an upright draw may be left out without its unfiltered
+// pixels changing: each texel spans a whole number of pixels (`stepX`,
+// `stepY`) from a corner on a whole pixel. At other scales a pixel centre may
+// fall on the edge between two texels, and a moved corner may tip it to the
+// other one. Filtered draws need no such care.
+inline bool CutsOnWholePixels(double stepX, double stepY, double left, double top) {
+    auto whole = [](double v) { return v == static_cast<double>(static_cast<long long>(v)); };
+    return whole(stepX) && whole(stepY) && whole(left) && whole(top);
+}
 // The spans of rows of straight or premultiplied RGBA pixels.
 PixelSpans FindPixelSpans(const uint8_t* rgba, int w, int h);
 // The spans of the image whose surface is the texture `tex`; null for a
