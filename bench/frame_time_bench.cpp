@@ -25,8 +25,11 @@
 // LP_NUM_THREADS=2, 1280 x 720), makes a 640 x 360 image of half-transparent
 // pixels and draws it stretched over the back buffer, filtered, in blend
 // mode 1 (alpha), then flips; rounds of frames with the quad and frames
-// without any draw alternate, and the median over the rounds of the
-// difference of their mean frame is the cost of the quad alone.
+// without it alternate, and the median over the rounds of the difference of
+// their mean frame is the cost of the quad alone. Both kinds of frame first
+// draw a small opaque mark, so both present a drawn back buffer: a frame
+// that draws nothing presents its clear colour alone, and the difference
+// would then hold the present as well.
 //
 // Counters: median_cpu_ms, p99_cpu_ms, median_wall_ms, p99_wall_ms,
 // fill_ref_cpu_ms, fill_ref_wall_ms, ratio_to_fill_ref (the median CPU frame
@@ -213,12 +216,16 @@ constexpr int kFillFramesPerRound = 30;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-// Mean wall and CPU ms of `frames` frames, each drawing the quad or not, then flipping.
+// Mean wall and CPU ms of `frames` frames, each drawing the mark and the quad
+// or the mark alone, then flipping.
 FrameTime TimeFrames(int image, bool drawQuad, int frames) {
     const auto wall = std::chrono::steady_clock::now();
     const double cpu = ProcessCpuMs();
     for (int i = 0; i < frames; ++i) {
         kit::SetDrawScreen(kit::kBackBuffer);
+        kit::SetDrawMode(kit::kDrawModeNearest);
+        kit::SetDrawBlendMode(0, 255);  // opaque
+        kit::DrawExtendImageF(8.0f, 8.0f, 24.0f, 24.0f, image, false);
         if (drawQuad) {
             kit::SetDrawMode(kit::kDrawModeBilinear);
             kit::SetDrawBlendMode(1, 255);  // alpha

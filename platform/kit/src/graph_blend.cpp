@@ -30,30 +30,39 @@ void main() {
 // The window's picture in one pass: the base colour, then up to three
 // premultiplied layers over it (premultiplied over), turned upright for the
 // window. A copy of the back buffer is one layer over a transparent base.
-const char* kPresentFragment = "#version 300 es\n" KIT_SHADER_COMMON R"(
+// The layer count (COUNT) is compiled in, and layers of the window's size
+// (EXACT) are read texel by texel: a software rasteriser runs every branch
+// and pays for filtering a fetch it never needed, on every pixel of every frame.
+const char* kPresentFragment = KIT_SHADER_COMMON R"(
 uniform sampler2D u_layer0;
 uniform sampler2D u_layer1;
 uniform sampler2D u_layer2;
-uniform int u_count;
 uniform vec4 u_base;
 in vec2 v_t;
 out vec4 o_col;
+#if EXACT
+vec4 layer(sampler2D s) {
+    ivec2 size = textureSize(s, 0);
+    return texelFetch(s, ivec2(int(gl_FragCoord.x), size.y - 1 - int(gl_FragCoord.y)), 0);
+}
+#else
+vec4 layer(sampler2D s) { return texture(s, vec2(v_t.x, 1.0 - v_t.y)); }
+#endif
 void main() {
-    vec2 t = vec2(v_t.x, 1.0 - v_t.y);
     vec4 c = u_base;
     vec4 s;
-    if (u_count > 0) {
-        s = texture(u_layer0, t);
-        c = s + c * (1.0 - s.a);
-    }
-    if (u_count > 1) {
-        s = texture(u_layer1, t);
-        c = s + c * (1.0 - s.a);
-    }
-    if (u_count > 2) {
-        s = texture(u_layer2, t);
-        c = s + c * (1.0 - s.a);
-    }
+#if COUNT > 0
+    s = layer(u_layer0);
+    c = s + c * (1.0 - s.a);
+#endif
+#if COUNT > 1
+    s = layer(u_layer1);
+    c = s + c * (1.0 - s.a);
+#endif
+#if COUNT > 2
+    s = layer(u_layer2);
+    c = s + c * (1.0 - s.a);
+#endif
     o_col = c;
 }
 )";
@@ -250,7 +259,8 @@ constexpr int kFilters = 10;
 struct Programs {
     GLuint blend[kBlendTypes] = {};
     GLuint filter[kFilters] = {};
-    GLuint present = 0;
+    // By layer count, then by whether every layer has the window's size.
+    GLuint present[kMaxPresentLayers + 1][2] = {};
     GLuint vao = 0, vbo = 0;
     Surface scratch[2];
 } g_gb;
@@ -294,6 +304,16 @@ GLuint ProgramVariant(GLuint& slot, const char* define, int value, const char* f
 GLuint FilterProgram(int filter) {
     if (filter < 0 || filter >= kFilters) return 0;
     return ProgramVariant(g_gb.filter[filter], "FILTER", filter, kFilterFragment, "image filter");
+}
+
+GLuint PresentProgram(int count, bool exact) {
+    GLuint& slot = g_gb.present[count][exact ? 1 : 0];
+    if (slot == 0) {
+        const std::string fs = "#version 300 es\n#define COUNT " + std::to_string(count) + "\n#define EXACT " +
+                               (exact ? "1" : "0") + "\n" + kPresentFragment;
+        slot = CompileProgram(kQuadVertex, fs.c_str(), "present");
+    }
+    return slot;
 }
 
 GLuint BlendProgram(int type) {
@@ -376,10 +396,9 @@ void SetRect(GLuint program, const char* name, const float* uv) {
 }  // namespace
 
 bool GlInitGraphBlend() {
-    g_gb.present = CompileProgram(kQuadVertex, kPresentFragment, "present");
-    // The normal blend is built now, so a driver that cannot build the
-    // blends fails the start rather than the first blend.
-    if (!BlendProgram(0) || !FilterProgram(0) || !g_gb.present) return false;
+    // The normal blend and the back buffer's present are built now, so a
+    // driver that cannot build them fails the start rather than the first frame.
+    if (!BlendProgram(0) || !FilterProgram(0) || !PresentProgram(1, true)) return false;
     const float quad[12] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &g_gb.vao);
     glGenBuffers(1, &g_gb.vbo);
@@ -402,7 +421,11 @@ void GlShutdownGraphBlend() {
     for (GLuint p : g_gb.filter) {
         if (p) glDeleteProgram(p);
     }
-    if (g_gb.present) glDeleteProgram(g_gb.present);
+    for (auto& byCount : g_gb.present) {
+        for (GLuint p : byCount) {
+            if (p) glDeleteProgram(p);
+        }
+    }
     g_gb = Programs{};
 }
 
@@ -411,7 +434,13 @@ void GlPresent(const PresentPlan& plan, int w, int h) {
     glViewport(0, 0, w, h);
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const GLuint p = g_gb.present;
+    bool exact = true;
+    for (int i = 0; i < plan.count; ++i) exact = exact && plan.layers[i]->w == w && plan.layers[i]->h == h;
+    const GLuint p = PresentProgram(plan.count, exact);
+    if (p == 0) {
+        glEnable(GL_BLEND);
+        return;
+    }
     glUseProgram(p);
     static constexpr const char* kLayerUniforms[kMaxPresentLayers] = {"u_layer0", "u_layer1", "u_layer2"};
     for (int i = 0; i < kMaxPresentLayers; ++i) {
@@ -420,7 +449,6 @@ void GlPresent(const PresentPlan& plan, int w, int h) {
         BindTexture(i, layer.tex, w != layer.w || h != layer.h);
         glUniform1i(glGetUniformLocation(p, kLayerUniforms[i]), i);
     }
-    glUniform1i(glGetUniformLocation(p, "u_count"), plan.count);
     glUniform4f(glGetUniformLocation(p, "u_base"), plan.base[0], plan.base[1], plan.base[2], plan.base[3]);
     // Not counted: the count is of what the frame drew.
     glBindVertexArray(g_gb.vao);
