@@ -1,7 +1,9 @@
 // Graph blends of one picture over another and the image filters, as
 // fragment shaders drawn over a whole target.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -69,7 +71,9 @@ void main() {
 
 // The blend type is compiled in (TYPE), one program a type on first use: a
 // software rasteriser runs every branch of a type chosen at run time, and
-// the whole-window passes paid for all thirteen functions.
+// the whole-window passes paid for all thirteen functions. Where both
+// pictures lie texel for pixel under the destination (EXACT), their texels
+// are fetched as they are, without the sampler's coordinate work.
 const char* kBlendFragment = KIT_SHADER_COMMON R"(
 uniform sampler2D u_src;
 uniform sampler2D u_blend;
@@ -98,9 +102,21 @@ float fn(int f, float s, float b) {
 
 float pick(int sel, vec4 s, vec4 b) { return sel < 4 ? s[sel] : b[sel - 4]; }
 
+#if EXACT
+uniform ivec2 u_passOrigin;
+uniform ivec2 u_srcTexel;
+uniform ivec2 u_blendTexel;
+#endif
+
 void main() {
+#if EXACT
+    ivec2 at = ivec2(gl_FragCoord.xy) - u_passOrigin;
+    vec4 S = texelFetch(u_src, u_srcTexel + at, 0);
+    vec4 B = texelFetch(u_blend, u_blendTexel + at, 0);
+#else
     vec4 S = texture(u_src, mix(u_srcRect.xy, u_srcRect.zw, v_t));
     vec4 B = texture(u_blend, mix(u_blendRect.xy, u_blendRect.zw, v_t));
+#endif
     vec4 C;
 #if TYPE == 1
     {
@@ -257,7 +273,7 @@ constexpr int kBlendTypes = 31;
 constexpr int kFilters = 10;
 
 struct Programs {
-    GLuint blend[kBlendTypes] = {};
+    GLuint blend[kBlendTypes][2] = {};
     GLuint filter[kFilters] = {};
     // By layer count, then by whether every layer has the window's size.
     GLuint present[kMaxPresentLayers + 1][2] = {};
@@ -316,9 +332,26 @@ GLuint PresentProgram(int count, bool exact) {
     return slot;
 }
 
-GLuint BlendProgram(int type) {
+GLuint BlendProgram(int type, bool exact) {
     if (type < 0 || type >= kBlendTypes) return 0;
-    return ProgramVariant(g_gb.blend[type], "TYPE", type, kBlendFragment, "graph blend");
+    GLuint& slot = g_gb.blend[type][exact ? 1 : 0];
+    if (slot == 0) {
+        const std::string fs = "#version 300 es\n#define TYPE " + std::to_string(type) + "\n#define EXACT " +
+                               (exact ? "1" : "0") + "\n" + kBlendFragment;
+        slot = CompileProgram(kQuadVertex, fs.c_str(), "graph blend");
+    }
+    return slot;
+}
+
+// The texel under the destination's first pixel when `r` lies texel for
+// pixel, unflipped, over a destination of `w` x `h`; none otherwise.
+std::optional<std::array<int, 2>> ExactTexel(const Rect& r, int w, int h) {
+    if (r.w != w || r.h != h) return std::nullopt;
+    const double x0 = r.uv[0] * static_cast<double>(r.s->w), x1 = r.uv[2] * static_cast<double>(r.s->w);
+    const double y0 = r.uv[1] * static_cast<double>(r.s->h), y1 = r.uv[3] * static_cast<double>(r.s->h);
+    auto whole = [](double t) { return std::fabs(t - std::round(t)) < 1e-3; };
+    if (!whole(x0) || !whole(y0) || std::fabs(x1 - x0 - w) > 1e-3 || std::fabs(y1 - y0 - h) > 1e-3) return std::nullopt;
+    return std::array<int, 2>{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0))};
 }
 
 // A pass whose destination is none of its sources is drawn straight into
@@ -398,7 +431,7 @@ void SetRect(GLuint program, const char* name, const float* uv) {
 bool GlInitGraphBlend() {
     // The normal blend and the back buffer's present are built now, so a
     // driver that cannot build them fails the start rather than the first frame.
-    if (!BlendProgram(0) || !FilterProgram(0) || !PresentProgram(1, true)) return false;
+    if (!BlendProgram(0, false) || !FilterProgram(0) || !PresentProgram(1, true)) return false;
     const float quad[12] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &g_gb.vao);
     glGenBuffers(1, &g_gb.vbo);
@@ -415,8 +448,10 @@ void GlShutdownGraphBlend() {
     for (Surface& s : g_gb.scratch) FreeSurface(s);
     if (g_gb.vbo) glDeleteBuffers(1, &g_gb.vbo);
     if (g_gb.vao) glDeleteVertexArrays(1, &g_gb.vao);
-    for (GLuint p : g_gb.blend) {
-        if (p) glDeleteProgram(p);
+    for (auto& byType : g_gb.blend) {
+        for (GLuint p : byType) {
+            if (p) glDeleteProgram(p);
+        }
     }
     for (GLuint p : g_gb.filter) {
         if (p) glDeleteProgram(p);
@@ -461,7 +496,10 @@ int GlGraphBlend(const GraphBlendPass& pass) {
     const Rect& s = pass.src;
     const Rect& b = pass.blend;
     const Rect& d = pass.dest;
-    const GLuint p = BlendProgram(pass.type);
+    const auto srcTexel = ExactTexel(s, d.w, d.h);
+    const auto blendTexel = ExactTexel(b, d.w, d.h);
+    const bool exact = srcTexel && blendTexel;
+    const GLuint p = BlendProgram(pass.type, exact);
     if (p == 0) return 0;
     const bool direct = !ReadsDestination(d, s, &b);
     if (direct) {
@@ -477,6 +515,11 @@ int GlGraphBlend(const GraphBlendPass& pass) {
     SetRect(p, "u_blendRect", b.uv);
     glUniform1f(glGetUniformLocation(p, "u_ratio"), pass.ratio / 255.0f);
     glUniform4i(glGetUniformLocation(p, "u_sel"), pass.sel[0], pass.sel[1], pass.sel[2], pass.sel[3]);
+    if (exact) {
+        glUniform2i(glGetUniformLocation(p, "u_passOrigin"), direct ? d.x : 0, direct ? d.y : 0);
+        glUniform2i(glGetUniformLocation(p, "u_srcTexel"), (*srcTexel)[0], (*srcTexel)[1]);
+        glUniform2i(glGetUniformLocation(p, "u_blendTexel"), (*blendTexel)[0], (*blendTexel)[1]);
+    }
     DrawFullQuad();
     RestoreTextureFilters(s.s->tex, b.s->tex);
     if (direct) {

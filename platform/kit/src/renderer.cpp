@@ -64,6 +64,9 @@ namespace {
 Renderer g_renderer;
 const RenderBackend* g_backend = &kGlesBackend;
 
+// Every combination of the sprite program's features (SpriteFeatures).
+constexpr unsigned kSpriteVariants = 256;
+
 // What only the GL ES backend holds.
 struct GlState {
     // Sprite shader variants by feature bits (see SpriteFeatures), compiled
@@ -72,7 +75,7 @@ struct GlState {
         GLuint id = 0;
         GLint uScale = -1, uAtCmp = -1, uAtRef = -1;
     };
-    Program programs[128];
+    Program programs[kSpriteVariants];
     GLuint vao = 0, vbo = 0;
     GLuint samplers[2] = {0, 0};
     size_t vboCapacity = 0;
@@ -103,7 +106,8 @@ void main() {
 // The tint arrives shaped by the blend mode (see TintFor); the features turn
 // a straight texture premultiplied, force it opaque, draw a silhouette, test
 // the alpha, lift transparent parts to white for the multiply mode and scale
-// the colour for the x4 modes.
+// the colour for the x4 modes. Fills and shapes, drawn with the white texel,
+// skip the texture: a software rasteriser samples it on every pixel.
 enum SpriteFeatures : unsigned {
     kPremulTexel = 1,
     kOpaque = 2,
@@ -112,6 +116,7 @@ enum SpriteFeatures : unsigned {
     kAlphaTest = 16,
     kMultiply = 32,
     kTimes4 = 64,
+    kWhiteTexel = 128,
 };
 
 const char* kSpriteFragment = R"(
@@ -123,7 +128,11 @@ in vec2 v_uv;
 in vec4 v_col;
 out vec4 o_col;
 void main() {
+#ifdef WHITE_TEXEL
+    vec4 t = vec4(1.0);
+#else
     vec4 t = texture(u_tex, v_uv);
+#endif
 #ifdef SILHOUETTE
     t.rgb = vec3(1.0);
 #endif
@@ -400,13 +409,13 @@ void GlClear(const Surface& s, float r, float g, float b, float a) {
 }
 
 const GlState::Program* SpriteProgram(unsigned features) {
-    GlState::Program& p = g_gl.programs[features & 127];
+    GlState::Program& p = g_gl.programs[features % kSpriteVariants];
     if (p.id) return &p;
     std::string fs = "#version 300 es\n";
     const std::pair<unsigned, const char*> defines[] = {
         {kPremulTexel, "PREMUL_TEXEL"}, {kOpaque, "OPAQUE"},       {kSilhouette, "SILHOUETTE"},
         {kSilhouettePremul, "SILHOUETTE_PREMUL"}, {kAlphaTest, "ALPHA_TEST"}, {kMultiply, "MULTIPLY"},
-        {kTimes4, "TIMES4"}};
+        {kTimes4, "TIMES4"}, {kWhiteTexel, "WHITE_TEXEL"}};
     for (const auto& [bit, name] : defines) {
         if (features & bit) fs += std::string("#define ") + name + "\n";
     }
@@ -429,6 +438,7 @@ unsigned FeaturesOf(const BatchKey& k, const BlendRecipe& br) {
     if (k.atCmp > 0) features |= kAlphaTest;
     if (br.multiply) features |= kMultiply;
     if (br.times4) features |= kTimes4;
+    if (k.tex == WhiteSurface().tex) features |= kWhiteTexel;
     return features;
 }
 
