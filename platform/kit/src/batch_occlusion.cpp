@@ -10,10 +10,10 @@ namespace {
 // The blend modes where an opaque texel replaces what lies under it: alpha
 // (over premultiplied texels), premultiplied alpha and its other name.
 constexpr int kOverModes[] = {1, 17, 33};
-// Gaps left in a cover (seams between tiles) are drawn as strips of the
-// quad under them; a cover that leaves more than this share of the quad's
-// width open is not worth the strips.
-constexpr double kMostOpen = 0.25;
+// Opaque parts are also found a group of this many texel columns at a
+// time, down to the quad's bottom: a layer's wavy edge then covers what lies
+// under it column by column, not only under its lowest point.
+constexpr int kColumnGroupTexels = 16;
 // Batches of many quads (sprites, bullets) are drawn as they are: the
 // search is quadratic, and such quads seldom cover one another whole.
 constexpr size_t kMostQuads = 64;
@@ -27,7 +27,7 @@ struct Rect {
 struct Quad {
     Vertex c[4];
     Rect area;  // in target pixels
-    std::optional<Rect> cover;
+    std::vector<Rect> covers;
 };
 
 bool SameVertex(const Vertex& a, const Vertex& b) {
@@ -39,7 +39,7 @@ bool SameTint(const Vertex& a, const Vertex& b) { return a.r == b.r && a.g == b.
 
 std::optional<Quad> ReadQuad(const Vertex* v) {
     if (!SameVertex(v[3], v[0]) || !SameVertex(v[4], v[2])) return std::nullopt;
-    Quad q{{v[0], v[1], v[2], v[5]}, {}, std::nullopt};
+    Quad q{{v[0], v[1], v[2], v[5]}, {}, {}};
     const Vertex* c = q.c;
     const bool upright = c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x &&
                          c[0].x != c[1].x && c[0].y != c[3].y;
@@ -60,54 +60,110 @@ bool CutsExactly(const Quad& q, const Surface& source, bool filtered) {
     return CutsOnWholePixels((a.x1 - a.x0) / texelsX, (a.y1 - a.y0) / texelsY, a.x0, a.y0);
 }
 
+// The quad's texel rectangle and how it lies over the quad's pixels.
+struct TexelFrame {
+    double u0, u1, v0, v1;  // texel edges
+    int tx0, tx1, ty0, ty1;  // texel columns and rows, inclusive
+    double perTexelX, perTexelY;
+    bool flippedY;  // texture rows run up the target
+    bool mirroredX;  // texture columns run leftwards
+};
+
+std::optional<TexelFrame> FrameOf(const Quad& q, const Surface& source) {
+    TexelFrame f{};
+    f.u0 = std::min(q.c[0].u, q.c[1].u) * static_cast<double>(source.w);
+    f.u1 = std::max(q.c[0].u, q.c[1].u) * static_cast<double>(source.w);
+    f.v0 = std::min(q.c[0].v, q.c[3].v) * static_cast<double>(source.h);
+    f.v1 = std::max(q.c[0].v, q.c[3].v) * static_cast<double>(source.h);
+    if (!Whole(f.u0) || !Whole(f.u1) || !Whole(f.v0) || !Whole(f.v1)) return std::nullopt;
+    f.tx0 = static_cast<int>(std::lround(f.u0));
+    f.tx1 = static_cast<int>(std::lround(f.u1)) - 1;
+    f.ty0 = static_cast<int>(std::lround(f.v0));
+    f.ty1 = static_cast<int>(std::lround(f.v1)) - 1;
+    if (f.tx1 < f.tx0 || f.ty1 < f.ty0) return std::nullopt;
+    const Rect& a = q.area;
+    f.perTexelX = (a.x1 - a.x0) / (f.u1 - f.u0);
+    f.perTexelY = (a.y1 - a.y0) / (f.v1 - f.v0);
+    f.flippedY = (q.c[0].v < q.c[3].v) != (q.c[0].y < q.c[3].y);
+    f.mirroredX = (q.c[0].u < q.c[1].u) != (q.c[0].x < q.c[1].x);
+    return f;
+}
+
+// The pixels of texel rows `rowTop` to `rowBottom` (texel edges from the
+// rectangle's first row) over pixel columns x0 to x1.
+Rect PixelsOfRows(const Quad& q, const TexelFrame& f, double x0, double x1, double rowTop, double rowBottom) {
+    const Rect& a = q.area;
+    Rect r{x0, 0, x1, 0};
+    if (f.flippedY) {
+        r.y0 = a.y1 - rowBottom * f.perTexelY;
+        r.y1 = a.y1 - rowTop * f.perTexelY;
+    } else {
+        r.y0 = a.y0 + rowTop * f.perTexelY;
+        r.y1 = a.y0 + rowBottom * f.perTexelY;
+    }
+    return r;
+}
+
 // Where the quad lays opaque texels whatever it is drawn over: the pixels
 // whose centres fall there sample (filtered or not) only opaque texels of
-// its own rectangle. None for a quad of partial opacity or an unknown texture.
-std::optional<Rect> CoverOf(const Quad& q, const Surface& source, const PixelSpans& spans, bool filtered) {
-    if (q.c[0].a != 65535) return std::nullopt;
-    const double u0 = std::min(q.c[0].u, q.c[1].u) * static_cast<double>(source.w);
-    const double u1 = std::max(q.c[0].u, q.c[1].u) * static_cast<double>(source.w);
-    const double v0 = std::min(q.c[0].v, q.c[3].v) * static_cast<double>(source.h);
-    const double v1 = std::max(q.c[0].v, q.c[3].v) * static_cast<double>(source.h);
-    if (!Whole(u0) || !Whole(u1) || !Whole(v0) || !Whole(v1)) return std::nullopt;
-    const int tx0 = static_cast<int>(std::lround(u0)), tx1 = static_cast<int>(std::lround(u1)) - 1;
-    const int ty0 = static_cast<int>(std::lround(v0)), ty1 = static_cast<int>(std::lround(v1)) - 1;
-    if (tx1 < tx0 || ty1 < ty0) return std::nullopt;
+// its own rectangle. Filtered, a pixel centre between the centres of opaque
+// texels samples none outside them; unfiltered, one anywhere on them samples
+// only them. Found twice: the longest run of rows opaque over the whole
+// width, and, a group of columns at a time, the opaque rows up from the
+// bottom. None for a quad of partial opacity or an unknown texture.
+std::vector<Rect> CoversOf(const Quad& q, const Surface& source, const PixelSpans& spans, bool filtered) {
+    std::vector<Rect> covers;
+    if (q.c[0].a != 65535) return covers;
+    const std::optional<TexelFrame> frame = FrameOf(q, source);
+    if (!frame) return covers;
+    const TexelFrame& f = *frame;
+    const Rect& a = q.area;
+    const double margin = filtered ? 0.5 : 0.0;
+    auto keep = [&](const Rect& r) {
+        if (r.x1 > r.x0 && r.y1 > r.y0) covers.push_back(r);
+    };
     // The longest run of rows opaque over the whole width of the rectangle.
     int bestFirst = 0, bestLast = -1;
-    for (int y = ty0; y <= ty1;) {
-        if (!spans.RowOpaque(y, tx0, tx1)) {
+    for (int y = f.ty0; y <= f.ty1;) {
+        if (!spans.RowOpaque(y, f.tx0, f.tx1)) {
             ++y;
             continue;
         }
         const int first = y;
-        while (y <= ty1 && spans.RowOpaque(y, tx0, tx1)) ++y;
+        while (y <= f.ty1 && spans.RowOpaque(y, f.tx0, f.tx1)) ++y;
         if (y - first > bestLast - bestFirst + 1) {
             bestFirst = first;
             bestLast = y - 1;
         }
     }
-    if (bestLast < bestFirst) return std::nullopt;
-    // In the quad's pixels: filtered, a pixel centre between the centres of
-    // those texels samples none outside them; unfiltered, one anywhere on
-    // them samples only them.
-    const Rect& a = q.area;
-    const double perTexelX = (a.x1 - a.x0) / (u1 - u0);
-    const double perTexelY = (a.y1 - a.y0) / (v1 - v0);
-    const double margin = filtered ? 0.5 : 0.0;
-    // Texture rows run up the target when the quad is turned upside down.
-    const bool flippedY = (q.c[0].v < q.c[3].v) != (q.c[0].y < q.c[3].y);
-    const double rowTop = bestFirst + margin - v0, rowBottom = bestLast + 1.0 - margin - v0;
-    Rect cover{a.x0 + margin * perTexelX, 0, a.x1 - margin * perTexelX, 0};
-    if (flippedY) {
-        cover.y0 = a.y1 - rowBottom * perTexelY;
-        cover.y1 = a.y1 - rowTop * perTexelY;
-    } else {
-        cover.y0 = a.y0 + rowTop * perTexelY;
-        cover.y1 = a.y0 + rowBottom * perTexelY;
+    if (bestLast >= bestFirst)
+        keep(PixelsOfRows(q, f, a.x0 + margin * f.perTexelX, a.x1 - margin * f.perTexelX,
+                          bestFirst + margin - f.v0, bestLast + 1.0 - margin - f.v0));
+    if (f.mirroredX || f.tx1 - f.tx0 + 1 <= kColumnGroupTexels) return covers;
+    // Per group of columns, the first of the rows opaque from the bottom up
+    // (none when the bottom row is not); f.ty1 + 1 marks none.
+    std::vector<int> tops;
+    for (int gx = f.tx0; gx <= f.tx1; gx += kColumnGroupTexels) {
+        const int gx1 = std::min(gx + kColumnGroupTexels - 1, f.tx1);
+        int top = f.ty1 + 1;
+        while (top > f.ty0 && spans.RowOpaque(top - 1, gx, gx1)) --top;
+        tops.push_back(top);
     }
-    if (cover.x1 <= cover.x0 || cover.y1 <= cover.y0) return std::nullopt;
-    return cover;
+    for (size_t g = 0; g < tops.size(); ++g) {
+        if (tops[g] > f.ty1) continue;
+        // Filtered, a pixel centre near a seam samples the neighbour's
+        // columns too: no margin at a seam whose neighbour is opaque over
+        // all of these rows.
+        const bool openLeft = g == 0 || tops[g - 1] > tops[g];
+        const bool openRight = g + 1 == tops.size() || tops[g + 1] > tops[g];
+        const int gx0 = f.tx0 + static_cast<int>(g) * kColumnGroupTexels;
+        const int gx1 = std::min(gx0 + kColumnGroupTexels - 1, f.tx1);
+        const double left = gx0 - f.u0 + (openLeft ? margin : 0.0);
+        const double right = gx1 + 1.0 - f.u0 - (openRight ? margin : 0.0);
+        keep(PixelsOfRows(q, f, a.x0 + left * f.perTexelX, a.x0 + right * f.perTexelX, tops[g] + margin - f.v0,
+                          f.ty1 + 1.0 - margin - f.v0));
+    }
+    return covers;
 }
 
 // The quad's vertex at (x, y) of its area, its texture coordinates and tint
@@ -141,60 +197,49 @@ void EmitRect(const Quad& q, double x0, double y0, double x1, double y1, std::ve
     out.insert(out.end(), {a, b, c, a, c, d});
 }
 
-struct Interval {
-    double a, b;
-};
-
-// The open stretches of [from, to] that no interval covers.
-std::vector<Interval> Gaps(std::vector<Interval> covered, double from, double to) {
-    std::sort(covered.begin(), covered.end(), [](const Interval& l, const Interval& r) { return l.a < r.a; });
-    std::vector<Interval> gaps;
-    double at = from;
-    for (const Interval& c : covered) {
-        if (c.b <= at) continue;
-        if (c.a > at) gaps.push_back({at, std::min(c.a, to)});
-        at = std::max(at, c.b);
-        if (at >= to) break;
-    }
-    if (at < to) gaps.push_back({at, to});
-    return gaps;
-}
-
 // The parts of `q` (already clipped to `visible`) still to draw under the
-// covers of the quads after it: the rows above a cut line, and strips where
-// the covers below the line leave gaps. False when nothing is left out.
+// covers of the quads after it. Column by column, a cover that reaches the
+// quad's lowest pixel row hides the rows from its top down; columns cut at
+// the same row are drawn as one strip. False when nothing is left out.
 bool DrawUncovered(const Quad& q, const Rect& visible, const std::vector<Rect>& later, std::vector<Vertex>& out) {
     const double bottom = visible.y1;
-    const double width = visible.x1 - visible.x0;
     // Pixels count by their centres: the lowest the quad reaches.
     const double lastCentre = std::ceil(bottom - 0.5) - 0.5;
-    // Candidate cut lines: the tops of covers that reach the quad's bottom.
-    std::vector<double> tops;
+    const int first = static_cast<int>(std::floor(visible.x0));
+    const int last = static_cast<int>(std::ceil(visible.x1));  // one past
+    if (last <= first) return false;
+    const double uncut = q.area.y1;
+    // Per pixel column, the row the quad is drawn down to.
+    std::vector<double> cut(static_cast<size_t>(last - first), uncut);
+    bool any = false;
     for (const Rect& c : later) {
-        if (c.y1 >= lastCentre && c.y0 < bottom && c.x1 > visible.x0 && c.x0 < visible.x1) tops.push_back(c.y0);
-    }
-    std::sort(tops.begin(), tops.end());
-    for (double top : tops) {
+        if (c.y1 < lastCentre || c.y0 >= bottom) continue;
         // Whole pixel rows: the first row whose centre the cover reaches.
-        const double cut = std::max(std::ceil(top - 0.5), std::floor(visible.y0));
-        if (cut >= bottom) break;
-        std::vector<Interval> covering;
-        for (const Rect& c : later) {
-            if (c.y0 <= cut + 0.5 && c.y1 >= lastCentre) covering.push_back({c.x0, c.x1});
+        const double row = std::max(std::ceil(c.y0 - 0.5), std::floor(visible.y0));
+        if (row >= bottom) continue;
+        // The columns whose centres the cover spans.
+        const int a = std::max(first, static_cast<int>(std::ceil(c.x0 - 0.5)));
+        const int b = std::min(last - 1, static_cast<int>(std::floor(c.x1 - 0.5)));
+        for (int x = a; x <= b; ++x) {
+            double& at = cut[static_cast<size_t>(x - first)];
+            if (row < at) {
+                at = row;
+                any = true;
+            }
         }
-        const std::vector<Interval> gaps = Gaps(covering, visible.x0, visible.x1);
-        double open = 0;
-        for (const Interval& g : gaps) open += g.b - g.a;
-        if (open > kMostOpen * width) continue;
-        EmitRect(q, q.area.x0, q.area.y0, q.area.x1, cut, out);
-        for (const Interval& g : gaps) {
-            // Whole pixel columns, so every pixel centre in the gap is drawn.
-            const double from = std::max(std::floor(g.a), visible.x0), to = std::min(std::ceil(g.b), visible.x1);
-            EmitRect(q, from, cut, to, q.area.y1, out);
-        }
-        return true;
     }
-    return false;
+    if (!any) return false;
+    // Runs of columns cut alike; the outer runs keep the quad's own edges
+    // (what lies beyond the target is clipped anyway).
+    int runStart = first;
+    for (int x = first + 1; x <= last; ++x) {
+        if (x < last && cut[static_cast<size_t>(x - first)] == cut[static_cast<size_t>(runStart - first)]) continue;
+        const double x0 = runStart == first ? q.area.x0 : static_cast<double>(runStart);
+        const double x1 = x == last ? q.area.x1 : static_cast<double>(x);
+        EmitRect(q, x0, q.area.y0, x1, cut[static_cast<size_t>(runStart - first)], out);
+        runStart = x;
+    }
+    return true;
 }
 
 }  // namespace
@@ -213,9 +258,9 @@ void LeaveOutCoveredParts(const BatchKey& key, const Surface& source, int target
     for (size_t i = 0; i < quads; ++i) {
         read[i] = ReadQuad(&vertices[i * 6]);
         if (!read[i]) continue;
-        read[i]->cover = CoverOf(*read[i], source, *spans, key.linear);
-        if (read[i]->cover) {
-            covers.push_back(*read[i]->cover);
+        read[i]->covers = CoversOf(*read[i], source, *spans, key.linear);
+        for (const Rect& c : read[i]->covers) {
+            covers.push_back(c);
             coverOwner.push_back(i);
         }
     }
