@@ -58,13 +58,15 @@ void DrawField::resetClipRect(int clipFrame) {
     if (clipFrame >= 0 && clipFrame < kClipFrames) clipFrames[clipFrame] = ClipRect{};
 }
 
-void DrawField::applyShake(DrawJob& job) {
+void DrawField::applyShake(DrawJob& job) { ShakePosition(job.x, job.y); }
+
+void DrawField::ShakePosition(double& x, double& y) {
     if (!shakeOn) return;
     RNG_dxlib& rng = RNG_dxlib::GetInstance();
     const double u = rng.Double01();
     if (u > shakeProbability) return;
-    job.x += shakeAmplitude * rng.DoubleRange(-1.0, 1.0);
-    job.y += shakeAmplitude * rng.DoubleRange(-1.0, 1.0);
+    x += shakeAmplitude * rng.DoubleRange(-1.0, 1.0);
+    y += shakeAmplitude * rng.DoubleRange(-1.0, 1.0);
 }
 
 void DrawField::setOffset(double x, double y) {
@@ -113,6 +115,7 @@ DrawJobList* DrawField::queueSprite(uint64_t family, uint64_t id, int priority, 
     DrawJob job = NewJob(family, id, x, y, scaleX, scaleY, flip ? angle + 180.0 : angle, originX, originY, blendMode,
                          blendParam, color);
     job.mirror = flip ? !mirror : mirror;
+    applyShake(job);
     list->spriteJobs.push_back(job);
     return list;
 }
@@ -122,8 +125,9 @@ void DrawField::queueSpriteFast(uint64_t family, uint64_t id, int priority, int 
                                 double originY) {
     DrawJobList* list = ListOf(priority, "DrawField::queueSpriteFast");
     if (list == nullptr) return;
-    const FastDrawJob job = NewJob<FastDrawJob>(family, id, x, y, scaleX, scaleY, angle, originX, originY, blendMode,
-                                                blendParam, color);
+    FastDrawJob job = NewJob<FastDrawJob>(family, id, x, y, scaleX, scaleY, angle, originX, originY, blendMode,
+                                          blendParam, color);
+    ShakePosition(job.x, job.y);
     list->fastJobs.push_back(job);
 }
 

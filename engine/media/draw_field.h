@@ -163,9 +163,9 @@ public:
 
     // The offset added to every job queued afterwards.
     void setOffset(double x, double y);
-    // Shake of the jobs of queueString, queueGaugeSprite, place_circular,
-    // queueEffectJob and queueGraphJob: each is moved, with the given
-    // probability, by up to the amplitude in x and y.
+    // Shake of the jobs of queueSprite, queueSpriteFast, queueString,
+    // queueGaugeSprite, place_circular, queueEffectJob and queueGraphJob: each
+    // is moved, with the given probability, by up to the amplitude in x and y.
     void setShake(bool on, double amplitude, double probability);
 
     // ---- queue operations; a priority outside the lists drops the job (Error) ----
@@ -232,6 +232,9 @@ public:
     bool insideHighBlendDraw = false;
 
 private:
+    // Moves a queued position by the shake when it is on (one draw for the
+    // chance, then one for x and one for y).
+    void ShakePosition(double& x, double& y);
     // The list of `priority`, or null (logged as `source`) when out of range.
     DrawJobList* ListOf(int priority, const char* source);
     // A sprite or fast job at (x, y) plus the field offset with the current

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/core/app_class.h"
 #include "engine/core/engine.h"
 #include "engine/core/font_control.h"
+#include "engine/core/random_generators.h"
 #include "engine/core/string_code.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/draw_field.h"
@@ -75,6 +77,35 @@ TEST_F(DrawJobExecutionTest, ColouredBlockLandsExactlyWithNeighboursUntouched) {
         }
     }
     EXPECT_EQ(DrawGlobalsNow().drawnJobs, 0);  // the shoot resets the counters
+}
+
+// A sprite queued while the field shakes is drawn where the shake put it:
+// the trembling of a boss's bullets shows on the screen.
+TEST_F(DrawJobExecutionTest, AShakenFieldDrawsItsSpritesWhereTheShakePutThem) {
+    RNG_dxlib& rng = RNG_dxlib::GetInstance();
+    double dx = 0.0, dy = 0.0;
+    int seed = 1;
+    for (;; ++seed) {  // a seed that moves the box a few pixels on both axes
+        rng.Seed(seed);
+        rng.Double01();
+        dx = 8.0 * rng.DoubleRange(-1.0, 1.0);
+        dy = 8.0 * rng.DoubleRange(-1.0, 1.0);
+        if (std::abs(dx) >= 3.0 && std::abs(dy) >= 3.0) break;
+    }
+    test_support::FillScreen(Target(), 0, 0, 0, 0);
+    rng.Seed(seed);
+    field_.setShake(true, 8.0, 1.0);
+    field_.queueSprite(kBox, 0, 1, 100, 100, 5, 5, 0, false, false, 0, 0, 17, 255, 0xffffff);
+    field_.setShake(false, 0.0, 0.0);
+    Shoot();
+    const std::vector<int> row = Row(105 + static_cast<int>(dy), 80, 130);
+    const std::vector<int> column = Column(105 + static_cast<int>(dx), 80, 130);
+    ASSERT_FALSE(row.empty());
+    ASSERT_FALSE(column.empty());
+    EXPECT_NEAR(row.front(), 100.0 + dx, 1.0);
+    EXPECT_NEAR(row.back(), 109.0 + dx, 1.0);
+    EXPECT_NEAR(column.front(), 100.0 + dy, 1.0);
+    EXPECT_NEAR(column.back(), 109.0 + dy, 1.0);
 }
 
 TEST_F(DrawJobExecutionTest, FarOffJobsAreCulledUnlessNeverCull) {
