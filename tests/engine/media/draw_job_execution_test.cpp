@@ -380,6 +380,50 @@ TEST_F(PlacementTest, GlyphAfterAnImagelessFirstByteLandsOneCellRight) {
     EXPECT_EQ(field_.skippedGlyphs, -1);
 }
 
+// measureString tells where queueString's glyphs land: a text queued,
+// drawn and read back covers exactly the span it gives (glyph images that
+// fill their cells, so the lit pixels are the cells).
+TEST_F(PlacementTest, MeasuredTextSpanIsWhereTheGlyphsAreDrawn) {
+    constexpr uint64_t kFont = 0x7272;
+    const int wide = test_support::SolidImage(6, 2, 255, 255, 255, 255);
+    const int narrow = test_support::SolidImage(4, 2, 255, 255, 255, 255);
+    Sprite(kFont, 'A', 6, 2, 0, 0, wide);
+    Sprite(kFont, 'B', 6, 2, 0, 0, wide);
+    Sprite(kFont, '.', 4, 2, 0, 0, narrow);
+    Sprite(kFont, ' ', 6, 2, 0, 0, wide);
+    graphs().FindSprite(kFont, ' ')->index = 0;  // a byte without an image
+    struct Case {
+        const char* text;
+        int spacing;
+        double scale, originX;
+        double left, right;  // the span at x 100
+    };
+    const Case cases[] = {
+        {"AB", 0, 2.0, 0.5, 94, 118},
+        {"AB", 0, 2.0, 1.0, 88, 112},
+        {"A.B", 2, 1.0, 0.0, 100, 120},  // cells of their own widths, 2 apart
+        {" AB", 0, 1.0, 0.0, 100, 118},  // a leading blank takes the next cell's width
+        {"A.", 0, 3.0, 0.0, 100, 130},
+    };
+    for (const Case& c : cases) {
+        const TextSpan span = field_.measureString(kFont, c.spacing, c.text, 100, c.scale, c.originX);
+        EXPECT_DOUBLE_EQ(span.left, c.left) << c.text;
+        EXPECT_DOUBLE_EQ(span.right, c.right) << c.text;
+        Clear();
+        field_.queueString(kFont, c.spacing, c.text, 1, 0, 100, 50, c.scale, c.scale, 0, false, false, c.originX, 0,
+                           17, 255, 0xffffff);
+        Shoot();
+        const std::vector<int> lit = Row(51, 60, 160);
+        ASSERT_FALSE(lit.empty()) << c.text;
+        if (c.text[0] != ' ') EXPECT_EQ(lit.front(), static_cast<int>(span.left)) << c.text;
+        EXPECT_EQ(lit.back(), static_cast<int>(span.right) - 1) << c.text;
+    }
+    EXPECT_DOUBLE_EQ(field_.measureString(kFont, 0, "", 100, 2.0, 0.5).right, 100.0);
+    EXPECT_DOUBLE_EQ(field_.measureString(0x7373, 0, "AB", 100, 2.0, 0.5).right, 100.0) << "no such font";
+    kit::DeleteImage(wide);
+    kit::DeleteImage(narrow);
+}
+
 // ---- sprite choice: language, mipmap, alternate image ----
 
 // Colours told apart by the first channel above 200: 0 red, 1 green, 2 blue.
