@@ -476,16 +476,19 @@ TEST(GameBinaryTest, ThePairFallsTogetherAndGaelaStepsAsideInPhaseTwo) {
 // three through their shared damage. Four turns later phase 02 begins with
 // Pomi alone: from her first-turn cell (13, 0) her first step brings her to
 // (11, 0), while Rone and Zoli withdraw two columns a turn from column 12: on
-// column 14 at picture 510.
+// column 14 at picture 510. At picture 603 her streak of fast bullets flies
+// along her row with its trail copies (the bright additive blend): the trail
+// has the bullets' oval shape, so its left end is rounded, not a box's.
 TEST(GameBinaryTest, TheTrioFallsTogetherAndPomiFightsPhase02Alone) {
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
     const fs::path script = dir.Write("input.txt", RaisedAttackKeys({400}));
     const fs::path phase1 = dir.path() / "phase1.png";
     const fs::path phase2 = dir.path() / "phase2.png";
-    const BinaryRun run =
-        RunGame(CM_GAME_BINARY, dir.path(), 520, "390:" + phase1.string() + ",510:" + phase2.string(),
-                script.string(), "scenario=2,stage=2,difficulty=1,boss=1");
+    const fs::path streak = dir.path() / "streak.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 605,
+                                  "390:" + phase1.string() + ",510:" + phase2.string() + ",603:" + streak.string(),
+                                  script.string(), "scenario=2,stage=2,difficulty=1,boss=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     char fairies[24];
@@ -501,6 +504,24 @@ TEST(GameBinaryTest, TheTrioFallsTogetherAndPomiFightsPhase02Alone) {
     EXPECT_EQ(PixelAt(phase2, 1121, 444), kZoliBody) << "Zoli withdrawing on (14, 1)";
     EXPECT_NE(PixelAt(phase2, 993, 316), kRoneBody);
     EXPECT_NE(PixelAt(phase2, 993, 444), kZoliBody);
+
+    // The trail's first white column on her row's middle and 10 px above it,
+    // right of the slow bullet (with its white core) on column 7.
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_EQ(kit::ReadImageFile(streak.c_str(), &w, &h, &rgba), 0);
+    auto firstWhite = [&](int y) {
+        for (int x = 700; x < 930; ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            if (p[0] >= 245 && p[1] >= 245 && p[2] >= 245) return x;
+        }
+        return -1;
+    };
+    const int middle = firstWhite(360);
+    const int upper = firstWhite(350);
+    ASSERT_GT(middle, 0) << "the trail on Pomi's row";
+    ASSERT_GT(upper, 0);
+    EXPECT_GE(upper - middle, 4) << "a rounded end, not a box's straight edge";
 }
 
 // The same start and cheat. At picture 390 the three fire along their lanes:
