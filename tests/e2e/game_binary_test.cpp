@@ -583,14 +583,35 @@ TEST(GameBinaryTest, NadeleCirclesHerselfWithShieldBits) {
             for (int x = x0; x <= x1; ++x) n += starBody(x, y) ? 1 : 0;
         return n;
     };
-    // Each bit covers most of a 13x13 square around its cell's centre (only
-    // its small dark centre dot is not star-coloured), so a drift of a few
-    // pixels still finds it while a volley star's edge does not.
+    // Each bit covers most of a 13x13 square around its cell's centre, so a
+    // drift of a few pixels still finds it while a volley star's edge does not.
     constexpr int kHalf = 6, kSquare = (2 * kHalf + 1) * (2 * kHalf + 1);
+    // The mark on a bit's body (any pixel of the core that is not its body
+    // colour) spins with it about the cell's centre: its centroid lies on
+    // the centre (pixel index x - 0.5 for a centre at x) within a pixel.
+    auto markCentroid = [&](int x, int y, double* mx, double* my) {
+        int n = 0;
+        double sx = 0.0, sy = 0.0;
+        for (int j = y - 10; j <= y + 10; ++j)
+            for (int i = x - 10; i <= x + 10; ++i) {
+                const uint8_t* p = &rgba[(static_cast<size_t>(j) * w + i) * 4];
+                if (std::abs(int{p[2]} - 0xA0) <= 24) continue;  // the body, 0xFFF6A0
+                sx += i;
+                sy += j;
+                ++n;
+            }
+        *mx = n > 0 ? sx / n : 0.0;
+        *my = n > 0 ? sy / n : 0.0;
+        return n;
+    };
     for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{1, 0}, std::pair{0, 1}}) {
         const int x = kNadeleX + dx * kCell, y = kNadeleY + dy * kCell;
         EXPECT_GE(starPixelsIn(x - kHalf, y - kHalf, x + kHalf, y + kHalf), kSquare * 3 / 4)
             << "a shield bit on the cell at (" << x << ", " << y << ")";
+        double mx = 0.0, my = 0.0;
+        EXPECT_GE(markCentroid(x, y, &mx, &my), 4) << "the bit's mark at (" << x << ", " << y << ")";
+        EXPECT_NEAR(mx, x - 0.5, 1.0) << "the bit's mark at (" << x << ", " << y << ")";
+        EXPECT_NEAR(my, y - 0.5, 1.0) << "the bit's mark at (" << x << ", " << y << ")";
     }
     EXPECT_GT(starPixelsIn(260, 232, 600, 488), 0) << "stars between her and the player";
 }
