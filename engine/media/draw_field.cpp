@@ -58,13 +58,15 @@ void DrawField::resetClipRect(int clipFrame) {
     if (clipFrame >= 0 && clipFrame < kClipFrames) clipFrames[clipFrame] = ClipRect{};
 }
 
-void DrawField::applyShake(DrawJob& job) {
+void DrawField::applyShake(DrawJob& job) { ShakePosition(job.x, job.y); }
+
+void DrawField::ShakePosition(double& x, double& y) {
     if (!shakeOn) return;
     RNG_dxlib& rng = RNG_dxlib::GetInstance();
     const double u = rng.Double01();
     if (u > shakeProbability) return;
-    job.x += shakeAmplitude * rng.DoubleRange(-1.0, 1.0);
-    job.y += shakeAmplitude * rng.DoubleRange(-1.0, 1.0);
+    x += shakeAmplitude * rng.DoubleRange(-1.0, 1.0);
+    y += shakeAmplitude * rng.DoubleRange(-1.0, 1.0);
 }
 
 void DrawField::setOffset(double x, double y) {
@@ -113,6 +115,7 @@ DrawJobList* DrawField::queueSprite(uint64_t family, uint64_t id, int priority, 
     DrawJob job = NewJob(family, id, x, y, scaleX, scaleY, flip ? angle + 180.0 : angle, originX, originY, blendMode,
                          blendParam, color);
     job.mirror = flip ? !mirror : mirror;
+    applyShake(job);
     list->spriteJobs.push_back(job);
     return list;
 }
@@ -122,8 +125,9 @@ void DrawField::queueSpriteFast(uint64_t family, uint64_t id, int priority, int 
                                 double originY) {
     DrawJobList* list = ListOf(priority, "DrawField::queueSpriteFast");
     if (list == nullptr) return;
-    const FastDrawJob job = NewJob<FastDrawJob>(family, id, x, y, scaleX, scaleY, angle, originX, originY, blendMode,
-                                                blendParam, color);
+    FastDrawJob job = NewJob<FastDrawJob>(family, id, x, y, scaleX, scaleY, angle, originX, originY, blendMode,
+                                          blendParam, color);
+    ShakePosition(job.x, job.y);
     list->fastJobs.push_back(job);
 }
 
@@ -143,6 +147,43 @@ void DrawField::queueString(uint64_t fontFamily, int glyphSpacing, const char* t
         applyShake(job);
         list->spriteJobs.push_back(job);
     }
+}
+
+TextSpan DrawField::measureString(uint64_t fontFamily, int glyphSpacing, const char* text, double x, double scaleX,
+                                  double originX) {
+    if (text == nullptr || text[0] == '\0') return {x, x};
+    GraphControl& graphs = graphics != nullptr ? *graphics : GraphControl::GetInstance();
+    // Each byte's cell width (the pen's step) and the sprite's own scale (the
+    // drawn cell's); a width of -1 while the byte has no glyph.
+    struct Cell {
+        double width, scale;
+    };
+    std::vector<Cell> cells;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const SpriteEntry* entry = graphs.FindSprite(fontFamily, IdOf(static_cast<signed char>(*p)));
+        const SpriteInfo* sprite = entry != nullptr && entry->index > 0 ? graphs.GetSpriteInfo(entry->index) : nullptr;
+        cells.push_back(sprite != nullptr ? Cell{static_cast<double>(sprite->cellWidth), sprite->scaleX} : Cell{-1, 1});
+    }
+    // Leading bytes without a glyph move the pen by the first glyph's cell,
+    // later ones by the cell before them.
+    const Cell* first = nullptr;
+    for (const Cell& c : cells) {
+        if (c.width >= 0.0) {
+            first = &c;
+            break;
+        }
+    }
+    if (first == nullptr) return {x, x};
+    Cell known = *first;
+    for (Cell& c : cells) {
+        if (c.width < 0.0) c = known;
+        known = c;
+    }
+    double pen = 0.0;
+    for (size_t i = 0; i + 1 < cells.size(); ++i) pen += (glyphSpacing + cells[i].width) * scaleX;
+    const Cell& head = cells.front();
+    const Cell& tail = cells.back();
+    return {x - originX * head.width * head.scale * scaleX, x + pen + (1.0 - originX) * tail.width * tail.scale * scaleX};
 }
 
 void DrawField::queueGaugeSprite(uint64_t family, uint64_t, int priority, double x, double y, double cutTop,

@@ -147,6 +147,13 @@ struct EffectJob {
     double originX = 0.0, originY = 0.0;
 };
 
+// The stretch of x a text queued with DrawField::queueString covers once
+// drawn: from its first cell's left edge to its last cell's right edge.
+struct TextSpan {
+    double left = 0.0;
+    double right = 0.0;
+};
+
 class DrawField {
 public:
     static constexpr int kClipFrames = 128;
@@ -163,9 +170,9 @@ public:
 
     // The offset added to every job queued afterwards.
     void setOffset(double x, double y);
-    // Shake of the jobs of queueString, queueGaugeSprite, place_circular,
-    // queueEffectJob and queueGraphJob: each is moved, with the given
-    // probability, by up to the amplitude in x and y.
+    // Shake of the jobs of queueSprite, queueSpriteFast, queueString,
+    // queueGaugeSprite, place_circular, queueEffectJob and queueGraphJob: each
+    // is moved, with the given probability, by up to the amplitude in x and y.
     void setShake(bool on, double amplitude, double probability);
 
     // ---- queue operations; a priority outside the lists drops the job (Error) ----
@@ -189,6 +196,12 @@ public:
     void queueGraphJob(int graphHandle, int ignored1, int ignored2, int ignored3, int ignored4, int ignored5,
                        int color, double x, double y, double scaleX, double scaleY, double angle, double originX,
                        double originY);
+    // Where the glyphs of queueString(fontFamily, glyphSpacing, text, ..., x,
+    // ..., scaleX, ..., originX, ...) land: one cell after another, each
+    // placed by the origin; a byte without a glyph takes the width of its
+    // neighbour's cell, as the drawing does. Empty at x when no byte has one.
+    TextSpan measureString(uint64_t fontFamily, int glyphSpacing, const char* text, double x, double scaleX,
+                           double originX);
     void queueTextJob(int slot, int priority, int ignored, int blendParam);
     void queueCompiledRow(int row, int priority, int blendMode, int blendParam);
     void queueCompiledJob(int jobId, int priority, int blendMode, int blendParam, double x, double y, double real1,
@@ -232,6 +245,9 @@ public:
     bool insideHighBlendDraw = false;
 
 private:
+    // Moves a queued position by the shake when it is on (one draw for the
+    // chance, then one for x and one for y).
+    void ShakePosition(double& x, double& y);
     // The list of `priority`, or null (logged as `source`) when out of range.
     DrawJobList* ListOf(int priority, const char* source);
     // A sprite or fast job at (x, y) plus the field offset with the current

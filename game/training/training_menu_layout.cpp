@@ -97,6 +97,11 @@ struct RingSweep {
 };
 constexpr RingSweep kRingSweeps[4] = {{46, 255}, {43, 120}, {40, 120}, {37, 120}};
 constexpr double kRingStartPercent = 100.0;
+// The rings turn about the screen's top-left corner: their sprite's radius
+// (240) stays clear of the grid, its labels, frames and list panels, and of
+// the header and portraits, so only their sweeping quarter shows.
+constexpr double kRingCentreX = 0.0;
+constexpr double kRingCentreY = 0.0;
 
 // The thirteen portraits in creation order.
 enum PortraitIndex : int {
@@ -337,8 +342,8 @@ void drawEntryRings(const TrainingMenuScreen& menu, DrawField* field) {
         job.blendMode = kLayoutBlendSprite;
         job.blendParam = ring.alpha;
         job.color = kLayoutWhite;
-        job.x = 640.0;
-        job.y = 360.0;
+        job.x = kRingCentreX;
+        job.y = kRingCentreY;
         job.originX = job.originY = 0.5;
         job.percentage = kRingStartPercent + (ring.endPercent - kRingStartPercent) * u;
         field->place_circular(job);

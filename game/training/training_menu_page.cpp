@@ -22,6 +22,9 @@ constexpr int kTrainingSlideTop = 16;
 constexpr int kTrainingHp = 1000;  // thousandths per whole HP
 constexpr int kTrainingEntryApplyFrame = 2;  // the entry slide's value on the first active frame
 constexpr double kTrainingEntrySlideTop = 25.0;
+// The status panel preview: the beat index it bounces on and its scale.
+constexpr int kTrainingPreviewBeat = 1;
+constexpr double kTrainingPreviewScale = 0.9;
 constexpr int kTrainingAnyList = -1;
 
 // The limits of a boss-table row, per difficulty: recommended HP and attack
@@ -361,7 +364,7 @@ void fixHpAndPower(Entity& player, const TrainingSettings& s, const BossSection*
     player.attackMultiplier = 1.0;
 }
 
-void applyCharacter(const TrainingSettings& s, Entity& player, DrawField* field) {
+void applyCharacter(const TrainingSettings& s, Entity& player) {
     GameControl& game = GameControl::GetInstance();
     const bool preset = s.statsMode == kStatsRecommended || s.statsMode == kStatsSecondPreset;
     if (s.scenario == 2) {
@@ -377,7 +380,6 @@ void applyCharacter(const TrainingSettings& s, Entity& player, DrawField* field)
             player.multiLevel = 1;
             player.heldItem.code = StrCode("flowerNormal");
         }
-        if (field != nullptr) game.drawStatusUIFlower(field, 0, 1.0);
         return;
     }
     game.setScenario(1, true);
@@ -388,7 +390,6 @@ void applyCharacter(const TrainingSettings& s, Entity& player, DrawField* field)
         player.chargeType = 0;
         player.heldItem.set(0);
     }
-    if (field != nullptr) game.drawStatusUIStandard(field, 0, 1.0);
 }
 }  // namespace
 
@@ -432,7 +433,7 @@ bool chooseTrainingListEntry(TrainingMenuScreen& menu, int row, int index) {
     return true;
 }
 
-void applyTrainingSettings(TrainingMenuScreen& menu, DrawField* field) {
+void applyTrainingSettings(TrainingMenuScreen& menu) {
     TrainingSettings& s = menu.settings;
     GameControl& game = GameControl::GetInstance();
     Entity& player = game.activeWorld().player;
@@ -443,11 +444,23 @@ void applyTrainingSettings(TrainingMenuScreen& menu, DrawField* field) {
     const BossSection* row = trainingRowOf(s);
     applyStatsMode(menu, player, row);
     fixHpAndPower(player, s, row);
-    applyCharacter(s, player, field);
+    applyCharacter(s, player);
     game.setDifficulty(s.difficulty);
+    game.resetBackgroundStyle();
+}
+
+void drawTrainingStatusPreview(const TrainingMenuScreen& menu, DrawField* field) {
+    GameControl& game = GameControl::GetInstance();
+    // The panel's entrance follows the HUD level, so the level follows the
+    // page's entry slide: the panel comes in and goes out with the page.
     const double e = std::clamp(menu.slides.entry.Get() / kTrainingEntrySlideTop, 0.0, 1.0);
     game.setDisplayLevels(1.0, 1.0, 0.0, e, 0);
-    game.resetBackgroundStyle();
+    if (field == nullptr) return;
+    if (menu.settings.scenario == 2) {
+        game.drawStatusUIFlower(field, kTrainingPreviewBeat, kTrainingPreviewScale);
+    } else {
+        game.drawStatusUIStandard(field, kTrainingPreviewBeat, kTrainingPreviewScale);
+    }
 }
 
 void initialiseTrainingMenu(TrainingMenuScreen& menu) {
@@ -493,10 +506,12 @@ int trainingMenuPage(ProcessEntryData* entry, DrawField* field) {
     if (live) runTrainingInput(menu, trainingMenuPage);
     if (live || entry->usability == kPageDeactivating) {
         drawTrainingMenu(menu, entry, field);
-        if (menu.slides.entry.Get() > 0 &&
-            (menu.slides.entry.Get() == kTrainingEntryApplyFrame || menu.applyPending)) {
-            menu.applyPending = 0;
-            applyTrainingSettings(menu, field);
+        if (menu.slides.entry.Get() > 0) {
+            if (menu.slides.entry.Get() == kTrainingEntryApplyFrame || menu.applyPending) {
+                menu.applyPending = 0;
+                applyTrainingSettings(menu);
+            }
+            drawTrainingStatusPreview(menu, field);
         }
     }
     if (live && !unlockNoticeShowing()) requestTrainingPrompts(menu);

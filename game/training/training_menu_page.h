@@ -17,9 +17,13 @@ int trainingGridMove(int row, const char* direction, bool bossRush);
 // nothing, when the entry cannot be chosen.
 bool chooseTrainingListEntry(TrainingMenuScreen& menu, int row, int index);
 
-// Applies the settings to the live player of the game object; the status
-// panel preview is drawn into `field` when it is not null.
-void applyTrainingSettings(TrainingMenuScreen& menu, DrawField* field);
+// Applies the settings to the live player of the game object.
+void applyTrainingSettings(TrainingMenuScreen& menu);
+
+// The status panel of the chosen character as the run will start with it,
+// drawn every frame the page shows: the HUD level follows the page's entry
+// slide, and the panel is queued into `field` when it is not null.
+void drawTrainingStatusPreview(const TrainingMenuScreen& menu, DrawField* field);
 
 // The first-call set-up: captions, slide ranges, boss table, music list.
 void initialiseTrainingMenu(TrainingMenuScreen& menu);

@@ -28,9 +28,8 @@ constexpr int kStatsHintPriority = 20;
 constexpr double kStatsLabelScale = 2.0;
 constexpr double kStatsNumberScale = 4.0;
 constexpr double kStatsWordScale = 3.0;
-// The sprite font advances 4 pixels per unit of scale: a digit at scale 4
-// is 16 pixels wide, so a number's centre moves 8 left per extra digit.
-constexpr double kStatsGlyphAdvance = 4.0;
+// A number's centre moves this far left for every digit beyond the first.
+constexpr double kStatsDigitShift = 8.0;
 constexpr double kStatsValueDx = 97.0;
 constexpr double kStatsOver9000Dx = 51.0;
 constexpr double kStatsColumnX[kStatColumns] = {200, 450, 700, 950};
@@ -115,14 +114,14 @@ int statsDrawDigits(long long value) {
 }
 
 // A number at scale 4 centred by its digit count, with an optional second
-// part at scale 3 right after it.
+// part at scale 3 starting where the number's last glyph ends.
 void statsDrawNumber(const StatsDrawCell& c, const std::string& number, long long value, const std::string& second) {
-    const double cx = c.x + kStatsValueDx - 8.0 * (statsDrawDigits(value) - 1);
+    const double cx = c.x + kStatsValueDx - kStatsDigitShift * (statsDrawDigits(value) - 1);
     const int line = static_cast<int>(c.line);
     statsDrawText(c, number, cx, kStatsValueY[line], kStatsNumberScale, 0.5, c.colour);
     if (second.empty()) return;
-    const double right = cx + number.size() * kStatsGlyphAdvance * kStatsNumberScale / 2.0;
-    statsDrawText(c, second, right, kStatsSecondY[line], kStatsWordScale, 0.0, c.colour);
+    const TextSpan drawn = c.field->measureString(kSpriteGlyphFont, 0, number.c_str(), cx, kStatsNumberScale, 0.5);
+    statsDrawText(c, second, drawn.right, kStatsSecondY[line], kStatsWordScale, 0.0, c.colour);
 }
 
 void statsDrawWord(const StatsDrawCell& c, const char* word, double dx) {

@@ -476,16 +476,19 @@ TEST(GameBinaryTest, ThePairFallsTogetherAndGaelaStepsAsideInPhaseTwo) {
 // three through their shared damage. Four turns later phase 02 begins with
 // Pomi alone: from her first-turn cell (13, 0) her first step brings her to
 // (11, 0), while Rone and Zoli withdraw two columns a turn from column 12: on
-// column 14 at picture 510.
+// column 14 at picture 510. At picture 603 her streak of fast bullets flies
+// along her row with its trail copies (the bright additive blend): the trail
+// has the bullets' oval shape, so its left end is rounded, not a box's.
 TEST(GameBinaryTest, TheTrioFallsTogetherAndPomiFightsPhase02Alone) {
     TempDir dir;
     fs::copy(CM_ASSET_DIR, dir.path() / "asset", fs::copy_options::recursive);
     const fs::path script = dir.Write("input.txt", RaisedAttackKeys({400}));
     const fs::path phase1 = dir.path() / "phase1.png";
     const fs::path phase2 = dir.path() / "phase2.png";
-    const BinaryRun run =
-        RunGame(CM_GAME_BINARY, dir.path(), 520, "390:" + phase1.string() + ",510:" + phase2.string(),
-                script.string(), "scenario=2,stage=2,difficulty=1,boss=1");
+    const fs::path streak = dir.path() / "streak.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 605,
+                                  "390:" + phase1.string() + ",510:" + phase2.string() + ",603:" + streak.string(),
+                                  script.string(), "scenario=2,stage=2,difficulty=1,boss=1");
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     char fairies[24];
@@ -501,6 +504,24 @@ TEST(GameBinaryTest, TheTrioFallsTogetherAndPomiFightsPhase02Alone) {
     EXPECT_EQ(PixelAt(phase2, 1121, 444), kZoliBody) << "Zoli withdrawing on (14, 1)";
     EXPECT_NE(PixelAt(phase2, 993, 316), kRoneBody);
     EXPECT_NE(PixelAt(phase2, 993, 444), kZoliBody);
+
+    // The trail's first white column on her row's middle and 10 px above it,
+    // right of the slow bullet (with its white core) on column 7.
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_EQ(kit::ReadImageFile(streak.c_str(), &w, &h, &rgba), 0);
+    auto firstWhite = [&](int y) {
+        for (int x = 700; x < 930; ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            if (p[0] >= 245 && p[1] >= 245 && p[2] >= 245) return x;
+        }
+        return -1;
+    };
+    const int middle = firstWhite(360);
+    const int upper = firstWhite(350);
+    ASSERT_GT(middle, 0) << "the trail on Pomi's row";
+    ASSERT_GT(upper, 0);
+    EXPECT_GE(upper - middle, 4) << "a rounded end, not a box's straight edge";
 }
 
 // The same start and cheat. At picture 390 the three fire along their lanes:
@@ -562,14 +583,35 @@ TEST(GameBinaryTest, NadeleCirclesHerselfWithShieldBits) {
             for (int x = x0; x <= x1; ++x) n += starBody(x, y) ? 1 : 0;
         return n;
     };
-    // Each bit covers most of a 13x13 square around its cell's centre (only
-    // its small dark centre dot is not star-coloured), so a drift of a few
-    // pixels still finds it while a volley star's edge does not.
+    // Each bit covers most of a 13x13 square around its cell's centre, so a
+    // drift of a few pixels still finds it while a volley star's edge does not.
     constexpr int kHalf = 6, kSquare = (2 * kHalf + 1) * (2 * kHalf + 1);
+    // The mark on a bit's body (any pixel of the core that is not its body
+    // colour) spins with it about the cell's centre: its centroid lies on
+    // the centre (pixel index x - 0.5 for a centre at x) within a pixel.
+    auto markCentroid = [&](int x, int y, double* mx, double* my) {
+        int n = 0;
+        double sx = 0.0, sy = 0.0;
+        for (int j = y - 10; j <= y + 10; ++j)
+            for (int i = x - 10; i <= x + 10; ++i) {
+                const uint8_t* p = &rgba[(static_cast<size_t>(j) * w + i) * 4];
+                if (std::abs(int{p[2]} - 0xA0) <= 24) continue;  // the body, 0xFFF6A0
+                sx += i;
+                sy += j;
+                ++n;
+            }
+        *mx = n > 0 ? sx / n : 0.0;
+        *my = n > 0 ? sy / n : 0.0;
+        return n;
+    };
     for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{1, 0}, std::pair{0, 1}}) {
         const int x = kNadeleX + dx * kCell, y = kNadeleY + dy * kCell;
         EXPECT_GE(starPixelsIn(x - kHalf, y - kHalf, x + kHalf, y + kHalf), kSquare * 3 / 4)
             << "a shield bit on the cell at (" << x << ", " << y << ")";
+        double mx = 0.0, my = 0.0;
+        EXPECT_GE(markCentroid(x, y, &mx, &my), 4) << "the bit's mark at (" << x << ", " << y << ")";
+        EXPECT_NEAR(mx, x - 0.5, 1.0) << "the bit's mark at (" << x << ", " << y << ")";
+        EXPECT_NEAR(my, y - 0.5, 1.0) << "the bit's mark at (" << x << ", " << y << ")";
     }
     EXPECT_GT(starPixelsIn(260, 232, 600, 488), 0) << "stars between her and the player";
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/save_file_handler.h"
@@ -35,6 +36,54 @@ std::string TrainingRunLine(int frame, const char* key, const char* how) {
 
 std::string TrainingRunPress(int frame, const char* key) {
     return TrainingRunLine(frame, key, "down") + TrainingRunLine(frame + 2, key, "up");
+}
+
+// The pixels of the box (x0, y0) .. (x1, y1) of a screenshot whose colour
+// passes `test`; -1 when the picture cannot be read.
+template <typename Test>
+int TrainingPixelsWhere(const fs::path& png, int x0, int y0, int x1, int y1, Test test) {
+    test_support::Pixels px;
+    if (kit::ReadImageFile(png.c_str(), &px.w, &px.h, &px.rgba) != 0) return -1;
+    int n = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, px.h - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, px.w - 1); ++x) {
+            const uint8_t* p = px.at(x, y);
+            n += test(int{p[0]}, int{p[1]}, int{p[2]}) ? 1 : 0;
+        }
+    return n;
+}
+
+// The status panel preview's HP bar: its yellow fill or green gain band.
+int PreviewBarPixels(const fs::path& png) {
+    return TrainingPixelsWhere(png, 440, 555, 600, 615, [](int r, int g, int b) {
+        return (g >= 200 && r <= 120 && b <= 120) || (r >= 200 && g >= 200 && b <= 80);
+    });
+}
+
+// The entry rings' pale blue in the screen's top-left corner, clear of the
+// grid (the page around them is near white).
+int CornerRingPixels(const fs::path& png) {
+    return TrainingPixelsWhere(png, 10, 120, 120, 200, [](int r, int, int b) { return b - r >= 12; });
+}
+
+// The columns of x0..x1 holding dark outline pixels in rows y0..y1, as runs
+// (first, last): one run per glyph of a value drawn with its black outline.
+std::vector<std::pair<int, int>> InkRuns(const fs::path& png, int x0, int y0, int x1, int y1) {
+    std::vector<std::pair<int, int>> runs;
+    test_support::Pixels px;
+    if (kit::ReadImageFile(png.c_str(), &px.w, &px.h, &px.rgba) != 0) return runs;
+    bool inRun = false;
+    for (int x = x0; x <= x1; ++x) {
+        bool ink = false;
+        for (int y = y0; y <= y1 && !ink; ++y) {
+            const uint8_t* p = px.at(x, y);
+            ink = p[0] + p[1] + p[2] < 150;
+        }
+        if (ink && !inRun) runs.push_back({x, x});
+        if (ink) runs.back().second = x;
+        inRun = ink;
+    }
+    return runs;
 }
 
 std::string TrainingRunSave(bool scenarioCleared = false) {
@@ -88,6 +137,8 @@ TEST(TrainingMenuRunTest, ConfirmStartsTheSectionAndARetryShowsTheFailedAttempt)
     const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), kTrainingResultFlip + 5, shots, input.string());
 
     ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+    EXPECT_GT(PreviewBarPixels(grid), 1000) << "the status panel preview below the grid";
+    EXPECT_GT(CornerRingPixels(grid), 4000) << "the entry rings turn about the top-left corner";
     EXPECT_EQ(run.report.at("training"), "1");
     EXPECT_EQ(run.report.at("scenario"), "1");
     EXPECT_EQ(run.report.at("stage"), "1");
@@ -168,6 +219,12 @@ TEST(TrainingMenuRunTest, StatsEditorAndTempoSwitchOnScenarioTwo) {
     EXPECT_GT(PixelsOfColour(grid, 0xFFAA00, 270, 448, 420, 466, 12), 20) << "bpm=DISABLED";
     EXPECT_LT(PixelsOfColour(editor, 0xFFAA00, 270, 448, 420, 466, 12), 5) << "no tempo line in the editor";
     EXPECT_GT(PixelsOfColour(grid, 0xFFDDBB, 700, 140, 1260, 170, 12), 10) << "a reason line";
+    EXPECT_GT(PreviewBarPixels(grid), 1000) << "the flower character's panel previewed";
+    // HP " 12" and its ".000": the second part begins where the number's last
+    // glyph ends, so the six glyphs stand apart, each no wider than a glyph.
+    const auto hp = InkRuns(editor, 280, 226, 440, 264);
+    EXPECT_EQ(hp.size(), 6u);
+    for (const auto& [first, last] : hp) EXPECT_LE(last - first, 16) << first;
 }
 
 }  // namespace

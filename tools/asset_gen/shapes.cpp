@@ -16,6 +16,7 @@ std::optional<Shape> ParseShape(const std::string& name) {
         {"figure-up", Shape::FigureUp},
         {"figure-down", Shape::FigureDown},
         {"icon", Shape::Icon},
+        {"star", Shape::Star},
         {"label", Shape::Label},
         {"spinner", Shape::Spinner},
         {"ring", Shape::Ring},
@@ -89,6 +90,23 @@ void PaintDiscPart(Canvas& c, int x, int y, int w, int h, uint32_t colour, Keep 
     c.Paste(part, x, y);
 }
 
+// A five-pointed star, one point up, about the rectangle's exact centre: a
+// label's glyph sits where its font puts it, a pixel or so off the middle,
+// and a sprite that spins about its centre would carry that mark around.
+void PaintStarMark(Canvas& c, int x, int y, int w, int h, uint32_t colour) {
+    constexpr double kPi = 3.14159265358979323846;
+    const double cx = x + w / 2.0, cy = y + h / 2.0;
+    const double outer = std::min(w, h) * 0.34, inner = outer * 0.45;
+    double px[10], py[10];
+    for (int i = 0; i < 10; ++i) {
+        const double a = -kPi / 2.0 + i * kPi / 5.0;
+        const double r = i % 2 == 0 ? outer : inner;
+        px[i] = cx + r * std::cos(a);
+        py[i] = cy + r * std::sin(a);
+    }
+    for (int i = 0; i < 10; ++i) c.FillTriangle(cx, cy, px[i], py[i], px[(i + 1) % 10], py[(i + 1) % 10], colour);
+}
+
 void PaintBand(Canvas& c, int x, int y, int w, int h, uint32_t colour) {
     const uint32_t post = Shade(colour, 0.45);
     const int postEvery = std::max(w / 16, 4);
@@ -126,10 +144,12 @@ void PaintShape(Canvas& c, int x, int y, int w, int h, Shape shape, uint32_t col
         case Shape::FigureDown:
             PaintFigure(c, x, y, w, h, shape, colour);
             break;
-        case Shape::Icon: {
+        case Shape::Icon:
+        case Shape::Star: {
             const double r = std::min(w, h) / 5.0;
             c.FillRoundRect(x, y, w, h, r, WithAlpha(Shade(colour, -0.6), 0xff));
             c.FillRoundRect(x + 2, y + 2, w - 4, h - 4, r, colour);
+            if (shape == Shape::Star) PaintStarMark(c, x, y, w, h, WithAlpha(Shade(colour, 0.6), 0xff));
             break;
         }
         case Shape::Label:

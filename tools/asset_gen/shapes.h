@@ -20,6 +20,8 @@ enum class Shape {
     FigureUp,
     FigureDown,
     Icon,         // rounded square with its label (items)
+    Star,         // rounded square with a lighter five-pointed star turning
+                  // about the cell's exact centre (star bullets, which spin)
     Label,        // the label alone on transparency, in the shape's colour
     Spinner,      // a ring with a gap, which shows turning
     Ring,         // a closed ring, no centre (circular gauges sweep it)
@@ -28,7 +30,8 @@ enum class Shape {
 };
 
 // Names as written in the manifests: box, panel, disc, figure-left,
-// figure-right, figure-up, figure-down, icon, label, spinner, ring, band.
+// figure-right, figure-up, figure-down, icon, star, label, spinner, ring,
+// band.
 std::optional<Shape> ParseShape(const std::string& name);
 
 // Paints the shape into the rectangle. `textSize` 0 picks a size from the

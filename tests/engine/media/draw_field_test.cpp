@@ -206,28 +206,60 @@ TEST_F(DrawFieldTest, GaugeEffectGraphAndFontJobs) {
     EXPECT_EQ((std::vector<int>{primitive.blendMode, primitive.blendParam}), (std::vector<int>{2, 44}));
 }
 
-TEST_F(DrawFieldTest, ShakeMovesJobsByTheGlobalGenerator) {
-    field_.setShake(true, 3.0, 1.0);
+// Every queue operation that places a job takes the shake: with the chance
+// met, the job moves by the amplitude times two further draws.
+TEST_F(DrawFieldTest, ShakeMovesEveryPlacedJobByTheGlobalGenerator) {
+    struct Case {
+        const char* name;
+        void (*queue)(DrawField&);
+        int priority;
+        bool fast;
+    };
+    const Case cases[] = {
+        {"queueSprite", [](DrawField& f) { f.queueSprite(1, 1, 1, 10, 20, 1, 1, 0, false, false, 0, 0, 17, 255, 0); },
+         1, false},
+        {"queueSpriteFast", [](DrawField& f) { f.queueSpriteFast(1, 1, 2, 17, 255, 0, 10, 20, 1, 1, 0, 0, 0); }, 2,
+         true},
+        {"queueString",
+         [](DrawField& f) { f.queueString(1, 0, "A", 3, 0, 10, 20, 1, 1, 0, false, false, 0, 0, 17, 255, 0); }, 3,
+         false},
+        {"queueGaugeSprite",
+         [](DrawField& f) {
+             f.queueGaugeSprite(1, 0, 4, 10, 20, 0, 0, 0, 0, 1, 1, 0, false, false, 0.5, 0.5, 17, 255, 0, 0);
+         },
+         4, false},
+        {"queueGraphJob", [](DrawField& f) { f.queueGraphJob(5, 0, 0, 0, 0, 0, 0, 10, 20, 1, 1, 0, 0, 0); }, 0, false},
+    };
     RNG_dxlib& rng = RNG_dxlib::GetInstance();
-    rng.Seed(99);
-    const double u = rng.Double01();
-    const double dx = rng.DoubleRange(-1.0, 1.0);
-    const double dy = rng.DoubleRange(-1.0, 1.0);
-    rng.Seed(99);
-    field_.queueGaugeSprite(1, 0, 1, 10, 20, 0, 0, 0, 0, 1, 1, 0, false, false, 0.5, 0.5, 17, 255, 0, 0);
-    ASSERT_LE(u, 1.0);
-    EXPECT_DOUBLE_EQ(Jobs(1)[0].x, 10 + 3.0 * dx);
-    EXPECT_DOUBLE_EQ(Jobs(1)[0].y, 20 + 3.0 * dy);
+    for (const Case& c : cases) {
+        rng.Seed(99);
+        const double u = rng.Double01();
+        const double dx = rng.DoubleRange(-1.0, 1.0);
+        const double dy = rng.DoubleRange(-1.0, 1.0);
+        ASSERT_LE(u, 1.0);
+        rng.Seed(99);
+        field_.setShake(true, 3.0, 1.0);
+        c.queue(field_);
+        const DrawJobList& list = field_.priorities[c.priority];
+        const double x = c.fast ? list.fastJobs.back().x : list.spriteJobs.back().x;
+        const double y = c.fast ? list.fastJobs.back().y : list.spriteJobs.back().y;
+        EXPECT_DOUBLE_EQ(x, 10 + 3.0 * dx) << c.name;
+        EXPECT_DOUBLE_EQ(y, 20 + 3.0 * dy) << c.name;
 
-    // Above the probability: one draw, no move. queueSprite never shakes.
-    rng.Seed(99);
-    field_.setShake(true, 3.0, u / 2);
-    field_.queueGraphJob(5, 0, 0, 0, 0, 0, 0, 10, 20, 1, 1, 0, 0, 0);
-    field_.queueSprite(1, 1, 1, 10, 20, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
-    EXPECT_EQ(Jobs(0)[0].x, 10.0);
-    EXPECT_EQ(Jobs(1)[1].x, 10.0);
-    // The next draw is the second one after seeding: only u was drawn.
-    EXPECT_DOUBLE_EQ(rng.Double01() * 2.0 - 1.0, dx);
+        // Above the chance: one draw, no move.
+        rng.Seed(99);
+        field_.setShake(true, 3.0, u / 2);
+        c.queue(field_);
+        const double stillX = c.fast ? list.fastJobs.back().x : list.spriteJobs.back().x;
+        EXPECT_EQ(stillX, 10.0) << c.name;
+        EXPECT_DOUBLE_EQ(rng.Double01() * 2.0 - 1.0, dx) << c.name << ": only the chance was drawn";
+
+        // Off: no draw at all.
+        rng.Seed(99);
+        field_.setShake(false, 0.0, 0.0);
+        c.queue(field_);
+        EXPECT_DOUBLE_EQ(rng.Double01(), u) << c.name;
+    }
 }
 
 TEST_F(DrawFieldTest, PlaceCircularUsesTheCacheWhenThereIsOne) {

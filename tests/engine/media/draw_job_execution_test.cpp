@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/core/app_class.h"
 #include "engine/core/engine.h"
 #include "engine/core/font_control.h"
+#include "engine/core/random_generators.h"
 #include "engine/core/string_code.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/draw_field.h"
@@ -75,6 +77,35 @@ TEST_F(DrawJobExecutionTest, ColouredBlockLandsExactlyWithNeighboursUntouched) {
         }
     }
     EXPECT_EQ(DrawGlobalsNow().drawnJobs, 0);  // the shoot resets the counters
+}
+
+// A sprite queued while the field shakes is drawn where the shake put it:
+// the trembling of a boss's bullets shows on the screen.
+TEST_F(DrawJobExecutionTest, AShakenFieldDrawsItsSpritesWhereTheShakePutThem) {
+    RNG_dxlib& rng = RNG_dxlib::GetInstance();
+    double dx = 0.0, dy = 0.0;
+    int seed = 1;
+    for (;; ++seed) {  // a seed that moves the box a few pixels on both axes
+        rng.Seed(seed);
+        rng.Double01();
+        dx = 8.0 * rng.DoubleRange(-1.0, 1.0);
+        dy = 8.0 * rng.DoubleRange(-1.0, 1.0);
+        if (std::abs(dx) >= 3.0 && std::abs(dy) >= 3.0) break;
+    }
+    test_support::FillScreen(Target(), 0, 0, 0, 0);
+    rng.Seed(seed);
+    field_.setShake(true, 8.0, 1.0);
+    field_.queueSprite(kBox, 0, 1, 100, 100, 5, 5, 0, false, false, 0, 0, 17, 255, 0xffffff);
+    field_.setShake(false, 0.0, 0.0);
+    Shoot();
+    const std::vector<int> row = Row(105 + static_cast<int>(dy), 80, 130);
+    const std::vector<int> column = Column(105 + static_cast<int>(dx), 80, 130);
+    ASSERT_FALSE(row.empty());
+    ASSERT_FALSE(column.empty());
+    EXPECT_NEAR(row.front(), 100.0 + dx, 1.0);
+    EXPECT_NEAR(row.back(), 109.0 + dx, 1.0);
+    EXPECT_NEAR(column.front(), 100.0 + dy, 1.0);
+    EXPECT_NEAR(column.back(), 109.0 + dy, 1.0);
 }
 
 TEST_F(DrawJobExecutionTest, FarOffJobsAreCulledUnlessNeverCull) {
@@ -347,6 +378,50 @@ TEST_F(PlacementTest, GlyphAfterAnImagelessFirstByteLandsOneCellRight) {
     EXPECT_EQ(Row(50, 90, 120), (std::vector<int>{105, 106}));
     EXPECT_EQ(field_.penX, 0.0);  // a last glyph leaves nothing pending
     EXPECT_EQ(field_.skippedGlyphs, -1);
+}
+
+// measureString tells where queueString's glyphs land: a text queued,
+// drawn and read back covers exactly the span it gives (glyph images that
+// fill their cells, so the lit pixels are the cells).
+TEST_F(PlacementTest, MeasuredTextSpanIsWhereTheGlyphsAreDrawn) {
+    constexpr uint64_t kFont = 0x7272;
+    const int wide = test_support::SolidImage(6, 2, 255, 255, 255, 255);
+    const int narrow = test_support::SolidImage(4, 2, 255, 255, 255, 255);
+    Sprite(kFont, 'A', 6, 2, 0, 0, wide);
+    Sprite(kFont, 'B', 6, 2, 0, 0, wide);
+    Sprite(kFont, '.', 4, 2, 0, 0, narrow);
+    Sprite(kFont, ' ', 6, 2, 0, 0, wide);
+    graphs().FindSprite(kFont, ' ')->index = 0;  // a byte without an image
+    struct Case {
+        const char* text;
+        int spacing;
+        double scale, originX;
+        double left, right;  // the span at x 100
+    };
+    const Case cases[] = {
+        {"AB", 0, 2.0, 0.5, 94, 118},
+        {"AB", 0, 2.0, 1.0, 88, 112},
+        {"A.B", 2, 1.0, 0.0, 100, 120},  // cells of their own widths, 2 apart
+        {" AB", 0, 1.0, 0.0, 100, 118},  // a leading blank takes the next cell's width
+        {"A.", 0, 3.0, 0.0, 100, 130},
+    };
+    for (const Case& c : cases) {
+        const TextSpan span = field_.measureString(kFont, c.spacing, c.text, 100, c.scale, c.originX);
+        EXPECT_DOUBLE_EQ(span.left, c.left) << c.text;
+        EXPECT_DOUBLE_EQ(span.right, c.right) << c.text;
+        Clear();
+        field_.queueString(kFont, c.spacing, c.text, 1, 0, 100, 50, c.scale, c.scale, 0, false, false, c.originX, 0,
+                           17, 255, 0xffffff);
+        Shoot();
+        const std::vector<int> lit = Row(51, 60, 160);
+        ASSERT_FALSE(lit.empty()) << c.text;
+        if (c.text[0] != ' ') EXPECT_EQ(lit.front(), static_cast<int>(span.left)) << c.text;
+        EXPECT_EQ(lit.back(), static_cast<int>(span.right) - 1) << c.text;
+    }
+    EXPECT_DOUBLE_EQ(field_.measureString(kFont, 0, "", 100, 2.0, 0.5).right, 100.0);
+    EXPECT_DOUBLE_EQ(field_.measureString(0x7373, 0, "AB", 100, 2.0, 0.5).right, 100.0) << "no such font";
+    kit::DeleteImage(wide);
+    kit::DeleteImage(narrow);
 }
 
 // ---- sprite choice: language, mipmap, alternate image ----

@@ -330,13 +330,20 @@ TEST_F(ToviaLookTest, AmuletSquashesAndSpinsOrTrembles) {
         amulet->moveWork[1] = moves;
         const auto jobs = Of(Frame(amulet, 12), kToviaBulletFamily);
         ASSERT_EQ(jobs.size(), 8u);
+        int displaced = 0;
         for (const auto& j : jobs) {
             EXPECT_EQ(j.id, static_cast<StringCode>(kToviaAmulet));
             EXPECT_EQ(j.priority, 11);
             EXPECT_DOUBLE_EQ(j.angle, moves % 2 ? -45.0 : 360.0);
             EXPECT_NEAR(j.scaleX, 1.0, 1e-9);
             EXPECT_NEAR(j.scaleY, 1.0, 1e-9);
+            // Trembling copies lie within the shake's 3 pixels of the cell.
+            EXPECT_LE(std::fabs(j.x - CellX(amulet->x)), moves % 2 ? 3.0 : 0.0);
+            EXPECT_LE(std::fabs(j.y - CellY(amulet->y)), moves % 2 ? 3.0 : 0.0);
+            if (j.x != CellX(amulet->x) || j.y != CellY(amulet->y)) ++displaced;
         }
+        EXPECT_EQ(displaced, moves % 2 ? 8 : 0) << "only an amulet about to turn trembles";
+        EXPECT_FALSE(field_.shakeOn) << "the shake is off after each copy";
     }
     const auto squash = Of(Frame(amulet, 2), kToviaBulletFamily).at(0);
     EXPECT_NEAR(squash.scaleX, 1.3, 1e-9);

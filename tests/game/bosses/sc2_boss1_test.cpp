@@ -426,8 +426,12 @@ TEST_F(DorenaTest, AnIceBulletIsThreeGlowingAndThreePlainCopiesBehindItsCell) {
         EXPECT_DOUBLE_EQ(j.originX, 0.2);
         EXPECT_DOUBLE_EQ(j.scaleX, 1.1) << "standing still: no stretch";
         EXPECT_DOUBLE_EQ(j.scaleY, 0.99);
-        EXPECT_DOUBLE_EQ(j.x, CellX(5) + places[i % 3][0]) << i;
-        EXPECT_DOUBLE_EQ(j.y, CellY(-1) + places[i % 3][1]) << i;
+        // The glowing copies tremble by up to 6 pixels; the plain ones stand.
+        const double dx = j.x - (CellX(5) + places[i % 3][0]);
+        const double dy = j.y - (CellY(-1) + places[i % 3][1]);
+        EXPECT_LE(std::fabs(dx), glow ? 6.0 : 0.0) << i;
+        EXPECT_LE(std::fabs(dy), glow ? 6.0 : 0.0) << i;
+        if (glow) EXPECT_TRUE(dx != 0.0 || dy != 0.0) << i << ": the glow trembles";
     }
 }
 

@@ -4,6 +4,7 @@
 // layout's draw jobs.
 #include "game/training/training_menu_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -225,7 +226,7 @@ TEST_F(TrainingMenuTest, ApplyingTheSettingsGivesThePresetStats) {
         settings().trainingMode = c.trainingMode;
         player().power = 999;
         player().grazePoints = 50;
-        applyTrainingSettings(menu(), nullptr);
+        applyTrainingSettings(menu());
         EXPECT_EQ(player().hp, c.hp);
         EXPECT_EQ(player().maxHp, c.maxHp);
         EXPECT_EQ(player().attackLevel, c.attack);
@@ -244,7 +245,7 @@ TEST_F(TrainingMenuTest, ScenarioTwoGivesTheFlowerCharacterItsStartingKit) {
     settings().scenario = 2;
     player().chargeType = 1;
     player().wideLevel = player().spearLevel = player().multiLevel = 4;
-    applyTrainingSettings(menu(), nullptr);
+    applyTrainingSettings(menu());
     EXPECT_EQ(game().characterType, kCharacterFlower);
     EXPECT_EQ(player().chargeType, 3);
     EXPECT_EQ(player().wideLevel, 1);
@@ -260,7 +261,7 @@ TEST_F(TrainingMenuTest, PowerStaysBelowTheNextLevel) {
     player().attackLevel = 10;
     ASSERT_GT(player().nextLevelCost(), 1);
     player().power = 100000;
-    applyTrainingSettings(menu(), nullptr);
+    applyTrainingSettings(menu());
     EXPECT_EQ(player().power, player().nextLevelCost() - 1);
 }
 
@@ -377,7 +378,9 @@ TEST_F(TrainingMenuTest, LabelsSlideInWithTheGridAndListPanelsAreThreeBoxes) {
     }
     Press(kOk);  // the difficulty list
     for (int i = 0; i < 20; ++i) Frame();
-    const std::vector<CapturedJob> boxes = CaptureJobs(field_, StrCode("dot"));
+    std::vector<CapturedJob> boxes;
+    for (const CapturedJob& j : CaptureJobs(field_, StrCode("dot")))
+        if (j.priority == 20) boxes.push_back(j);  // the status panel preview's boxes lie below
     ASSERT_EQ(boxes.size(), 3u);
     const int colours[] = {0x003344, 0xFFFFFF, 0xFFFFFF};
     for (int b = 0; b < 3; ++b) {
@@ -387,6 +390,27 @@ TEST_F(TrainingMenuTest, LabelsSlideInWithTheGridAndListPanelsAreThreeBoxes) {
         EXPECT_DOUBLE_EQ(boxes[b].y, 240 + 4 * b);
         EXPECT_DOUBLE_EQ(boxes[b].scaleX * 2, 310 - 8 * b);
         EXPECT_DOUBLE_EQ(boxes[b].scaleY * 2, 200 - 8 * b);
+    }
+}
+
+// The chosen character's status panel is previewed on every frame the page
+// shows, not only on the frames that apply the settings, and its HUD level
+// follows the page's entry slide, so it comes in with the page.
+TEST_F(TrainingMenuTest, TheStatusPanelPreviewShowsOnEveryFrameAndComesInWithThePage) {
+    for (int scenario : {1, 2}) {
+        SCOPED_TRACE(scenario);
+        game().menus.training = TrainingMenuScreen{};
+        initialiseTrainingMenu(menu());
+        settings().scenario = scenario;
+        OpenMenu();
+        for (int i = 0; i < 30; ++i) {
+            Frame();
+            EXPECT_EQ(CaptureJobs(field_, StrCode("hud-title-logo")).size(), 1u) << "frame " << i;
+            EXPECT_DOUBLE_EQ(game().displayLevel[3], std::min(menu().slides.entry.Get() / 25.0, 1.0)) << i;
+        }
+        EXPECT_EQ(menu().slides.entry.Get(), 25) << "the page is in";
+        EXPECT_EQ(game().characterType, scenario == 2 ? kCharacterFlower : kCharacterFirst);
+        pages().Reset();
     }
 }
 
