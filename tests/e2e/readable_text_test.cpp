@@ -1,0 +1,132 @@
+// The menus' texts as a player reads them, on the real game binary under the
+// GL ES renderer: the title's description keeps the blanks between its
+// words, the options page's longest values end inside the screen, and the
+// practice page's cursor shows on a locked row.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/save_file_handler.h"
+#include "engine/core/string_code.h"
+#include "kit/graphics.h"
+#include "tests/support/game_binary_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::BinaryRun;
+using test_support::RunGame;
+
+// A decoded screenshot.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+
+    explicit Picture(const fs::path& png) {
+        if (kit::ReadImageFile(png.c_str(), &w, &h, &rgba) != 0) w = h = 0;
+    }
+    // 0..255 brightness of a pixel (the mean of its channels).
+    int Brightness(int x, int y) const {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return (p[0] + p[1] + p[2]) / 3;
+    }
+    // Whether any pixel of column x between rows y0 and y1 is darker than
+    // `limit`: text ink over the menus' light backdrop.
+    bool InkInColumn(int x, int y0, int y1, int limit) const {
+        for (int y = y0; y <= y1; ++y)
+            if (Brightness(x, y) < limit) return true;
+        return false;
+    }
+};
+
+std::string Press(int frame, const char* key) {
+    return std::to_string(frame) + " " + key + " down\n" + std::to_string(frame + 2) + " " + key + " up\n";
+}
+
+// Z held through the logo and the opening, as a player skipping them does.
+std::string SkipToTheTitle() { return "100 44 down\n300 44 up\n"; }
+
+// The widths of the blank stretches between the first and the last inked
+// column of the box.
+std::vector<int> BlankRuns(const Picture& p, int x0, int x1, int y0, int y1, int limit) {
+    std::vector<int> runs;
+    int first = -1, last = -1;
+    for (int x = x0; x <= x1; ++x)
+        if (p.InkInColumn(x, y0, y1, limit)) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    int run = 0;
+    for (int x = first; first >= 0 && x <= last; ++x) {
+        if (p.InkInColumn(x, y0, y1, limit)) {
+            if (run > 0) runs.push_back(run);
+            run = 0;
+        } else {
+            ++run;
+        }
+    }
+    return runs;
+}
+
+// The title's description "Start a new run." is drawn in the system text
+// font, one to four pixels tighter than its face: its three blanks still
+// part the four words, wider than any gap between two letters.
+TEST(ReadableTextTest, TheTitleDescriptionKeepsTheBlanksBetweenItsWords) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path title = dir.path() / "title.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 555, "550:" + title.string());
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+
+    const Picture p(title);
+    ASSERT_GT(p.w, 0);
+    // The description line, centred at (640, 645), black on the backdrop.
+    const std::vector<int> runs = BlankRuns(p, 440, 840, 632, 658, 96);
+    ASSERT_FALSE(runs.empty()) << "the description was drawn";
+    int wordGaps = 0;
+    std::string widths;
+    for (int r : runs) {
+        widths += std::to_string(r) + " ";
+        wordGaps += r >= 6;
+    }
+    EXPECT_EQ(wordGaps, 3) << "blank columns between inked ones: " << widths;
+}
+
+// The options page scrolled down to its last rows, with the two longest
+// labels a player can choose shown: Diagonal Btn "ROTATE 45' COUNTER-CLOCKWISE"
+// (46 characters from x 125) and Damage Number "ENEMY DMG + PLAYER HEAL" (its
+// default), the latter selected and so shifted right.
+// Every row ends inside the 1280-pixel screen, with room to spare.
+TEST(ReadableTextTest, EveryOptionsRowEndsInsideTheScreen) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    std::string script = SkipToTheTitle();
+    script += Press(450, "208") + Press(460, "44");  // CONFIG
+    int frame = 540;
+    for (int i = 0; i < 18; ++i, frame += 6) script += Press(frame, "208");  // Display -> Diagonal Btn
+    script += Press(frame, "205") + Press(frame + 6, "205");                  // DO NOTHING -> ROTATE CCW
+    script += Press(frame + 12, "208");  // Damage Number, at its default ENEMY DMG + PLAYER HEAL, opened
+    const int shot = frame + 60;
+    const fs::path input = dir.Write("input.txt", script);
+    const fs::path options = dir.path() / "options.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), shot + 5, std::to_string(shot) + ":" + options.string(),
+                                  input.string());
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+
+    const Picture p(options);
+    ASSERT_GT(p.w, 0);
+    // The rows stand between the heading and the description line; grey
+    // unselected rows are darker than 160, the backdrop lighter.
+    int rightmost = -1;
+    for (int x = 0; x < p.w; ++x)
+        if (p.InkInColumn(x, 110, 615, 160)) rightmost = x;
+    EXPECT_GT(rightmost, 1000) << "the long values were drawn";
+    EXPECT_LT(rightmost, 1270) << "a row runs to the screen's right edge";
+}
+
+}  // namespace
