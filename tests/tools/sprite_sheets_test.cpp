@@ -145,6 +145,41 @@ TEST(SpriteSheets, BandIsClearAboveFilledBelowAndTilesAcross) {
     EXPECT_GT(highest - lowest, 10) << "hills, not a flat stripe";
 }
 
+// A background band's label is placeholder art, not HUD text: drawn 4
+// times its size, it stays small (at most 8 rows, 32 on the screen) and
+// within the band's rows 38 to 122 (screen rows 152 to 488, clear of the
+// boss bar above and the status panels below); a band too short to reach
+// those rows carries none.
+TEST(SpriteSheets, BandLabelsStaySmallAndClearOfTheHud) {
+    TextFace face;
+    ASSERT_TRUE(face.Load(kFace, 0));
+    const struct {
+        int height;
+        bool labelled;
+    } bands[] = {{175, true}, {129, true}, {60, true}, {40, false}};
+    for (const auto& band : bands) {
+        SCOPED_TRACE(band.height);
+        Canvas plain(320, band.height), labelled(320, band.height);
+        PaintShape(plain, 0, 0, 320, band.height, Shape::Band, 0xff919041, "", face);
+        PaintShape(labelled, 0, 0, 320, band.height, Shape::Band, 0xff919041, "L11", face);
+        int top = band.height, bottom = -1;
+        for (int y = 0; y < band.height; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (plain.At(x, y) != labelled.At(x, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        if (!band.labelled) {
+            EXPECT_EQ(bottom, -1) << "rows " << top << " to " << bottom;
+            continue;
+        }
+        ASSERT_GE(bottom, 0) << "the label was drawn";
+        EXPECT_GE(top, 38);
+        EXPECT_LE(bottom, 122);
+        EXPECT_LE(bottom - top + 1, 8);
+    }
+}
+
 // Small glyph cells: no stroke covers a whole pixel, yet every glyph has a
 // fully covered pixel in the row's colour, so a job's colour shows at full
 // strength; a dot (pixel) font has only set and clear pixels; a row whose
