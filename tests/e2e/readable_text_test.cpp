@@ -129,4 +129,41 @@ TEST(ReadableTextTest, EveryOptionsRowEndsInsideTheScreen) {
     EXPECT_LT(rightmost, 1270) << "a row runs to the screen's right edge";
 }
 
+// A save past the first tutorial with nothing unlocked: the title offers
+// TRAINING, and the practice page's first entry is the locked "?????".
+std::string SaveAfterTheTutorial() {
+    SaveFileHandler game;
+    game.GetInt(StrCode("tutorial_done"), 0) = 1;
+    game.Serialize();
+    return std::string(reinterpret_cast<const char*>(game.GetImage()), game.GetImageSize());
+}
+
+// The practice page opens with its cursor on the locked first entry. The
+// menus draw a locked entry grey (0x999999) and mark the selected one only by
+// moving it 16 pixels right and to full strength, so that move is what shows
+// the cursor resting on "?????".
+TEST(ReadableTextTest, ThePracticePageShowsItsCursorOnALockedRow) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    dir.Write(kGameSaveFileName, SaveAfterTheTutorial());
+    const std::string script = SkipToTheTitle() + Press(450, "208") + Press(460, "44");  // TRAINING
+    const fs::path input = dir.Write("input.txt", script);
+    const fs::path page = dir.path() / "practice.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 565, "560:" + page.string(), input.string());
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+
+    const Picture p(page);
+    ASSERT_GT(p.w, 0);
+    auto leftEdge = [&](int y0, int y1) {
+        for (int x = 0; x < 640; ++x)
+            if (p.InkInColumn(x, y0, y1, 200)) return x;
+        return -1;
+    };
+    const int locked = leftEdge(480, 518);      // "?????", at y 500
+    const int tutorials = leftEdge(532, 568);  // "TUTORIALS", at y 550
+    ASSERT_GE(locked, 0);
+    ASSERT_GE(tutorials, 0);
+    EXPECT_GE(locked - tutorials, 12) << "the selected row stands right of the others";
+}
+
 }  // namespace
