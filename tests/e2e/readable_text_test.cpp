@@ -1,13 +1,15 @@
 // The menus' texts as a player reads them, on the real game binary under the
 // GL ES renderer: the title's description keeps the blanks between its
 // words, the options page's longest values end inside the screen, and the
-// practice page's cursor shows on a locked row.
+// practice page's cursor shows on a locked row; the cheat menu's small font
+// keeps "(" apart from "|".
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/save_file_handler.h"
@@ -164,6 +166,48 @@ TEST(ReadableTextTest, ThePracticePageShowsItsCursorOnALockedRow) {
     ASSERT_GE(locked, 0);
     ASSERT_GE(tutorials, 0);
     EXPECT_GE(locked - tutorials, 12) << "the selected row stands right of the others";
+}
+
+// The debug cheat menu (built by LCtrl, LShift and F11 held at start-up,
+// opened by Semicolon on the title) writes its title line "root (page 1/3)"
+// in its small pixel font at twice its size. Its "(" (the fifth letter, after
+// "root") is a bracket: its middle stands left of its ends, where a bar would
+// be straight.
+TEST(ReadableTextTest, TheCheatMenuDrawsItsBracketsBent) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    const fs::path input =
+        dir.Write("input.txt", "1 LCtrl down\n1 LShift down\n1 F11 down\n" + Press(400, "Semicolon"));
+    const fs::path menu = dir.path() / "cheat.png";
+    const BinaryRun run = RunGame(CM_GAME_BINARY, dir.path(), 425, "420:" + menu.string(), input.string());
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+
+    const Picture p(menu);
+    ASSERT_GT(p.w, 0);
+    // The line's white letters on the panel, between rows 171 and 197 (the
+    // line above reaches down to 170); a letter is a run of inked columns.
+    constexpr int kTop = 171, kBottom = 197, kWhite = 200;
+    auto inked = [&](int x, int y) { return p.Brightness(x, y) > kWhite; };
+    std::vector<std::pair<int, int>> letters;
+    for (int x = 345; x < 700; ++x) {
+        bool any = false;
+        for (int y = kTop; y <= kBottom && !any; ++y) any = inked(x, y);
+        if (any && (letters.empty() || letters.back().second != x - 1)) letters.push_back({x, x});
+        if (any) letters.back().second = x;
+    }
+    ASSERT_GE(letters.size(), 13u) << "r o o t ( p a g e 1 / 3 )";
+    const auto [left, right] = letters[4];
+    std::vector<int> leftmost;  // per inked row of the bracket
+    for (int y = kTop; y <= kBottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (inked(x, y)) {
+                leftmost.push_back(x);
+                break;
+            }
+    ASSERT_GE(leftmost.size(), 6u);
+    const int middle = leftmost[leftmost.size() / 2];
+    EXPECT_LT(middle, leftmost.front()) << "the bracket's middle stands left of its top";
+    EXPECT_LT(middle, leftmost.back()) << "and of its bottom";
 }
 
 }  // namespace

@@ -14,10 +14,7 @@
 #include "engine/core/compiled_text.h"
 #include "engine/core/text_bundle.h"
 #include "engine/media/graph_control.h"
-#include "kit/font.h"
-#include "kit/graphics.h"
 #include "tests/support/fresh_graph_control.h"
-#include "tests/support/kit_window.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/asset_gen/asset_tree.h"
@@ -127,45 +124,6 @@ TEST_F(GeneratedAssetsThroughLoaders, TextFilesLoadWithoutParsingWarnings) {
     }
     AppClass::GetInstance().SetLanguage(previous);
     texts.ClearResources();
-}
-
-// The ink of one character drawn white by the kit in a generated font: the
-// columns each inked row covers, top row first.
-std::vector<std::vector<int>> InkRows(int font, const char* text) {
-    const int screen = kit::MakeScreen(32, 32, true);
-    kit::SetDrawScreen(screen);
-    kit::ClearDrawScreen();
-    kit::SetDrawBlendMode(17, 255);
-    EXPECT_EQ(kit::DrawString(8, 4, text, 0xFFFFFF, font), 0);
-    const test_support::Pixels px = test_support::ReadBack(screen);
-    kit::SetDrawScreen(kit::kBackBuffer);
-    kit::DeleteImage(screen);
-    std::vector<std::vector<int>> rows;
-    for (int y = 0; y < px.h; ++y) {
-        std::vector<int> columns;
-        for (int x = 0; x < px.w; ++x)
-            if (px.at(x, y)[3] >= 128) columns.push_back(x);
-        if (!columns.empty()) rows.push_back(columns);
-    }
-    return rows;
-}
-
-// The cheat menu's small "debug" font, drawn without anti-aliasing, keeps a
-// bracket bent: "(" reaches further left in its middle than at its ends,
-// where "|" is one straight stroke.
-TEST_F(GeneratedAssetsThroughLoaders, TheDebugFontDrawsBracketsApartFromBars) {
-    test_support::EnsureKitWindow();
-    const int font = kit::LoadFontData("asset/font/[NAA]Simple14.dft", 0);
-    ASSERT_NE(font, -1);
-    const auto bracket = InkRows(font, "(");
-    const auto bar = InkRows(font, "|");
-    ASSERT_GE(bracket.size(), 5u);
-    ASSERT_GE(bar.size(), 5u);
-    const int middle = bracket[bracket.size() / 2].front();
-    EXPECT_LT(middle, bracket.front().front()) << "the bracket's middle stands left of its top";
-    EXPECT_LT(middle, bracket.back().front()) << "and of its bottom";
-    EXPECT_EQ(bar.front().front(), bar[bar.size() / 2].front()) << "a bar is straight";
-    kit::DeleteFont(font);
 }
 
 }  // namespace
