@@ -1,8 +1,8 @@
 // The menus' texts as a player reads them, on the real game binary under the
 // GL ES renderer: the title's description keeps the blanks between its
-// words, the options page's longest values end inside the screen, and the
-// practice page's cursor shows on a locked row; the cheat menu's small font
-// keeps "(" apart from "|".
+// words, the options page's longest values end inside the screen, the
+// practice page's and the training list's cursors show on locked rows, and
+// the cheat menu's small font keeps "(" apart from "|".
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 
 #include "engine/core/save_file_handler.h"
 #include "engine/core/string_code.h"
+#include "game/world/progress/unlock_registry.h"
 #include "kit/graphics.h"
 #include "tests/support/game_binary_run.h"
 #include "tests/support/temp_dir.h"
@@ -208,6 +209,53 @@ TEST(ReadableTextTest, TheCheatMenuDrawsItsBracketsBent) {
     const int middle = leftmost[leftmost.size() / 2];
     EXPECT_LT(middle, leftmost.front()) << "the bracket's middle stands left of its top";
     EXPECT_LT(middle, leftmost.back()) << "and of its bottom";
+}
+
+// The training menu's scenario list before scenario 2 is unlocked: Down
+// moves the list cursor from "Scenario #1" onto the hidden "?????". The
+// entry under the cursor is pushed 12 pixels right and drawn in its full
+// colour (grey 0xAAAAAA for a locked entry) where the others are dimmed
+// (their blue quartered: the locked grey turns olive).
+TEST(ReadableTextTest, TheTrainingListShowsItsCursorOnAHiddenEntry) {
+    TempDir dir;
+    test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
+    SaveFileHandler game;
+    game.GetInt(StrCode("tutorial_done"), 0) = 1;
+    game.GetInt(UnlockStateCategory, UnlockPracticeMode) = 1;
+    game.Serialize();
+    dir.Write(kGameSaveFileName, std::string(reinterpret_cast<const char*>(game.GetImage()), game.GetImageSize()));
+    std::string script = SkipToTheTitle() + Press(450, "208") + Press(460, "44") + Press(510, "44");
+    script += Press(530, "205") + Press(538, "44");  // the Scenario row's list
+    script += Press(548, "208");                     // onto "?????"
+    const fs::path input = dir.Write("input.txt", script);
+    const fs::path before = dir.path() / "before.png";
+    const fs::path after = dir.path() / "after.png";
+    const BinaryRun run =
+        RunGame(CM_GAME_BINARY, dir.path(), 580, "546:" + before.string() + ",575:" + after.string(), input.string());
+    ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
+
+    // The "?????" entry: the list's second line, at y 298, from x 590.
+    const Picture b(before), a(after);
+    ASSERT_GT(b.w, 0);
+    ASSERT_GT(a.w, 0);
+    auto leftEdge = [](const Picture& p) {
+        for (int x = 580; x < 700; ++x)
+            if (p.InkInColumn(x, 288, 308, 200)) return x;
+        return -1;
+    };
+    auto fullGrey = [](const Picture& p) {
+        int n = 0;
+        for (int y = 288; y <= 308; ++y)
+            for (int x = 580; x < 700; ++x) {
+                const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * p.w + x) * 4];
+                n += std::abs(px[0] - 0xAA) <= 2 && std::abs(px[1] - 0xAA) <= 2 && std::abs(px[2] - 0xAA) <= 2;
+            }
+        return n;
+    };
+    ASSERT_GE(leftEdge(b), 0);
+    EXPECT_GE(leftEdge(a) - leftEdge(b), 8) << "the entry under the cursor is pushed right";
+    EXPECT_GT(fullGrey(a), 15) << "and drawn in its full grey";
+    EXPECT_EQ(fullGrey(b), 0) << "which it is not while the cursor is elsewhere";
 }
 
 }  // namespace
