@@ -1317,7 +1317,7 @@ TEST(GameBinaryTest, TheFieldBuildsUpWithTheHudAndThePauseLayerHidesTheEntities)
     EXPECT_GT(PixelsWhere(whole, 130, 20, 190, 65, Yellowish), 400) << "the progress icon";
     // The banner: its title in white at the right, the note at its left end.
     EXPECT_GT(PixelsWhere(whole, 1080, 140, 1270, 168, Whitish), 150) << "the song's title";
-    EXPECT_GT(PixelsWhere(whole, 985, 135, 1020, 165, Whitish), 300) << "the note";
+    EXPECT_GT(PixelsWhere(whole, 950, 135, 995, 165, Whitish), 300) << "the note";
     EXPECT_GT(PixelsWhere(whole, 205, 335, 245, 385, Yellowish), 100) << "the player";
 
     // Paused: light grey everywhere, the menu's rows dark on it, no player.

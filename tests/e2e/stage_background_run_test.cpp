@@ -96,7 +96,7 @@ TEST(StageBackgroundRun, Scenario2Stage4StartsBlackAndItsDoorsFadeIn) {
     // there too, so only the strips around them are counted.
     auto aroundTheHud = [](const fs::path& png) {
         return LitPixelsIn(png, 0, 0, 124, 150) + LitPixelsIn(png, 125, 96, 1279, 124) +
-               LitPixelsIn(png, 1146, 0, 1279, 95) + LitPixelsIn(png, 125, 125, 969, 150);
+               LitPixelsIn(png, 1146, 0, 1279, 95) + LitPixelsIn(png, 125, 125, 939, 150);
     };
     EXPECT_EQ(aroundTheHud(early), 0);
     EXPECT_GT(aroundTheHud(later), 100);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -144,6 +145,41 @@ TEST(SpriteSheets, BandIsClearAboveFilledBelowAndTilesAcross) {
     EXPECT_GT(highest - lowest, 10) << "hills, not a flat stripe";
 }
 
+// A background band's label is placeholder art, not HUD text: drawn 4
+// times its size, it stays small (at most 8 rows, 32 on the screen) and
+// within the band's rows 38 to 122 (screen rows 152 to 488, clear of the
+// boss bar above and the status panels below); a band too short to reach
+// those rows carries none.
+TEST(SpriteSheets, BandLabelsStaySmallAndClearOfTheHud) {
+    TextFace face;
+    ASSERT_TRUE(face.Load(kFace, 0));
+    const struct {
+        int height;
+        bool labelled;
+    } bands[] = {{175, true}, {129, true}, {60, true}, {40, false}};
+    for (const auto& band : bands) {
+        SCOPED_TRACE(band.height);
+        Canvas plain(320, band.height), labelled(320, band.height);
+        PaintShape(plain, 0, 0, 320, band.height, Shape::Band, 0xff919041, "", face);
+        PaintShape(labelled, 0, 0, 320, band.height, Shape::Band, 0xff919041, "L11", face);
+        int top = band.height, bottom = -1;
+        for (int y = 0; y < band.height; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (plain.At(x, y) != labelled.At(x, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        if (!band.labelled) {
+            EXPECT_EQ(bottom, -1) << "rows " << top << " to " << bottom;
+            continue;
+        }
+        ASSERT_GE(bottom, 0) << "the label was drawn";
+        EXPECT_GE(top, 38);
+        EXPECT_LE(bottom, 122);
+        EXPECT_LE(bottom - top + 1, 8);
+    }
+}
+
 // Small glyph cells: no stroke covers a whole pixel, yet every glyph has a
 // fully covered pixel in the row's colour, so a job's colour shows at full
 // strength; a dot (pixel) font has only set and clear pixels; a row whose
@@ -185,6 +221,62 @@ TEST(SpriteSheets, GlyphsReachTheirRowsColourAndDotGlyphsArePixels) {
             if (row.pixels) {
                 EXPECT_EQ(partlySet, 0) << "a dot glyph's pixels are set or clear";
             }
+        }
+    }
+}
+
+// The small dot glyph fonts (the menus' 4 x 8 and 6 x 8, the HUD's 4 x 6)
+// tell every letter apart: no two glyphs of a family are alike (in the
+// 6-pixel-tall design lower case is drawn as small capitals), the pairs a
+// reader confuses first differ in more than a pixel, every glyph keeps its
+// cell's last column clear, and the 8-pixel-tall cells their top row, so
+// that neighbouring letters and lines set one cell apart do not touch.
+TEST(SpriteSheets, SmallDotGlyphsTellTheirLettersApart) {
+    TextFace face;
+    ASSERT_TRUE(face.Load(kFace, 0));
+    const auto sheets = ParseAll(
+        "sheet glyphs 0\n"
+        "menu ascii 4 8 glyphs 0xffffff dot\n"
+        "wide ascii 6 8 glyphs 0xffffff dot\n"
+        "hud ascii 4 6 glyphs 0xffffff dot\n");
+    const Image img = PaintedSheet(sheets[0], face);
+    auto cellOf = [&](StringCode family, char c) {
+        for (const SpriteEntry& s : sheets[0].sprites)
+            if (s.family == family && s.label[0] == c) return &s;
+        return static_cast<const SpriteEntry*>(nullptr);
+    };
+    auto differing = [&](const SpriteEntry& a, const SpriteEntry& b) {
+        int n = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) n += (img.alpha(a.x + x, a.y + y) > 0) != (img.alpha(b.x + x, b.y + y) > 0);
+        return n;
+    };
+    const char* confused[] = {"il", "l1", "Il", "i!", "(|", ")|", "[(", "0O", "DO", "ND", "MN", "HN", "5S", "8B", "2Z"};
+    for (const char* family : {"menu", "wide", "hud"}) {
+        SCOPED_TRACE(family);
+        const StringCode code = StrCode(family);
+        const bool smallCapitals = std::string(family) == "hud";
+        for (const SpriteEntry& a : sheets[0].sprites) {
+            if (a.family != code) continue;
+            const char ca = a.label[0];
+            for (int y = 0; y < a.height; ++y)
+                EXPECT_EQ(img.alpha(a.x + a.width - 1, a.y + y), 0) << "'" << ca << "' fills its last column";
+            if (a.height >= 8)
+                for (int x = 0; x < a.width; ++x) EXPECT_EQ(img.alpha(a.x + x, a.y), 0) << "'" << ca << "' fills its top row";
+            for (const SpriteEntry& b : sheets[0].sprites) {
+                const char cb = b.label[0];
+                if (b.family != code || cb <= ca) continue;
+                if (smallCapitals && (std::islower(static_cast<unsigned char>(ca)) ||
+                                      std::islower(static_cast<unsigned char>(cb))))
+                    continue;
+                EXPECT_GT(differing(a, b), 0) << "'" << ca << "' and '" << cb << "' look alike";
+            }
+        }
+        for (const char* pair : confused) {
+            const SpriteEntry* a = cellOf(code, pair[0]);
+            const SpriteEntry* b = cellOf(code, pair[1]);
+            ASSERT_TRUE(a && b);
+            EXPECT_GE(differing(*a, *b), 2) << "'" << pair[0] << "' and '" << pair[1] << "'";
         }
     }
 }

@@ -160,8 +160,8 @@ bool GenerateAssetTree(const std::string& manifestDir, const std::string& outDir
             if (!WriteFile(out / SceneScriptPath(scene, language), SceneScriptContents(scene, language), error))
                 return false;
     for (const auto& font : fonts.fonts) {
-        if (!WriteFile(out / font.file, FontDescriptor(fonts, font, font.size), error) ||
-            !WriteFile(out / HdFontFile(font.file), FontDescriptor(fonts, font, font.size * 2), error))
+        if (!WriteFile(out / font.file, FontDescriptor(font, font.size), error) ||
+            !WriteFile(out / HdFontFile(font.file), FontDescriptor(font, font.size * 2), error))
             return false;
     }
     for (const auto& folder : WalkedFolders()) {

@@ -6,6 +6,8 @@ namespace asset_gen {
 
 bool ParseFontManifest(const Manifest& m, FontManifest& out, std::string& error) {
     std::set<std::string> seen;
+    std::string face;
+    int faceIndex = 0;
     for (const auto& l : m.lines) {
         const auto& f = l.fields;
         if (f[0] == "face") {
@@ -14,9 +16,17 @@ bool ParseFontManifest(const Manifest& m, FontManifest& out, std::string& error)
                 error = LineError(m, l, "expected: face PATH INDEX");
                 return false;
             }
-            out.face = f[1];
-            out.faceIndex = static_cast<int>(*index);
+            face = f[1];
+            faceIndex = static_cast<int>(*index);
+            if (out.face.empty()) {
+                out.face = face;
+                out.faceIndex = faceIndex;
+            }
             continue;
+        }
+        if (face.empty()) {
+            error = LineError(m, l, "a font before the first face line");
+            return false;
         }
         if (f.size() != 4) {
             error = LineError(m, l, "expected: FILE SIZE THICKNESS ANTIALIAS");
@@ -34,19 +44,16 @@ bool ParseFontManifest(const Manifest& m, FontManifest& out, std::string& error)
             error = LineError(m, l, "FILE must end in .dft and be listed once");
             return false;
         }
-        out.fonts.push_back(FontSpec{f[0], static_cast<int>(*size), static_cast<int>(*thickness), static_cast<int>(*aa)});
-    }
-    if (out.face.empty() && !out.fonts.empty()) {
-        error = m.path + ": no face line";
-        return false;
+        out.fonts.push_back(FontSpec{f[0], face, faceIndex, static_cast<int>(*size), static_cast<int>(*thickness),
+                                     static_cast<int>(*aa)});
     }
     return true;
 }
 
-std::string FontDescriptor(const FontManifest& manifest, const FontSpec& font, int size) {
+std::string FontDescriptor(const FontSpec& font, int size) {
     std::string s = "# " + font.file + ": placeholder font data written by the asset generator\n";
-    s += "face=" + manifest.face + "\n";
-    s += "index=" + std::to_string(manifest.faceIndex) + "\n";
+    s += "face=" + font.face + "\n";
+    s += "index=" + std::to_string(font.faceIndex) + "\n";
     s += "size=" + std::to_string(size) + "\n";
     s += "thickness=" + std::to_string(font.thickness) + "\n";
     s += "antialias=" + std::to_string(font.antialias) + "\n";

@@ -117,6 +117,27 @@ void PaintBand(Canvas& c, int x, int y, int w, int h, uint32_t colour) {
     }
 }
 
+// Background layers are drawn four times their size with their top near the
+// screen's top, where the boss bar, its name and markers take the rows above
+// 150 and the status panels those below 490: a band's label stands between
+// its rows 38 and 122, small, on the band under its highest crest. A band
+// whose body does not reach down into that stretch carries no label.
+constexpr int kBandLabelSize = 6;
+constexpr int kBandLabelTop = 38;
+constexpr int kBandLabelBottom = 122;
+
+void PaintBandLabel(Canvas& c, int x, int y, int w, int h, uint32_t colour, const std::string& label,
+                    const TextFace& face) {
+    int crest = 0;
+    for (int i = 1; i < w; ++i)
+        if (BandEdge(i, w, h) < BandEdge(crest, w, h)) crest = i;
+    const int top = std::max(kBandLabelTop, static_cast<int>(std::ceil(BandEdge(crest, w, h))) + 2);
+    if (top + kBandLabelSize > std::min(kBandLabelBottom, h)) return;
+    const int boxWidth = std::max(w / 4, 1);
+    const int left = std::clamp(crest - boxWidth / 2, 0, std::max(w - boxWidth, 0));
+    face.DrawCentred(c, x + left, y + top, boxWidth, kBandLabelSize, label, kBandLabelSize, ContrastText(colour));
+}
+
 }  // namespace
 
 void PaintShape(Canvas& c, int x, int y, int w, int h, Shape shape, uint32_t colour, const std::string& label,
@@ -175,7 +196,7 @@ void PaintShape(Canvas& c, int x, int y, int w, int h, Shape shape, uint32_t col
             face.DrawCentred(c, x, y, w, h, label, size, colour);
             break;
         case Shape::Band:
-            face.DrawCentred(c, x, y + h * 3 / 4, w, h / 4, label, std::max(6.0, h * 0.12), ContrastText(colour));
+            PaintBandLabel(c, x, y, w, h, colour, label, face);
             break;
         case Shape::Box:
         case Shape::Panel:

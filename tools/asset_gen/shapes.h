@@ -26,7 +26,8 @@ enum class Shape {
     Spinner,      // a ring with a gap, which shows turning
     Ring,         // a closed ring, no centre (circular gauges sweep it)
     Band,         // a hilly band along the bottom, light posts across it,
-                  // clear above (background layers; tiles across its width)
+                  // clear above (background layers; tiles across its width);
+                  // its label small, where the HUD leaves the layer seen
 };
 
 // Names as written in the manifests: box, panel, disc, figure-left,

@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "tools/asset_gen/pixel_font.h"
+
 namespace asset_gen {
 
 namespace {
@@ -169,6 +171,11 @@ std::string SpriteDictionaryText(const std::vector<SpriteSheet>& sheets) {
 
 namespace {
 
+// Dot glyph cells up to this tall are drawn from the pixel fonts: a face
+// rasterised at so few pixels merges i with l and ( with |. Taller dot cells
+// keep the face's own shapes.
+constexpr int kPixelFontMaxCellHeight = 10;
+
 // Stretched coverage at or above this is a set pixel of a dot glyph; below
 // it, clear. Lower than half, so the thin strokes of a few-pixel glyph stay.
 constexpr double kDotGlyphThreshold = 0.3;
@@ -182,6 +189,10 @@ constexpr double kDotGlyphThreshold = 0.3;
 // clear. The row's colour, its alpha included, is then painted at that
 // coverage.
 void PaintGlyphCell(Canvas& cell, const SpriteEntry& s, const TextFace& face) {
+    if (s.dot && s.height <= kPixelFontMaxCellHeight) {
+        PaintPixelGlyph(cell, s.label[0], s.colour);
+        return;
+    }
     const double size = s.height * 1.1;
     const double w = face.Measure(s.label, size);
     Canvas coverage(s.width, s.height);
