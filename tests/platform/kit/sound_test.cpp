@@ -134,6 +134,51 @@ TEST_F(Sound, LoopedOggMixesBitExactAndReportsTheLoopedPosition) {
     }
 }
 
+// Reading a file whole, as tools and tests do, gives the facts the mixer
+// plays by and, when asked, the samples it mixes; a file that cannot be read
+// is -1 without a log line.
+TEST_F(Sound, ReadSoundFileGivesTheFactsAndSamplesOfAFile) {
+    const std::vector<int16_t> stereo = Signal(2, 12000);
+    const std::vector<int16_t> mono = Signal(1, 5000);
+    const std::string ogg = (dir_.path() / "stereo.ogg").string();
+    const std::string oggMono = (dir_.path() / "mono.ogg").string();
+    const std::string wav = dir_.Write("mono.wav", WavBytes(1, 22050, mono)).string();
+    const std::string damaged = dir_.Write("damaged.ogg", "OggS but nothing after it").string();
+    WriteOgg(ogg, 2, 44100, stereo);
+    WriteOgg(oggMono, 1, 22050, mono);
+    struct Case {
+        std::string path;
+        int result;
+        kit::SoundFileFacts facts;
+    };
+    const std::vector<Case> cases = {
+        {ogg, 0, {44100, 2, 12000}},
+        {oggMono, 0, {22050, 1, 5000}},
+        {wav, 0, {22050, 1, 5000}},
+        {damaged, -1, {}},
+        {(dir_.path() / "missing.ogg").string(), -1, {}},
+        {(dir_.path() / "song.mp3").string(), -1, {}},
+    };
+    for (const Case& c : cases) {
+        kit::SoundFileFacts measured, decoded;
+        std::vector<int16_t> pcm;
+        EXPECT_EQ(kit::ReadSoundFile(c.path.c_str(), &measured), c.result) << c.path;
+        EXPECT_EQ(kit::ReadSoundFile(c.path.c_str(), &decoded, &pcm), c.result) << c.path;
+        if (c.result != 0) continue;
+        for (const kit::SoundFileFacts& f : {measured, decoded}) {
+            EXPECT_EQ(f.rate, c.facts.rate) << c.path;
+            EXPECT_EQ(f.channels, c.facts.channels) << c.path;
+            EXPECT_EQ(f.frames, c.facts.frames) << c.path;
+        }
+        EXPECT_EQ(pcm.size(), static_cast<size_t>(c.facts.frames * c.facts.channels)) << c.path;
+    }
+    std::vector<int16_t> pcm;
+    kit::SoundFileFacts facts;
+    ASSERT_EQ(kit::ReadSoundFile(wav.c_str(), &facts, &pcm), 0);
+    EXPECT_EQ(pcm, mono) << "a WAV file's samples come back as written";
+    EXPECT_TRUE(log_.lines().empty());
+}
+
 TEST_F(Sound, FrequencySetsTheSourceFramesPerOutputFrame) {
     const std::string path = (dir_.path() / "tone.ogg").string();
     WriteOgg(path, 1, 44100, Signal(1, 20000));
