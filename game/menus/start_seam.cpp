@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/media/graph_control.h"
+#include "engine/media/sound_control.h"
 #include "game/stages/stage_table.h"
 #include "game/world/run/asset_group_tables.h"
 #include "game/world/entities/game_control.h"
@@ -158,6 +159,11 @@ int startRequestedRun() {
     graph.requestPending = 1;
     graph.unloadOthers = 1;
     if (r.trainingSection >= 0) {
+        // A training run starts to the music on layer 0, which from the menus
+        // is always the title song: the boss rush keeps it as its song, the
+        // practice prelude until the fight's own music. Started from here no
+        // page has played it, and a run without a song has no beats.
+        SoundControl::GetInstance().PlayBGM(StrCode("title"), 0, 1.0, 0.0);
         g.trainingScenario = r.scenario;
         g.trainingStage = r.stage;
         g.trainingSection = r.trainingSection;

@@ -25,6 +25,11 @@ Entity* particleAt(StringCode animationKey, int32_t x, int32_t y) {
     return e;
 }
 
+// The particle pool's overflow dummy: what a creation on a full pool returns.
+bool isOverflowParticle(const Entity* e) {
+    return e == &GameControl::GetInstance().activeWorld().particleDummy;
+}
+
 // Set on a companion carrying the talk-end flag when a talk scene starts.
 constexpr int kTalkEndSlot = kEntityWorkSlots - 1;
 
@@ -178,17 +183,25 @@ int32_t mp_deployedPlayerOrsolineDoll_react(Entity*) {
 
 int32_t mpItem_thepact(Entity* player, Entity*) {
     if (admissionTest() != 0) return kItemResultPassive;
-    particleAt(StrCode("ap_thepact_anim"), player->x, player->y);
+    Entity* running = runningContract();
+    Entity* signing = particleAt(StrCode("ap_thepact_anim"), player->x, player->y);
+    if (running == nullptr) {
+        // The price is taken by the contract object's first turn, so a
+        // contract that found no room in the particle pool (the pool has
+        // logged it) would give its terms for nothing: it is refused whole,
+        // before anything is given or taken.
+        Entity* contract = particleAt(StrCode("apItem_thepact_exec"), player->x, player->y);
+        if (isOverflowParticle(contract)) {
+            if (!isOverflowParticle(signing)) signing->flags = 0;
+            return kItemResultRefusedFree;
+        }
+        contract->movementKey = StrCode(kContractExecKey);
+    }
     playSE("contract", 1.0, 1.0);
     playSE("parasol", 1.0, 1.0);
     player->flags |= kEntityQuietHit;
     player->heldItem.cooldown = player->heldItem.cooldownLength = kContractCooldown;
-    if (Entity* running = runningContract()) {
-        extendContract(*running, *player);
-        return kItemResultUsed;
-    }
-    Entity* contract = particleAt(StrCode("apItem_thepact_exec"), player->x, player->y);
-    contract->movementKey = StrCode(kContractExecKey);
+    if (running != nullptr) extendContract(*running, *player);
     return kItemResultUsed;
 }
 

@@ -246,6 +246,7 @@ DamageTotals damageEnemies(World& w, const DetonationTables& tables, int32_t dam
 }
 
 void breakIceBlocks(World& w) {
+    ParticleCreationRun run;  // the shards only fill the pool
     for (Entity& e : w.particles) {
         if (!e.isLive() || e.animationKey != kIceBlockLook) continue;
         e.animWork[kBreakCounterSlot] = 1;
@@ -374,7 +375,12 @@ int32_t propagateFreeze() {
         const FreezeKind kind = grid.at(e.x, e.y);
         if (kind != FreezeKind::None) caught[count++] = {&e, kind};
     }
-    for (int i = 0; i < count; ++i) freezeBullet(*caught[i].bullet, caught[i].kind);
+    {
+        // Freezing a bullet frees no particle: its blocks and frost fill the
+        // pool in one pass, however many bullets are caught.
+        ParticleCreationRun run;
+        for (int i = 0; i < count; ++i) freezeBullet(*caught[i].bullet, caught[i].kind);
+    }
     playCrack(count);
     return count;
 }

@@ -1,8 +1,6 @@
 #include "tools/asset_gen/asset_tree.h"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,8 +11,10 @@
 #include <vector>
 
 #include "kit/font.h"
+#include "kit/graphics.h"
 #include "kit/log.h"
 #include "kit/sound.h"
+#include "kit/sound_file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_file_handler.h"
 #include "tests/support/temp_dir.h"
@@ -176,11 +176,10 @@ TEST_F(GeneratedTree, EverySongOfTheMusicTableIsThereWithItsDescription) {
     for (const auto& e : fs::recursive_directory_iterator(root() / "sound")) {
         if (e.path().extension() != ".ogg") continue;
         const std::string name = e.path().stem().string();
-        OggVorbis_File vf;
-        ASSERT_EQ(ov_fopen(e.path().c_str(), &vf), 0) << name;
-        const long rate = ov_info(&vf, -1)->rate;
-        const long long total = ov_pcm_total(&vf, -1);
-        ov_clear(&vf);
+        kit::SoundFileFacts facts;
+        ASSERT_EQ(kit::ReadSoundFile(e.path().c_str(), &facts), 0) << name;
+        const long rate = facts.rate;
+        const long long total = facts.frames;
         EXPECT_EQ(rate, 44100) << name;
         fs::path desc = e.path();
         desc.replace_extension(".txt");
@@ -278,8 +277,9 @@ TEST_F(GeneratedTree, EveryDictionaryRowLiesInsideItsSheet) {
         }
         ASSERT_EQ(f.size(), 19u) << line;
         ASSERT_EQ(f[4].rfind("asset/", 0), 0u) << line;
-        int w = 0, h = 0, n = 0;
-        ASSERT_TRUE(stbi_info((root().parent_path() / f[4]).c_str(), &w, &h, &n)) << f[4];
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_EQ(kit::ReadImageFile((root().parent_path() / f[4]).c_str(), &w, &h, &rgba), 0) << f[4];
         EXPECT_LE(std::stoi(f[5]) + std::stoi(f[7]), w) << line;
         EXPECT_LE(std::stoi(f[6]) + std::stoi(f[8]), h) << line;
         ++rows;

@@ -1,7 +1,6 @@
 #include "tools/asset_gen/music.h"
 
 #include <gtest/gtest.h>
-#include <vorbis/vorbisfile.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "engine/media/sound_info.h"
+#include "kit/sound_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/manifest_fault.h"
 
@@ -20,26 +20,20 @@ namespace {
 struct Decoded {
     long rate = 0;
     int channels = 0;
-    long long total = -1;        // ov_pcm_total
+    long long total = -1;        // frames
     std::vector<float> left;     // channel 0
 };
 
 Decoded DecodeOgg(const std::string& path) {
     Decoded d;
-    OggVorbis_File vf;
-    if (ov_fopen(path.c_str(), &vf) != 0) return d;
-    const vorbis_info* vi = ov_info(&vf, -1);
-    d.rate = vi->rate;
-    d.channels = vi->channels;
-    d.total = ov_pcm_total(&vf, -1);
-    for (;;) {
-        float** pcm = nullptr;
-        int section = 0;
-        const long n = ov_read_float(&vf, &pcm, 4096, &section);
-        if (n <= 0) break;
-        d.left.insert(d.left.end(), pcm[0], pcm[0] + n);
-    }
-    ov_clear(&vf);
+    kit::SoundFileFacts facts;
+    std::vector<int16_t> pcm;
+    if (kit::ReadSoundFile(path.c_str(), &facts, &pcm) != 0) return d;
+    d.rate = facts.rate;
+    d.channels = facts.channels;
+    d.total = facts.frames;
+    d.left.resize(static_cast<size_t>(facts.frames));
+    for (size_t i = 0; i < d.left.size(); ++i) d.left[i] = pcm[i * facts.channels] / 32768.0f;
     return d;
 }
 

@@ -12,11 +12,9 @@
 #include "engine/media/button_prompt.h"
 #include "engine/media/graph_control.h"
 #include "game/world/progress/unlock_registry.h"
+#include "kit/graphics.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/manifest_fault.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 namespace asset_gen {
 namespace {
@@ -50,10 +48,7 @@ Image PaintedSheet(const SpriteSheet& sheet, const TextFace& face) {
     const std::string path = (dir.path() / "sheet.png").string();
     EXPECT_TRUE(PaintSheet(sheet, face).WritePng(path));
     Image img;
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &img.w, &img.h, &n, 4);
-    if (data) img.rgba.assign(data, data + static_cast<std::size_t>(img.w) * img.h * 4);
-    stbi_image_free(data);
+    if (kit::ReadImageFile(path.c_str(), &img.w, &img.h, &img.rgba) != 0) img = Image{};
     return img;
 }
 

@@ -1,11 +1,11 @@
 #include "tools/asset_gen/audio_files.h"
 
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+
+#include "encoders/ogg_vorbis_writer.h"
 
 namespace asset_gen {
 
@@ -48,68 +48,9 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ra
 }
 
 bool WriteOgg(const std::string& path, const std::vector<float>& samples, int rate, int serial, float quality) {
-    File f(std::fopen(path.c_str(), "wb"));
-    if (!f) return false;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 2, rate, quality) != 0) {
-        vorbis_info_clear(&vi);
-        return false;
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, serial);
-
-    bool ok = true;
-    auto writePage = [&](const ogg_page& og) {
-        ok = ok && std::fwrite(og.header, 1, og.header_len, f.get()) == static_cast<size_t>(og.header_len);
-        ok = ok && std::fwrite(og.body, 1, og.body_len, f.get()) == static_cast<size_t>(og.body_len);
-    };
-
-    ogg_packet header, comment, code;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comment);
-    ogg_stream_packetin(&os, &code);
-    ogg_page og;
-    while (ogg_stream_flush(&os, &og) != 0) writePage(og);
-
-    auto drain = [&] {
-        ogg_packet op;
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (ogg_stream_pageout(&os, &og) != 0) writePage(og);
-            }
-        }
-    };
-
-    constexpr std::size_t kChunk = 4096;
-    for (std::size_t at = 0; at < samples.size(); at += kChunk) {
-        const std::size_t n = std::min(kChunk, samples.size() - at);
-        float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-        std::copy(samples.begin() + at, samples.begin() + at + n, buffer[0]);
-        std::copy(samples.begin() + at, samples.begin() + at + n, buffer[1]);
-        vorbis_analysis_wrote(&vd, static_cast<int>(n));
-        drain();
-    }
-    vorbis_analysis_wrote(&vd, 0);
-    drain();
-    while (ogg_stream_flush(&os, &og) != 0) writePage(og);
-
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return ok;
+    std::vector<float> stereo(samples.size() * 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = samples[i];
+    return encoders::WriteOggVorbis(path, 2, rate, stereo, serial, quality);
 }
 
 }  // namespace asset_gen

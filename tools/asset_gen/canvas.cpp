@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
+#include "encoders/png_writer.h"
 
 namespace asset_gen {
 
@@ -108,7 +106,7 @@ void Canvas::Paste(const Canvas& src, int x, int y) {
 }
 
 bool Canvas::WritePng(const std::string& path) const {
-    return stbi_write_png(path.c_str(), width_, height_, 4, rgba_.data(), width_ * 4) != 0;
+    return encoders::WritePng(path, width_, height_, rgba_.data());
 }
 
 uint32_t WithAlpha(uint32_t colour, uint8_t alpha) { return (colour & 0x00ffffffu) | (uint32_t{alpha} << 24); }

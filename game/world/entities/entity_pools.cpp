@@ -31,9 +31,10 @@ struct PoolFull {
     bool onScreen;
 };
 
-Entity* createIn(Entity* pool, int size, Entity& dummy, const PoolFull& full) {
+// Takes the first free slot from `firstSlot` on; every slot before it is live.
+Entity* createIn(Entity* pool, int size, Entity& dummy, const PoolFull& full, int firstSlot = 0) {
     GameControl& game = GameControl::GetInstance();
-    for (int slot = 0; slot < size; ++slot) {
+    for (int slot = firstSlot; slot < size; ++slot) {
         Entity& e = pool[slot];
         if (e.isLive()) continue;
         e.reset(nextHandle(game, slot));
@@ -104,10 +105,31 @@ Entity* createItem() {
 
 Entity* createParticle(StringCode animationKey) {
     World& w = active();
+    GameControl& game = GameControl::GetInstance();
+    const bool inRun = game.particleRunWorld == &w;
     Entity* e = createIn(w.particles, kParticlePoolSize, w.particleDummy,
-                         {"createParticle", "パーティクルがすでに最大数に達しており、作成できませんでした。", false});
+                         {"createParticle", "パーティクルがすでに最大数に達しており、作成できませんでした。", false},
+                         inRun ? game.particleRunSlot : 0);
     e->animationKey = animationKey;
+    if (inRun) {
+        const bool full = e == &w.particleDummy;
+        game.particleRunSlot = full ? kParticlePoolSize : static_cast<int32_t>(e - w.particles) + 1;
+    }
     return e;
+}
+
+ParticleCreationRun::ParticleCreationRun() {
+    GameControl& game = GameControl::GetInstance();
+    outerWorld_ = game.particleRunWorld;
+    outerSlot_ = game.particleRunSlot;
+    game.particleRunWorld = &game.activeWorld();
+    game.particleRunSlot = 0;
+}
+
+ParticleCreationRun::~ParticleCreationRun() {
+    GameControl& game = GameControl::GetInstance();
+    game.particleRunWorld = outerWorld_;
+    game.particleRunSlot = outerSlot_;
 }
 
 Entity* createSpawner(StringCode movementKey, StringCode animationKey) {

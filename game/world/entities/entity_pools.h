@@ -4,6 +4,8 @@
 // simulates, else the live world.
 #include "game/world/entities/entity.h"
 
+struct World;
+
 // Pool operations, all on the active world. A full pool logs, and returns the
 // pool's overflow dummy, which callers may fill freely.
 Entity* createEnemy();
@@ -11,6 +13,26 @@ Entity* createProjectile();
 Entity* createItem();
 Entity* createParticle(StringCode animationKey);
 Entity* createSpawner(StringCode movementKey, StringCode animationKey);
+
+// A run of particle creations with nothing freed in between, such as a
+// freeze laying a block and its frost under every bullet it catches. While
+// one is open, each creation on the world that was active at its opening
+// searches from the slot after the last one it took (or from the pool's end
+// once the pool was full) instead of from slot 0: every slot before that was
+// live and none has been freed since, so each particle takes the very slot a
+// search from the start gives it, and a run of n creations walks the pool
+// once instead of n times. Open one only around code that frees no particle.
+class ParticleCreationRun {
+public:
+    ParticleCreationRun();
+    ~ParticleCreationRun();
+    ParticleCreationRun(const ParticleCreationRun&) = delete;
+    ParticleCreationRun& operator=(const ParticleCreationRun&) = delete;
+
+private:
+    const World* outerWorld_;
+    int32_t outerSlot_;
+};
 
 // The live entity of the pool that carries `handle`, else null.
 Entity* getEnemyPtr(EntityHandle handle);

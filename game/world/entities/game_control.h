@@ -218,6 +218,10 @@ public:
     // The flower ring's timers, shown level and bounce: kept for the whole
     // process, untouched by reset.
     FlowerRingState flowerRing;
+    // Where the next particle creation on `particleRunWorld` starts its
+    // search: set by an open ParticleCreationRun (entity_pools.h), else null.
+    const World* particleRunWorld{};
+    int32_t particleRunSlot{};
     WorldSlot liveWorld;
     WorldSlot simWorld;
     WorldSlot rewindWorlds[kRewindWorldCount];

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "kit/log.h"
+#include "kit/sound_file.h"
 
 namespace kit::detail {
 namespace {
@@ -198,3 +199,16 @@ bool SoundReader::Frame(int64_t index, int16_t* left, int16_t* right) {
 }
 
 }  // namespace kit::detail
+
+namespace kit {
+
+int ReadSoundFile(const char* path, SoundFileFacts* facts, std::vector<int16_t>* pcm) {
+    std::string error;  // kept from the log: the caller reports the failure
+    const std::shared_ptr<const detail::SoundData> data = detail::LoadSoundData(path, pcm == nullptr, &error);
+    if (!data) return -1;
+    *facts = {data->rate, data->channels, data->frames};
+    if (pcm != nullptr) *pcm = data->pcm;
+    return 0;
+}
+
+}  // namespace kit

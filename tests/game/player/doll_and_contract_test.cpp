@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/player/held_item_runner.h"
 #include "game/player/player_patterns.h"
@@ -10,6 +11,7 @@
 #include "game/world/entities/entity.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/looks/pattern_registry.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/looks_fixture.h"
 
 namespace {
@@ -297,6 +299,44 @@ TEST_F(DollAndContractTest, ARefusedContractCostsABeatMissAndSignsNothing) {
     EXPECT_EQ(Count(StrCode("ap_thepact_anim")), 0);
     EXPECT_EQ(player().flags & kQuietHit, 0u);
     EXPECT_EQ(player().maxHp, 7000);
+}
+
+// A contract object that finds no room in the particle pool could never take
+// its price: the contract is refused whole, without a beat-miss penalty, and
+// the pool's log line says why.
+TEST_F(DollAndContractTest, AContractWithNoRoomInTheParticlePoolIsRefusedWhole) {
+    struct Case {
+        int freeSlots;
+        int poolLines;  // the signing effect logs too when it finds no room
+    };
+    for (const auto [freeSlots, poolLines] : {Case{0, 2}, Case{1, 1}}) {
+        SetUp();
+        for (int i = 0; i < kParticlePoolSize - freeSlots; ++i) createParticle(StrCode("ap_filler"));
+        player().heldItem.set(StrCode("thepact"));
+        LogCapture log;
+        player().useHeldItem();
+        EXPECT_EQ(log.MessagesFrom("createParticle"),
+                  std::vector<std::string>(poolLines, "パーティクルがすでに最大数に達しており、作成できませんでした。"))
+            << freeSlots;
+        EXPECT_EQ(SoundsOf(StrCode(kItemRefusalSound)).size(), 1u) << freeSlots;
+        EXPECT_FALSE(Penalised()) << freeSlots;
+        EXPECT_EQ(player().heldItem.cooldown, 0) << freeSlots;
+        EXPECT_EQ(player().flags & kQuietHit, 0u) << freeSlots;
+        EXPECT_TRUE(SoundsOf(StrCode("contract")).empty()) << freeSlots;
+        EXPECT_EQ(Count(StrCode("ap_thepact_anim")), 0) << freeSlots << " free: the signing is taken back";
+        EXPECT_EQ(Count(StrCode("apItem_thepact_exec")), 0) << freeSlots;
+        EXPECT_EQ(player().maxHp, 23000) << freeSlots;
+    }
+}
+
+TEST_F(DollAndContractTest, AnExtensionNeedsNoRoomInTheParticlePool) {
+    Use(StrCode("thepact"));
+    RunContract(10);
+    while (createParticle(StrCode("ap_filler"))->isLive()) {
+    }
+    ASSERT_EQ(Use(StrCode("thepact")), kItemResultUsed);
+    EXPECT_EQ(Contract()->moveWork[kContractDeadline], 100);
+    EXPECT_EQ(player().maxHp, 13000);
 }
 
 TEST_F(DollAndContractTest, AnExtensionAddsFifteenTurnsForTwoHeartsForGood) {

@@ -1,8 +1,6 @@
 #include "kit/sound.h"
 
 #include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +15,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "encoders/ogg_vorbis_writer.h"
 #include "kit/graphics.h"
+#include "kit/sound_file.h"
 #include "kit/time.h"
 #include "tests/support/kit_log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -41,77 +41,16 @@ std::vector<int16_t> Signal(int channels, int64_t frames) {
 }
 
 void WriteOgg(const std::string& path, int channels, int rate, const std::vector<int16_t>& pcm) {
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    ASSERT_EQ(vorbis_encode_init_vbr(&vi, channels, rate, 0.2f), 0);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 7);
-    ogg_packet header, comment, code;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comment);
-    ogg_stream_packetin(&os, &code);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    ogg_page page;
-    while (ogg_stream_flush(&os, &page)) {
-        std::fwrite(page.header, 1, page.header_len, file);
-        std::fwrite(page.body, 1, page.body_len, file);
-    }
-    auto drain = [&] {
-        ogg_packet packet;
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-                ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page)) {
-                    std::fwrite(page.header, 1, page.header_len, file);
-                    std::fwrite(page.body, 1, page.body_len, file);
-                }
-            }
-        }
-    };
-    const int64_t frames = static_cast<int64_t>(pcm.size()) / channels;
-    for (int64_t at = 0; at < frames; at += 4096) {
-        const int n = static_cast<int>(std::min<int64_t>(4096, frames - at));
-        float** buffer = vorbis_analysis_buffer(&vd, n);
-        for (int i = 0; i < n; ++i)
-            for (int c = 0; c < channels; ++c) buffer[c][i] = pcm[(at + i) * channels + c] / 32768.0f;
-        vorbis_analysis_wrote(&vd, n);
-        drain();
-    }
-    vorbis_analysis_wrote(&vd, 0);
-    drain();
-    while (ogg_stream_flush(&os, &page)) {
-        std::fwrite(page.header, 1, page.header_len, file);
-        std::fwrite(page.body, 1, page.body_len, file);
-    }
-    std::fclose(file);
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
+    std::vector<float> samples(pcm.size());
+    std::transform(pcm.begin(), pcm.end(), samples.begin(), [](int16_t v) { return v / 32768.0f; });
+    ASSERT_TRUE(encoders::WriteOggVorbis(path, channels, rate, samples, 7, 0.2f)) << path;
 }
 
-// A plain decode of the whole file, interleaved as in the file.
+// The whole file decoded at once, interleaved as in the file.
 std::vector<int16_t> DecodeOgg(const std::string& path) {
-    OggVorbis_File vf;
+    kit::SoundFileFacts facts;
     std::vector<int16_t> out;
-    if (ov_fopen(path.c_str(), &vf) != 0) return out;
-    char buffer[8192];
-    int section = 0;
-    long n;
-    while ((n = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &section)) > 0)
-        out.insert(out.end(), reinterpret_cast<int16_t*>(buffer), reinterpret_cast<int16_t*>(buffer + n));
-    ov_clear(&vf);
+    if (kit::ReadSoundFile(path.c_str(), &facts, &out) != 0) out.clear();
     return out;
 }
 
@@ -193,6 +132,51 @@ TEST_F(Sound, LoopedOggMixesBitExactAndReportsTheLoopedPosition) {
         EXPECT_EQ(mismatches, 0u);
         kit::StopSound(h);
     }
+}
+
+// Reading a file whole, as tools and tests do, gives the facts the mixer
+// plays by and, when asked, the samples it mixes; a file that cannot be read
+// is -1 without a log line.
+TEST_F(Sound, ReadSoundFileGivesTheFactsAndSamplesOfAFile) {
+    const std::vector<int16_t> stereo = Signal(2, 12000);
+    const std::vector<int16_t> mono = Signal(1, 5000);
+    const std::string ogg = (dir_.path() / "stereo.ogg").string();
+    const std::string oggMono = (dir_.path() / "mono.ogg").string();
+    const std::string wav = dir_.Write("mono.wav", WavBytes(1, 22050, mono)).string();
+    const std::string damaged = dir_.Write("damaged.ogg", "OggS but nothing after it").string();
+    WriteOgg(ogg, 2, 44100, stereo);
+    WriteOgg(oggMono, 1, 22050, mono);
+    struct Case {
+        std::string path;
+        int result;
+        kit::SoundFileFacts facts;
+    };
+    const std::vector<Case> cases = {
+        {ogg, 0, {44100, 2, 12000}},
+        {oggMono, 0, {22050, 1, 5000}},
+        {wav, 0, {22050, 1, 5000}},
+        {damaged, -1, {}},
+        {(dir_.path() / "missing.ogg").string(), -1, {}},
+        {(dir_.path() / "song.mp3").string(), -1, {}},
+    };
+    for (const Case& c : cases) {
+        kit::SoundFileFacts measured, decoded;
+        std::vector<int16_t> pcm;
+        EXPECT_EQ(kit::ReadSoundFile(c.path.c_str(), &measured), c.result) << c.path;
+        EXPECT_EQ(kit::ReadSoundFile(c.path.c_str(), &decoded, &pcm), c.result) << c.path;
+        if (c.result != 0) continue;
+        for (const kit::SoundFileFacts& f : {measured, decoded}) {
+            EXPECT_EQ(f.rate, c.facts.rate) << c.path;
+            EXPECT_EQ(f.channels, c.facts.channels) << c.path;
+            EXPECT_EQ(f.frames, c.facts.frames) << c.path;
+        }
+        EXPECT_EQ(pcm.size(), static_cast<size_t>(c.facts.frames * c.facts.channels)) << c.path;
+    }
+    std::vector<int16_t> pcm;
+    kit::SoundFileFacts facts;
+    ASSERT_EQ(kit::ReadSoundFile(wav.c_str(), &facts, &pcm), 0);
+    EXPECT_EQ(pcm, mono) << "a WAV file's samples come back as written";
+    EXPECT_TRUE(log_.lines().empty());
 }
 
 TEST_F(Sound, FrequencySetsTheSourceFramesPerOutputFrame) {

@@ -1,11 +1,14 @@
 #include "game/world/entities/entity_pools.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/save_file_handler.h"
+#include "game/world/entities/game_control.h"
 #include "game/world/looks/damage_number.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/world_fixture.h"
@@ -96,6 +99,82 @@ TEST_F(EntityPoolsTest, FullPoolsLogTheirOwnLines) {
         EXPECT_EQ(OnScreenMessage(c.message, colour, lifetime), c.onScreen) << c.operation;
     }
     EXPECT_EQ(OnScreenTexts().size(), 2u);
+}
+
+// A creation run must place every particle exactly where a plain search
+// from slot 0 would, dummy and log line included, however the pool's holes
+// lie: the same creations are made with and without a run, from the same
+// world, and their slots, handles and log lines compared.
+TEST_F(EntityPoolsTest, ACreationRunTakesTheSlotsOfASearchFromTheStart) {
+    struct Case {
+        const char* name;
+        std::vector<int> holes;  // free slots of an otherwise full pool; none: an empty pool
+        int creations;
+    };
+    const std::vector<Case> cases = {
+        {"empty pool", {}, kParticlePoolSize + 2},
+        {"scattered holes", {3, 7, 500, kParticlePoolSize - 1}, 6},
+        {"no hole", {-1}, 3},
+        {"first slot only", {0}, 2},
+    };
+    struct Made {
+        std::vector<long> slots;  // -1 for the dummy
+        std::vector<EntityHandle> handles;
+        std::vector<std::string> log;
+    };
+    const auto make = [](int creations, bool inRun) {
+        Made made;
+        LogCapture log;
+        std::optional<ParticleCreationRun> run;
+        if (inRun) run.emplace();
+        World& w = *GameControl::GetInstance().liveWorld;
+        for (int i = 0; i < creations; ++i) {
+            Entity* p = createParticle(StrCode("ap_x"));
+            made.slots.push_back(p == &w.particleDummy ? -1 : p - w.particles);
+            made.handles.push_back(p->handle);
+        }
+        made.log = log.lines();
+        return made;
+    };
+    for (const Case& c : cases) {
+        World& w = *game().liveWorld;
+        for (Entity& e : w.particles) e.flags = c.holes.empty() ? 0 : kEntityLive;
+        for (int hole : c.holes)
+            if (hole >= 0) w.particles[hole].flags = 0;
+        const auto start = std::make_unique<World>(w);
+        const int32_t serial = game().serialCounter;
+
+        const Made plain = make(c.creations, false);
+        *game().liveWorld = *start;
+        game().serialCounter = serial;
+        const Made inRun = make(c.creations, true);
+        EXPECT_EQ(inRun.slots, plain.slots) << c.name;
+        EXPECT_EQ(inRun.handles, plain.handles) << c.name;
+        EXPECT_EQ(inRun.log, plain.log) << c.name;
+        EXPECT_EQ(plain.slots.back(), -1) << c.name << ": every case ends on a full pool";
+    }
+}
+
+// A run belongs to the world active when it opened; the other world's
+// creations search from the start, and a run that ends gives back the search
+// start of the run around it.
+TEST_F(EntityPoolsTest, ACreationRunKeepsToItsWorldAndNests) {
+    World& live = *game().liveWorld;
+    ParticleCreationRun outer;
+    EXPECT_EQ(createParticle(0), &live.particles[0]);
+    EXPECT_EQ(createParticle(0), &live.particles[1]);
+
+    game().simWorld = live;
+    game().simWorld->particles[0].flags = 0;
+    game().simulating = 1;
+    EXPECT_EQ(createParticle(0), &game().simWorld->particles[0]) << "the simulation world is searched from 0";
+    game().simulating = 0;
+
+    {
+        ParticleCreationRun inner;
+        EXPECT_EQ(createParticle(0), &live.particles[2]);
+    }
+    EXPECT_EQ(createParticle(0), &live.particles[3]);
 }
 
 TEST_F(EntityPoolsTest, SerialThatWouldBeZeroBecomesOne) {
