@@ -221,7 +221,8 @@ int FileHandler::ProcessPendingRequests(bool unloadOthersNow, bool async) {
 int FileHandler::callAnimator(int n) {
     for (int pending = kit::CountPendingLoads(); pending > 0; pending = kit::CountPendingLoads()) {
         if (kit::ProcessMessage() != 0) {
-            Log::Fatal("FileHandler::callAnimator", "ProcessMessage failure.");
+            // The frame-limit seam ends a run like a quit: nothing failed.
+            if (!kit::FrameLimitReached()) Log::Fatal("FileHandler::callAnimator", "ProcessMessage failure.");
             return -1;
         }
         FrameBeginStep();
