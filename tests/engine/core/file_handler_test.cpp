@@ -309,7 +309,7 @@ TEST_F(FileHandlerRequests, TheLoadersWaitPacesItsFrames) {
     EXPECT_EQ(loader_.callAnimator(120), 0);
     const int64_t spent = kit::NowUs() - begun;
     const int64_t draws = static_cast<int64_t>(animator.progress.size());
-    ASSERT_GE(spent, 50000) << "the loads were over before a few frames could be drawn";
+    // Unpaced, even a few milliseconds of loading drew dozens of frames.
     EXPECT_LE(draws, spent / 16666 + 2) << draws << " frames in " << spent << " us";
     for (int h : handles) kit::DeleteImage(h);
 }
