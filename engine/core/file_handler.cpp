@@ -6,6 +6,7 @@
 #include "engine/core/frame_steps.h"
 #include "engine/core/log.h"
 #include "engine/core/save_access_animator.h"
+#include "engine/core/time_keeper.h"
 #include "kit/files.h"
 #include "kit/graphics.h"
 #include "kit/window.h"
@@ -221,13 +222,17 @@ int FileHandler::ProcessPendingRequests(bool unloadOthersNow, bool async) {
 int FileHandler::callAnimator(int n) {
     for (int pending = kit::CountPendingLoads(); pending > 0; pending = kit::CountPendingLoads()) {
         if (kit::ProcessMessage() != 0) {
-            Log::Fatal("FileHandler::callAnimator", "ProcessMessage failure.");
+            // The frame-limit seam ends a run like a quit: nothing failed.
+            if (!kit::FrameLimitReached()) Log::Fatal("FileHandler::callAnimator", "ProcessMessage failure.");
             return -1;
         }
         FrameBeginStep();
         if (loadAnimator) loadAnimator->draw(loadAnimator->doneCount + n - pending, loadAnimator->totalCount);
         TestSaveAccessAnimator::GetInstance().draw();
         kit::ScreenFlip();
+        // Paced like every other frame: the flip does not wait for the
+        // display, so an unpaced wait would spin a core on loading frames.
+        TimeKeeper::GetInstance().CHRONO_Frame();
     }
     if (loadAnimator) loadAnimator->doneCount += n;
     return 0;

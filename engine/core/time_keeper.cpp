@@ -87,7 +87,8 @@ int TimeKeeper::Frame(const char* source, int64_t (TimeKeeper::*elapsedUs)() con
         do {
             kit::WaitUs(-d - kOnTimeUs);
             if (kit::ProcessMessage() != 0) {
-                Log::Fatal(source, "ProcessMessage failure.");
+                // The frame-limit seam ends a run like a quit: nothing failed.
+                if (!kit::FrameLimitReached()) Log::Fatal(source, "ProcessMessage failure.");
                 return -1;
             }
             ++rounds;

@@ -190,22 +190,28 @@ std::vector<float> SynthesizeSong(const SongSpec& song) {
     const int progression[4] = {0, 5, 7, 0};
     const double samplesPerBeat = kSampleRate * 60.0 / song.bpm;
     const long long duration = static_cast<long long>(std::min(samplesPerBeat * 0.9, kSampleRate * 0.35));
+    // Levels leave headroom for the effects: an accented chord peaks at
+    // 4 x 0.095 + 0.11 = 0.49 of full scale, so at the default volumes two
+    // effects can land on it without the mix clipping.
+    constexpr double kCountInTick = 0.14;
+    constexpr double kAccentNote = 0.095, kPlainNote = 0.06;
+    constexpr double kAccentClick = 0.11, kPlainClick = 0.055;
     for (long long m = 0; m < song.firstBeat + song.beats; ++m) {
         const long long at = BeatSample(song.bpm, m);
         if (m < song.firstBeat) {  // count-in before the first beat: a soft tick
-            AddVoice(out, at, duration, 1200.0, 0.25, 0.004);
+            AddVoice(out, at, duration, 1200.0, kCountInTick, 0.004);
             continue;
         }
         const long long n = m - song.firstBeat;
         const bool accent = n % 4 == 0;
         const int root = tonic + progression[(n / 4) % 4];
         const int third = root + (minor && progression[(n / 4) % 4] != 7 ? 3 : 4);
-        const double level = accent ? 0.17 : 0.11;
+        const double level = accent ? kAccentNote : kPlainNote;
         AddVoice(out, at, duration, NoteHz(root - 12), level, 0.08);
         AddVoice(out, at, duration, NoteHz(root), level, 0.06);
         AddVoice(out, at, duration, NoteHz(third), level, 0.06);
         AddVoice(out, at, duration, NoteHz(root + 7), level, 0.06);
-        AddVoice(out, at, duration, accent ? 2000.0 : 1500.0, accent ? 0.2 : 0.1, 0.004);
+        AddVoice(out, at, duration, accent ? 2000.0 : 1500.0, accent ? kAccentClick : kPlainClick, 0.004);
     }
     return out;
 }

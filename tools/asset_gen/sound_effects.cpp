@@ -55,6 +55,8 @@ bool ParseEffectManifest(const Manifest& m, std::vector<EffectSpec>& effects, st
     return true;
 }
 
+// Every kind peaks near 0.3 of full scale: two effects at once on the
+// loudest chord of a song still mix below full scale at the default volumes.
 std::vector<float> SynthesizeEffect(const EffectSpec& e) {
     const std::size_t n = static_cast<std::size_t>(kSampleRate) * e.ms / 1000;
     std::vector<float> out(n);
@@ -68,27 +70,27 @@ std::vector<float> SynthesizeEffect(const EffectSpec& e) {
         switch (e.kind) {
             case EffectKind::Blip: {  // square-ish tone falling an octave
                 phase += e.hz * (1.0 - 0.5 * u) / kSampleRate;
-                v = 0.5 * std::tanh(4.0 * std::sin(2 * std::numbers::pi * phase)) * (1.0 - u);
+                v = 0.3 * std::tanh(4.0 * std::sin(2 * std::numbers::pi * phase)) * (1.0 - u);
                 break;
             }
             case EffectKind::Click:
-                v = 0.8 * std::cos(2 * std::numbers::pi * e.hz * t) * std::exp(-t / 0.004);
+                v = 0.3 * std::cos(2 * std::numbers::pi * e.hz * t) * std::exp(-t / 0.004);
                 break;
             case EffectKind::Chime:
-                v = (0.4 * std::sin(2 * std::numbers::pi * e.hz * t) +
-                     0.25 * std::sin(2 * std::numbers::pi * e.hz * 2.76 * t)) *
+                v = (0.2 * std::sin(2 * std::numbers::pi * e.hz * t) +
+                     0.125 * std::sin(2 * std::numbers::pi * e.hz * 2.76 * t)) *
                     std::exp(-t / (e.ms / 3000.0));
                 break;
             case EffectKind::Sweep:
                 phase += e.hz * (1.0 + u) / kSampleRate;
-                v = 0.45 * std::sin(2 * std::numbers::pi * phase) * (1.0 - u * 0.7);
+                v = 0.3 * std::sin(2 * std::numbers::pi * phase) * (1.0 - u * 0.7);
                 break;
             case EffectKind::Noise: {
                 noise ^= noise << 13;
                 noise ^= noise >> 7;
                 noise ^= noise << 17;
                 const double white = static_cast<double>(noise >> 11) / static_cast<double>(1ull << 53) * 2.0 - 1.0;
-                v = 0.5 * white * (1.0 - u) * (1.0 - u);
+                v = 0.3 * white * (1.0 - u) * (1.0 - u);
                 break;
             }
         }

@@ -332,13 +332,14 @@ int PushVoice(std::unique_ptr<Voice> v) {
     return static_cast<int>(m.voices.size() - 1);
 }
 
-// Starts sound if needed and takes the lock; the voice of `handle` or null.
-// A voice still loading is waited for (without the lock, so the mixer runs
-// on) and readied, or its handle dies with the load's log line.
+// Takes the lock; the voice of `handle` or null. A voice still loading is
+// waited for (without the lock, so the mixer runs on) and readied, or its
+// handle dies with the load's log line. A handle never starts sound: every
+// voice was made by a load that did, and after a shut-down (the engine's
+// sound manager deleting its sounds at exit) there is nothing to reach.
 class Access {
 public:
     explicit Access(int handle) : handle_(handle) {
-        EnsureDevice();
         guard_ = std::unique_lock<std::mutex>(M().lock);
         voice_ = Find();
         if (voice_ && voice_->pending) FinishLoading();

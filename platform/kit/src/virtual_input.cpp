@@ -99,6 +99,12 @@ bool PushKeyEvent(int code, bool down) {
     return Push(e);
 }
 
+bool PushWindowCloseEvent() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    return Push(e);
+}
+
 bool PushMouseButtonEvent(int bit, bool down, int x, int y) {
     static constexpr uint8_t kSdlButtonOfBit[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
     if (bit < 0 || bit > 30) return false;

@@ -328,8 +328,7 @@ int ProcessMessage() {
         if (!SDL_WasInit(SDL_INIT_EVENTS) && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return -1;
         g.eventsStarted = true;
     }
-    int64_t limit = MaxFrames();
-    bool overLimit = limit > 0 && g.flips >= limit;
+    const bool overLimit = FrameLimitReached();
     for (;;) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -345,6 +344,11 @@ int ProcessMessage() {
         SDL_WaitEventTimeout(nullptr, 50);
     }
     return (g.closed || overLimit) ? -1 : 0;
+}
+
+bool FrameLimitReached() {
+    const int64_t limit = MaxFrames();
+    return limit > 0 && g.flips >= limit;
 }
 
 int64_t GetMessageFrame() { return g.flips + 1; }

@@ -6,10 +6,16 @@
 #include <string>
 
 #include "engine/core/save_access_animator.h"
+#include "engine/core/save_file_handler.h"
+#include "engine/core/string_code.h"
+#include "engine/core/time_keeper.h"
 #include "kit/graphics.h"
+#include "kit/time.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_file_handler.h"
+#include "tests/support/save_stores.h"
+#include "tests/support/self_child.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -261,6 +267,50 @@ TEST_F(FileHandlerRequests, CallAnimatorWaitsForTheKitsPendingLoads) {
         EXPECT_LT(animator.progress[i], 8);
         EXPECT_EQ(animator.totals[i], 10);
     }
+    for (int h : handles) kit::DeleteImage(h);
+}
+
+// Loading frames are paced like every other frame: while the kit decodes a
+// stack of large pictures on real time, the wait draws at most one frame a
+// period (16.7 ms at 60 frames a second) rather than as fast as the flip
+// allows. Runs in a child of this binary on real time, the null renderer
+// keeping each flip cheap, since under virtual time nothing stays pending.
+TEST_F(FileHandlerRequests, TheLoadersWaitPacesItsFrames) {
+    const char* picture = std::getenv("CM_LOADER_PACING_PNG");
+    if (picture == nullptr) {
+        test_support::EnsureKitWindow();
+        TempDir dir;
+        const int image = test_support::SolidImage(2048, 2048, 10, 20, 30, 255);
+        const std::string png = (dir.path() / "large.png").string();
+        ASSERT_EQ(kit::SaveImagePng(image, png.c_str(), true), 0);
+        kit::DeleteImage(image);
+        int status = -1;
+        const std::string output =
+            test_support::RunSelfChild("CM_LOADER_PACING_PNG='" + png + "' KIT_TIME=real KIT_RENDERER=null",
+                                       "FileHandlerRequests.TheLoadersWaitPacesItsFrames", &status);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+    ASSERT_FALSE(kit::IsVirtualTime());
+    test_support::EnsureKitWindow();
+    FreshSaveStores stores;
+    SettingsStore().GetInt(StrCode("fps-limit"), 0) = 1;
+    ApplyFrameRateSettings();
+    const std::string png = picture;
+
+    CountingAnimator animator;
+    loader_.loadAnimator = &animator;
+    kit::SetAsyncLoad(true);
+    std::vector<int> handles;
+    for (int i = 0; i < 120; ++i) handles.push_back(kit::LoadImage(png.c_str()));
+    kit::SetAsyncLoad(false);
+    const int64_t begun = kit::NowUs();
+    EXPECT_EQ(loader_.callAnimator(120), 0);
+    const int64_t spent = kit::NowUs() - begun;
+    const int64_t draws = static_cast<int64_t>(animator.progress.size());
+    // Unpaced, even a few milliseconds of loading drew dozens of frames.
+    EXPECT_LE(draws, spent / 16666 + 2) << draws << " frames in " << spent << " us";
     for (int h : handles) kit::DeleteImage(h);
 }
 

@@ -9,10 +9,12 @@
 #include "engine/core/save_file_handler.h"
 #include "engine/core/string_code.h"
 #include "kit/time.h"
+#include "kit/virtual_input.h"
 #include "kit/window.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/save_stores.h"
+#include "tests/support/self_child.h"
 
 namespace {
 
@@ -174,21 +176,47 @@ TEST_P(TimeKeeperModes, VerboseLines) {
                            }));
 }
 
-TEST_P(TimeKeeperModes, FailedMessagePumpEndsTheWait) {
-    Start(30);
-    // The pump reports the window closed once the frame limit has passed; a
-    // limit needs one flip behind it (0 means no limit), whichever test ran first.
+// Sets a frame limit that has already passed; a limit needs one flip behind
+// it (0 means no limit), whichever test ran first.
+void PassFrameLimit() {
     if (kit::GetFlipCount() == 0) {
         test_support::EnsureKitWindow();
         kit::ScreenFlip();
     }
-    const std::string limit = std::to_string(kit::GetFlipCount());
-    setenv("KIT_MAX_FRAMES", limit.c_str(), 1);
+    setenv("KIT_MAX_FRAMES", std::to_string(kit::GetFlipCount()).c_str(), 1);
+}
+
+// The frame-limit seam ends a run during the wait as a quit does: the wait
+// ends with -1 and nothing is logged, since nothing failed.
+TEST_P(TimeKeeperModes, TheFrameLimitEndsTheWaitQuietly) {
+    Start(30);
+    PassFrameLimit();
     LogCapture log;
     const int result = Frame(0);
     unsetenv("KIT_MAX_FRAMES");
     EXPECT_EQ(result, -1);
-    const std::string source = GetParam() == TimeKeeper::kModeChrono ? "TimeKeeper::CHRONO_Frame" : "TimeKeeper::DXLIB_Frame";
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+// A window closed during the wait is a failed pump: -1 after the Fatal
+// line. Runs in a child of this binary, since a closed window stays closed.
+TEST_P(TimeKeeperModes, AClosedWindowEndsTheWaitWithAFatalLine) {
+    const std::string mode = GetParam() == TimeKeeper::kModeChrono ? "Chrono" : "Dxlib";
+    if (std::getenv("CM_TIME_KEEPER_CLOSE_CHILD") == nullptr) {
+        int status = -1;
+        const std::string output = test_support::RunSelfChild(
+            "CM_TIME_KEEPER_CLOSE_CHILD=1", "Clocks/TimeKeeperModes.AClosedWindowEndsTheWaitWithAFatalLine/" + mode,
+            &status);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+    test_support::EnsureKitWindow();
+    Start(30);
+    ASSERT_TRUE(kit::PushWindowCloseEvent());
+    LogCapture log;
+    EXPECT_EQ(Frame(0), -1);
+    const std::string source = mode == "Chrono" ? "TimeKeeper::CHRONO_Frame" : "TimeKeeper::DXLIB_Frame";
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"[3/FATAL: " + source + "()]: ProcessMessage failure.\n"}));
 }
 

@@ -468,6 +468,37 @@ TEST_F(Sound, AsyncLoadsShareAFewWorkersAndSurviveAShutDown) {
     EXPECT_EQ(kit::GetSoundFrequency(again), 44100);
 }
 
+// The engine's sound manager deletes its sounds at exit, after the kit's
+// sound has shut down: calls on the old handles find nothing and open no
+// device again (which, on a machine without sound, would log a warning and
+// fill standard error). The next load starts sound as before.
+TEST_F(Sound, HandlesAfterAShutDownOpenNoDevice) {
+    dir_.Write("se.wav", WavBytes(1, 44100, Signal(1, 3000)));
+    const int h = Load((dir_.path() / "se.wav").string());
+    ASSERT_NE(h, -1);
+    ASSERT_EQ(kit::PlaySound(h, kit::PlayType::Loop), 0);
+    kit::ShutdownSound();
+    handles_.clear();
+    log_.Clear();
+
+    const std::pair<const char*, int (*)(int)> calls[] = {
+        {"DeleteSound", kit::DeleteSound},
+        {"StopSound", kit::StopSound},
+        {"IsSoundPlaying", kit::IsSoundPlaying},
+        {"GetSoundVolume", kit::GetSoundVolume},
+        {"GetSoundFrequency", kit::GetSoundFrequency},
+        {"DuplicateSound", kit::DuplicateSound},
+        {"PlaySound", [](int handle) { return kit::PlaySound(handle, kit::PlayType::Once); }},
+        {"SetSoundVolume", [](int handle) { return kit::SetSoundVolume(handle, 100); }},
+        {"GetSoundPosition", [](int handle) { return static_cast<int>(kit::GetSoundPosition(handle)); }},
+    };
+    for (const auto& [name, call] : calls) EXPECT_EQ(call(h), -1) << name;
+    EXPECT_EQ(log_.lines(), std::vector<std::string>{}) << "a device was opened again";
+
+    ASSERT_STREQ(kit::SoundDeviceName(), "manual");
+    EXPECT_TRUE(log_.Contains("InitSound")) << "starting sound again is seen";
+}
+
 TEST_F(Sound, VolumeAndPlayCountReadBack) {
     dir_.Write("se.wav", WavBytes(1, 44100, Signal(1, 3000)));
     const int h = Load((dir_.path() / "se.wav").string());

@@ -39,9 +39,12 @@ TEST(Window, MaxFramesCountsDrawnFramesNotPumps) {
     kit::ScreenFlip();
     EXPECT_EQ(kit::ProcessMessage(), 0);
     EXPECT_EQ(kit::GetMessageFrame(), flips + 2);
+    EXPECT_FALSE(kit::FrameLimitReached());
     kit::ScreenFlip();
+    EXPECT_TRUE(kit::FrameLimitReached()) << "the seam's stop, told apart from a failure";
     EXPECT_EQ(kit::ProcessMessage(), -1) << "two frames drawn";
     unsetenv("KIT_MAX_FRAMES");
+    EXPECT_FALSE(kit::FrameLimitReached());
     EXPECT_EQ(kit::ProcessMessage(), 0);
 }
 

@@ -106,8 +106,9 @@ const char* SoundDeviceName();
 // interleaved stereo when not null. False on the other devices.
 bool AdvanceSoundFrames(int64_t frames, int16_t* out = nullptr);
 
-// Deletes every sound and closes the device; the next call starts sound
-// again (choosing the device anew).
+// Deletes every sound and closes the device; the next load starts sound
+// again (choosing the device anew). Calls on handles after it find nothing
+// and open no device.
 void ShutdownSound();
 
 }  // namespace kit

@@ -12,6 +12,10 @@ namespace kit {
 // key produces that code or the queue refuses the event.
 bool PushKeyEvent(int code, bool down);
 
+// Queues the window's close request, as the window system's close button
+// does: the next message pump reports the window closed, for good.
+bool PushWindowCloseEvent();
+
 // Queues a press or release of mouse button `bit` (the bit of the kit's
 // mouse mask: 0 left, 1 right, 2 middle, 3.. further) at (x, y).
 bool PushMouseButtonEvent(int bit, bool down, int x, int y);

@@ -60,6 +60,9 @@ const char* GetRendererName();
 // While the window is inactive and always-run is off it waits (pumping) until
 // the window is active again or closed.
 int ProcessMessage();
+// True once the KIT_MAX_FRAMES limit has passed: a -1 from the pump is then
+// the seam ending the run, an ordinary close rather than a failure.
+bool FrameLimitReached();
 // The drawn frame the pump is in: flips so far plus one.
 int64_t GetMessageFrame();
 
