@@ -114,9 +114,11 @@ int LoadAnimator_Init::draw(int done, int total) {
     const int warningText = japanese ? warningTextJapanese : warningTextEnglish;
 
     const double s = Slide(kInitFadeFrames);
-    QueuePicture(*field, loading, kWhite, w, h + 160.0 - 160.0 * s - 25.0 * Pulse(), 1.0, 1.0);
-    QueuePicture(*field, warningPicture, kWhite, 0.0, 720.0 - 720.0 * s, 0.0, 0.0);
-    QueuePicture(*field, warningText, kWhite, 0.0, 160.0 - 160.0 * s, 0.0, 0.0);
+    if (warningPicture != -1) {
+        QueuePicture(*field, loading, kWhite, w, h + 160.0 - 160.0 * s - 25.0 * Pulse(), 1.0, 1.0);
+        QueuePicture(*field, warningPicture, kWhite, 0.0, 720.0 - 720.0 * s, 0.0, 0.0);
+        QueuePicture(*field, warningText, kWhite, 0.0, 160.0 - 160.0 * s, 0.0, 0.0);
+    }
 
     TextDrawParam param;
     param.Init(kLoadingFont, 640.0, 685.0);
@@ -135,6 +137,13 @@ int LoadAnimator_Init::draw(int done, int total) {
     fadeCounter.StepToward(kInitFadeTarget);
     ++frameCounter;
     return 0;
+}
+
+void LoadAnimator_Init::ReleasePictures() {
+    for (int* picture : {&loadingJapanese, &loadingEnglish, &warningPicture, &warningTextJapanese, &warningTextEnglish}) {
+        if (*picture != -1) kit::DeleteImage(*picture);
+        *picture = -1;
+    }
 }
 
 LoadAnimator_Ingame& LoadAnimator_Ingame::GetInstance() { return Engine::Current().ingameAnimator; }

@@ -46,6 +46,10 @@ public:
     LoadAnimator_Init();
     ~LoadAnimator_Init() override;
     int draw(int done, int total) override;
+    // Once the start-up load is over nothing draws this screen again: its
+    // pictures (three of them the window's size) are given back. A draw
+    // after it shows the status text alone.
+    void ReleasePictures();
 
     StringCode statusText = 0;  // the status text shown, set by the load sequence
     int loadingJapanese = -1;

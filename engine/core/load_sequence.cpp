@@ -177,6 +177,7 @@ int LoadSequence() {
     graph.loadAnimator = &LoadAnimator_Ingame::GetInstance();
     graph.loadAnimator->doneCount = 0;
     graph.loadAnimator->totalCount = 0;
+    startup.ReleasePictures();
     LogImageMemory(source);
     return 0;
 }

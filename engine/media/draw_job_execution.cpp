@@ -84,11 +84,12 @@ void SetBrightFromColor(int color) {
     kit::SetDrawBright((color >> 16) & 0xff, (color >> 8) & 0xff, color & 0xff);
 }
 
-// The work-screen triple of the current target's size, or null.
-WorkScreens* WorkScreensOfTarget(GraphControl& graphs) {
+// The work-screen triple of the current target's size with its first
+// `count` screens made, or null.
+WorkScreens* WorkScreensOfTarget(GraphControl& graphs, int count) {
     int w = 0, h = 0;
     if (kit::GetImageSize(kit::GetDrawScreen(), &w, &h) != 0) return nullptr;
-    return graphs.UseWorkScreens(w, h);
+    return graphs.UseWorkScreens(w, h, count);
 }
 
 // The entry standing for the current language in `family`.
@@ -842,7 +843,7 @@ int DrawField::drawSpriteRecord(GraphControl& graphs, const DrawJob& job, const 
 // the target and copied back with the target's alpha.
 int DrawField::drawScreenSpaceBlend(GraphControl& graphs, const DrawJob& job, double shootScale, double ignoredReal,
                                     bool centre, bool targetUnscaled, double offsetX, double offsetY) {
-    WorkScreens* work = WorkScreensOfTarget(graphs);
+    WorkScreens* work = WorkScreensOfTarget(graphs, 3);
     if (work == nullptr) return 0;
     const int target = kit::GetDrawScreen();
     int mode = 0, param = 0, r = 0, g = 0, b = 0;
@@ -895,25 +896,25 @@ int DrawField::drawHighBlend(const DrawJob& job, double shootScale, double ignor
 // what the target holds, straight onto the target.
 int DrawField::drawGraphBlend(GraphControl& graphs, const DrawJob& job, double shootScale, double ignoredReal,
                               bool centre, bool targetUnscaled, double offsetX, double offsetY) {
-    WorkScreens* work = WorkScreensOfTarget(graphs);
+    WorkScreens* work = WorkScreensOfTarget(graphs, 1);
     if (work == nullptr) return 0;
     const int target = kit::GetDrawScreen();
     // The target is the bottom picture as it stands: the kit blends a
     // picture onto itself without a copy of it drawn first.
-    kit::SetDrawScreen(work->screens[1]);
+    kit::SetDrawScreen(work->screens[0]);
     kit::ClearDrawScreen();
     DrawJob inner = job;
     inner.graphBlend = false;
     drawSprite(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
     if (job.graphBlendType == kGraphBlendPremultipliedChannelSelect) {
-        kit::GraphBlendBlt(target, work->screens[1], target, 255, kGraphBlendChannelSelect, job.graphBlendRatio);
+        kit::GraphBlendBlt(target, work->screens[0], target, 255, kGraphBlendChannelSelect, job.graphBlendRatio);
     } else {
-        kit::GraphBlendBlt(target, work->screens[1], target, job.graphBlendRatio, job.graphBlendType);
+        kit::GraphBlendBlt(target, work->screens[0], target, job.graphBlendRatio, job.graphBlendType);
     }
     // The sprite's picture is left behind in no work screen: the kit may
     // hold it as a copy of the sprite's screen, which that screen's next
     // clear would otherwise have to draw.
-    kit::SetDrawScreen(work->screens[1]);
+    kit::SetDrawScreen(work->screens[0]);
     kit::ClearDrawScreen();
     kit::SetDrawScreen(target);
     return 0;

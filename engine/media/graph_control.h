@@ -204,9 +204,10 @@ public:
     // The work-screen triple of a size that screens keeping work screens
     // have; `create` registers the size. Its screens stay -1 until used.
     WorkScreens* GetWorkScreens(int width, int height, bool create);
-    // The triple of a registered size with its screens made; null for a size
-    // no screen keeps, or when a screen cannot be made.
-    WorkScreens* UseWorkScreens(int width, int height);
+    // The triple of a registered size with its first `count` screens made
+    // (a graph blend needs one, a screen-space blend all three); null for a
+    // size no screen keeps, or when a screen cannot be made.
+    WorkScreens* UseWorkScreens(int width, int height, int count = 3);
     // The work sprite of a size level (32 << level pixels square) that a
     // filtered draw goes through, its screen made on first use; null for a
     // level that set-up gave none.

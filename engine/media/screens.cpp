@@ -1,5 +1,7 @@
 #include "engine/media/screens.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "engine/core/app_class.h"
@@ -221,10 +223,13 @@ WorkScreens* GraphControl::GetWorkScreens(int width, int height, bool create) {
     return &workScreens.emplace(key, work).first.value();
 }
 
-WorkScreens* GraphControl::UseWorkScreens(int width, int height) {
+WorkScreens* GraphControl::UseWorkScreens(int width, int height, int count) {
     WorkScreens* work = GetWorkScreens(width, height, false);
     if (work == nullptr) return nullptr;
-    for (int& screen : work->screens) {
+    // Each screen is a whole target's pixels: made only once a draw needs it.
+    const int made = std::clamp(count, 0, static_cast<int>(std::size(work->screens)));
+    for (int i = 0; i < made; ++i) {
+        int& screen = work->screens[i];
         if (screen == -1) screen = kit::MakeScreen(width, height, true);
         if (screen == -1) return nullptr;
     }

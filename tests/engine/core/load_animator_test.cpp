@@ -152,6 +152,21 @@ TEST_F(LoadAnimatorTest, StartUpPicturesSlideInThenLeaveInAboutTwentyOneFrames) 
     EXPECT_EQ(DrawOf(anim.loadingEnglish), nullptr);
 }
 
+TEST_F(LoadAnimatorTest, ReleasedPicturesAreGivenBackAndLaterDrawsShowTheTextAlone) {
+    LoadAnimator_Init& anim = LoadAnimator_Init::GetInstance();
+    anim.Init();
+    anim.statusText = 0x03772dd8d32c8d4dull;
+    const std::vector<int> pictures = {anim.loadingJapanese, anim.loadingEnglish, anim.warningPicture,
+                                       anim.warningTextJapanese, anim.warningTextEnglish};
+    anim.ReleasePictures();
+    for (const int picture : pictures) EXPECT_FALSE(kit::IsImageAlive(picture)) << picture;
+    EXPECT_EQ(anim.warningPicture, -1);
+    RecordedDraws().clear();
+    anim.draw(1, 2);
+    ASSERT_EQ(RecordedDraws().size(), 1u);
+    EXPECT_EQ(RecordedDraws()[0].family, DrawFamily::CompiledRow);
+}
+
 TEST_F(LoadAnimatorTest, IngameOverlayDimsTheGamePicture) {
     LoadAnimator_Ingame& anim = LoadAnimator_Ingame::GetInstance();
     anim.Setup();

@@ -831,6 +831,15 @@ TEST_F(PlacementTest, GraphBlendOfAnEffectJobAgainstTheTarget) {
             EXPECT_NEAR(px.at(90, 90)[ch], c.outside[ch], 1) << c.what << " outside, channel " << ch;
         }
     }
+    // A graph blend needs one work screen of the triple: only that one holds
+    // a window's worth of pixels.
+    int w = 0, h = 0;
+    kit::GetImageSize(Target(), &w, &h);
+    const WorkScreens* work = graphs().GetWorkScreens(w, h, false);
+    ASSERT_NE(work, nullptr);
+    EXPECT_NE(work->screens[0], -1);
+    EXPECT_EQ(work->screens[1], -1);
+    EXPECT_EQ(work->screens[2], -1);
     kit::DeleteImage(red);
 }
 
