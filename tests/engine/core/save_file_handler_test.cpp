@@ -318,6 +318,20 @@ TEST_F(SaveFilesTest, AnUnreadableSaveIsKeptBeforeItIsOverwritten) {
     }
 }
 
+// A file larger than any save is not read whole: it is refused as damaged
+// and kept aside like one.
+TEST_F(SaveFilesTest, AnOversizedSaveIsRefusedAndKeptAside) {
+    std::string huge = Golden(true);
+    huge.resize(SaveFileHandler::kMaxFileSize + 1, '\0');
+    dir_.Write("game_Save.wbq", huge);
+    LogCapture log;
+    EXPECT_FALSE(GameStore().LoadFromFile("game_Save.wbq"));
+    EXPECT_TRUE(GameStore().FoundUnreadableFile());
+    EXPECT_TRUE(log.Contains("[2/ERROR: SaveFileHandler::LoadFromFile()]: game_Save.wbq は大きすぎます"));
+    ASSERT_TRUE(WriteSaveFiles());
+    EXPECT_EQ(fs::file_size("game_Save.wbq.bak"), huge.size());
+}
+
 TEST_F(SaveFilesTest, SettingsRewrittenAsVersionZeroGoThroughTheSameWriter) {
     dir_.Write("settings.dat", "");  // an empty file cannot be read
     EXPECT_FALSE(SettingsStore().LoadFromFile("settings.dat"));

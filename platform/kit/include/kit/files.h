@@ -43,6 +43,7 @@ inline constexpr size_t kMaxTextFileBytes = size_t{16} << 20;        // texts, s
 inline constexpr size_t kMaxDictionaryFileBytes = size_t{64} << 20;  // the sprite dictionary
 inline constexpr size_t kMaxInputScriptBytes = size_t{16} << 20;     // KIT_INPUT_SCRIPT
 inline constexpr size_t kMaxImageFileBytes = size_t{256} << 20;      // one picture
+inline constexpr size_t kMaxSoundFileBytes = size_t{256} << 20;      // one song or effect
 
 // Writes `size` bytes to a temporary file in the same folder, flushes it to
 // the disk and renames it over `path`, so that a crash never leaves a
