@@ -129,8 +129,8 @@ uint64_t StringRecordsEnd(const uint8_t* image, size_t length, uint64_t end, uin
 // The file holds its image exactly: after the last record comes the zero
 // tail (192 bytes and 4 more per string record) and nothing else. A count
 // with one bit lost or a version byte that no longer matches the records
-// shows here.
-bool CheckExactTail(const uint8_t* image, size_t length, uint64_t recordsEnd, uint32_t strings) {
+// shows here. (Unused in the fuzz canary's build, which drops it.)
+[[maybe_unused]] bool CheckExactTail(const uint8_t* image, size_t length, uint64_t recordsEnd, uint32_t strings) {
     const uint64_t expected = recordsEnd + SaveFileHandler::kTailSize + 4 * uint64_t{strings};
     if (length != expected) {
         Log::Error(kLoadSource, "壊れたセーブデータです: ファイルは %zu バイト、ヘッダからは %llu バイト", length,
