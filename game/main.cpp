@@ -14,12 +14,14 @@
 #include "game/world/game_systems.h"
 #include "game/world/run/scene_entry_table.h"
 #include "game/world/run/run_report.h"
+#include "kit/seams.h"
 
 int main(int argc, char** argv) {
-    // A bad start seam stops here, before any file is read or written.
+    // A bad testing seam stops here, before any file is read or written.
     std::optional<StartRequest> startRequest;
     std::string seamError;
-    if (!LoadStartSeamFromEnvironment(&startRequest, &seamError)) {
+    if (!kit::CheckSeamValues(&seamError) || !LoadStartSeamFromEnvironment(&startRequest, &seamError) ||
+        !checkRunReportSeam(&seamError)) {
         std::fprintf(stderr, "%s\n", seamError.c_str());
         return kBadStartSeamExitCode;
     }

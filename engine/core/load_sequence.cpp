@@ -7,6 +7,7 @@
 #include "engine/core/save_file_handler.h"
 #include "engine/core/settings.h"
 #include "engine/core/text_bundle.h"
+#include "engine/core/user_notice.h"
 #include "engine/core/time_keeper.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/button_prompt.h"
@@ -45,8 +46,22 @@ constexpr const char* kSoundFolders[] = {
 // The sprite dictionary, when there is one; a missing file is not reported.
 void ImportSpriteDictionary() {
     std::string text;
-    if (!kit::ReadWholeFile("asset/sprites/spdict.txt", &text)) return;
+    if (!kit::ReadWholeFile("asset/sprites/spdict.txt", &text, kit::kMaxDictionaryFileBytes)) return;
     GraphControl::GetInstance().ImportDicData(text.data());
+}
+
+// The system texts, one file for each language the game is played in. The
+// folder is read as it stands, so a file that is gone would otherwise leave
+// that language's menus without their texts and no word of why.
+constexpr const char* kSystemTextFiles[] = {
+    "asset/text/misc/system.english.txt",
+    "asset/text/misc/system.japanese.txt",
+};
+
+void WarnOfMissingSystemTexts() {
+    for (const char* path : kSystemTextFiles) {
+        if (!kit::FindEntry(path)) Log::Warning("LoadSequence", "テキストファイル %s がありません", path);
+    }
 }
 
 // The game store's mark of a finished first tutorial; read without storing.
@@ -113,7 +128,10 @@ int LoadSequence() {
     startup.doneCount = 0;
     startup.totalCount = 0;
 
-    GameStore().LoadFromFile(kGameSaveFileName);
+    SaveFileHandler& game = GameStore();
+    if (!game.LoadFromFile(kGameSaveFileName) && game.FoundUnreadableFile())
+        TellUser("%s could not be read; the game goes on with an empty save and keeps the file aside at its next save",
+                 kGameSaveFileName);
     registerDefaultInputs();
     InputControl::GetInstance().Initialize();
     ApplySettings();
@@ -149,6 +167,7 @@ int LoadSequence() {
     kit::SetAsyncLoad(false);
 
     SystemTextHolder::GetInstance().LoadRootDirectory("asset/text/misc");
+    WarnOfMissingSystemTexts();
     const SceneEntries& entries = GetSceneEntries();
     LoadSceneBundle(entries.cutsceneBundle, "asset/text/cutscenes");
     LoadSceneBundle(entries.openingSceneBundle, "asset/text/opening-scenes");

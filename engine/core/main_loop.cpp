@@ -242,8 +242,11 @@ bool SetInternalScreen(MainLoop& loop) {
     return true;
 }
 
+// The settings are read and completed here but written back only once the
+// kit has started (StartKit): a start that fails leaves the folder as it
+// found it.
 bool ReadSettings(MainLoop&) {
-    LoadSettings(false);
+    ReadSettingsFile(false);
     return true;
 }
 
@@ -283,6 +286,7 @@ bool SetKitWindow(MainLoop& loop) {
 bool StartKit(MainLoop& loop) {
     if (kit::Init() == -1) return false;
     loop.kitStarted = true;
+    WriteBackSettings();
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/user_notice.h"
 #include "kit/files.h"
 
 namespace {
@@ -102,47 +103,83 @@ Counts ReadCounts(const uint8_t* image, int version) {
     return c;
 }
 
-// Checks that every record the header announces lies inside the image, so
-// the merge that follows can read without bounds checks. Logs the fault.
+// The end of the string records that start at `end`, each checked to lie
+// inside the image with a length a store string can have; 0 (logged) when
+// one does not.
+uint64_t StringRecordsEnd(const uint8_t* image, size_t length, uint64_t end, uint32_t strings) {
+    for (uint32_t i = 0; i < strings; ++i) {
+        if (end + SaveFileHandler::kStringRecordHead > length) {
+            Log::Error(kLoadSource, "壊れたセーブデータです: 文字列レコード %u がファイル末尾を越えます", i);
+            return 0;
+        }
+        const uint32_t n = ReadU32(image + end + 16);
+        if (n > SaveFileHandler::kMaxStringSize) {
+            Log::Error(kLoadSource, "壊れたセーブデータです: 文字列レコード %u が長すぎます (%u バイト)", i, n);
+            return 0;
+        }
+        end += SaveFileHandler::kStringRecordHead + uint64_t{n};
+        if (end > length) {
+            Log::Error(kLoadSource, "壊れたセーブデータです: 文字列レコード %u がファイル末尾を越えます", i);
+            return 0;
+        }
+    }
+    return end;
+}
+
+// The file holds its image exactly: after the last record comes the zero
+// tail (192 bytes and 4 more per string record) and nothing else. A count
+// with one bit lost or a version byte that no longer matches the records
+// shows here. (Unused in the fuzz canary's build, which drops it.)
+[[maybe_unused]] bool CheckExactTail(const uint8_t* image, size_t length, uint64_t recordsEnd, uint32_t strings) {
+    const uint64_t expected = recordsEnd + SaveFileHandler::kTailSize + 4 * uint64_t{strings};
+    if (length != expected) {
+        Log::Error(kLoadSource, "壊れたセーブデータです: ファイルは %zu バイト、ヘッダからは %llu バイト", length,
+                   static_cast<unsigned long long>(expected));
+        return false;
+    }
+    for (uint64_t at = recordsEnd; at < length; ++at) {
+        if (image[at] != 0) {
+            Log::Error(kLoadSource, "壊れたセーブデータです: 末尾のオフセット %llu が 0 ではありません",
+                       static_cast<unsigned long long>(at));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Checks the image against its length before anything is merged: the record
+// size the format defines, every record the header announces inside the
+// image, and the exact length and zero tail that follow from the header. The
+// merge that follows reads without bounds checks. Logs the fault.
 bool CheckImage(const uint8_t* image, size_t length, int version) {
     if (length < static_cast<size_t>(SaveFileHandler::kHeaderSize)) {
         Log::Error(kLoadSource, "壊れたセーブデータです: ヘッダより短い (%zu バイト)", length);
         return false;
     }
     const int step = image[1];
-    if (step < SaveFileHandler::kFixedRecordSize) {
+    if (step != SaveFileHandler::kFixedRecordSize) {
         Log::Error(kLoadSource, "壊れたセーブデータです: レコードサイズ %d", step);
         return false;
     }
     const Counts c = ReadCounts(image, version);
     const uint64_t fixed = uint64_t{c.ints} + c.doubles + c.codes + c.words;
-    uint64_t end = SaveFileHandler::kHeaderSize + fixed * static_cast<uint64_t>(step);
+    const uint64_t fixedEnd = SaveFileHandler::kHeaderSize + fixed * static_cast<uint64_t>(step);
     // CM_FUZZ_CANARY is defined only for the fuzz target save_image_fuzz_canary,
-    // which compiles this file again without this one check: every fuzzing
-    // run shows that the save-image fuzzer catches its loss (an out-of-bounds
-    // read in the merge) within its time. Every other build keeps the check.
+    // which compiles this file again without the length checks: every fuzzing
+    // run shows that the save-image fuzzer catches their loss (an
+    // out-of-bounds read in the merge) within its time. Every other build
+    // keeps them.
 #ifndef CM_FUZZ_CANARY
-    if (end > length) {
+    if (fixedEnd > length) {
         Log::Error(kLoadSource, "壊れたセーブデータです: レコード数が大きすぎます (%zu バイト)", length);
         return false;
     }
 #endif
-    for (uint32_t i = 0; i < c.strings; ++i) {
-        if (end + SaveFileHandler::kStringRecordHead > length) {
-            Log::Error(kLoadSource, "壊れたセーブデータです: 文字列レコード %u がファイル末尾を越えます", i);
-            return false;
-        }
-        const uint32_t n = ReadU32(image + end + 16);
-        if (n > SaveFileHandler::kMaxStringSize) {
-            Log::Error(kLoadSource, "壊れたセーブデータです: 文字列レコード %u が長すぎます (%u バイト)", i, n);
-            return false;
-        }
-        end += SaveFileHandler::kStringRecordHead + uint64_t{n};
-        if (end > length) {
-            Log::Error(kLoadSource, "壊れたセーブデータです: 文字列レコード %u がファイル末尾を越えます", i);
-            return false;
-        }
-    }
+    const uint64_t recordsEnd = StringRecordsEnd(image, length, fixedEnd, c.strings);
+    if (recordsEnd == 0) return false;
+#ifndef CM_FUZZ_CANARY
+    if (!CheckExactTail(image, length, recordsEnd, c.strings)) return false;
+#endif
     return true;
 }
 
@@ -190,6 +227,10 @@ void SaveFileHandler::Clear() {
 
 int SaveFileHandler::Serialize() { return BuildImage(1); }
 int SaveFileHandler::SerializeV0() { return BuildImage(0); }
+
+int SaveFileHandler::SerializeKeepingEveryRecord() {
+    return BuildImage(CountRecords(words_) + CountRecords(strings_) == 0 ? 0 : 1);
+}
 
 int SaveFileHandler::BuildImage(int version) {
     image_.reset();
@@ -295,10 +336,17 @@ bool SaveFileHandler::LoadFromFile(const char* fileName) {
         std::vector<uint8_t> bytes;
         uint8_t chunk[65536];
         size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+        bool tooLarge = false;
+        while (!tooLarge && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+            tooLarge = bytes.size() + n > kMaxFileSize;
+            if (!tooLarge) bytes.insert(bytes.end(), chunk, chunk + n);
+        }
         const bool readFailed = std::ferror(f) != 0;
         std::fclose(f);
-        if (readFailed)
+        if (tooLarge)
+            Log::Error("SaveFileHandler::LoadFromFile", "%s は大きすぎます (%zu バイトを超えています)", fileName,
+                       kMaxFileSize);
+        else if (readFailed)
             Log::Error("SaveFileHandler::LoadFromFile", "%s を読み込めません", fileName);
         else
             ok = LoadFromPointer(bytes.data(), bytes.size());
@@ -322,16 +370,22 @@ bool SaveFileHandler::WriteToFile(const char* fileName) {
     if (!keepBeforeWrite_.empty() && keepBeforeWrite_ == fileName && std::filesystem::exists(fileName, ec)) {
         const std::string backup = BackupName(fileName);
         if (std::rename(fileName, backup.c_str()) != 0) {
+            const char* reason = std::strerror(errno);
             Log::Error(kWriteSource, "読み込めなかった %s を %s に退避できないため上書きしません: %s", fileName,
-                       backup.c_str(), std::strerror(errno));
+                       backup.c_str(), reason);
+            TellUser("%s could not be read and could not be kept as %s (%s); it was not overwritten", fileName,
+                     backup.c_str(), reason);
             return false;
         }
         Log::Warning(kWriteSource, "読み込めなかった %s を %s として保存しました", fileName, backup.c_str());
+        TellUser("%s could not be read and was kept as %s", fileName, backup.c_str());
     }
     keepBeforeWrite_.clear();
 
     if (!kit::WriteWholeFile(fileName, image_.get(), static_cast<size_t>(imageSize_))) {
-        Log::Error(kWriteSource, "%s を書き込めません: %s", fileName, std::strerror(errno));
+        const char* reason = std::strerror(errno);
+        Log::Error(kWriteSource, "%s を書き込めません: %s", fileName, reason);
+        TellUser("%s could not be saved (%s); the file on disk was left as it was", fileName, reason);
         return false;
     }
     return true;

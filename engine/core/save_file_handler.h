@@ -25,6 +25,9 @@ public:
     static constexpr int kFixedRecordSize = 24;
     static constexpr int kStringRecordHead = 20;
     static constexpr size_t kMaxStringSize = 131071;
+    // The largest file LoadFromFile reads; a larger one is refused as
+    // damaged. Far above any save the game writes.
+    static constexpr size_t kMaxFileSize = size_t{16} << 20;
 
     SaveFileHandler() = default;
     SaveFileHandler(const SaveFileHandler&) = delete;
@@ -56,6 +59,9 @@ public:
     // The image size, or -1 when the buffer cannot be allocated.
     int Serialize();
     int SerializeV0();
+    // Version 0 while the store holds only what it carries (ints, doubles
+    // and codes), else version 1, so that no record is dropped.
+    int SerializeKeepingEveryRecord();
     const uint8_t* GetImage() const { return image_.get(); }
     int GetImageSize() const { return imageSize_; }
 
@@ -64,6 +70,9 @@ public:
     // A file that exists but failed to load is kept under a backup name
     // before it is first overwritten (WriteToFile).
     bool LoadFromFile(const char* fileName);
+    // True after LoadFromFile found a file it could not load (damaged or
+    // unreadable, not merely missing), until that file is kept aside.
+    bool FoundUnreadableFile() const { return !keepBeforeWrite_.empty(); }
     // Merges an image into the store; keys the image lacks keep their values.
     // The whole image is checked against its length first: a damaged image or
     // an unknown version merges nothing and gives false.

@@ -3,6 +3,7 @@
 #include "engine/core/app_class.h"
 #include "engine/core/engine.h"
 #include "engine/core/save_file_handler.h"
+#include "engine/core/user_notice.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
 
@@ -26,9 +27,11 @@ bool Holds(const SaveFileHandler& store, const SettingsKey& key) {
 
 }  // namespace
 
-void LoadSettings(bool reset) {
+void ReadSettingsFile(bool reset) {
     SaveFileHandler& store = SettingsStore();
     const bool loaded = store.LoadFromFile(kSettingsFileName);
+    if (!loaded && store.FoundUnreadableFile())
+        TellUser("%s could not be read; the settings were reset to their defaults", kSettingsFileName);
     if (reset || !loaded) {
         store.Clear();
         for (const SettingsKey& key : kSettingsKeys) StoreValue(store, key, key.resetValue);
@@ -38,7 +41,20 @@ void LoadSettings(bool reset) {
             if (key.hasMissing && !Holds(store, key)) StoreValue(store, key, key.missingValue);
         }
     }
-    if (store.SerializeV0() >= 0) store.WriteToFile(kSettingsFileName);
+    // The image of what was read and completed, written by WriteBackSettings.
+    // Version 0 unless the file held records only version 1 carries (the
+    // icon modifiers' strings), which must not be dropped from the disk.
+    store.SerializeKeepingEveryRecord();
+}
+
+void WriteBackSettings() {
+    SaveFileHandler& store = SettingsStore();
+    if (store.GetImage() != nullptr) store.WriteToFile(kSettingsFileName);
+}
+
+void LoadSettings(bool reset) {
+    ReadSettingsFile(reset);
+    WriteBackSettings();
 }
 
 void ApplySettings() {

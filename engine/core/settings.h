@@ -60,8 +60,17 @@ int32_t& SettingInt(const char* name);
 // Reads "settings.dat" into the settings store and stores the defaults: all
 // reset values when `reset` is true or the file cannot be read, else the
 // missing values of the keys the file lacks. The store is then written back
-// at once, as a version-0 image.
+// at once: ReadSettingsFile, then WriteBackSettings.
 void LoadSettings(bool reset);
+// The reading half: the store completed and its image built, as a version-0
+// image unless the store holds records only version 1 carries (then version
+// 1, so that no record read is dropped from the disk). A file that exists
+// but cannot be read is also said on standard error.
+void ReadSettingsFile(bool reset);
+// The writing half: the image ReadSettingsFile built, to "settings.dat". Start-up
+// calls it only once the kit has started, so a start that fails leaves the
+// folder as it found it.
+void WriteBackSettings();
 
 // Hands the stored settings to the engine: drawing options, language, master
 // volumes, offsets, wait mode and beat display.

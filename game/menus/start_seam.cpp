@@ -1,9 +1,11 @@
 #include "game/menus/start_seam.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
@@ -103,6 +105,7 @@ bool ApplyField(std::string_view key, std::string_view value, StartRequest* r, s
 bool ParseStartSeam(const std::string& text, StartRequest* out, std::string* error) {
     StartRequest r;
     std::string_view rest(text);
+    std::vector<std::string_view> keysSeen;
     while (!rest.empty()) {
         const size_t comma = rest.find(',');
         const std::string_view item = rest.substr(0, comma);
@@ -112,7 +115,14 @@ bool ParseStartSeam(const std::string& text, StartRequest* out, std::string* err
             *error = "CM_START field \"" + std::string(item) + "\": expected key=value";
             return false;
         }
-        if (!ApplyField(item.substr(0, equals), item.substr(equals + 1), &r, error)) return false;
+        const std::string_view key = item.substr(0, equals);
+        // A second value for one field would silently win over the first.
+        if (std::find(keysSeen.begin(), keysSeen.end(), key) != keysSeen.end()) {
+            *error = "CM_START field \"" + std::string(key) + "\": given more than once";
+            return false;
+        }
+        keysSeen.push_back(key);
+        if (!ApplyField(key, item.substr(equals + 1), &r, error)) return false;
     }
     // Training also takes the boss rush of a scenario that holds stages.
     const bool bossRush = r.trainingSection >= 0 && r.stage == kStartSeamBossRushStage &&

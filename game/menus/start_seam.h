@@ -11,8 +11,8 @@
 //   training=N         (the practice section N of that stage; with stage=99
 //                       the scenario's boss rush)
 // Omitted fields take scenario 1 stage 1, character 0, NORMAL, no item. An
-// unknown key, an empty or malformed value, or a value outside its range
-// fails the whole seam with a message naming the field.
+// unknown or repeated key, an empty or malformed value, or a value outside
+// its range fails the whole seam with a message naming the field.
 #include <optional>
 #include <string>
 

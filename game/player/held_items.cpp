@@ -247,7 +247,8 @@ int32_t mpItem_bomb(Entity* player, Entity*) {
 }
 
 int32_t mpItem_bomb_exec(Entity* bomb) {
-    // After its tenth turn the object stays inert in the pool.
+    // Spent at the end of its tenth turn, when its particle slot is freed; a
+    // bomb object past its turns (one never freed) does nothing.
     const int32_t turn = bomb->moveWork[0];
     if (turn >= kBombTurns) return 0;
     const int32_t share = bombShare(turn, activePlayer().attackLevel);
@@ -259,6 +260,7 @@ int32_t mpItem_bomb_exec(Entity* bomb) {
     if (!g.simulating) g.screenShake = std::max(g.screenShake, kBombShake);
     createParticle(StrCode("ap_BombParticle"));
     cancelAllProjectiles();
+    if (turn + 1 == kBombTurns) bomb->flags = 0;
     return 0;
 }
 

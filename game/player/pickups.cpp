@@ -12,6 +12,7 @@
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/progress/unlock_registry.h"
+#include "game/world/rhythm/turn_resolution.h"
 
 namespace {
 
@@ -213,6 +214,18 @@ void dropHeldItem(Entity* player) {
     old->flags |= kEntityFrozen | kEntityPickedUp;
 }
 
+// A free slot in the item pool, for a held item to be dropped into.
+bool itemPoolHasRoom() {
+    const World& w = game().activeWorld();
+    return std::any_of(std::begin(w.items), std::end(w.items), [](const Entity& e) { return !e.isLive(); });
+}
+
+// Taking `item` would swap out a held item that has nowhere to go: the
+// player keeps it and the new item stays where it lies.
+bool swapHasNoRoom(const Entity* player, const Entity* item) {
+    return oneOffRow(item->spriteId) == nullptr && holdsAnItem(player->heldItem) && !itemPoolHasRoom();
+}
+
 void swapHeldItem(Entity* player, Entity* item) {
     if (holdsAnItem(player->heldItem)) dropHeldItem(player);
     copySlotState(player->heldItem, item->heldItem);
@@ -226,6 +239,8 @@ void markObtained(StringCode code) {
 }
 
 int32_t collectChoice(Entity* player, Entity* item, int32_t group) {
+    // A refused choice takes nothing, so the other offers stay too.
+    if (swapHasNoRoom(player, item)) return kPickupLeftWhereItLies;
     clearOtherChoiceItems(group);
     return pu_uniqueitem(player, item);
 }
@@ -271,6 +286,7 @@ int32_t pu_heartitem(Entity* player, Entity*) {
 }
 
 int32_t pu_uniqueitem(Entity* player, Entity* item) {
+    if (swapHasNoRoom(player, item)) return kPickupLeftWhereItLies;
     const StringCode code = item->spriteId;
     markObtained(code);
     if (const OneOffRow* row = oneOffRow(code))

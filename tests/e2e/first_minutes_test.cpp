@@ -88,8 +88,9 @@ constexpr int kYellow = 0xFFFF00;  // the body of the first character's figure
 constexpr int kStartX = 225, kRightX = 289, kCellY = 360 + 8;
 
 // Without any window system the game does not fall back to an invisible
-// one: it says so in one line and fails, having written its settings. The
-// frame limit only bounds a run that would wrongly go on.
+// one: it says so in one line and fails, and leaves the folder as it found
+// it (no settings or save file written). The frame limit only bounds a run
+// that would wrongly go on.
 TEST(FirstMinutesTest, WithoutADisplayTheGameSaysSoAndFails) {
     TempDir dir;
     fs::create_directory_symlink(CM_ASSET_DIR, dir.path() / "asset");
@@ -107,7 +108,8 @@ TEST(FirstMinutesTest, WithoutADisplayTheGameSaysSoAndFails) {
     EXPECT_EQ(lines[0].rfind("no display found: ", 0), 0u) << lines[0];
     EXPECT_GT(lines[0].size(), std::string("no display found: ").size()) << "with the reason";
     EXPECT_EQ(LinesWith(run.log, "[2/ERROR: kit::Init()]: SDL video could not start: ").size(), 1u) << run.log;
-    EXPECT_FALSE(dir.Read("settings.dat").empty());
+    EXPECT_FALSE(fs::exists(dir.path() / "settings.dat"));
+    EXPECT_FALSE(fs::exists(dir.path() / "game_Save.wbq"));
 }
 
 // A clean start of the generated tree finds nothing to complain of.

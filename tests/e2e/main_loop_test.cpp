@@ -308,7 +308,9 @@ TEST_F(MainLoopTest, FatalSceneResultSkipsTheRestOfTheFrameAndTheFarewell) {
     EXPECT_TRUE(Exists("game_Save.wbq"));
 }
 
-TEST_F(MainLoopTest, FailedSteamStartEndsBeforeTheWindowWithOnlyTheSettings) {
+// A start that fails before the kit is up leaves the folder as it found
+// it: the settings are read but written back only once the kit has started.
+TEST_F(MainLoopTest, FailedSteamStartEndsBeforeTheWindowWritingNothing) {
     const ChildRun run = RunChild(dir.path(), 400, [] {
         steam::StandInBehaviour fail;
         fail.failInit = true;
@@ -317,23 +319,27 @@ TEST_F(MainLoopTest, FailedSteamStartEndsBeforeTheWindowWithOnlyTheSettings) {
         return RunWinMain();
     });
     EXPECT_EQ(run.exitCode, -1);
-    EXPECT_TRUE(Exists("settings.dat"));
+    EXPECT_FALSE(Exists("settings.dat"));
     EXPECT_FALSE(Exists("game_Save.wbq"));
     EXPECT_FALSE(run.Has("main_menu"));
 }
 
-// The kit cannot start: the settings file stays as the start-up wrote it
-// (the version-0 image of a fresh start) and no game save is written.
-TEST_F(MainLoopTest, FailedKitStartLeavesTheSettingsFileAsLoaded) {
+// The kit cannot start: a settings file already there stays byte for byte
+// (neither rewritten at start-up nor at shutdown) and no game save is
+// written.
+TEST_F(MainLoopTest, FailedKitStartLeavesTheSettingsFileAsItWas) {
+    SaveFileHandler before;
+    before.GetInt(StrCode("bgm-volume"), 0) = 33;
+    ASSERT_GT(before.Serialize(), 0);
+    const std::string image(reinterpret_cast<const char*>(before.GetImage()), before.GetImageSize());
+    dir.Write(kSettingsFileName, image);
     const ChildRun run = RunChild(dir.path(), 400, [] {
         setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
         RecordCalls(GetSceneEntries());
         return RunWinMain();
     });
     EXPECT_EQ(run.exitCode, -1);
-    const std::string settings = dir.Read(kSettingsFileName);
-    ASSERT_FALSE(settings.empty());
-    EXPECT_EQ(settings[0], 0) << "not rewritten at shutdown";
+    EXPECT_TRUE(dir.Read(kSettingsFileName) == image) << "not rewritten";
     EXPECT_FALSE(Exists("game_Save.wbq"));
     EXPECT_FALSE(run.Has("main_menu"));
     EXPECT_FALSE(run.Has("終了します"));

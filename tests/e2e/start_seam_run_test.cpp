@@ -4,6 +4,7 @@
 // ending in the same state, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -32,22 +33,42 @@ TEST(StartSeamRun, StageOneRunsAMinuteUnderNullWithoutAGlContext) {
     EXPECT_GT(std::stoi(run.report.at("turn")), 100) << "a minute of a 140 bpm song";
 }
 
+// Every testing seam's value is checked before anything is read or written:
+// a bad one stops the start with code 2 and one line naming the variable.
 TEST(StartSeamRun, BadValuesStopTheStartWithCodeTwoAndWriteNothing) {
     const struct {
-        const char* value;
-        const char* field;
+        const char* env;
+        const char* named;
     } cases[] = {
-        {"stage=9", "\"stage\""}, {"character=x", "\"character\""}, {"scenario=1,speed=3", "\"speed\""},
-        {"stage=", "\"stage\""},  {"item=sword", "\"item\""},
+        {"CM_START='stage=9'", "CM_START field \"stage\""},
+        {"CM_START='character=x'", "CM_START field \"character\""},
+        {"CM_START='scenario=1,speed=3'", "CM_START: unknown field \"speed\""},
+        {"CM_START='stage='", "CM_START field \"stage\""},
+        {"CM_START='item=sword'", "CM_START field \"item\""},
+        {"CM_START='stage=1,stage=2'", "CM_START field \"stage\": given more than once"},
+        {"KIT_RENDERER=vulkan", "KIT_RENDERER=vulkan: "},
+        {"KIT_RASTER=some", "KIT_RASTER=some: "},
+        {"KIT_TIME=virtul", "KIT_TIME=virtul: "},
+        {"KIT_MAX_FRAMES=abc", "KIT_MAX_FRAMES=abc: "},
+        {"KIT_MAX_FRAMES=0", "KIT_MAX_FRAMES=0: "},
+        {"KIT_MAX_FRAMES=-5", "KIT_MAX_FRAMES=-5: "},
+        {"KIT_INPUT_SCRIPT=no-such-script.txt", "KIT_INPUT_SCRIPT=no-such-script.txt: cannot be read"},
+        {"KIT_INPUT_SCRIPT=/dev/zero", "KIT_INPUT_SCRIPT=/dev/zero: is larger than"},
+        {"KIT_SCREENSHOT=first:shot.png", "KIT_SCREENSHOT=first:shot.png: "},
+        {"KIT_SCREENSHOT=5:no-such-folder/shot.png", "KIT_SCREENSHOT=5:no-such-folder/shot.png: "},
+        {"KIT_RECORD_INPUT=no-such-folder/keys.txt", "KIT_RECORD_INPUT=no-such-folder/keys.txt: "},
+        {"KIT_FRAME_TIMES=.", "KIT_FRAME_TIMES=.: "},
+        {"CM_RUN_REPORT=no-such-folder/report.txt", "CM_RUN_REPORT=no-such-folder/report.txt: "},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
+        SCOPED_TRACE(c.env);
         TempDir dir;
         test_support::LinkAssets(dir.path(), CM_ASSET_DIR);
-        const BinaryRun run = RunGameBinary(CM_GAME_BINARY, dir.path(),
-                                            std::string("KIT_RENDERER=null CM_START='") + c.value + "'");
+        const BinaryRun run =
+            RunGameBinary(CM_GAME_BINARY, dir.path(), std::string("KIT_RENDERER=null KIT_MAX_FRAMES=60 ") + c.env);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.stdoutText.find(c.field), std::string::npos) << run.stdoutText;
+        EXPECT_EQ(run.stdoutText.rfind(c.named, 0), 0u) << run.stdoutText;
+        EXPECT_EQ(std::count(run.stdoutText.begin(), run.stdoutText.end(), '\n'), 1) << run.stdoutText;
         for (const char* name : {kSettingsFileName, kGameSaveFileName, "logfile.txt"}) {
             EXPECT_FALSE(fs::exists(dir.path() / name)) << name;
         }

@@ -1,7 +1,8 @@
 // Every reader over its corpus: the seed files (valid files as the asset
-// tool and the game write them) are read as well-formed, and every other
-// file (inputs the fuzzers once broke a reader with) is read without a crash,
-// a sanitizer report or a broken promise of the reader.
+// tool and the game write them) are read as well-formed, the damaged files
+// (damage that once read as good) are refused, and every other file (inputs
+// the fuzzers once broke a reader with) is read without a crash, a sanitizer
+// report or a broken promise of the reader.
 #include "fuzz/reader_entries.h"
 
 #include <algorithm>
@@ -58,6 +59,8 @@ TEST_P(ReaderCorpus, SeedsAreWellFormedAndNoCorpusFileBreaksTheReader) {
             EXPECT_TRUE(wellFormed);
             ++seeds;
         }
+        // Damage that once read as good must be refused.
+        if (file.filename().string().starts_with("damaged")) EXPECT_FALSE(wellFormed);
     }
     EXPECT_GT(seeds, 0) << "the corpus of " << entry.name << " holds no seed";
 }

@@ -370,8 +370,10 @@ void moveItems(World& w, bool tookDamage) {
         item.traceMovement();
         if (!pickedUp(p, item, tookDamage)) return;
         SoundControl::GetInstance().PlaySE(StrCode("item-pickup"), 1.0, 1.0, 2, 0);
-        if (!(item.flags & kEntityFrozen)) PatternRegistry::GetInstance().callItemPattern(&p, &item, item.pickupKey);
-        item.flags = 0;
+        int32_t result = 0;
+        if (!(item.flags & kEntityFrozen))
+            result = PatternRegistry::GetInstance().callItemPattern(&p, &item, item.pickupKey);
+        if (result != kPickupLeftWhereItLies) item.flags = 0;
     });
 }
 

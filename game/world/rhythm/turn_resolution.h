@@ -5,6 +5,11 @@
 // (GameControl::resolveTurn, GameControl::beatMissPenalty).
 #include "game/world/entities/entity.h"
 
+// A pickup handler's result when it refused the item (a held item that has
+// no free item slot to be dropped into): the item stays where it lies
+// instead of being removed. Every other result removes it.
+inline constexpr int32_t kPickupLeftWhereItLies = 1;
+
 // The live turn's hit and graze test of one projectile against the player.
 void testProjectileAgainstPlayer(Entity* projectile);
 // The preview's test; true on a predicted hit.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/log.h"
@@ -48,6 +49,23 @@ std::string runReportText() {
     text += mainMenuWhereabouts();
     text += '\n';
     return text;
+}
+
+bool checkRunReportSeam(std::string* error) {
+    const char* path = std::getenv("CM_RUN_REPORT");
+    if (path == nullptr || *path == '\0') return true;
+    std::error_code ec;
+    const std::filesystem::path file(path);
+    const std::filesystem::path folder = file.parent_path();
+    if (std::filesystem::is_directory(file, ec)) {
+        *error = std::string("CM_RUN_REPORT=") + path + ": names a folder, not a file";
+        return false;
+    }
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        *error = std::string("CM_RUN_REPORT=") + path + ": its folder " + folder.string() + " does not exist";
+        return false;
+    }
+    return true;
 }
 
 bool writeRunReportIfAsked() {

@@ -12,6 +12,11 @@
 // The report's text for the current game object and save store.
 std::string runReportText();
 
+// Checks CM_RUN_REPORT at start-up, before anything is written: false, with
+// one line naming the variable in `error`, when it names a folder or a file
+// in a folder that does not exist.
+bool checkRunReportSeam(std::string* error);
+
 // Writes the report when CM_RUN_REPORT names a file; false when it could not
 // be written (logged).
 bool writeRunReportIfAsked();

@@ -61,7 +61,7 @@ int64_t GetFileSize(const std::string& path) {
     return ec ? -1 : static_cast<int64_t>(size);
 }
 
-bool ReadWholeFile(const std::string& path, std::string* out) {
+bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes) {
     out->clear();
     std::ifstream in(path, std::ios::binary);
     std::error_code ec;
@@ -69,15 +69,27 @@ bool ReadWholeFile(const std::string& path, std::string* out) {
         LogMessage(LogLevel::Error, "ReadWholeFile", "cannot open %s", path.c_str());
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0) {
-        LogMessage(LogLevel::Error, "ReadWholeFile", "cannot read %s", path.c_str());
+    // A file known to be too large is refused before any of it is read; one
+    // whose size is not known (a device, a pipe) at the bound.
+    const int64_t known = GetFileSize(path);
+    if (known > static_cast<int64_t>(maxBytes)) {
+        LogMessage(LogLevel::Error, "ReadWholeFile", "cannot read %s: it holds %lld bytes, more than the %zu allowed",
+                   path.c_str(), static_cast<long long>(known), maxBytes);
         return false;
     }
-    out->resize(static_cast<size_t>(size));
-    if (size > 0 && !in.read(out->data(), size)) {
+    char chunk[65536];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        const size_t got = static_cast<size_t>(in.gcount());
+        if (out->size() + got > maxBytes) {
+            LogMessage(LogLevel::Error, "ReadWholeFile", "cannot read %s: it holds more than the %zu bytes allowed",
+                       path.c_str(), maxBytes);
+            out->clear();
+            return false;
+        }
+        out->append(chunk, got);
+    }
+    if (in.bad()) {
         LogMessage(LogLevel::Error, "ReadWholeFile", "cannot read %s", path.c_str());
         out->clear();
         return false;
@@ -85,11 +97,15 @@ bool ReadWholeFile(const std::string& path, std::string* out) {
     return true;
 }
 
+bool ReadWholeFile(const std::string& path, std::string* out) { return ReadWholeFile(path, out, kMaxTextFileBytes); }
+
 bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        LogMessage(LogLevel::Error, "WriteWholeFile", "cannot create %s: %s", temp.c_str(), std::strerror(errno));
+        const int error = errno;
+        LogMessage(LogLevel::Error, "WriteWholeFile", "cannot create %s: %s", temp.c_str(), std::strerror(error));
+        errno = error;
         return false;
     }
     const char* p = static_cast<const char*>(data);

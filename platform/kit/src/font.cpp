@@ -283,6 +283,11 @@ ParsedFont ParseFontFile(const std::string& path) {
         parsed.errors.push_back("font data " + path + " cannot be read");
         return parsed;
     }
+    if (GetFileSize(path) > static_cast<int64_t>(kMaxTextFileBytes)) {
+        parsed.errors.push_back("font data " + path + " is larger than " + std::to_string(kMaxTextFileBytes) +
+                                " bytes");
+        return parsed;
+    }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
     if (!detail::ParseFontData(text, path, &parsed.data, &error)) {

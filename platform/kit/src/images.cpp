@@ -119,6 +119,10 @@ PngCheck CheckPng(const std::string& path, int* w, int* h) {
 Decoded Decode(const std::string& path, bool premultiply, bool sizeOnly) {
     Decoded d;
     d.path = path;
+    if (GetFileSize(path) > static_cast<int64_t>(kMaxImageFileBytes)) {
+        d.error = "image file larger than " + std::to_string(kMaxImageFileBytes) + " bytes";
+        return d;
+    }
     if (sizeOnly) {
         switch (CheckPng(path, &d.w, &d.h)) {
         case PngCheck::Sound:

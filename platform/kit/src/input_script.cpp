@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kit/files.h"
 #include "kit/input.h"
 #include "kit/log.h"
 
@@ -63,14 +64,12 @@ void SetInputScript(std::vector<ScriptedKey> lines) {
 }
 
 bool LoadInputScriptFile(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string text;
+    if (!ReadWholeFile(path, &text, kMaxInputScriptBytes)) {
         LogMessage(LogLevel::Error, "InputScript", "cannot read input script \"%s\"", path);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    SetInputScript(ParseInputScript(text.str(), path));
+    SetInputScript(ParseInputScript(text, path));
     return true;
 }
 

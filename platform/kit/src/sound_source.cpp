@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kit/files.h"
 #include "kit/log.h"
 #include "kit/sound_file.h"
 
@@ -136,6 +137,10 @@ std::shared_ptr<const SoundData> LoadWav(const std::string& path, std::string* e
 }  // namespace
 
 std::shared_ptr<const SoundData> LoadSoundData(const std::string& path, bool stream, std::string* error) {
+    if (GetFileSize(path) > static_cast<int64_t>(kMaxSoundFileBytes)) {
+        Fail(error, "sound file %s is larger than %zu bytes", path.c_str(), kMaxSoundFileBytes);
+        return nullptr;
+    }
     if (HasSuffix(path, ".ogg")) return LoadOgg(path, stream, error);
     if (HasSuffix(path, ".wav")) return LoadWav(path, error);
     Fail(error, "unsupported sound file type: %s", path.c_str());

@@ -128,20 +128,12 @@ TEST(SaveImage, LoadingKeepsKeysTheImageLacksAndOverwritesTheOthers) {
     EXPECT_EQ(store.GetString(60, 1), "kept");
 }
 
-TEST(SaveImage, FixedRecordsAreSteppedByTheRecordSizeByte) {
-    // Version 0 with 32-byte records; its word and string counts are not read.
-    std::string image = Header(0, 32, 2, 1, 0, 0, 0);
-    image.replace(20, 8, U32(99) + U32(99));
-    image += Fixed(1, 1, 5, 32) + Fixed(1, 2, static_cast<uint32_t>(-6), 32);
-    image += Fixed(2, 2, std::bit_cast<uint64_t>(0.25), 32) + Tail(0);
-    SaveFileHandler store;
-    LogCapture log;
-    ASSERT_TRUE(store.LoadFromPointer(image.data(), image.size()));
-    EXPECT_TRUE(log.Contains("バージョン数値 : 0\n"));
-    EXPECT_EQ(store.GetInt(1, 1), 5);
-    EXPECT_EQ(store.GetInt(1, 2), -6);
-    EXPECT_EQ(store.GetDouble(2, 2), 0.25);
-    EXPECT_EQ(store.Serialize(), 256 + 3 * 24);
+// The golden image with one byte changed, as a single flipped bit leaves a
+// file.
+std::string GoldenWith(size_t offset, char value) {
+    std::string image = Golden(true);
+    image[offset] = value;
+    return image;
 }
 
 TEST(SaveImage, GetCreatesAndHasDoesNot) {
@@ -207,6 +199,19 @@ TEST(SaveImage, DamagedImagesMergeNothing) {
          header1 + IntRecord(1, 1, 1) + StringRecord(2, 2, std::string(SaveFileHandler::kMaxStringSize + 1, 's'))},
         {"record size below 24", Header(0, 16, 1, 0, 0, 0, 0) + IntRecord(1, 1, 1) + Tail(0)},
         {"record size 0", Header(1, 0, 1000, 0, 0, 0, 0) + Tail(0)},
+        {"record size above 24, records stepped to match",
+         Header(0, 32, 1, 0, 0, 0, 0) + Fixed(1, 1, 5, 32) + Tail(0)},
+        // One changed header byte that still leaves every record inside the
+        // image: only the exact length and the zero tail give it away.
+        {"version 1 read as 0", GoldenWith(0, 0)},
+        {"record size 24 read as 25", GoldenWith(1, 25)},
+        {"one bit cleared in the int count", GoldenWith(8, 0)},
+        {"one bit cleared in the string count", GoldenWith(24, 0)},
+        {"a byte after the tail", Golden(true) + '\0'},
+        {"the tail cut short", Golden(true).substr(0, Golden(true).size() - 1)},
+        {"a non-zero tail", GoldenWith(Golden(true).size() - 1, 1)},
+        {"version 0 image one record longer than its counts",
+         Header(0, 24, 1, 0, 0, 0, 0) + IntRecord(1, 1, 1) + IntRecord(1, 2, 2) + Tail(0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,27 +273,63 @@ TEST_F(SaveFilesTest, AFailedWriteKeepsTheOldFileAndStillWritesTheOther) {
     EXPECT_EQ(dir_.Read("game_Save.wbq").size(), 256u);
 }
 
+// A save that reads as damaged, however slight the damage, is kept aside
+// before its first overwrite, and the player is told on standard error.
 TEST_F(SaveFilesTest, AnUnreadableSaveIsKeptBeforeItIsOverwritten) {
-    std::string damaged = Golden(true);
-    damaged[0] = 7;
-    dir_.Write("game_Save.wbq", damaged);
-    dir_.Write("game_Save.wbq.bak", "an older backup");
-    EXPECT_FALSE(GameStore().LoadFromFile("game_Save.wbq"));
-    GameStore().GetInt(1, 1) = 1;
+    const struct {
+        const char* name;
+        size_t offset;
+        char value;
+    } damages[] = {
+        {"unknown version", 0, 7},
+        {"version 1 read as 0", 0, 0},
+        {"record size 24 read as 25", 1, 25},
+        {"one bit cleared in the int count", 8, 0},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        for (const char* name : {"game_Save.wbq", "game_Save.wbq.bak", "game_Save.wbq.bak2", "game_Save.wbq.bak3"})
+            fs::remove(name);
+        std::string damaged = Golden(true);
+        damaged[damage.offset] = damage.value;
+        dir_.Write("game_Save.wbq", damaged);
+        dir_.Write("game_Save.wbq.bak", "an older backup");
+        test_support::Renew(GameStore());
+        EXPECT_FALSE(GameStore().LoadFromFile("game_Save.wbq"));
+        EXPECT_TRUE(GameStore().FoundUnreadableFile());
+        GameStore().GetInt(1, 1) = 1;
 
+        LogCapture log;
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(WriteSaveFiles());
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "game_Save.wbq could not be read and was kept as game_Save.wbq.bak2\n");
+        EXPECT_TRUE(log.Contains("[1/WARNING: SaveFileHandler::WriteToFile()]: 読み込めなかった game_Save.wbq を "
+                                 "game_Save.wbq.bak2 として保存しました"));
+        EXPECT_EQ(dir_.Read("game_Save.wbq.bak2"), damaged);
+        EXPECT_EQ(dir_.Read("game_Save.wbq.bak"), "an older backup");
+        EXPECT_EQ(dir_.Read("game_Save.wbq"), SerializeToString(GameStore()));
+
+        // Only the first write keeps a copy; the file now holds the store.
+        log.Clear();
+        ASSERT_TRUE(WriteSaveFiles());
+        EXPECT_FALSE(log.Contains("WARNING"));
+        EXPECT_FALSE(fs::exists("game_Save.wbq.bak3"));
+    }
+}
+
+// A file larger than any save is not read whole: it is refused as damaged
+// and kept aside like one.
+TEST_F(SaveFilesTest, AnOversizedSaveIsRefusedAndKeptAside) {
+    std::string huge = Golden(true);
+    huge.resize(SaveFileHandler::kMaxFileSize + 1, '\0');
+    dir_.Write("game_Save.wbq", huge);
     LogCapture log;
+    EXPECT_FALSE(GameStore().LoadFromFile("game_Save.wbq"));
+    EXPECT_TRUE(GameStore().FoundUnreadableFile());
+    EXPECT_TRUE(log.Contains("[2/ERROR: SaveFileHandler::LoadFromFile()]: game_Save.wbq は大きすぎます"));
     ASSERT_TRUE(WriteSaveFiles());
-    EXPECT_TRUE(log.Contains(
-        "[1/WARNING: SaveFileHandler::WriteToFile()]: 読み込めなかった game_Save.wbq を game_Save.wbq.bak2 として保存しました"));
-    EXPECT_EQ(dir_.Read("game_Save.wbq.bak2"), damaged);
-    EXPECT_EQ(dir_.Read("game_Save.wbq.bak"), "an older backup");
-    EXPECT_EQ(dir_.Read("game_Save.wbq"), SerializeToString(GameStore()));
-
-    // Only the first write keeps a copy; the file now holds the store.
-    log.Clear();
-    ASSERT_TRUE(WriteSaveFiles());
-    EXPECT_FALSE(log.Contains("WARNING"));
-    EXPECT_FALSE(fs::exists("game_Save.wbq.bak3"));
+    EXPECT_EQ(fs::file_size("game_Save.wbq.bak"), huge.size());
 }
 
 TEST_F(SaveFilesTest, SettingsRewrittenAsVersionZeroGoThroughTheSameWriter) {
@@ -330,6 +371,7 @@ TEST_F(SaveFilesTest, AFolderThatRefusesTheWriteKeepsThePreviousFile) {
         const char* name;
         bool needsPermissionBits;
         bool (*blockedWrite)();
+        const char* told;  // the line on standard error
     } cases[] = {
         {"read-only folder", true,
          [] {
@@ -338,12 +380,14 @@ TEST_F(SaveFilesTest, AFolderThatRefusesTheWriteKeepsThePreviousFile) {
              const bool written = GameStore().WriteToFile("game_Save.wbq");
              ::chmod(".", 0755);
              return written;
-         }},
+         },
+         "game_Save.wbq could not be saved (Permission denied); the file on disk was left as it was\n"},
         {"full disk", false,
          [] {
              FileSizeLimit full(1000);
              return GameStore().WriteToFile("game_Save.wbq");
-         }},
+         },
+         "game_Save.wbq could not be saved (File too large); the file on disk was left as it was\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,7 +400,12 @@ TEST_F(SaveFilesTest, AFolderThatRefusesTheWriteKeepsThePreviousFile) {
         for (int i = 0; i < 100; ++i) GameStore().GetInt(1, i) = i;
         ASSERT_GT(GameStore().Serialize(), 1000);
         LogCapture log;
+        ::testing::internal::CaptureStderr();
         const bool written = c.blockedWrite();
+        // After the kit's own line, which goes to the log once the game
+        // has connected it.
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(told.ends_with(c.told)) << told;
         EXPECT_FALSE(written);
         EXPECT_TRUE(log.Contains("[2/ERROR: SaveFileHandler::"));
         EXPECT_EQ(dir_.Read("game_Save.wbq"), previous);

@@ -102,14 +102,60 @@ TEST_F(SettingsTest, ResetDropsEverythingForTheResetValues) {
     EXPECT_EQ(store.GetCode(StrCode("language"), 0), kAutomaticLanguage);
 }
 
+// The player hears of it on standard error: the reset, then the file kept
+// aside. A missing file (a first start) is said nowhere.
 TEST_F(SettingsTest, UnreadableFileCountsAsAFreshStartAndIsKeptAside) {
     dir.Write(kSettingsFileName, "not a settings image");
+    ::testing::internal::CaptureStderr();
     LoadSettings(false);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "settings.dat could not be read; the settings were reset to their defaults\n"
+              "settings.dat could not be read and was kept as settings.dat.bak\n");
 
     EXPECT_EQ(StoredInt(SettingsStore(), "bgm-volume"), 60);
     SaveFileHandler disk;
     ReadBack(disk);
     EXPECT_EQ(StoredInt(disk, "se-volume"), 70);
+    EXPECT_EQ(dir.Read("settings.dat.bak"), "not a settings image");
+
+    std::filesystem::remove(kSettingsFileName);
+    test_support::Renew(SettingsStore());
+    ::testing::internal::CaptureStderr();
+    LoadSettings(false);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// The start-up write keeps what only version 1 carries (the icon modifiers
+// are strings); a store without such records is still written as version 0.
+TEST_F(SettingsTest, TheWriteBackKeepsEveryRecordThatWasRead) {
+    const std::string modifiers("pad\0icons", 10);
+    SaveFileHandler writer;
+    writer.GetInt(StrCode("bgm-volume"), 0) = 33;
+    writer.SetString(StrCode("icon-modifiers"), 5, modifiers);
+    ASSERT_GT(writer.Serialize(), 0);
+    ASSERT_TRUE(writer.WriteToFile(kSettingsFileName));
+
+    LoadSettings(false);
+    const std::string file = dir.Read(kSettingsFileName);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file[0], 1) << "version byte";
+    SaveFileHandler disk;
+    ReadBack(disk);
+    EXPECT_EQ(disk.GetString(StrCode("icon-modifiers"), 5), modifiers);
+    EXPECT_EQ(StoredInt(disk, "bgm-volume"), 33);
+    EXPECT_EQ(StoredInt(disk, "se-volume"), 100);
+}
+
+// Start-up reads first and writes once the kit is up; until then the
+// folder holds only what it held.
+TEST_F(SettingsTest, ReadingAloneWritesNothing) {
+    ReadSettingsFile(false);
+    EXPECT_FALSE(std::filesystem::exists(kSettingsFileName));
+    EXPECT_EQ(StoredInt(SettingsStore(), "bgm-volume"), 60);
+    WriteBackSettings();
+    SaveFileHandler disk;
+    ReadBack(disk);
+    EXPECT_EQ(StoredInt(disk, "bgm-volume"), 60);
 }
 
 std::string ImageOf(SaveFileHandler& store) {

@@ -166,10 +166,10 @@ TEST_F(HeldItemsTest, BombDealsItsUnitsOverTenTurns) {
     EXPECT_EQ(linked->guardTurns, 0);
     EXPECT_DOUBLE_EQ(game().screenShake, 20.0);
 
-    // After the tenth turn the object stays inert.
-    RunTurn(bomb);
+    // The tenth turn spends the bomb: its particle slot is free at once,
+    // not kept until the next pool clear.
+    EXPECT_FALSE(bomb->isLive());
     EXPECT_EQ(enemy->hp, 90);
-    EXPECT_TRUE(bomb->isLive());
 }
 
 TEST_F(HeldItemsTest, BombSpreadsTwelveUnitsTwoToTheFirstTurns) {

@@ -9,6 +9,7 @@
 #include "game/world/entities/entity_pools.h"
 #include "game/world/looks/pattern_registry.h"
 #include "game/world/progress/unlock_registry.h"
+#include "game/world/rhythm/turn_resolution.h"
 #include "tests/support/looks_fixture.h"
 
 namespace {
@@ -269,6 +270,36 @@ TEST_F(PickupsTest, CollectingAHeldItemSwapsTheOldOneOntoTheField) {
     Collect(dropped);
     EXPECT_EQ(held.code, StrCode("glove"));
     EXPECT_EQ(held.cooldown, 6);
+}
+
+// With every item slot in use the held item has nowhere to go: the player
+// keeps it, the new item is refused and stays, and nothing else changes.
+TEST_F(PickupsTest, ASwapWithAFullItemPoolKeepsTheHeldItem) {
+    for (const int32_t choice : {kDropPlain, kDropChoiceGroup1}) {
+        SCOPED_TRACE(choice);
+        SetUp();
+        player().heldItem.set(StrCode("glove"));
+        player().heldItem.cooldown = 6;
+        Entity* offered = Item(StrCode("mallet"), 0, 1, choice);
+        Entity* otherChoice = Item(StrCode("meat"), 3, 0, kDropChoiceGroup2);
+        int fillers = 0;
+        while (createItem() != &live().itemDummy) ++fillers;
+        ASSERT_EQ(fillers, kItemPoolSize - 2);
+
+        EXPECT_EQ(Collect(offered), kPickupLeftWhereItLies);
+        EXPECT_EQ(player().heldItem.code, StrCode("glove"));
+        EXPECT_EQ(player().heldItem.cooldown, 6);
+        EXPECT_TRUE(offered->isLive());
+        EXPECT_EQ(offered->spriteId, StrCode("mallet"));
+        EXPECT_TRUE(otherChoice->isLive()) << "a refused choice removes no other offer";
+        EXPECT_EQ(GameStore().GetInt(ObtainedItemCategory, StrCode("mallet")), 0);
+        EXPECT_EQ(live().itemDummy.spriteId, StringCode{0}) << "nothing was dropped into the overflow dummy";
+
+        // With one slot free again the swap goes through.
+        otherChoice->flags = 0;
+        EXPECT_EQ(Collect(offered), 0);
+        EXPECT_EQ(player().heldItem.code, StrCode("mallet"));
+    }
 }
 
 TEST_F(PickupsTest, AnEmptyHandDropsNothing) {

@@ -64,6 +64,22 @@ TEST(Files, WholeFileSizeAndRead) {
     EXPECT_TRUE(read.empty());
 }
 
+// A reader of outside input takes at most its bound: a larger file is
+// refused before it is read, and a device that never ends (whose size is
+// not known) at the bound, instead of growing until the memory runs out.
+TEST(Files, WholeFileReadsStopAtTheirBound) {
+    TempDir dir;
+    dir.Write("ten.txt", "0123456789");
+    const std::string ten = (dir.path() / "ten.txt").string();
+    std::string read;
+    EXPECT_TRUE(kit::ReadWholeFile(ten, &read, 10));
+    EXPECT_EQ(read, "0123456789");
+    EXPECT_FALSE(kit::ReadWholeFile(ten, &read, 9));
+    EXPECT_TRUE(read.empty());
+    EXPECT_FALSE(kit::ReadWholeFile("/dev/zero", &read, 1 << 20));
+    EXPECT_TRUE(read.empty());
+}
+
 TEST(Files, WriteReplacesWholeFileAndLeavesNoTemporary) {
     TempDir dir;
     dir.Write("save.dat", "old contents that are longer");

@@ -31,8 +31,19 @@ bool FindEntry(const std::string& path, bool* isFolder = nullptr);
 int64_t GetFileSize(const std::string& path);
 
 // Reads a whole file into `out` (binary). False, with `out` emptied and a
-// log line, when it cannot be read.
+// log line, when it cannot be read or holds more than `maxBytes` bytes (a
+// device that never ends, such as /dev/zero, is refused at the bound).
+bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes);
+// The same with the bound of an ordinary text file of the game's data.
 bool ReadWholeFile(const std::string& path, std::string* out);
+
+// The most bytes a reader of outside input takes from one file, by kind.
+// Each is far above the largest such file the game ships or writes.
+inline constexpr size_t kMaxTextFileBytes = size_t{16} << 20;        // texts, scripts, descriptions
+inline constexpr size_t kMaxDictionaryFileBytes = size_t{64} << 20;  // the sprite dictionary
+inline constexpr size_t kMaxInputScriptBytes = size_t{16} << 20;     // KIT_INPUT_SCRIPT
+inline constexpr size_t kMaxImageFileBytes = size_t{256} << 20;      // one picture
+inline constexpr size_t kMaxSoundFileBytes = size_t{256} << 20;      // one song or effect
 
 // Writes `size` bytes to a temporary file in the same folder, flushes it to
 // the disk and renames it over `path`, so that a crash never leaves a

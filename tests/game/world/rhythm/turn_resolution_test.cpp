@@ -84,6 +84,12 @@ int32_t pu_test_pickup(Entity*, Entity* item) {
     return 0;
 }
 
+// A pickup that refuses itself (as a held-item swap with no free item slot).
+int32_t pu_test_refused(Entity*, Entity* item) {
+    gPickups.push_back(item->work);
+    return kPickupLeftWhereItLies;
+}
+
 class TurnTest : public WorldFixture {
 protected:
     void SetUp() override {
@@ -105,6 +111,7 @@ protected:
         };
         static const PatternEntry items[] = {
             PatternEntry::Item("pu_test_pickup", "", pu_test_pickup),
+            PatternEntry::Item("pu_test_refused", "", pu_test_refused),
             PatternEntry::Item("pu_poweritem", "", pu_test_pickup),
             PatternEntry::End(),
         };
@@ -650,6 +657,17 @@ TEST_F(TurnTest, ItemsArePickedUpOnTheCellOrByCrossing) {
     const auto sounds = SoundsOf(StrCode("item-pickup"));
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(sounds[0].perFrameLimit, 2);
+}
+
+TEST_F(TurnTest, ARefusedPickupStaysWhereItLies) {
+    Entity* taken = Item(0, 0, "pu_test_pickup", 1);
+    Entity* refused = Item(0, 0, "pu_test_refused", 2);
+    Turn();
+    EXPECT_EQ(gPickups, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(taken->isLive());
+    EXPECT_TRUE(refused->isLive());
+    EXPECT_EQ(refused->x, 0);
+    EXPECT_EQ(refused->y, 0);
 }
 
 TEST_F(TurnTest, MagnetAndGrazingDrawBasicPickupsIn) {
