@@ -2,7 +2,8 @@
 // kit::End, one line a frame, on the real clock even under virtual time.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -18,7 +19,15 @@ constexpr int kFrames = 5;
 constexpr int kBusyFrame = 3;
 constexpr double kBusyMs = 40.0;
 
-// Five flips; the work of frame 3 keeps the CPU busy for 40 ms.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Five flips; the work of frame 3 keeps the CPU busy for 40 ms of its own
+// time, so a loaded machine that shares the core lengthens the frame's wall
+// time but takes nothing from its CPU time.
 TEST(FrameTimesChild, FlipFiveFrames) {
     if (std::getenv("CM_FRAME_TIMES_CHILD") == nullptr) GTEST_SKIP() << "runs only as a child";
     ASSERT_EQ(kit::Init(), 0);
@@ -26,8 +35,8 @@ TEST(FrameTimesChild, FlipFiveFrames) {
     for (int frame = 1; frame <= kFrames; ++frame) {
         ASSERT_EQ(kit::ProcessMessage(), 0);
         if (frame == kBusyFrame) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(kBusyMs);
-            while (std::chrono::steady_clock::now() < until) sink = sink + 1.0;
+            const double until = ThreadCpuMs() + kBusyMs;
+            while (ThreadCpuMs() < until) sink = sink + 1.0;
         }
         kit::ScreenFlip();
     }
@@ -71,8 +80,8 @@ TEST(FrameTimes, OneLinePerFrameOnTheRealClockUnderVirtualTime) {
     // The busy frame shows its work in both clocks; virtual time would have
     // shown no wall time at all.
     const FrameLine& busy = lines[kBusyFrame - 1];
+    EXPECT_GE(busy.cpuMs, kBusyMs * 0.9) << text;
     EXPECT_GE(busy.wallMs, kBusyMs * 0.9) << text;
-    EXPECT_GE(busy.cpuMs, kBusyMs * 0.5) << text;
 }
 
 }  // namespace
