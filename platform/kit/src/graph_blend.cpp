@@ -305,42 +305,34 @@ void BeginPass(GLuint program, int i, int w, int h) {
     glUseProgram(program);
 }
 
-// The variant of a pass program with `define` set to `value`, built into
-// `slot` on first use; 0 when it would not build (logged by CompileProgram).
-GLuint ProgramVariant(GLuint& slot, const char* define, int value, const char* fragment, const char* name) {
-    if (slot == 0) {
-        const std::string fs =
-            std::string("#version 300 es\n#define ") + define + " " + std::to_string(value) + "\n" + fragment;
-        slot = CompileProgram(kQuadVertex, fs.c_str(), name);
-    }
+// One line of a program variant's preamble.
+std::string Define(const char* name, int value) {
+    return std::string("#define ") + name + " " + std::to_string(value) + "\n";
+}
+
+// The variant of a pass program with the `defines` lines before its
+// fragment shader, built into `slot` on first use; 0 when it would not
+// build (logged by CompileProgram).
+GLuint ProgramVariant(GLuint& slot, const std::string& defines, const char* fragment, const char* name) {
+    if (slot == 0) slot = CompileProgram(kQuadVertex, ("#version 300 es\n" + defines + fragment).c_str(), name);
     return slot;
 }
 
 // The program of one image filter or graph blend type.
 GLuint FilterProgram(int filter) {
     if (filter < 0 || filter >= kFilters) return 0;
-    return ProgramVariant(g_gb.filter[filter], "FILTER", filter, kFilterFragment, "image filter");
+    return ProgramVariant(g_gb.filter[filter], Define("FILTER", filter), kFilterFragment, "image filter");
 }
 
 GLuint PresentProgram(int count, bool exact) {
-    GLuint& slot = g_gb.present[count][exact ? 1 : 0];
-    if (slot == 0) {
-        const std::string fs = "#version 300 es\n#define COUNT " + std::to_string(count) + "\n#define EXACT " +
-                               (exact ? "1" : "0") + "\n" + kPresentFragment;
-        slot = CompileProgram(kQuadVertex, fs.c_str(), "present");
-    }
-    return slot;
+    return ProgramVariant(g_gb.present[count][exact ? 1 : 0], Define("COUNT", count) + Define("EXACT", exact),
+                          kPresentFragment, "present");
 }
 
 GLuint BlendProgram(int type, bool exact) {
     if (type < 0 || type >= kBlendTypes) return 0;
-    GLuint& slot = g_gb.blend[type][exact ? 1 : 0];
-    if (slot == 0) {
-        const std::string fs = "#version 300 es\n#define TYPE " + std::to_string(type) + "\n#define EXACT " +
-                               (exact ? "1" : "0") + "\n" + kBlendFragment;
-        slot = CompileProgram(kQuadVertex, fs.c_str(), "graph blend");
-    }
-    return slot;
+    return ProgramVariant(g_gb.blend[type][exact ? 1 : 0], Define("TYPE", type) + Define("EXACT", exact),
+                          kBlendFragment, "graph blend");
 }
 
 // The texel under the destination's first pixel when `r` lies texel for
