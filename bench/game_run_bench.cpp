@@ -36,7 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kQuitResult = 52149;
 constexpr int kStageFrames = 30 * 60;
 
 Clock::time_point g_start;
@@ -55,18 +54,18 @@ double ProcessCpuSeconds() {
 }
 
 // Quits at the first menu frame, reporting the time since the entry.
-int QuitAtFirstMenuFrame(DrawField*) {
+SceneTransition QuitAtFirstMenuFrame(DrawField*) {
     const FirstMenuFrame report{std::chrono::duration<double>(Clock::now() - g_start).count(), ProcessCpuSeconds()};
     [[maybe_unused]] const ssize_t n = write(g_pipe, &report, sizeof report);
-    return kQuitResult;
+    return SceneTransition::Quit;
 }
 
 // Starts scenario 1, stage 1 from the menu; the run then plays until the
 // frame limit closes the window.
-int StartTheFirstStage(DrawField*) {
+SceneTransition StartTheFirstStage(DrawField*) {
     GameControl::GetInstance().scenario = 1;
     GameControl::GetInstance().stage = 1;
-    return 2;
+    return SceneTransition::StartRunAtSetStage;
 }
 
 struct ChildResult {
@@ -80,7 +79,7 @@ struct ChildResult {
 // time) or the real clock, as a player's start-up runs.
 enum class ChildTime { Virtual, Real };
 
-ChildResult RunChild(int (*menu)(DrawField*), int maxFrames, const char* renderer = "gles",
+ChildResult RunChild(SceneTransition (*menu)(DrawField*), int maxFrames, const char* renderer = "gles",
                      ChildTime time = ChildTime::Virtual) {
     const fs::path dir = fs::temp_directory_path() / ("cm_game_run_bench_" + std::to_string(getpid()));
     fs::remove_all(dir);

@@ -116,7 +116,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kQuitResult = 52149;
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 constexpr int kFramesBeforeTiming = 120;  // the stage's start settles first
@@ -127,7 +126,7 @@ using Figures = std::array<double, 16>;
 
 Clock::time_point g_start;
 int g_pipe = -1;
-int (*g_realGame)(DrawField*) = nullptr;
+SceneTransition (*g_realGame)(DrawField*) = nullptr;
 int g_gameFrames = 0;
 int g_lastGameFrame = 0;  // the run ends after this many game frames (0: never)
 bool g_timeTheGame = false;
@@ -147,7 +146,7 @@ void Send(const Figures& figures) {
 }
 
 // The first menu frame: time since the entry, heap peak and kit pixels.
-int ReportAtFirstMenuFrame(DrawField*) {
+SceneTransition ReportAtFirstMenuFrame(DrawField*) {
     Figures f{};
     f[0] = Seconds();
     const kit::ImageMemory pixels = kit::GetImageMemory();
@@ -156,18 +155,18 @@ int ReportAtFirstMenuFrame(DrawField*) {
     f[3] = static_cast<double>(pixels.imageBytes);
     f[4] = static_cast<double>(pixels.screenBytes);
     Send(f);
-    return kQuitResult;
+    return SceneTransition::Quit;
 }
 
-int StartTheFirstStage(DrawField*) {
+SceneTransition StartTheFirstStage(DrawField*) {
     GameControl::GetInstance().scenario = 1;
     GameControl::GetInstance().stage = 1;
-    return 2;
+    return SceneTransition::StartRunAtSetStage;
 }
 
 // The game scene, counted by its frames: timed between two of them, and the
 // run ended after the last one asked for.
-int CountedGame(DrawField* field) {
+SceneTransition CountedGame(DrawField* field) {
     ++g_gameFrames;
     if (g_timeTheGame && g_gameFrames == kFramesBeforeTiming) {
         g_timingStartWall = Seconds();
@@ -194,7 +193,7 @@ struct ChildResult {
 };
 
 struct ChildSetup {
-    int (*menu)(DrawField*) = nullptr;
+    SceneTransition (*menu)(DrawField*) = nullptr;
     int (*body)() = nullptr;  // instead of the game: a run of its own
     int gameFrames = 0;  // game frames to play before the run ends
     bool virtualTime = true;

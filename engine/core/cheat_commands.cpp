@@ -19,9 +19,11 @@ constexpr StringCode kObtainedItems[] = {
     StrCode("glove"),   StrCode("parasol"), StrCode("1up"),
 };
 
+// Calls a hook; a null hook does nothing and gives 0.
 template <typename Fn, typename... Args>
-void Call(Fn fn, Args... args) {
-    if (fn != nullptr) fn(args...);
+auto Call(Fn fn, Args... args) -> decltype(fn(args...)) {
+    if (fn == nullptr) return decltype(fn(args...))();
+    return fn(args...);
 }
 
 void UnlockAchievements() {
@@ -60,11 +62,7 @@ void runCheatCommands() {
     const CheatCommandHooks& hooks = GetCheatCommandHooks();
     UnlockAchievements();
 
-    StringCode& overrideBgmId = CheatMenu::GetInstance().overrideBgmId;
-    overrideBgmId = 0;
-    for (const CheatMusicTrack& music : kCheatMusic) {
-        if (CheatMenu::IsActive(CheatMusicKeyCode(music))) overrideBgmId = StrCode(music.bgmId);
-    }
+    CheatMenu::GetInstance().overrideBgmId = Call(hooks.chosenOverrideBgm);
 
     if (CheatMenu::IsActive(StrCode("aclock"))) LockAchievements();
 

@@ -1,15 +1,15 @@
 #pragma once
 // The debug cheat commands that act on global state, run once a frame by the
 // main loop right after the frame-begin step: achievement unlocks and the
-// lock-all, the music override, the game's stage jumps and the two unlock-
-// everything commands. The other entries of the cheat table are read where
-// they take effect.
+// lock-all, the music override the game's toggles choose, the game's stage
+// jumps and the two unlock-everything commands. The other entries of the
+// cheat table are read where they take effect.
 //
-// The engine never calls game code by name: the game's menu rows, the stage
-// jumps, the endings and the content unlocks reach the game through
-// CheatCommandHooks, which the game fills (FillCheatCommandHooks in
-// game/world/debug/cheat_command_hooks.h) before WinMain runs. Tests replace
-// single hooks to record calls.
+// The engine never calls game code by name: the game's menu rows, the music
+// toggles, the stage jumps, the endings and the content unlocks reach the
+// game through CheatCommandHooks, which the game fills (FillCheatCommandHooks
+// in game/world/debug/cheat_command_hooks.h) before WinMain runs. Tests
+// replace single hooks to record calls.
 #include <cstdint>
 
 #include "engine/core/string_code.h"
@@ -17,9 +17,12 @@
 class DrawField;
 
 struct CheatCommandHooks {
-    // Adds the game's children of a scenario submenu of the cheat table
-    // ("stagejump" or "ending"), right after the submenu's own row.
-    void (*addScenarioEntries)(const char* submenu) = nullptr;
+    // Adds the game's children of a submenu of the cheat table ("stagejump",
+    // "ending" or "override-bgm"), right after the submenu's own row.
+    void (*addSubmenuEntries)(const char* submenu) = nullptr;
+    // The BGM id the game's music toggles choose to play instead of a
+    // section's own music; 0 for none.
+    StringCode (*chosenOverrideBgm)() = nullptr;
     // Carries out every stage jump chosen this frame, in table order.
     void (*runStageJumps)() = nullptr;
     // Starts the ending scene of every ending command chosen this frame, in

@@ -9,31 +9,6 @@
 #include "kit/time.h"
 #include "kit/window.h"
 
-const CheatMusicTrack kCheatMusic[kCheatMusicCount] = {
-    {1, "title", 144},
-    {2, "stage1", 140},
-    {3, "boss1-tovia", 148},
-    {4, "stage2", 145},
-    {5, "boss2-nadele", 150},
-    {6, "stage3", 156},
-    {7, "boss3-holchan", 132},
-    {8, "stage4", 175},
-    {9, "boss4-gaepel", 168},
-    {10, "staffroll", 120},
-    {11, "sc2-stage1", 148},
-    {12, "sc2-boss1-dorena", 155},
-    {13, "sc2-stage2", 153},
-    {14, "sc2-boss2-0-fairies", 155},
-    {15, "sc2-boss2-1-solar", 155},
-    {16, "sc2-boss2-2-lunar", 155},
-    {17, "sc2-boss2-3-stellar", 155},
-    {18, "sc2-stage3", 126},
-    {19, "sc2-boss3-quin", 195},
-    {20, "sc2-stage4", 170},
-    {21, "sc2-boss4-ebril", 165},
-    {22, "titletest", 72},
-};
-
 const char* const kCheatAchievements[kCheatAchievementCount] = {
     "sc1-clear1",           "sc1-clear2",          "sc1-clear3",         "sc1-attack-combo-8",
     "sc1-charge-attack",    "sc1-graze-100",       "sc1-power-10-clear", "sc1-power-30",
@@ -79,7 +54,7 @@ constexpr CheatRow kHeadRows[] = {
     {"unlock-bunch-o-thing", "unlock-things", C, "normal", "notifications are shown. it may take a long time!"},
     {"godmode", "root", T, "no damage", "you don't take damage."},
     {"override-bgm", "root", S, "Override BGM", "Play different BGM during gameplay."},
-    // (the 22 music toggles)
+    // (the game's music toggles)
 };
 
 constexpr CheatRow kAchievementRows[] = {
@@ -125,11 +100,13 @@ const CheatRow* AddThrough(const CheatRow* row, const char* key) {
     }
 }
 
-std::string Track(int track) { return (track < 10 ? "0" : "") + std::to_string(track); }
+// The game's children of a submenu, right after the submenu's row.
+void AddGameEntries(const char* submenu) {
+    const CheatCommandHooks& hooks = GetCheatCommandHooks();
+    if (hooks.addSubmenuEntries != nullptr) hooks.addSubmenuEntries(submenu);
+}
 
 }  // namespace
-
-StringCode CheatMusicKeyCode(const CheatMusicTrack& track) { return StrCode(std::string("orBGM--") + track.bgmId); }
 
 StringCode CheatAchievementKeyCode(const char* achievement) {
     return StrCode(std::string("acunlock--") + achievement);
@@ -142,19 +119,12 @@ void buildCheatTable() {
     menu.RegisterOpenInput(kOpenKey);
     menu.RegisterOpenInput(kOpenPadButton);
 
-    const CheatCommandHooks& hooks = GetCheatCommandHooks();
     const CheatRow* row = AddThrough(kHeadRows, "stagejump");
-    if (hooks.addScenarioEntries != nullptr) hooks.addScenarioEntries("stagejump");
+    AddGameEntries("stagejump");
     row = AddThrough(row, "ending");
-    if (hooks.addScenarioEntries != nullptr) hooks.addScenarioEntries("ending");
-    row = AddThrough(row, "override-bgm");
-    for (const CheatMusicTrack& music : kCheatMusic) {
-        const std::string id = music.bgmId;
-        const std::string description =
-            "Tr. " + Track(music.track) + " - " + id + " (BPM: " + std::to_string(music.bpm) + ")";
-        menu.AddToggle(("orBGM--" + id).c_str(), "override-bgm", ("Override BGM - " + id).c_str(),
-                       description.c_str());
-    }
+    AddGameEntries("ending");
+    AddThrough(row, "override-bgm");
+    AddGameEntries("override-bgm");
     for (const CheatRow& r : kAchievementRows) Add(r);
     for (const char* name : kCheatAchievements) {
         const std::string n = name;

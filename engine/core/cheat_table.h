@@ -9,22 +9,12 @@
 
 #include "engine/core/string_code.h"
 
-// One music toggle: "orBGM--" + BGM id under "override-bgm".
-struct CheatMusicTrack {
-    int32_t track;
-    const char* bgmId;
-    int32_t bpm;
-};
-inline constexpr int kCheatMusicCount = 22;
-extern const CheatMusicTrack kCheatMusic[kCheatMusicCount];
-
 // The achievements the "acunlock--" + name commands unlock, in menu order.
 inline constexpr int kCheatAchievementCount = 20;
 extern const char* const kCheatAchievements[kCheatAchievementCount];
 
-// Keys of the generated entries.
-StringCode CheatMusicKeyCode(const CheatMusicTrack& track);    // StrCode("orBGM--" + id)
-StringCode CheatAchievementKeyCode(const char* achievement);    // StrCode("acunlock--" + name)
+// Key of a generated entry: StrCode("acunlock--" + name).
+StringCode CheatAchievementKeyCode(const char* achievement);
 
 // Keys the start-up combination reads: all of the held ones down and none of
 // the others.
@@ -34,8 +24,8 @@ inline constexpr int kCheatStartupGapMs = 1500;
 
 // Builds the table once: the open inputs (keyboard 39, pad 10005), every
 // entry in menu order and the "debug-rewind" input (keyboard 14). The
-// children of the "stagejump" and "ending" submenus are the game's
-// (CheatCommandHooks::addScenarioEntries). Later calls do nothing.
+// children of the "stagejump", "ending" and "override-bgm" submenus are the
+// game's (CheatCommandHooks::addSubmenuEntries). Later calls do nothing.
 void buildCheatTable();
 
 // Whether the kit's keyboard holds the start-up combination now.

@@ -55,7 +55,6 @@ namespace {
 constexpr int kSceneMainMenu = 0;
 constexpr int kSceneGame = 1;
 constexpr int kSceneEnding = 3;
-constexpr int kQuitThreshold = 9000;
 constexpr int kStaffRollStage = 999;
 constexpr double kFrameStep = 1.0;
 constexpr int kBackgroundTopPriority = 9;
@@ -64,7 +63,8 @@ constexpr int kPrimitiveBasePriority = 10;
 // The glyph font of the debug counters.
 constexpr uint64_t kCounterGlyphs = 0xba81375a6ac99798ull;
 
-// Calls an entry of the table; a missing entry does nothing and gives 0.
+// Calls an entry of the table; a missing entry does nothing and gives a zero
+// value (a scene stays).
 template <typename Fn, typename... Args>
 auto Call(Fn fn, Args... args) -> decltype(fn(args...)) {
     if (fn == nullptr) return decltype(fn(args...))();
@@ -455,58 +455,68 @@ void RunCheatJumps(MainLoop& loop) {
     if (CheatMenu::IsActive(StrCode("toggle-drawcall-counter"))) loop.drawCallDisplay = !loop.drawCallDisplay;
 }
 
-int RunMainMenu(MainLoop& loop) {
-    const int result = Call(loop.entries.main_menu, loop.mainField.get());
-    if (result == 1 || result == 2) {
+// The current scene's frame.
+SceneTransition SceneFrame(MainLoop& loop) {
+    switch (loop.scene) {
+    case kSceneMainMenu: return Call(loop.entries.main_menu, loop.mainField.get());
+    case kSceneGame:
+        loop.graph.SelectScreen(StrCode("overlay-screen"));
+        return Call(loop.entries.game, loop.mainField.get());
+    case kSceneEnding: return Call(loop.entries.playEndingScene, loop.mainField.get(), StringCode{0});
+    default: return SceneTransition::Stay;
+    }
+}
+
+// The ending that fits the finished run is started (when one does) and the
+// ending scene plays it.
+void StartRunEnding(MainLoop& loop) {
+    const StringCode ending =
+        Call(loop.entries.endingForRun, Call(loop.entries.runScenario), Call(loop.entries.runCharacterType));
+    if (ending != 0) Call(loop.entries.playEndingScene, loop.mainField.get(), ending);
+    loop.scene = kSceneEnding;
+}
+
+// The staff roll is a stage of the game scene, entered behind a screen
+// transition.
+void StartStaffRoll(MainLoop& loop) {
+    loop.scene = kSceneGame;
+    Call(loop.entries.startStaffRollTransition);
+    Call(loop.entries.clearWorlds);
+    Call(loop.entries.startStage, 1, kStaffRollStage, 0);
+}
+
+// The loop's step after a scene's frame; a fatal end is the frame's own.
+void FollowTransition(MainLoop& loop, SceneTransition next) {
+    switch (next) {
+    case SceneTransition::StartRun:
         loop.scene = kSceneGame;
         InitializeGame(loop.entries);
-        if (result == 2) {
-            Call(loop.entries.clearWorlds);
-            Call(loop.entries.startStage, -1, -1, 0);  // the scenario and stage the menu set
-        }
-    } else if (result == 3) {
+        break;
+    case SceneTransition::StartRunAtSetStage:
+        loop.scene = kSceneGame;
+        InitializeGame(loop.entries);
+        Call(loop.entries.clearWorlds);
+        Call(loop.entries.startStage, -1, -1, 0);  // the scenario and stage the scene set
+        break;
+    case SceneTransition::StartTrainingRun:
         loop.scene = kSceneGame;
         Call(loop.entries.startTrainingRun);
-    } else if (result > kQuitThreshold) {
-        loop.quit = true;
+        break;
+    case SceneTransition::BackToTitle: loop.scene = kSceneMainMenu; break;
+    case SceneTransition::PlayRunEnding: StartRunEnding(loop); break;
+    case SceneTransition::StartStaffRoll: StartStaffRoll(loop); break;
+    case SceneTransition::Quit: loop.quit = true; break;
+    case SceneTransition::Stay:
+    case SceneTransition::Fatal: break;
     }
-    return result;
 }
 
-int RunGame(MainLoop& loop) {
-    loop.graph.SelectScreen(StrCode("overlay-screen"));
-    const int result = Call(loop.entries.game, loop.mainField.get());
-    if (result == 1) {
-        loop.scene = kSceneMainMenu;
-    } else if (result == 2) {
-        const StringCode ending =
-            Call(loop.entries.endingForRun, Call(loop.entries.runScenario), Call(loop.entries.runCharacterType));
-        if (ending != 0) Call(loop.entries.playEndingScene, loop.mainField.get(), ending);
-        loop.scene = kSceneEnding;
-    }
-    return result;
-}
-
-int RunEnding(MainLoop& loop) {
-    const int result = Call(loop.entries.playEndingScene, loop.mainField.get(), StringCode{0});
-    if (result == 1) {
-        loop.scene = kSceneGame;
-        Call(loop.entries.startStaffRollTransition);
-        Call(loop.entries.clearWorlds);
-        Call(loop.entries.startStage, 1, kStaffRollStage, 0);
-    }
-    return result;
-}
-
-// The current scene's frame; its result (-1 fatal).
-int RunScene(MainLoop& loop) {
+// The current scene's frame and the step it asks for.
+SceneTransition RunScene(MainLoop& loop) {
     ProfilerScope section(SceneSectionName(loop.scene));
-    switch (loop.scene) {
-    case kSceneMainMenu: return RunMainMenu(loop);
-    case kSceneGame: return RunGame(loop);
-    case kSceneEnding: return RunEnding(loop);
-    default: return 0;
-    }
+    const SceneTransition next = SceneFrame(loop);
+    FollowTransition(loop, next);
+    return next;
 }
 
 void ShootFields(MainLoop& loop, int drawCalls) {
@@ -537,7 +547,7 @@ void PresentFrame(MainLoop& loop) {
     kit::ScreenFlip();
 }
 
-// One displayed frame; false when the loop must stop (a fatal scene result).
+// One displayed frame; false when the loop must stop (a scene ended fatally).
 bool RunFrame(MainLoop& loop) {
     const int drawCalls = kit::GetDrawCallCount();
     FrameBeginStep();
@@ -551,7 +561,7 @@ bool RunFrame(MainLoop& loop) {
         ClearScreens();
     }
     RunCheatJumps(loop);
-    if (RunScene(loop) == -1) {
+    if (RunScene(loop) == SceneTransition::Fatal) {
         Log::Fatal("Main", "Fatal error - exiting program");
         loop.fatal = true;
         return false;

@@ -11,6 +11,7 @@
 // Tests replace single entries to script results and record calls.
 #include <cstdint>
 
+#include "engine/core/scene_transition.h"
 #include "engine/core/string_code.h"
 
 class DrawField;
@@ -18,14 +19,13 @@ class FileHandler;
 class GraphControl;
 
 struct SceneEntries {
-    // Scene 0: 0 stay, 1 start a run, 2 start a run at the chosen stage, 3 a
-    // training run, above 9000 quit, -1 fatal.
-    int (*main_menu)(DrawField* field) = nullptr;
-    // Scene 1: 1 back to the title, 2 the run reached its ending, -1 fatal.
-    int (*game)(DrawField* field) = nullptr;
-    // Scene 3: a non-zero id (re)starts that ending; 0 runs one frame and
-    // gives 1 when it has finished or none runs, -1 fatal, else 0.
-    int (*playEndingScene)(DrawField* field, StringCode endingId) = nullptr;
+    // The scenes, one frame each: the main menu (StartRun, StartRunAtSetStage,
+    // StartTrainingRun, Quit), the game (BackToTitle, PlayRunEnding) and the
+    // ending (StartStaffRoll once it is over); any of them Stay or Fatal.
+    SceneTransition (*main_menu)(DrawField* field) = nullptr;
+    SceneTransition (*game)(DrawField* field) = nullptr;
+    // A non-zero id (re)starts that ending and stays; 0 runs one frame.
+    SceneTransition (*playEndingScene)(DrawField* field, StringCode endingId) = nullptr;
 
     void (*registerAllPatterns)() = nullptr;
     void (*gameinit_game)() = nullptr;
@@ -33,7 +33,7 @@ struct SceneEntries {
     void (*gameinit_finalize_and_start)() = nullptr;
     void (*clearWorlds)() = nullptr;
     void (*startStage)(int scenario, int stage, int atBoss) = nullptr;
-    // The training run's set-up on the game object (main menu result 3).
+    // The training run's set-up on the game object (StartTrainingRun).
     void (*startTrainingRun)() = nullptr;
     // The staff roll's screen-transition tween, unless simulating.
     void (*startStaffRollTransition)() = nullptr;
@@ -53,8 +53,8 @@ struct SceneEntries {
     FileHandler* (*endingSceneBundle)() = nullptr;
 };
 
-// The table the loop calls through; an entry left null does nothing (and
-// its result counts as 0).
+// The table the loop calls through; an entry left null does nothing (and a
+// scene left null stays).
 SceneEntries& GetSceneEntries();
 
 inline constexpr const char* kGameTitle = "Cobalt Marchers";
@@ -93,5 +93,5 @@ void RecordStepTime(const StepTime& step);
 
 // The entry function: runs the start-up steps as one list, then the frames,
 // then the shut-down steps. 0 after a normal end, -1 after a failed Steam
-// start, kit start, load sequence or a fatal scene result.
+// start, kit start, load sequence or a fatal scene transition.
 int WinMain(const char* commandLine);

@@ -156,7 +156,7 @@ void requestAssetLoad() {
     sprites.loadAsync = 1;
 }
 
-int startTraining(MenuScreens& m) {
+SceneTransition startTraining(MenuScreens& m) {
     ProcessManager& pages = ProcessManager::GetInstance();
     GameControl& game = GameControl::GetInstance();
     m.menuState = kMenuRunStarted;
@@ -169,10 +169,10 @@ int startTraining(MenuScreens& m) {
     requireMenuAssetGroups();
     requireStageAssetGroups(game.trainingScenario, game.trainingStage);
     requestAssetLoad();
-    return kMainMenuTrainingRun;
+    return SceneTransition::StartTrainingRun;
 }
 
-int startTutorial(MenuScreens& m) {
+SceneTransition startTutorial(MenuScreens& m) {
     ProcessManager& pages = ProcessManager::GetInstance();
     GameControl& game = GameControl::GetInstance();
     m.menuState = kMenuRunStarted;
@@ -187,10 +187,10 @@ int startTutorial(MenuScreens& m) {
     requireOnlyResidentAssetGroups();
     requireCharacterAssetGroups(tutorial);
     requestAssetLoad();
-    return kMainMenuTutorialRun;
+    return SceneTransition::StartRunAtSetStage;
 }
 
-int startNormalRun(MenuScreens& m, bool resultWritten) {
+SceneTransition startNormalRun(MenuScreens& m, bool resultWritten) {
     ProcessManager& pages = ProcessManager::GetInstance();
     GameControl& game = GameControl::GetInstance();
     if (!resultWritten) Log::Info("main_menu", "A page resolved without a menu result: starting a normal run.");
@@ -206,7 +206,7 @@ int startNormalRun(MenuScreens& m, bool resultWritten) {
     requireOnlyResidentAssetGroups();
     requireScenarioAssetGroups(scenario);
     requestAssetLoad();
-    return kMainMenuNormalRun;
+    return SceneTransition::StartRun;
 }
 
 // Puts every resolved page back to Disabled and the title page live again.
@@ -223,25 +223,25 @@ void settleResolvedPages() {
     activateTitle();
 }
 
-int actOnResults(MenuScreens& m) {
+SceneTransition actOnResults(MenuScreens& m) {
     ProcessManager& pages = ProcessManager::GetInstance();
-    if (!pages.AnyResolved()) return kMainMenuStay;
+    if (!pages.AnyResolved()) return SceneTransition::Stay;
     settleResolvedPages();
     switch (pages.GetValue(kMenuResultKey)) {
-    case kMenuRequestQuit: return kMainMenuQuit;
+    case kMenuRequestQuit: return SceneTransition::Quit;
     case kMenuRequestTraining: return startTraining(m);
     case kMenuRequestTutorial: return startTutorial(m);
     case kMenuRequestNormalRun: return startNormalRun(m, pages.HasValue(kMenuResultKey));
     default:
         Log::Info("main_menu", "Unknown menu result %d: staying in the menu.", pages.GetValue(kMenuResultKey));
-        return kMainMenuStay;
+        return SceneTransition::Stay;
     }
 }
 
-int pageStep(MenuScreens& m, DrawField* field, bool withResults) {
+SceneTransition pageStep(MenuScreens& m, DrawField* field, bool withResults) {
     m.unlockNoticeShowing = showUnlockNotice(field);
     ProcessManager::GetInstance().Run();
-    return withResults ? actOnResults(m) : kMainMenuStay;
+    return withResults ? actOnResults(m) : SceneTransition::Stay;
 }
 
 // The opening scene's frame; once it ends the title page goes live.
@@ -252,15 +252,15 @@ bool openingEnded(MenuScreens& m, DrawField* field) {
     return true;
 }
 
-int runOpeningAndPages(MenuScreens& m, DrawField* field, int logo) {
+SceneTransition runOpeningAndPages(MenuScreens& m, DrawField* field, int logo) {
     if (logo == kLogoAssembling) {
         if (!m.unlockNoticeShowing && skipInputHeld()) m.openingState = kOpeningSkipAsked;
-        return kMainMenuStay;
+        return SceneTransition::Stay;
     }
     if (logo == kLogoLeaving) {
         if (m.openingState != kOpeningPending) return pageStep(m, field, false);
         openingEnded(m, field);
-        return kMainMenuStay;
+        return SceneTransition::Stay;
     }
     if (m.openingState == kOpeningSkipAsked) {
         activateTitle();
@@ -269,15 +269,15 @@ int runOpeningAndPages(MenuScreens& m, DrawField* field, int logo) {
     }
     if (m.openingState == kOpeningPending) {
         if (openingEnded(m, field)) pageStep(m, field, false);
-        return kMainMenuStay;
+        return SceneTransition::Stay;
     }
     return pageStep(m, field, true);
 }
 }  // namespace
 
-int main_menu(DrawField* field) {
+SceneTransition main_menu(DrawField* field) {
     MenuScreens& m = menuScreens();
-    if (const int requested = startRequestedRun(); requested != 0) {
+    if (const SceneTransition requested = startRequestedRun(); requested != SceneTransition::Stay) {
         // The test seam's run stands for the whole opening.
         m.logoPhase = kLogoDone;
         m.openingStarted = true;

@@ -2,11 +2,14 @@
 // The main menu's controller, run by the main loop once a frame in scene 0:
 // the white backdrop, the title logo and opening scene, the menu pages, and
 // the run the pages ask for once one of them resolves.
+#include "engine/core/scene_transition.h"
+
 class DrawField;
 
-// The frame's result (MainMenuResult): 0 stay, 1 a normal run, 2 a tutorial
-// run, 3 a training run (each written into the game object), 52149 quit.
-int main_menu(DrawField* field);
+// The frame's transition: Stay, StartRun for a normal run, StartRunAtSetStage
+// for a tutorial, StartTrainingRun for a training run (each written into the
+// game object), or Quit.
+SceneTransition main_menu(DrawField* field);
 
 // Where the main menu stands, for the run report: the title page live and
 // usable ("title"), the logo, the opening or another page ("menu"), or a run

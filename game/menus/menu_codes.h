@@ -1,8 +1,8 @@
 #pragma once
 // The codes the menu pages share: the page manager's blackboard keys, the
-// values of `menu_result`, the result codes of the main menu, the game-save
-// flags of the tutorials and the menu sounds. Several sound codes are not the
-// string codes of their names; they are the asset files' codes as they stand.
+// values of `menu_result`, the game-save flags of the tutorials and the menu
+// sounds. Several sound codes are not the string codes of their names; they
+// are the asset files' codes as they stand.
 #include "engine/core/string_code.h"
 
 // Int blackboard keys.
@@ -21,15 +21,6 @@ enum MenuRequest : int {
     kMenuRequestNormalRun = 0,
     kMenuRequestTutorial = 2,
     kMenuRequestTraining = 3,
-};
-
-// Results of `main_menu` for the main loop.
-enum MainMenuResult : int {
-    kMainMenuStay = 0,
-    kMainMenuNormalRun = 1,
-    kMainMenuTutorialRun = 2,
-    kMainMenuTrainingRun = 3,
-    kMainMenuQuit = 52149,
 };
 
 // Game-save ints (key 0): a tutorial has been started once. The second

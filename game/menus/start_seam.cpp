@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kNewRunResult = 1;
-constexpr int kTrainingRunResult = 3;
-
 struct NamedItem {
     const char* name;
     StringCode code;
@@ -145,9 +142,9 @@ bool LoadStartSeamFromEnvironment(std::optional<StartRequest>* request, std::str
     return true;
 }
 
-int startRequestedRun() {
+SceneTransition startRequestedRun() {
     StartSeamState& seam = GameSystems::Current().startSeam;
-    if (!seam.pending) return 0;
+    if (!seam.pending) return SceneTransition::Stay;
     const StartRequest r = *seam.pending;
     seam.pending.reset();
     GameControl& g = GameControl::GetInstance();
@@ -177,10 +174,10 @@ int startRequestedRun() {
         g.trainingScenario = r.scenario;
         g.trainingStage = r.stage;
         g.trainingSection = r.trainingSection;
-        return kTrainingRunResult;
+        return SceneTransition::StartTrainingRun;
     }
     seam.atBoss = r.atBoss;
-    return kNewRunResult;
+    return SceneTransition::StartRun;
 }
 
 bool takeStartAtBoss() {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/scene_transition.h"
 #include "engine/core/string_code.h"
 
 struct StartRequest {
@@ -51,10 +52,10 @@ bool LoadStartSeamFromEnvironment(std::optional<StartRequest>* request, std::str
 inline constexpr int kBadStartSeamExitCode = 2;
 
 // The title menu's step: when a request is waiting, writes it into the game
-// object, asks for its asset groups and returns the menu's result for it (1 a
-// new run, 3 a practice run); 0 when none is waiting. A request is started
-// once.
-int startRequestedRun();
+// object, asks for its asset groups and returns the menu's transition for it
+// (StartRun, or StartTrainingRun for a practice run); Stay when none is
+// waiting. A request is started once.
+SceneTransition startRequestedRun();
 
 // Whether the run now starting was asked to begin at its boss; read (and
 // forgotten) by the run's first section start.

@@ -308,13 +308,13 @@ int advanceEndingScript() {
     }
 }
 
-int playEndingScene(DrawField* field, StringCode endingId) {
+SceneTransition playEndingScene(DrawField* field, StringCode endingId) {
     if (endingId != 0) {
         startEnding(endingId);
-        return 0;
+        return SceneTransition::Stay;
     }
     EndingPlayer& p = endingPlayer();
-    if (p.scene == nullptr) return 1;
+    if (p.scene == nullptr) return SceneTransition::StartStaffRoll;
     if (!p.booked && SoundControl::GetInstance().bgmLayers[0].key != kEndingSong) bookEndingClear();
     p.booked = true;
     ++p.framesSinceAdvance;
@@ -327,7 +327,7 @@ int playEndingScene(DrawField* field, StringCode endingId) {
         // A finished ending is cleared, so that a later run that reaches no
         // ending books nothing.
         p = EndingPlayer{};
-        return 1;
+        return SceneTransition::StartStaffRoll;
     }
-    return 0;
+    return SceneTransition::Stay;
 }

@@ -5,6 +5,7 @@
 // clear: the clear counter, the unlocks and the clear achievements.
 #include <cstdint>
 
+#include "engine/core/scene_transition.h"
 #include "engine/core/string_code.h"
 #include "game/scenes/scene_bundles.h"
 
@@ -18,6 +19,6 @@ const EndingScenes::EndingEvent& endingEventAt(uint64_t index);
 // stops the walk (0), `end` stops it for good (1).
 int advanceEndingScript();
 
-// A non-zero code starts that ending and returns 0; code 0 plays one frame:
-// 0 while it runs, 1 once it is over or when none is set.
-int playEndingScene(DrawField* field, StringCode endingId);
+// A non-zero code starts that ending and stays; code 0 plays one frame: Stay
+// while it runs, StartStaffRoll once it is over or when none is set.
+SceneTransition playEndingScene(DrawField* field, StringCode endingId);

@@ -120,20 +120,20 @@ void runDebugKeys(GameControl& g) {
 }
 
 // The paused frame: the field stays drawn behind the pause menu until the
-// menu gives a result. Returns the scene's result.
-int runPausedFrame(GameControl& g, DrawField* field) {
+// menu gives a result. Returns the scene's transition.
+SceneTransition runPausedFrame(GameControl& g, DrawField* field) {
     g.draw(field, 1);
     const int result = pauseMenu(field);
     switch (result) {
     case kPauseResume:
         forEachLayer(&SoundControl::ResumeBGM);
         g.paused = 0;
-        return 0;
+        return SceneTransition::Stay;
     case kPauseQuit:
         g.paused = 0;
         g.backToTitle = 0;
         GoingBackToTitle(g.training != 0);
-        return 1;
+        return SceneTransition::BackToTitle;
     case kPauseRestartStage:
         if (g.hasStageStartPlayer()) {
             gameinit_game();
@@ -147,7 +147,7 @@ int runPausedFrame(GameControl& g, DrawField* field) {
             g.startStage(g.scenario, 1, false);
         }
         g.paused = 0;
-        return 0;
+        return SceneTransition::Stay;
     case kPauseRestartBoss:
         if (g.hasBossStartPlayer()) {
             gameinit_game();
@@ -159,7 +159,7 @@ int runPausedFrame(GameControl& g, DrawField* field) {
             forEachLayer(&SoundControl::ResumeBGM);
         }
         g.paused = 0;
-        return 0;
+        return SceneTransition::Stay;
     case kPauseRetry:
         if (!g.simulating && g.training) {
             if (Entity* spawner = findSpawnerByAnimation(StrCode("ap_spawner_practiceMode"))) {
@@ -168,7 +168,7 @@ int runPausedFrame(GameControl& g, DrawField* field) {
         }
         forEachLayer(&SoundControl::ResumeBGM);
         g.paused = 0;
-        return 0;
+        return SceneTransition::Stay;
     case kPauseRestartBossRush:
         SoundControl::GetInstance().PlayBGM(StrCode("title"), 0, 1.0, 0.0);
         g.restoreStageStartPlayer(true);
@@ -188,15 +188,15 @@ int runPausedFrame(GameControl& g, DrawField* field) {
             g.training = 1;
         }
         g.paused = 0;
-        return 0;
+        return SceneTransition::Stay;
     default:
-        return 0;
+        return SceneTransition::Stay;
     }
 }
 
 }  // namespace
 
-int GameControl::game(DrawField* field) {
+SceneTransition GameControl::game(DrawField* field) {
     runDebugKeys(*this);
 
     const bool knockedOut = (liveWorld->player.flags & kEntityKnockedOut) != 0;
@@ -230,11 +230,11 @@ int GameControl::game(DrawField* field) {
     if (backToTitle) {
         backToTitle = 0;
         GoingBackToTitle(training != 0);
-        return 1;
+        return SceneTransition::BackToTitle;
     }
     if (ending) {
         ending = 0;
-        return 2;
+        return SceneTransition::PlayRunEnding;
     }
-    return 0;
+    return SceneTransition::Stay;
 }

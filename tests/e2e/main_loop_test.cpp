@@ -26,6 +26,7 @@
 #include "game/world/run/scene_entry_table.h"
 #include "kit/time.h"
 #include "kit/virtual_input.h"
+#include "tests/support/scene_transition_names.h"
 #include "tests/support/steam_test_double.h"
 #include "tests/support/temp_dir.h"
 
@@ -118,12 +119,14 @@ void WriteStoreFile(const fs::path& file, std::initializer_list<std::pair<const 
     ASSERT_TRUE(store.WriteToFile(file.c_str()));
 }
 
-// Scripted results: each call returns the next value, then the last one.
+using enum SceneTransition;
+
+// Scripted transitions: each call returns the next one, then the last one.
 struct Script {
-    std::vector<int> results;
+    std::vector<SceneTransition> results;
     size_t next = 0;
-    int operator()() {
-        const int r = results.empty() ? 0 : results[std::min(next, results.size() - 1)];
+    SceneTransition operator()() {
+        const SceneTransition r = results.empty() ? Stay : results[std::min(next, results.size() - 1)];
         ++next;
         return r;
     }
@@ -132,13 +135,13 @@ Script menuScript, gameScript, endingScript;
 
 void RecordCalls(SceneEntries& e) {
     e.main_menu = [](DrawField*) {
-        const int r = menuScript();
-        Record("main_menu -> " + std::to_string(r) + " @" + std::to_string(kit::NowUs()));
+        const SceneTransition r = menuScript();
+        Record("main_menu -> " + SceneTransitionName(r) + " @" + std::to_string(kit::NowUs()));
         return r;
     };
     e.game = [](DrawField*) {
-        const int r = gameScript();
-        Record("game -> " + std::to_string(r));
+        const SceneTransition r = gameScript();
+        Record("game -> " + SceneTransitionName(r));
         return r;
     };
     e.playEndingScene = [](DrawField*, StringCode id) {
@@ -146,16 +149,17 @@ void RecordCalls(SceneEntries& e) {
             std::ostringstream s;
             s << "playEndingScene " << std::hex << id;
             Record(s.str());
-            return 0;
+            return Stay;
         }
-        const int r = endingScript();
-        Record("playEndingScene 0 -> " + std::to_string(r));
+        const SceneTransition r = endingScript();
+        Record("playEndingScene 0 -> " + SceneTransitionName(r));
         return r;
     };
     e.gameinit_game = [] { Record("gameinit_game"); };
     e.gameinit_player = [](bool keep) { Record(std::string("gameinit_player ") + (keep ? "true" : "false")); };
     e.gameinit_finalize_and_start = [] { Record("gameinit_finalize_and_start"); };
     e.clearWorlds = [] { Record("clearWorlds"); };
+    e.startTrainingRun = [] { Record("startTrainingRun"); };
     e.startStage = [](int scenario, int stage, int atBoss) {
         Record("startStage " + std::to_string(scenario) + " " + std::to_string(stage) + " " + std::to_string(atBoss));
     };
@@ -186,7 +190,7 @@ TEST_F(MainLoopTest, QuitFromTheMenuFinishesTheFrameAndWritesBothFiles) {
     const ChildRun run = RunChild(dir.path(), 400, [] {
         SceneEntries& e = GetSceneEntries();
         RecordCalls(e);
-        menuScript = {{0, 0, 9001}};
+        menuScript = {{Stay, Stay, Quit}};
         // An achievement pop-up announced in the first frame ages once a
         // frame after the scene; the button prompts asked for in a frame are
         // drawn (the strip slides in) and gone by the next.
@@ -197,8 +201,8 @@ TEST_F(MainLoopTest, QuitFromTheMenuFinishesTheFrameAndWritesBothFiles) {
             }
             Record("pop-up age " + std::to_string(announcer->popups.front().age));
             RecordPrompts();
-            const int r = menuScript();
-            Record("main_menu -> " + std::to_string(r));
+            const SceneTransition r = menuScript();
+            Record("main_menu -> " + SceneTransitionName(r));
             return r;
         };
         return RunWinMain();
@@ -220,7 +224,7 @@ TEST_F(MainLoopTest, QuitFromTheMenuFinishesTheFrameAndWritesBothFiles) {
 TEST_F(MainLoopTest, LoadingLastsASecondAndFramesAreOneSixtiethApart) {
     const ChildRun run = RunChild(dir.path(), 400, [] {
         RecordCalls(GetSceneEntries());
-        menuScript = {{0, 0, 0, 0, 9001}};
+        menuScript = {{Stay, Stay, Stay, Stay, Quit}};
         return RunWinMain();
     });
     ASSERT_EQ(run.exitCode, 0);
@@ -237,27 +241,37 @@ TEST_F(MainLoopTest, LoadingLastsASecondAndFramesAreOneSixtiethApart) {
     for (size_t i = 3; i < stamps.size(); ++i) EXPECT_NEAR(stamps[i] - stamps[i - 1], 16666, 1) << i;
 }
 
-TEST_F(MainLoopTest, SceneResultsSwitchScenesAndRunTheGameSteps) {
+TEST_F(MainLoopTest, SceneTransitionsSwitchScenesAndRunTheGameSteps) {
     struct Case {
         const char* name;
-        std::vector<int> menu, game, ending;
+        std::vector<SceneTransition> menu, game, ending;
         int scenario, character, alternativeFlag;
         std::vector<std::string> expected;  // in this order, after start-up
     };
     // Every script ends back on the menu with a quit, so each run is short.
     const std::vector<Case> cases = {
-        {"new run", {1, 9001}, {0, 1}, {0}, 0, 0, 0,
-         {"main_menu -> 1", "gameinit_game", "gameinit_player false", "gameinit_finalize_and_start", "game -> 0"}},
-        {"tutorial run", {2, 9001}, {0, 1}, {0}, 0, 0, 0,
-         {"main_menu -> 2", "gameinit_game", "gameinit_player false", "gameinit_finalize_and_start", "clearWorlds",
-          "startStage -1 -1 0", "game -> 0"}},
-        {"back to title", {1, 0, 9001}, {1}, {0}, 0, 0, 0, {"game -> 1", "main_menu -> 0"}},
-        {"scenario 101 with the wrong character: no ending, staff roll", {1, 9001}, {2, 0, 1}, {1}, 101, 0, 0,
-         {"game -> 2", "playEndingScene 0 -> 1", "clearWorlds", "startStage 1 999 0", "game -> 0"}},
-        {"scenario 1 ending", {1, 9001}, {2, 1}, {1}, 1, 0, 0, {"game -> 2", "playEndingScene 725cce0849181977"}},
-        {"scenario 2, flag 1", {1, 9001}, {2, 1}, {1}, 2, 1, 1, {"game -> 2", "playEndingScene bf030d674bfebbd6"}},
-        {"scenario 2, flag 2", {1, 9001}, {2, 1}, {1}, 2, 1, 2, {"game -> 2", "playEndingScene 725cfd59bc7c6314"}},
-        {"scenario 101 ending", {1, 9001}, {2, 1}, {1}, 101, 2, 0, {"game -> 2", "playEndingScene bdfe82c380ee3424"}},
+        {"new run", {StartRun, Quit}, {Stay, BackToTitle}, {Stay}, 0, 0, 0,
+         {"main_menu -> StartRun", "gameinit_game", "gameinit_player false", "gameinit_finalize_and_start",
+          "game -> Stay"}},
+        {"tutorial run", {StartRunAtSetStage, Quit}, {Stay, BackToTitle}, {Stay}, 0, 0, 0,
+         {"main_menu -> StartRunAtSetStage", "gameinit_game", "gameinit_player false", "gameinit_finalize_and_start",
+          "clearWorlds", "startStage -1 -1 0", "game -> Stay"}},
+        {"training run", {StartTrainingRun, Quit}, {Stay, BackToTitle}, {Stay}, 0, 0, 0,
+         {"main_menu -> StartTrainingRun", "startTrainingRun", "game -> Stay"}},
+        {"back to title", {StartRun, Stay, Quit}, {BackToTitle}, {Stay}, 0, 0, 0,
+         {"game -> BackToTitle", "main_menu -> Stay"}},
+        {"scenario 101 with the wrong character: no ending, staff roll", {StartRun, Quit},
+         {PlayRunEnding, Stay, BackToTitle}, {StartStaffRoll}, 101, 0, 0,
+         {"game -> PlayRunEnding", "playEndingScene 0 -> StartStaffRoll", "clearWorlds", "startStage 1 999 0",
+          "game -> Stay"}},
+        {"scenario 1 ending", {StartRun, Quit}, {PlayRunEnding, BackToTitle}, {StartStaffRoll}, 1, 0, 0,
+         {"game -> PlayRunEnding", "playEndingScene 725cce0849181977"}},
+        {"scenario 2, flag 1", {StartRun, Quit}, {PlayRunEnding, BackToTitle}, {StartStaffRoll}, 2, 1, 1,
+         {"game -> PlayRunEnding", "playEndingScene bf030d674bfebbd6"}},
+        {"scenario 2, flag 2", {StartRun, Quit}, {PlayRunEnding, BackToTitle}, {StartStaffRoll}, 2, 1, 2,
+         {"game -> PlayRunEnding", "playEndingScene 725cfd59bc7c6314"}},
+        {"scenario 101 ending", {StartRun, Quit}, {PlayRunEnding, BackToTitle}, {StartStaffRoll}, 101, 2, 0,
+         {"game -> PlayRunEnding", "playEndingScene bdfe82c380ee3424"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,7 +311,7 @@ TEST_F(MainLoopTest, SceneResultsSwitchScenesAndRunTheGameSteps) {
 TEST_F(MainLoopTest, FatalSceneResultSkipsTheRestOfTheFrameAndTheFarewell) {
     const ChildRun run = RunChild(dir.path(), 400, [] {
         RecordCalls(GetSceneEntries());
-        menuScript = {{0, -1}};
+        menuScript = {{Stay, Fatal}};
         return RunWinMain();
     });
     EXPECT_EQ(run.exitCode, -1);
@@ -361,12 +375,12 @@ TEST_F(MainLoopTest, HitStopShiftsThePacingBaseSoTheNextFrameIsNotLate) {
     const ChildRun run = RunChild(dir.path(), 1000, [] {
         SceneEntries& e = GetSceneEntries();
         RecordCalls(e);
-        menuScript = {{0, 0, 0, 0, 0, 0, 0, 0, 9001}};
+        menuScript = {{Stay, Stay, Stay, Stay, Stay, Stay, Stay, Stay, Quit}};
         static int32_t hitStop = 0;
         static bool simulating = false;
         static int frame = 0;
         e.main_menu = [](DrawField*) {
-            const int r = menuScript();
+            const SceneTransition r = menuScript();
             ++frame;
             if (frame == 4) hitStop = 50;
             if (frame == 6) {
@@ -374,7 +388,7 @@ TEST_F(MainLoopTest, HitStopShiftsThePacingBaseSoTheNextFrameIsNotLate) {
                 simulating = true;
             }
             if (frame == 7) simulating = false;
-            Record("main_menu -> " + std::to_string(r) + " @" + std::to_string(kit::NowUs()) + " hitstop " +
+            Record("main_menu -> " + SceneTransitionName(r) + " @" + std::to_string(kit::NowUs()) + " hitstop " +
                    std::to_string(hitStop));
             return r;
         };
@@ -412,7 +426,7 @@ TEST_F(MainLoopTest, EconomyLaunchOptionLoadsOnDemand) {
             Record("all " + std::to_string(graph.allLoaded) + " requested " + graph.requestedGroups.ToString());
             RecordPrompts();
             static int frame = 0;
-            return ++frame < 3 ? 0 : 9001;
+            return ++frame < 3 ? Stay : Quit;
         };
         return RunWinMain("-economy");
     });
@@ -450,15 +464,15 @@ TEST_F(MainLoopTest, DebugInputsSlowDownResetAndGoBackToTheTitle) {
             case 9: kit::PushKeyEvent(kResetKey, false); break;
             default: break;
             }
-            const int r = menuFrame == 11 ? 1 : menuFrame > 11 ? 9001 : 0;
-            Record("main_menu -> " + std::to_string(r) + " @" + std::to_string(kit::NowUs()));
+            const SceneTransition r = menuFrame == 11 ? StartRun : menuFrame > 11 ? Quit : Stay;
+            Record("main_menu -> " + SceneTransitionName(r) + " @" + std::to_string(kit::NowUs()));
             return r;
         };
         e.game = [](DrawField*) {
             if (!titleKeyDown) kit::PushKeyEvent(kTitleKey, true);
             titleKeyDown = true;
-            Record("game -> 0");
-            return 0;
+            Record("game -> Stay");
+            return Stay;
         };
         return RunWinMain();
     });
@@ -482,10 +496,10 @@ TEST_F(MainLoopTest, DebugInputsSlowDownResetAndGoBackToTheTitle) {
     EXPECT_EQ(run.events[reset + 1], "gameinit_game");
     EXPECT_EQ(run.events[reset + 2], "gameinit_player false");
     EXPECT_EQ(run.events[reset + 3], "gameinit_finalize_and_start");
-    EXPECT_EQ(run.events[reset + 4].rfind("main_menu -> 0", 0), 0u);
+    EXPECT_EQ(run.events[reset + 4].rfind("main_menu -> Stay", 0), 0u);
     // "debug-back-to-title" held more than 45 frames in the game: the 46th
     // held frame runs the menu instead, which then quits.
-    EXPECT_EQ(run.Count("game -> 0"), 46);
+    EXPECT_EQ(run.Count("game -> Stay"), 46);
     EXPECT_TRUE(run.Has("keydown [`debug-back-to-title`]: 46."));
     EXPECT_EQ(run.Count("keydown [`debug-back-to-title`]"), 1);
 }
@@ -500,7 +514,7 @@ TEST_F(MainLoopTest, MissingFontTextFolderAndSpriteDictionaryDoNotStopTheStartUp
     fs::remove(caseDir.path() / "asset/sprites/spdict.txt");
     const ChildRun run = RunChild(caseDir.path(), 400, [] {
         RecordCalls(GetSceneEntries());
-        menuScript = {{0, 9001}};
+        menuScript = {{Stay, Quit}};
         return RunWinMain();
     });
     EXPECT_EQ(run.exitCode, 0);

@@ -29,9 +29,9 @@ void GameSceneFixture::BindDebugKey(const char* name, int key) {
     InputControl::GetInstance().RegisterDefault(name, key)->current.keyIds[0] = key;
 }
 
-int GameSceneFixture::Frame(int64_t samples) {
+SceneTransition GameSceneFixture::Frame(int64_t samples) {
     Pump(samples);
-    const int result = game().game(&field);
+    const SceneTransition result = game().game(&field);
     for (DrawJobList& list : field.priorities) list.spriteJobs.clear();
     return result;
 }

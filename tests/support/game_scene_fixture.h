@@ -8,6 +8,7 @@
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/scene_transition_names.h"
 #include "tests/support/song_fixture.h"
 
 class GameSceneFixture : public SongFixture {
@@ -25,8 +26,8 @@ protected:
     // A debug game input ("debug-*"), registered and bound to a key.
     static void BindDebugKey(const char* name, int key);
 
-    // One frame of the main loop around GameControl::game; its result.
-    int Frame(int64_t samples = 735);
+    // One frame of the main loop around GameControl::game; its transition.
+    SceneTransition Frame(int64_t samples = 735);
     // The key goes down (up) before the next frame.
     static void Press(int key);
     static void Release(int key);

@@ -3,6 +3,7 @@
 #include "engine/core/cheat_commands.h"
 #include "engine/core/save_file_handler.h"
 #include "game/stages/stage_table.h"
+#include "game/world/debug/cheat_music.h"
 #include "game/world/debug/cheat_scenarios.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/progress/unlock_registry.h"
@@ -17,8 +18,14 @@ void cheatUnlockAllContent(bool silent) {
     for (uint64_t id : UnlockRegistry::GetInstance().order) unlockContent(id, silent);
 }
 
+void addCheatSubmenuEntries(const char* submenu) {
+    addCheatScenarioEntries(submenu);
+    addCheatMusicEntries(submenu);
+}
+
 void FillCheatCommandHooks(CheatCommandHooks& hooks) {
-    hooks.addScenarioEntries = &addCheatScenarioEntries;
+    hooks.addSubmenuEntries = &addCheatSubmenuEntries;
+    hooks.chosenOverrideBgm = &chosenCheatMusic;
     hooks.runStageJumps = &runCheatStageJumps;
     hooks.runEndingCommands = &runCheatEndings;
     hooks.countEverythingPlayed = &countEverythingPlayed;

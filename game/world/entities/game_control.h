@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "engine/core/random_generators.h"
+#include "engine/core/scene_transition.h"
 #include "engine/core/string_code.h"
 #include "game/hud/flower_ring.h"
 #include "game/menus/menu_state.h"
@@ -82,9 +83,9 @@ public:
     World& activeWorld() { return simulating ? *simWorld : *liveWorld; }
 
     void reset();
-    // The in-game scene, once a frame: 1 back to the title, 2 the run reached
-    // its ending, otherwise 0.
-    int game(DrawField* field);
+    // The in-game scene, once a frame: BackToTitle, PlayRunEnding when the
+    // run reached its ending, otherwise Stay.
+    SceneTransition game(DrawField* field);
     // The field's draw pass: background, grid and beat markers, status panel,
     // boss and progress bars, chain, then (unless paused) every live entity
     // through its look, and the fade and pause layers. `pausedPath` is not

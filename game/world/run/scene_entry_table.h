@@ -6,7 +6,7 @@ struct SceneEntries;
 // Fills every entry with the game's real function.
 void FillSceneEntries(SceneEntries& entries);
 
-// Main menu result 3: sets up a training run of the training scenario and
+// StartTrainingRun: sets up a training run of the training scenario and
 // stage chosen in the menu.
 void startTrainingRun();
 // The staff roll's screen transition: starts unless simulating.

@@ -125,11 +125,11 @@ TEST_F(LoadoutPageTest, ConfirmingTheLastPanelStartsTheRunWithTheChoices) {
     EXPECT_TRUE(pages().IsDeactivating(loadoutPage));
 
     // The music fades out linearly over the 20 frames after the confirmation.
-    for (int i = 0; i < 10; ++i) ASSERT_EQ(Frame({kZ}), 0);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(Frame({kZ}), SceneTransition::Stay);
     EXPECT_NEAR(music.volume, 0.5, 1e-9);
-    int result = 0;
-    for (int i = 0; i < 10 && result == 0; ++i) result = Frame({kZ});
-    EXPECT_EQ(result, kMainMenuNormalRun);
+    SceneTransition result = SceneTransition::Stay;
+    for (int i = 0; i < 10 && result == SceneTransition::Stay; ++i) result = Frame({kZ});
+    EXPECT_EQ(result, SceneTransition::StartRun);
     EXPECT_EQ(SoundsOf(kMenuDecideSE).size(), 0u);
     EXPECT_EQ(game().scenario, 1);
     EXPECT_EQ(game().difficulty, 1);
@@ -199,7 +199,7 @@ TEST_F(LoadoutPageTest, AnUnknownCharacterTakesTheFirstCharactersPanelsAndIsLogg
     Frames(12);
     Frame({kZ});
     Frames(12);
-    EXPECT_EQ(Frame({kZ}), 0);
+    EXPECT_EQ(Frame({kZ}), SceneTransition::Stay);
     EXPECT_EQ(state().loadoutStep, 4);
 }
 

@@ -22,6 +22,7 @@
 #include "game/training/training_menu_page.h"
 #include "kit/virtual_input.h"
 #include "tests/support/captured_jobs.h"
+#include "tests/support/scene_transition_names.h"
 #include "tests/support/song_fixture.h"
 
 namespace {
@@ -48,16 +49,16 @@ protected:
 
     // One frame: keys as given, the song moves on, then the menu runs on an
     // emptied field.
-    int Frame(std::initializer_list<int> held = {}, int64_t samples = kFrameSamples) {
+    SceneTransition Frame(std::initializer_list<int> held = {}, int64_t samples = kFrameSamples) {
         ReleaseKeys();
         for (int key : held) kit::PushKeyEvent(key, true);
         Pump(samples);
         ClearJobs(field_);
         return main_menu(&field_);
     }
-    int Frames(int count) {
-        int result = 0;
-        for (int i = 0; i < count && result == 0; ++i) result = Frame();
+    SceneTransition Frames(int count) {
+        SceneTransition result = SceneTransition::Stay;
+        for (int i = 0; i < count && result == SceneTransition::Stay; ++i) result = Frame();
         return result;
     }
     // Past the logo with a skip: the title page live and settled.
@@ -66,11 +67,11 @@ protected:
         menus().logoPhase = kLogoDone;
         menus().openingStarted = true;
         menus().openingState = kOpeningSkipAsked;
-        ASSERT_EQ(Frames(3), 0);
+        ASSERT_EQ(Frames(3), SceneTransition::Stay);
         ASSERT_TRUE(pages().IsActivated(titlePage));
     }
     // Ends the menus with the blackboard as a page would leave it.
-    int Resolve(int frames = 20) {
+    SceneTransition Resolve(int frames = 20) {
         pages().Close(titlePage);
         return Frames(frames);
     }
@@ -128,26 +129,26 @@ TEST_F(MainMenuTest, CancelGoesToExitThenQuits) {
     Frame({kDown});
     Frame();
     EXPECT_EQ(menus().titleCursor, 1);
-    EXPECT_EQ(Frame({kX}), 0);
+    EXPECT_EQ(Frame({kX}), SceneTransition::Stay);
     EXPECT_EQ(menus().titleCursor, 6);
-    EXPECT_EQ(Frame(), 0);
-    EXPECT_EQ(Frame({kX}), 0);
-    EXPECT_EQ(Frames(20), kMainMenuQuit);
+    EXPECT_EQ(Frame(), SceneTransition::Stay);
+    EXPECT_EQ(Frame({kX}), SceneTransition::Stay);
+    EXPECT_EQ(Frames(20), SceneTransition::Quit);
 }
 
 TEST_F(MainMenuTest, OkWithCancelDoesNothing) {
     OpenTitle(1);
-    EXPECT_EQ(Frame({kZ, kX}), 0);
+    EXPECT_EQ(Frame({kZ, kX}), SceneTransition::Stay);
     EXPECT_EQ(menus().titleCursor, 0);
     EXPECT_TRUE(pages().IsActivated(titlePage));
-    EXPECT_EQ(Frames(20), 0);
+    EXPECT_EQ(Frames(20), SceneTransition::Stay);
 }
 
 TEST_F(MainMenuTest, GameStartBeforeTheFirstTutorialStartsIt) {
     OpenTitle(0);
     Frame({kZ});
     EXPECT_EQ(menus().titleEntries[0].state, kEntryLeavingChosen);
-    EXPECT_EQ(Frames(20), kMainMenuTutorialRun);
+    EXPECT_EQ(Frames(20), SceneTransition::StartRunAtSetStage);
     EXPECT_EQ(game().scenario, 0);
     EXPECT_EQ(game().stage, 1);
     EXPECT_EQ(GameStore().GetInt(kTutorialDoneCategory, 0), 1);
@@ -157,15 +158,15 @@ TEST_F(MainMenuTest, ResultsSetUpTheRunAndRequestItsAssets) {
     struct Case {
         int result;  // 99: never written
         int scenario, stage, section, character, difficulty;
-        int want;
+        SceneTransition want;
     };
     const Case cases[] = {
-        {kMenuRequestQuit, 0, 0, 0, 0, 0, kMainMenuQuit},
-        {kMenuRequestTraining, 2, 3, 4, 0, 0, kMainMenuTrainingRun},
-        {kMenuRequestTutorial, 2, 0, 0, 0, 0, kMainMenuTutorialRun},
-        {kMenuRequestTutorial, 1, 0, 0, 0, 0, kMainMenuTutorialRun},
-        {kMenuRequestNormalRun, 2, 0, 0, 1, 3, kMainMenuNormalRun},
-        {99, 1, 0, 0, 0, 2, kMainMenuNormalRun},
+        {kMenuRequestQuit, 0, 0, 0, 0, 0, SceneTransition::Quit},
+        {kMenuRequestTraining, 2, 3, 4, 0, 0, SceneTransition::StartTrainingRun},
+        {kMenuRequestTutorial, 2, 0, 0, 0, 0, SceneTransition::StartRunAtSetStage},
+        {kMenuRequestTutorial, 1, 0, 0, 0, 0, SceneTransition::StartRunAtSetStage},
+        {kMenuRequestNormalRun, 2, 0, 0, 1, 3, SceneTransition::StartRun},
+        {99, 1, 0, 0, 0, 2, SceneTransition::StartRun},
     };
     pages().SetPair(kLoadoutKey, 0x1234, 0x5678);
     for (const Case& c : cases) {
@@ -185,7 +186,7 @@ TEST_F(MainMenuTest, ResultsSetUpTheRunAndRequestItsAssets) {
         pages().SetValue(c.difficulty, kDifficultyKey);
         ASSERT_EQ(Resolve(), c.want) << c.result;
         const GraphControl& g = GraphControl::GetInstance();
-        if (c.want == kMainMenuQuit) {
+        if (c.want == SceneTransition::Quit) {
             EXPECT_EQ(menus().menuState, kMenuSetUp);
             continue;
         }
@@ -194,16 +195,16 @@ TEST_F(MainMenuTest, ResultsSetUpTheRunAndRequestItsAssets) {
         // and so do the menus' where the run goes back to a menu page.
         EXPECT_FALSE(g.requestedGroups.Has(29));
         EXPECT_TRUE(g.requestedGroups.Has(0));
-        EXPECT_EQ(g.requestedGroups.Has(3), c.want != kMainMenuNormalRun);
+        EXPECT_EQ(g.requestedGroups.Has(3), c.want != SceneTransition::StartRun);
         EXPECT_EQ(g.requestPending, 1);
         EXPECT_EQ(g.unloadOthers, 1);
         EXPECT_EQ(g.loadAsync, 1);
-        if (c.want == kMainMenuTrainingRun) {
+        if (c.want == SceneTransition::StartTrainingRun) {
             EXPECT_EQ(game().training, 1);
             EXPECT_EQ(game().trainingScenario, 2);
             EXPECT_EQ(game().trainingStage, 3);
             EXPECT_EQ(game().trainingSection, 4);
-        } else if (c.want == kMainMenuTutorialRun) {
+        } else if (c.want == SceneTransition::StartRunAtSetStage) {
             EXPECT_EQ(game().scenario, 0);
             EXPECT_EQ(game().stage, c.scenario);
             EXPECT_EQ(game().difficulty, 1);
@@ -224,7 +225,7 @@ TEST_F(MainMenuTest, AfterARunTheBlackboardIsEmptyAndTheTitleLiveAtOnce) {
     OpenTitle(1);
     pages().SetPair(kLoadoutKey, 7, 0);
     pages().SetValue(2, kScenarioKey);
-    ASSERT_EQ(Resolve(), kMainMenuNormalRun);
+    ASSERT_EQ(Resolve(), SceneTransition::StartRun);
     EXPECT_STREQ(mainMenuWhereabouts(), "run");
     Frame();
     EXPECT_EQ(menus().menuState, kMenuSetUp);
@@ -243,7 +244,7 @@ TEST_F(MainMenuTest, AfterTrainingTheMenusReopenOnTheTrainingMenu) {
     pages().SetValue(kMenuRequestTraining, kMenuResultKey);
     pages().SetValue(1, kScenarioKey);
     pages().SetValue(1, kStageKey);
-    ASSERT_EQ(Resolve(), kMainMenuTrainingRun);
+    ASSERT_EQ(Resolve(), SceneTransition::StartTrainingRun);
     Frames(20);
     EXPECT_TRUE(pages().IsActivated(trainingMenuPage));
     EXPECT_STREQ(mainMenuWhereabouts(), "menu") << "the title page is not the live one";
@@ -267,7 +268,7 @@ TEST_F(MainMenuTest, ASkipInputDuringTheLogoDropsTheOpening) {
         for (int key : keys) kit::PushKeyEvent(key, true);
         Pump(kFrameSamples);
         ClearJobs(field_);
-        EXPECT_EQ(main_menu(&field_), 0);
+        EXPECT_EQ(main_menu(&field_), SceneTransition::Stay);
         EXPECT_EQ(menus().openingState, kOpeningSkipAsked) << keys[0];
     }
     // One arrow alone is no skip.

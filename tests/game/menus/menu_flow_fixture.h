@@ -22,6 +22,7 @@
 #include "game/world/progress/unlock_registry.h"
 #include "kit/virtual_input.h"
 #include "tests/support/captured_jobs.h"
+#include "tests/support/scene_transition_names.h"
 #include "tests/support/song_fixture.h"
 
 class MenuFlowFixture : public SongFixture {
@@ -46,7 +47,7 @@ protected:
 
     // One frame with exactly these keys down (pressed this frame unless they
     // were already held the frame before).
-    int Frame(std::initializer_list<int> keys = {}) {
+    SceneTransition Frame(std::initializer_list<int> keys = {}) {
         ReleaseUnlisted(keys);
         for (int key : keys) kit::PushKeyEvent(key, true);
         Pump(kFrameSamples);
@@ -55,15 +56,15 @@ protected:
         return main_menu(&field_);
     }
     // Frames with no key down; stops at the first result.
-    int Frames(int count) {
-        int result = 0;
-        for (int i = 0; i < count && result == 0; ++i) result = Frame();
+    SceneTransition Frames(int count) {
+        SceneTransition result = SceneTransition::Stay;
+        for (int i = 0; i < count && result == SceneTransition::Stay; ++i) result = Frame();
         return result;
     }
     // The same keys held through `count` frames.
-    int Hold(std::initializer_list<int> keys, int count) {
-        int result = 0;
-        for (int i = 0; i < count && result == 0; ++i) result = Frame(keys);
+    SceneTransition Hold(std::initializer_list<int> keys, int count) {
+        SceneTransition result = SceneTransition::Stay;
+        for (int i = 0; i < count && result == SceneTransition::Stay; ++i) result = Frame(keys);
         return result;
     }
 
@@ -73,7 +74,7 @@ protected:
         menus().logoPhase = kLogoDone;
         menus().openingStarted = true;
         menus().openingState = kOpeningSkipAsked;
-        ASSERT_EQ(Frames(3), 0);
+        ASSERT_EQ(Frames(3), SceneTransition::Stay);
         ASSERT_TRUE(pages().IsActivated(titlePage));
     }
     void OpenScenarioSelect() {

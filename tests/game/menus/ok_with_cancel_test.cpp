@@ -59,7 +59,7 @@ TEST_F(OkWithCancelTest, DoesNothingOnAnyPage) {
         EXPECT_TRUE(SoundsOf(kMenuCancelSE).empty());
         EXPECT_FALSE(pages().HasValue(kMenuResultKey));
         EXPECT_EQ(menus().loadout.loadoutStep, c.step);
-        EXPECT_EQ(Frames(25), 0);
+        EXPECT_EQ(Frames(25), SceneTransition::Stay);
         EXPECT_TRUE(pages().IsActivated(c.page));
         ProcessManager::GetInstance().Reset();
     }

@@ -83,7 +83,7 @@ TEST_F(PracticePagesTest, ALockedEntryIsSelectableButOkOnlyPlaysDecideThenCancel
     EXPECT_EQ(SoundsOf(kMenuDecideSE).size(), 1u);
     EXPECT_EQ(SoundsOf(kMenuCancelSE).size(), 1u);
     EXPECT_FALSE(pages().HasValue(kMenuResultKey));
-    EXPECT_EQ(Frames(30), 0);
+    EXPECT_EQ(Frames(30), SceneTransition::Stay);
 }
 
 TEST_F(PracticePagesTest, CancelJumpsToBackThenGoesBackThePracticePageWaiting) {
@@ -146,7 +146,7 @@ TEST_F(PracticePagesTest, EachTutorialClosesTheMenusWithItsRun) {
         EXPECT_EQ(Value(kScenarioKey), c.scenario);
         EXPECT_EQ(Value(kUsingCharacterKey), c.character);
         EXPECT_EQ(Value(kMenuResultKey), kMenuRequestTutorial);
-        EXPECT_EQ(Frames(20), kMainMenuTutorialRun);
+        EXPECT_EQ(Frames(20), SceneTransition::StartRunAtSetStage);
         EXPECT_EQ(game().stage, c.stage);
         ProcessManager::GetInstance().Reset();
     }

@@ -68,7 +68,7 @@ TEST_F(ScenarioSelectTest, ALockedSecondScenarioIsASilhouetteWithoutOk) {
     EXPECT_FALSE(pages().HasValue(kScenarioKey));
     EXPECT_FALSE(pages().HasValue(kUsingCharacterKey));
     EXPECT_TRUE(pages().IsActivated(scenarioSelectPage));
-    EXPECT_EQ(Frames(30), 0);
+    EXPECT_EQ(Frames(30), SceneTransition::Stay);
 }
 
 TEST_F(ScenarioSelectTest, TheFirstScenarioOpensTheLoadoutAtOnce) {
@@ -101,7 +101,7 @@ TEST_F(ScenarioSelectTest, TheSecondScenarioStartsItsTutorialUntilItWasPlayed) {
     EXPECT_EQ(Value(kScenarioKey), 2);
     EXPECT_EQ(Value(kUsingCharacterKey), 1);
     EXPECT_NE(pages().GetEntry(loadoutPage)->usability, kPageActivating);
-    EXPECT_EQ(Frames(20), kMainMenuTutorialRun);
+    EXPECT_EQ(Frames(20), SceneTransition::StartRunAtSetStage);
     EXPECT_EQ(game().stage, 2);
     EXPECT_EQ(GameStore().GetInt(kTutorial2DoneCategory, 0), 1);
 

@@ -19,6 +19,7 @@
 #include "game/world/progress/unlock_registry.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/looks_fixture.h"
+#include "tests/support/scene_transition_names.h"
 
 namespace ending_scene_test {
 
@@ -60,9 +61,9 @@ protected:
     }
     void Start(const std::string& script, const std::string& id = "ending-test") {
         ASSERT_NE(Read(script, id), nullptr);
-        ASSERT_EQ(playEndingScene(nullptr, CodeOfAssetName(id)), 0);
+        ASSERT_EQ(playEndingScene(nullptr, CodeOfAssetName(id)), SceneTransition::Stay);
     }
-    int Frame() {
+    SceneTransition Frame() {
         ClearJobs(field_);
         return playEndingScene(&field_, 0);
     }
@@ -70,9 +71,9 @@ protected:
         InputControl::GetInstance().GetGameInput(name)->downFrames = frames;
     }
     // One frame with the advance input pressed.
-    int Press() {
+    SceneTransition Press() {
         SetInput("ok", 1);
-        const int result = Frame();
+        const SceneTransition result = Frame();
         SetInput("ok", 0);
         return result;
     }
@@ -288,10 +289,11 @@ TEST_F(EndingSceneTest, PicturesShiftAndCrossFadeOverADarkenedBottom) {
 TEST_F(EndingSceneTest, AfterEndTheScreenTurnsBlackAndTheEndingReturnsOnTheNinetiethFadeFrame) {
     Start("page-a:X:1\nend:\n");
     Frame();
-    EXPECT_EQ(Press(), 0);
+    EXPECT_EQ(Press(), SceneTransition::Stay);
     std::vector<int> alphas;
-    int frames = 0, result = 0;
-    while (result == 0 && frames < 200) {
+    int frames = 0;
+    SceneTransition result = SceneTransition::Stay;
+    while (result == SceneTransition::Stay && frames < 200) {
         result = Frame();
         ++frames;
         for (const CapturedJob& j : CaptureJobs(field_, kPlainBox))
@@ -301,12 +303,12 @@ TEST_F(EndingSceneTest, AfterEndTheScreenTurnsBlackAndTheEndingReturnsOnTheNinet
     ASSERT_EQ(alphas.size(), 90u);
     EXPECT_LT(alphas[58], 255);
     EXPECT_EQ(alphas[59], 255) << "black by fade frame 60";
-    EXPECT_EQ(Frame(), 1) << "the finished ending is cleared";
+    EXPECT_EQ(Frame(), SceneTransition::StartStaffRoll) << "the finished ending is cleared";
 }
 
 TEST_F(EndingSceneTest, AMissingEndEndsTheWalkAndAnUnknownTypeIsPassedOver) {
     Start("page-a:X:1\nbogus:1:2\nbogus:3:4\nline-a:X:2\n");
-    EXPECT_EQ(Press(), 0);
+    EXPECT_EQ(Press(), SceneTransition::Stay);
     EXPECT_EQ(Slots(), (std::vector<int>{0, 3, -1, -1, -1}));
     EXPECT_NE(Player().endFade, 0) << "the end of the events is the end";
     EXPECT_EQ(log.Count("unknown ending event type"), 1);
@@ -336,7 +338,7 @@ TEST_F(EndingSceneTest, EachEndingAsksForItsSceneGroups) {
         EXPECT_EQ(graph.unloadOthers, 1);
         for (int group : {391, 392}) EXPECT_EQ(graph.requestedGroups.Has(group), group == c.group) << group;
         EXPECT_EQ(graph.requestedGroups.Has(2), c.group != -1);
-        EXPECT_EQ(Frame(), 1) << "no such scene was read";
+        EXPECT_EQ(Frame(), SceneTransition::StartStaffRoll) << "no such scene was read";
     }
 }
 
@@ -347,15 +349,15 @@ TEST_F(EndingSceneTest, TwoEndingsAndThenARunWithoutOneBookTwoClears) {
         Frame();
         Press();
         int frames = 0;
-        while (Frame() == 0 && frames < 200) ++frames;
+        while (Frame() == SceneTransition::Stay && frames < 200) ++frames;
         SoundControl::GetInstance().bgmLayers[0] = BGMLayer{};  // the staff roll stage moves on
     }
     EXPECT_EQ(getScenarioClearCount(1), 2);
-    // Game result 2 in scenario 101 with the first character: no ending is
+    // PlayRunEnding in scenario 101 with the first character: no ending is
     // started, and the main loop's frame finds none set.
     const StringCode none = EndingIdForRun(101, 0);
     EXPECT_EQ(none, 0u);
-    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(Frame(), SceneTransition::StartStaffRoll);
     EXPECT_EQ(getScenarioClearCount(1), 2);
 }
 

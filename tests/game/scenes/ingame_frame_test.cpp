@@ -19,6 +19,7 @@
 #include "game/world/run/game_flow.h"
 #include "game/world/run/section_start.h"
 #include "tests/support/game_scene_fixture.h"
+#include "tests/support/scene_transition_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -55,9 +56,9 @@ protected:
     }
 
     // Pauses with the "pause" key and lets the menu give `result` next.
-    int PauseWith(int result) {
+    SceneTransition PauseWith(int result) {
         Press(kEscape);
-        EXPECT_EQ(Frame(), 0);
+        EXPECT_EQ(Frame(), SceneTransition::Stay);
         Release(kEscape);
         EXPECT_EQ(game().paused, 1);
         scriptPauseMenuResults({result});
@@ -134,7 +135,7 @@ TEST_F(InGameFrameTest, PauseStopsTheSongTheBeatStepAndTheFrameCounter) {
     EXPECT_EQ(game().paused, 1);
     EXPECT_EQ(SoundsOf(StrCode("pause-open")).size(), 1u);
     for (int layer = 0; layer < 2; ++layer) EXPECT_TRUE(Layer(layer).paused) << layer;
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(Frame(735), 0);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(Frame(735), SceneTransition::Stay);
     EXPECT_EQ(game().ingameFrame, frame);
     EXPECT_EQ(game().playbackPosition, position);
     EXPECT_EQ(game().beatClock.beat, 0) << "no missed beats pile up while paused";
@@ -153,9 +154,9 @@ protected:
     }
     static PauseMenuState& menu() { return GameSystems::Current().pauseMenu; }
     static ProcessManager& pages() { return ProcessManager::GetInstance(); }
-    int Tap(int key) {
+    SceneTransition Tap(int key) {
         Press(key);
-        const int result = Frame();
+        const SceneTransition result = Frame();
         Release(key);
         return result;
     }
@@ -167,20 +168,21 @@ protected:
 
 TEST_F(RealPauseMenuTest, ThePageReadsTheFirstPausedFrameAndQuitHandsTwoToTheFrame) {
     PauseByKey();
-    EXPECT_EQ(Tap(kUp), 0);  // the first paused frame: RESUME -> QUIT
+    EXPECT_EQ(Tap(kUp), SceneTransition::Stay);  // the first paused frame: RESUME -> QUIT
     EXPECT_EQ(menu().page.cursor, kPauseRowQuit);
     Tap(kZ);
     Frame();
     ASSERT_TRUE(pages().IsActivated(quitConfirmDialog));
     Tap(kUp);  // NO -> YES
     Press(kZ);
-    int result = 0, frames = 0;
-    while (result == 0 && frames < 60) {
+    SceneTransition result = SceneTransition::Stay;
+    int frames = 0;
+    while (result == SceneTransition::Stay && frames < 60) {
         result = Frame();
         ++frames;
     }
     Release(kZ);
-    EXPECT_EQ(result, 1) << "the frame leaves the run";
+    EXPECT_EQ(result, SceneTransition::BackToTitle) << "the frame leaves the run";
     EXPECT_GT(frames, 20) << "YES is held for more than 20 frames";
     EXPECT_EQ(game().paused, 0);
     // The next pause registers its pages afresh.
@@ -226,19 +228,19 @@ TEST_F(InGameFrameTest, TheSteamOverlaysRequestPausesToo) {
 
 TEST_F(InGameFrameTest, ResumeQuitAndAnUnknownResult) {
     StartStage1();
-    EXPECT_EQ(PauseWith(kPauseResume), 0);
+    EXPECT_EQ(PauseWith(kPauseResume), SceneTransition::Stay);
     EXPECT_EQ(game().paused, 0);
     EXPECT_FALSE(Layer(0).paused);
     EXPECT_TRUE(Layer(0).playing);
 
-    EXPECT_EQ(PauseWith(7), 0);
+    EXPECT_EQ(PauseWith(7), SceneTransition::Stay);
     EXPECT_EQ(game().paused, 1) << "any other result keeps the game paused";
     scriptPauseMenuResults({kPauseResume});
     Frame();
 
     game().backToTitle = 1;
     GraphControl::GetInstance().requestPending = 0;
-    EXPECT_EQ(PauseWith(kPauseQuit), 1);
+    EXPECT_EQ(PauseWith(kPauseQuit), SceneTransition::BackToTitle);
     EXPECT_EQ(game().paused, 0);
     EXPECT_EQ(game().backToTitle, 0);
     EXPECT_EQ(GraphControl::GetInstance().requestPending, 1) << "the title's groups are requested";
@@ -252,7 +254,7 @@ TEST_F(InGameFrameTest, RestartThisStageFromTheSnapshotOrFromStageOne) {
     player().power = 17;
     game().saveStageStartPlayer();
     player().power = 3;
-    EXPECT_EQ(PauseWith(kPauseRestartStage), 0);
+    EXPECT_EQ(PauseWith(kPauseRestartStage), SceneTransition::Stay);
     EXPECT_EQ(game().paused, 0);
     EXPECT_EQ(player().power, 17) << "the snapshot came back";
     EXPECT_EQ(player().prevX, 2) << "sliding from where it stood";
@@ -273,7 +275,7 @@ TEST_F(InGameFrameTest, RestartThisStageFromTheSnapshotOrFromStageOne) {
 TEST_F(InGameFrameTest, RestartBossFightNeedsItsSnapshot) {
     TempDir dir(true);
     StartStage1();
-    EXPECT_EQ(PauseWith(kPauseRestartBoss), 0);
+    EXPECT_EQ(PauseWith(kPauseRestartBoss), SceneTransition::Stay);
     EXPECT_EQ(SoundsOf(StrCode("buzzer")).size(), 1u);
     EXPECT_EQ(game().paused, 0);
     EXPECT_FALSE(Layer(0).paused) << "resumed";
@@ -281,7 +283,7 @@ TEST_F(InGameFrameTest, RestartBossFightNeedsItsSnapshot) {
     player().power = 21;
     game().saveBossStartPlayer();
     player().power = 1;
-    EXPECT_EQ(PauseWith(kPauseRestartBoss), 0);
+    EXPECT_EQ(PauseWith(kPauseRestartBoss), SceneTransition::Stay);
     EXPECT_EQ(player().power, 21);
     EXPECT_EQ(game().sectionStartPending, 1);
     EXPECT_EQ(game().sectionStartRequest.skipMusic, 1) << "the stage restarts at its boss";
@@ -292,13 +294,13 @@ TEST_F(InGameFrameTest, RetryAsksThePracticeScriptToRestartItsSection) {
     StartStage1();
     Entity* script = createSpawner(kPracticeMove, kPracticeLook);
     game().training = 1;
-    EXPECT_EQ(PauseWith(kPauseRetry), 0);
+    EXPECT_EQ(PauseWith(kPauseRetry), SceneTransition::Stay);
     EXPECT_EQ(script->moveWork[15], 2);
     EXPECT_FALSE(Layer(0).paused);
 
     script->moveWork[15] = 0;
     game().training = 0;
-    EXPECT_EQ(PauseWith(kPauseRetry), 0);
+    EXPECT_EQ(PauseWith(kPauseRetry), SceneTransition::Stay);
     EXPECT_EQ(script->moveWork[15], 0) << "only in training";
 }
 
@@ -312,7 +314,7 @@ TEST_F(InGameFrameTest, RestartBossRushStartsPracticeOnTheTitleMusic) {
     player().power = 2;
     player().x = 1;
     createEnemy();
-    EXPECT_EQ(PauseWith(kPauseRestartBossRush), 0);
+    EXPECT_EQ(PauseWith(kPauseRestartBossRush), SceneTransition::Stay);
     EXPECT_EQ(player().power, 30) << "the practice run's snapshot came back";
     EXPECT_EQ(player().x, 0);
     EXPECT_EQ(game().paused, 0);
@@ -451,13 +453,13 @@ TEST_F(InGameFrameTest, DisplayLevelsFollowTheirTransition) {
 TEST_F(InGameFrameTest, BackToTitleAndEndingEndTheScene) {
     game().backToTitle = 1;
     game().training = 1;
-    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(Frame(), SceneTransition::BackToTitle);
     EXPECT_EQ(game().backToTitle, 0);
     EXPECT_TRUE(log.Contains("Going back from practice mode"));
     game().ending = 1;
-    EXPECT_EQ(Frame(), 2);
+    EXPECT_EQ(Frame(), SceneTransition::PlayRunEnding);
     EXPECT_EQ(game().ending, 0);
-    EXPECT_EQ(Frame(), 0);
+    EXPECT_EQ(Frame(), SceneTransition::Stay);
 }
 
 // A spawner's look that counts its draws.

@@ -15,6 +15,7 @@
 #include "engine/media/input_control.h"
 #include "engine/media/steamworks_handler.h"
 #include "game/world/debug/cheat_command_hooks.h"
+#include "game/world/debug/cheat_music.h"
 #include "game/world/debug/cheat_scenarios.h"
 #include "game/world/progress/stage_records.h"
 #include "steam/steam_api.h"

@@ -13,6 +13,7 @@
 #include "engine/core/cheat_menu.h"
 #include "engine/media/input_control.h"
 #include "game/world/debug/cheat_command_hooks.h"
+#include "game/world/debug/cheat_music.h"
 #include "game/world/debug/cheat_scenarios.h"
 #include "kit/input.h"
 #include "kit/time.h"
