@@ -261,6 +261,7 @@ TEST_F(GeneratedTree, TextFilesAreNamedByLanguageAndFollowTheLineFormat) {
 
 TEST_F(GeneratedTree, EveryDictionaryRowLiesInsideItsSheet) {
     int rows = 0;
+    std::map<std::string, std::pair<int, int>> sheetSizes;
     bool header = false;
     for (const auto& line : Lines(ReadAll(root() / "sprites/spdict.txt"))) {
         if (line.empty() || line[0] == '#') continue;
@@ -277,9 +278,15 @@ TEST_F(GeneratedTree, EveryDictionaryRowLiesInsideItsSheet) {
         }
         ASSERT_EQ(f.size(), 19u) << line;
         ASSERT_EQ(f[4].rfind("asset/", 0), 0u) << line;
-        int w = 0, h = 0;
-        std::vector<uint8_t> rgba;
-        ASSERT_EQ(kit::ReadImageFile((root().parent_path() / f[4]).c_str(), &w, &h, &rgba), 0) << f[4];
+        // Thousands of rows share a few dozen sheets: each is decoded once.
+        auto known = sheetSizes.find(f[4]);
+        if (known == sheetSizes.end()) {
+            int w = 0, h = 0;
+            std::vector<uint8_t> rgba;
+            ASSERT_EQ(kit::ReadImageFile((root().parent_path() / f[4]).c_str(), &w, &h, &rgba), 0) << f[4];
+            known = sheetSizes.emplace(f[4], std::pair{w, h}).first;
+        }
+        const auto [w, h] = known->second;
         EXPECT_LE(std::stoi(f[5]) + std::stoi(f[7]), w) << line;
         EXPECT_LE(std::stoi(f[6]) + std::stoi(f[8]), h) << line;
         ++rows;
