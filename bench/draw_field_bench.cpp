@@ -121,7 +121,7 @@ void RunFrames(benchmark::State& state, int sprites, int fast) {
         QueueFrame(scene->field, frame, sprites, fast);
         kit::SetDrawScreen(scene->screenGraph);
         kit::ClearDrawScreen();
-        scene->field.shoot(scene->screen, 10, 32, 0, 0, 0, 1.0, 0);
+        scene->field.shoot(scene->screen, 10, 32, 0, 0, 1.0);
         kit::SetDrawScreen(kit::kBackBuffer);
         kit::ClearDrawScreen();
         kit::SetDrawBlendMode(17, 255);

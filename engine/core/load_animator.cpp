@@ -32,7 +32,7 @@ constexpr int kPremultipliedAlpha = 17;
 
 // A picture queued at priority 0, white, unscaled, anchored by (ox, oy).
 void QueuePicture(DrawField& field, int image, int colour, double x, double y, double ox, double oy) {
-    field.queueGraphJob(image, 0, 0, 0, 0, 0, colour, x, y, 1.0, 1.0, 0.0, ox, oy);
+    field.queueGraphJob(image, colour, x, y, 1.0, 1.0, 0.0, ox, oy);
 }
 
 bool Japanese() { return AppClass::GetInstance().GetLanguage() == StrCode("japanese"); }
@@ -42,7 +42,7 @@ bool Japanese() { return AppClass::GetInstance().GetLanguage() == StrCode("japan
 void ShootInto(DrawField& field, StringCode screen) {
     GraphControl::GetInstance().SelectScreen(screen);
     kit::ClearDrawScreen();
-    field.shoot(screen, 0, 2, 0, 0.0, 0.0, 1.0, 1.0);
+    field.shoot(screen, 0, 2, 0.0, 0.0, 1.0);
     kit::SetDrawScreen(kit::kBackBuffer);
 }
 

@@ -183,26 +183,24 @@ public:
     void queueSpriteFast(uint64_t family, uint64_t id, int priority, int blendMode, int blendParam, int color,
                          double x, double y, double scaleX, double scaleY, double angle, double originX,
                          double originY);
-    void queueString(uint64_t fontFamily, int glyphSpacing, const char* text, int priority, int ignored, double x,
-                     double y, double scaleX, double scaleY, double angle, bool ignoredMirror, bool ignoredFlip,
-                     double originX, double originY, int blendMode, int blendParam, int color);
-    void queueGaugeSprite(uint64_t family, uint64_t ignoredId, int priority, double x, double y, double cutTop,
-                          double cutBottom, double cutLeft, double cutRight, double scaleX, double scaleY,
-                          double angle, bool ignoredMirror, bool ignoredFlip, double originX, double originY,
-                          int ignoredBlendMode, int blendParam, int color, int ignored);
+    void queueString(uint64_t fontFamily, int glyphSpacing, const char* text, int priority, double x,
+                     double y, double scaleX, double scaleY, double angle, double originX, double originY,
+                     int blendMode, int blendParam, int color);
+    void queueGaugeSprite(uint64_t family, int priority, double x, double y, double cutTop, double cutBottom,
+                          double cutLeft, double cutRight, double scaleX, double scaleY, double angle,
+                          double originX, double originY, int blendParam, int color);
     void place_circular(const CircularJob& job);
     // Queued on kEffectPriority, and only while advanced drawing is on.
     void queueEffectJob(const EffectJob& job);
-    void queueGraphJob(int graphHandle, int ignored1, int ignored2, int ignored3, int ignored4, int ignored5,
-                       int color, double x, double y, double scaleX, double scaleY, double angle, double originX,
-                       double originY);
+    void queueGraphJob(int graphHandle, int color, double x, double y, double scaleX, double scaleY,
+                       double angle, double originX, double originY);
     // Where the glyphs of queueString(fontFamily, glyphSpacing, text, ..., x,
     // ..., scaleX, ..., originX, ...) land: one cell after another, each
     // placed by the origin; a byte without a glyph takes the width of its
     // neighbour's cell, as the drawing does. Empty at x when no byte has one.
     TextSpan measureString(uint64_t fontFamily, int glyphSpacing, const char* text, double x, double scaleX,
                            double originX);
-    void queueTextJob(int slot, int priority, int ignored, int blendParam);
+    void queueTextJob(int slot, int priority, int blendParam);
     void queueCompiledRow(int row, int priority, int blendMode, int blendParam);
     void queueCompiledJob(int jobId, int priority, int blendMode, int blendParam, double x, double y, double real1,
                           double real2, double real3);
@@ -212,17 +210,17 @@ public:
     // screen of `screenCode` (0: the current target) and empties them.
     // DrawFamily::DeleteOnly frees the sprite jobs' text slots, compiled rows
     // and primitive entries instead, drawing nothing.
-    void shoot(uint64_t screenCode, unsigned firstPriority, unsigned lastPriority, uint64_t ignored, double offsetX,
-               double offsetY, double scale, double ignoredReal);
+    void shoot(uint64_t screenCode, unsigned firstPriority, unsigned lastPriority, double offsetX,
+               double offsetY, double scale);
 
     // Job executors (draw_job_execution.cpp).
-    int drawSprite(const DrawJob& job, double shootScale, double ignoredReal, bool centre, bool targetUnscaled,
-                   double offsetX, double offsetY);
+    int drawSprite(const DrawJob& job, double shootScale, bool centre, bool targetUnscaled, double offsetX,
+                   double offsetY);
     // drawSprite marked as inside a high-blend draw (the target keeps its alpha).
-    int drawWithAlphaKept(const DrawJob& job, double shootScale, double ignoredReal, bool centre,
-                          bool targetUnscaled, double offsetX, double offsetY);
-    int drawFastJob(const FastDrawJob& job, int ignored, bool targetUnscaled, double offsetX, double offsetY,
-                    double shootScale, double ignoredReal);
+    int drawWithAlphaKept(const DrawJob& job, double shootScale, bool centre, bool targetUnscaled,
+                          double offsetX, double offsetY);
+    int drawFastJob(const FastDrawJob& job, bool targetUnscaled, double offsetX, double offsetY,
+                    double shootScale);
 
     std::string name = "Untitled Drawfield";
     double width = 128.0;
@@ -260,12 +258,12 @@ private:
     bool HasJobs(unsigned firstPriority, unsigned lastPriority) const;
     // The named steps of drawSprite (draw_job_execution.cpp).
     int drawSpriteRecord(GraphControl& graphs, const DrawJob& job, const SpriteInfo& sprite, double scaleX,
-                         double scaleY, double shootScale, double ignoredReal, bool centre, bool targetUnscaled,
-                         double offsetX, double offsetY);
-    int drawScreenSpaceBlend(GraphControl& graphs, const DrawJob& job, double shootScale, double ignoredReal,
-                             bool centre, bool targetUnscaled, double offsetX, double offsetY);
-    int drawHighBlend(const DrawJob& job, double shootScale, double ignoredReal, bool centre, bool targetUnscaled,
-                      double offsetX, double offsetY);
-    int drawGraphBlend(GraphControl& graphs, const DrawJob& job, double shootScale, double ignoredReal, bool centre,
+                         double scaleY, double shootScale, bool centre, bool targetUnscaled, double offsetX,
+                         double offsetY);
+    int drawScreenSpaceBlend(GraphControl& graphs, const DrawJob& job, double shootScale, bool centre,
+                             bool targetUnscaled, double offsetX, double offsetY);
+    int drawHighBlend(const DrawJob& job, double shootScale, bool centre, bool targetUnscaled, double offsetX,
+                      double offsetY);
+    int drawGraphBlend(GraphControl& graphs, const DrawJob& job, double shootScale, bool centre,
                        bool targetUnscaled, double offsetX, double offsetY);
 };

@@ -135,10 +135,10 @@ void drawBossBar(GameControl& g, DrawField* field) {
     prim.PopPriority();
     field->queueSprite(kBossBarCap, 0, kBossBarPriority, 1080.0, yb, 1.0, 1.0, 0.0, true, false, 0.0, 0.5,
                        kBarsBlendPlain, kBarsOpaque, kBarsWhite);
-    field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 0, 210.0, yb + 28.0, 3.0, 3.0, 0.0, false, false,
-                       0.5, 0.5, kBarsBlendAlpha, kBarsOpaque, kBarsBlack);
-    field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 0, 208.0, yb + 26.0, 3.0, 3.0, 0.0, false, false,
-                       0.5, 0.5, kBarsBlendPlain, kBarsOpaque, kBarsWhite);
+    field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 210.0, yb + 28.0, 3.0, 3.0, 0.0, 0.5, 0.5,
+                       kBarsBlendAlpha, kBarsOpaque, kBarsBlack);
+    field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 208.0, yb + 26.0, 3.0, 3.0, 0.0, 0.5, 0.5,
+                       kBarsBlendPlain, kBarsOpaque, kBarsWhite);
     drawBossMarkers(g, field, yb);
     field->setOffset(0.0, 0.0);
 }
@@ -184,10 +184,10 @@ void drawChainCounter(GameControl& g, DrawField* field) {
     char text[16];
     std::snprintf(text, sizeof text, "%3d", g.chainShownValue);
     auto queue = [&](double px, double py, int colour) {
-        field->queueString(kHudFont, 0, text, kChainPriority, 0, px, py, 2.0 * h, 2.0 * h, 0.0, false, false, 0.0,
-                           1.0, kBarsBlendAlpha, kBarsOpaque, colour);
-        field->queueString(kHudFont, 0, "Chain!", kChainPriority, 0, px + 25.0 * h, py, h, h, 0.0, false, false, 0.0,
-                           1.0, kBarsBlendAlpha, kBarsOpaque, colour);
+        field->queueString(kHudFont, 0, text, kChainPriority, px, py, 2.0 * h, 2.0 * h, 0.0, 0.0, 1.0,
+                           kBarsBlendAlpha, kBarsOpaque, colour);
+        field->queueString(kHudFont, 0, "Chain!", kChainPriority, px + 25.0 * h, py, h, h, 0.0, 0.0, 1.0,
+                           kBarsBlendAlpha, kBarsOpaque, colour);
     };
     for (int a = -1; a <= 1; ++a)
         for (int b = -1; b <= 1; ++b)

@@ -252,10 +252,10 @@ void drawCycleText(int cycle, double scale, DrawField* field, double x, double y
     const double ty = y + 50.0 * scale;
     for (int i = -2; i <= 2; i += 2)
         for (int j = -2; j <= 2; j += 2)
-            field->queueString(hud::kGlyphs, 0, text, kPriority, 0, tx + i, ty + j, kTextScale, kTextScale, 0.0,
-                               false, false, 0.0, 1.0, kBlendAlpha, kOpaque, kWhite);
-    field->queueString(hud::kGlyphs, 0, text, kPriority, 0, tx, ty, kTextScale, kTextScale, 0.0, false, false, 0.0,
-                       1.0, kBlendAlpha, kOpaque, kCycleTextColour);
+            field->queueString(hud::kGlyphs, 0, text, kPriority, tx + i, ty + j, kTextScale, kTextScale, 0.0,
+                               0.0, 1.0, kBlendAlpha, kOpaque, kWhite);
+    field->queueString(hud::kGlyphs, 0, text, kPriority, tx, ty, kTextScale, kTextScale, 0.0, 0.0, 1.0,
+                       kBlendAlpha, kOpaque, kCycleTextColour);
 }
 
 // The level's icon (the table's own below the first level), swelling and
@@ -291,10 +291,10 @@ void drawQueueLabel(DrawField* field, const QueueLine& line, double x, double y)
     constexpr int kSpacing = -2;
     // White with the job's alternate-image flag.
     constexpr int kLabelColour = kWhite | kDrawFlagAlternateImage;
-    field->queueString(kQueueGlyphs, kSpacing, line.label, kPriority, 0, x + line.labelDx, y + line.labelDy, 1.0, 1.0,
-                       0.0, false, false, 0.5, 0.5, kBlendPlain, kOpaque, kLabelColour);
-    field->queueString(kQueueGlyphsShade, kSpacing, line.label, kPriority, 0, x + line.labelDx, y + line.labelDy, 1.0,
-                       1.0, 0.0, false, false, 0.5, 0.5, kBlendPlain, kOpaque, 0x000000);
+    field->queueString(kQueueGlyphs, kSpacing, line.label, kPriority, x + line.labelDx, y + line.labelDy, 1.0,
+                       1.0, 0.0, 0.5, 0.5, kBlendPlain, kOpaque, kLabelColour);
+    field->queueString(kQueueGlyphsShade, kSpacing, line.label, kPriority, x + line.labelDx, y + line.labelDy,
+                       1.0, 1.0, 0.0, 0.5, 0.5, kBlendPlain, kOpaque, 0x000000);
 }
 
 void drawQueueName(DrawField* field, const QueueLine& line, StringCode textCode, double x, double y) {

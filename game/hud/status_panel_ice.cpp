@@ -117,10 +117,10 @@ void queueGaugePercent(DrawField* field, const GaugeLine& line, double x, int n)
     }
     // The back layer in blue with the job's alternate-image flag.
     constexpr int kBackColour = 0x0000ff | kDrawFlagAlternateImage;
-    field->queueString(kGaugeGlyphsBack, -1, text, kGaugeTextPriority, 0, textX, line.gaugeY, 2.0, 2.0, 0.0, false,
-                       false, 0.5, 0.5, kIceBlendPlain, kIceOpaque, kBackColour);
-    field->queueString(kGaugeGlyphs, -1, text, kGaugeTextPriority, 0, textX, line.gaugeY, 2.0, 2.0, 0.0, false, false,
-                       0.5, 0.5, kIceBlendPlain, kIceOpaque, 0x99ffff);
+    field->queueString(kGaugeGlyphsBack, -1, text, kGaugeTextPriority, textX, line.gaugeY, 2.0, 2.0, 0.0, 0.5,
+                       0.5, kIceBlendPlain, kIceOpaque, kBackColour);
+    field->queueString(kGaugeGlyphs, -1, text, kGaugeTextPriority, textX, line.gaugeY, 2.0, 2.0, 0.0, 0.5,
+                       0.5, kIceBlendPlain, kIceOpaque, 0x99ffff);
 }
 
 // A circular gauge at (x, gaugeY): `sweep` percent of a turn from `start`
@@ -190,8 +190,8 @@ void drawLevelGauge(DrawField* field, const GaugeLine& line, const Entity& playe
     queueCentredSprite(field, kIceDisc, 0, kGaugePriority, kX, line.gaugeY, 0.8 * s, kIceBlendPlain, 64, 0x00ffff);
     // The partial disc stands cut from the top: 100 % on reaching a level.
     const double percent = 100.0 - 100.0 * (lv - f);
-    field->queueGaugeSprite(kIceDisc, 0, kGaugePriority, kX, line.gaugeY, 100.0 - percent, 0.0, 0.0, 0.0, 0.8 * s,
-                            0.8 * s, 0.0, false, false, 0.5, 0.5, kIceBlendPlain, 120, 0x0000ff, 0);
+    field->queueGaugeSprite(kIceDisc, kGaugePriority, kX, line.gaugeY, 100.0 - percent, 0.0, 0.0, 0.0,
+                            0.8 * s, 0.8 * s, 0.0, 0.5, 0.5, 120, 0x0000ff);
     const uint64_t number = f >= 21.0 ? kTopNumber : static_cast<uint64_t>(std::max(0.0, f));
     const double scale = 0.66 * s;
     for (int i = -1; i <= 1; ++i)

@@ -95,8 +95,8 @@ void drawNullityBar(DrawField* field, const StatusPanelLayout& layout, double pa
     drawSegmentedHPBar(static_cast<int>(kBarX + dx), static_cast<int>(panelY), kHpBarAnchorLeft, layout.frames,
                        static_cast<int>(std::ceil(28.0 * layout.s)), 0, 0, 1, 0, 0, kNullityColour, kNullityColour,
                        kNullityColour, kNullityColour, kNullityColour, kNullityColour, kNullityWidth, 0, 0, 3, true);
-    field->queueString(hud::kGlyphs, 0, "N U L L I T Y", 16, 0, 470.0 + dx, panelY, 2.0, 2.0, 0.0, false, false, 0.5,
-                       0.5, kBlendPlain, kOpaque, kWhite);
+    field->queueString(hud::kGlyphs, 0, "N U L L I T Y", 16, 470.0 + dx, panelY, 2.0, 2.0, 0.0, 0.5, 0.5,
+                       kBlendPlain, kOpaque, kWhite);
     queuePlain(field, StrCode("hud-bar-gloss"), 0, 12, kBarX + dx, panelY, kNullityWidth, layout.s, 0.0, 0.5,
                kBlendPlain, kOpaque, kWhite);
 }
@@ -185,15 +185,15 @@ void queueHudLabel(DrawField* field, StringCode whiteFamily, StringCode tintFami
 
 void queueHudNumber(DrawField* field, const char* text, double x, double y, double scaleX, double scaleY,
                     double originX, int shade) {
-    field->queueString(hud::kDigits, kDigitSpacing, text, kNumberPriority, 0, x, y, scaleX, scaleY, 0.0, false,
-                       false, originX, kNumberOriginY, kBlendPlain, kOpaque, kWhite);
-    field->queueString(hud::kDigitsShade, kDigitSpacing, text, kNumberPriority, 0, x, y, scaleX, scaleY, 0.0, false,
-                       false, originX, kNumberOriginY, kBlendAlpha, kOpaque, shade);
+    field->queueString(hud::kDigits, kDigitSpacing, text, kNumberPriority, x, y, scaleX, scaleY, 0.0, originX,
+                       kNumberOriginY, kBlendPlain, kOpaque, kWhite);
+    field->queueString(hud::kDigitsShade, kDigitSpacing, text, kNumberPriority, x, y, scaleX, scaleY, 0.0,
+                       originX, kNumberOriginY, kBlendAlpha, kOpaque, shade);
 }
 
 void queueHudWord(DrawField* field, const char* text, int priority, double x, double y, double scale, int colour) {
-    field->queueString(hud::kGlyphs, 0, text, priority, 0, x, y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                       kBlendPlain, kOpaque, colour);
+    field->queueString(hud::kGlyphs, 0, text, priority, x, y, scale, scale, 0.0, 0.5, 0.5, kBlendPlain,
+                       kOpaque, colour);
 }
 
 void drawStatusTitleLogo(DrawField* field, const StatusPanelLayout& layout) {
@@ -279,10 +279,10 @@ void queueBonusBadge(DrawField* field, const StatusPanelLayout& layout, const Bo
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j)
             if (i != 0 || j != 0)
-                field->queueString(hud::kGlyphs, 0, text, outlinePriority, 0, place.textX + i, place.textY + j,
-                                   kTextScale, kTextScale, 0.0, false, false, 0.5, 0.5, kBlendPlain, kOpaque, kWhite);
-    field->queueString(hud::kGlyphs, 0, text, centrePriority, 0, place.textX, place.textY, kTextScale, kTextScale, 0.0,
-                       false, false, 0.5, 0.5, kBlendPlain, kOpaque,
+                field->queueString(hud::kGlyphs, 0, text, outlinePriority, place.textX + i, place.textY + j,
+                                   kTextScale, kTextScale, 0.0, 0.5, 0.5, kBlendPlain, kOpaque, kWhite);
+    field->queueString(hud::kGlyphs, 0, text, centrePriority, place.textX, place.textY, kTextScale,
+                       kTextScale, 0.0, 0.5, 0.5, kBlendPlain, kOpaque,
                        LerpColor(0xff9900, 0xff2200, layout.frames, 0.0, 10.0));
 }
 

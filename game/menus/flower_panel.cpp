@@ -52,8 +52,8 @@ constexpr int kFlowerWaitOnLevel = 80;
 constexpr int kFlowerWaitOnLast = 300;
 
 void queueFlowerGlyphs(DrawField* field, int spacing, const char* text, double x, double y) {
-    field->queueString(kFlowerPreviewGlyphs, spacing, text, kFlowerPreviewPriority, 0, x, y, kFlowerGlyphScale,
-                       kFlowerGlyphScale, 0.0, false, false, 0.0, 0.0, kFlowerBlend, kFlowerOpaque, kFlowerBlack);
+    field->queueString(kFlowerPreviewGlyphs, spacing, text, kFlowerPreviewPriority, x, y, kFlowerGlyphScale,
+                       kFlowerGlyphScale, 0.0, 0.0, 0.0, kFlowerBlend, kFlowerOpaque, kFlowerBlack);
 }
 
 void drawFlowerLevelText(DrawField* field, StringCode text, double x, double y, bool current) {

@@ -122,8 +122,8 @@ void queueSystemText(DrawField* field, StringCode code, double x, double y, int 
 
 void queueGlyphText(DrawField* field, const char* text, double x, double y, double scale, int colour, double alpha,
                     double originX = 0.0) {
-    field->queueString(kSpriteGlyphFont, 0, text, kGameOverDrawPriority, 0, x, y, scale, scale, 0.0, false, false,
-                       originX, 0.5, kGameOverBlendUsual, static_cast<int>(alpha * kGameOverOpaque), colour);
+    field->queueString(kSpriteGlyphFont, 0, text, kGameOverDrawPriority, x, y, scale, scale, 0.0, originX,
+                       0.5, kGameOverBlendUsual, static_cast<int>(alpha * kGameOverOpaque), colour);
 }
 
 void queueGameOverSprite(DrawField* field, StringCode family, StringCode id, double x, double y, double scale,
@@ -137,8 +137,8 @@ void drawTitles(DrawField* field, const GameOverView& v) {
     const bool rush = bossRushView(v);
     const double titleY = EaseSmoothstep(v.f, kGameOverMenuFrom, kGameOverMenuTo, -60, rush ? 170 : 240, true, true);
     field->setShake(true, 2.0, 0.15);
-    field->queueString(kSpriteGlyphFont, 0, "Game Over", kGameOverDrawPriority, 0, 640, titleY + v.offset, 4.0, 4.0,
-                       0.0, false, false, 0.5, 0.5, kGameOverBlendUsual, kGameOverOpaque, kGameOverWhite);
+    field->queueString(kSpriteGlyphFont, 0, "Game Over", kGameOverDrawPriority, 640, titleY + v.offset, 4.0,
+                       4.0, 0.0, 0.5, 0.5, kGameOverBlendUsual, kGameOverOpaque, kGameOverWhite);
     field->setShake(false, 2.0, 0.15);
     const double subY = EaseSmoothstep(v.f, kGameOverMenuFrom, kGameOverMenuTo, -60, rush ? 425 : 280, true, true);
     auto* text = static_cast<tt::textframe*>(

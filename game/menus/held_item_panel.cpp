@@ -128,8 +128,8 @@ void drawHeldName(DrawField* field, StringCode name, double slide) {
 void drawHeldTypeLabel(DrawField* field, const char* label, double slide) {
     const double y = heldTimeline(slide, kHeldOffScreenY, 272, kHeldOffScreenY);
     auto queue = [&](double x, double labelY, int colour) {
-        field->queueString(kSpriteGlyphFont, 0, label, kHeldTextPriority, 0, x, labelY, kHeldLabelScale,
-                           kHeldLabelScale, 0.0, false, false, 0.5, 0.5, kHeldBlend, kHeldOpaque, colour);
+        field->queueString(kSpriteGlyphFont, 0, label, kHeldTextPriority, x, labelY, kHeldLabelScale,
+                           kHeldLabelScale, 0.0, 0.5, 0.5, kHeldBlend, kHeldOpaque, colour);
     };
     for (int dx = -1; dx <= 2; ++dx) {
         for (int dy = -1; dy <= 2; ++dy) queue(kHeldLabelX + dx, y + dy, kHeldBlack);

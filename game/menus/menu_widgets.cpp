@@ -36,8 +36,8 @@ int blend(double v) { return static_cast<int>(v); }
 
 void queueGlyphs(DrawField* field, const char* text, double x, double y, double scale, int blendValue, int colour,
                  int priority) {
-    field->queueString(kSpriteGlyphFont, 0, text, priority, 0, x, y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                       kBlendPlain, blendValue, colour);
+    field->queueString(kSpriteGlyphFont, 0, text, priority, x, y, scale, scale, 0.0, 0.5, 0.5, kBlendPlain,
+                       blendValue, colour);
 }
 
 // The open entry's description line at the bottom of the screen.

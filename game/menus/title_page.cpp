@@ -347,7 +347,7 @@ void drawVersionText(DrawField* field, int alpha) {
     const int width = fonts.getTextWidth(font, "%s", version);
     fonts.beginQueuedText();
     const int slot = fonts.printText(font, kVersionRight - width, 20, 0x330000, kWhite, "%s", version);
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kVersionPriority, 0, alpha);
+    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kVersionPriority, alpha);
     fonts.endQueuedText();
 }
 }  // namespace

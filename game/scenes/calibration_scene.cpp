@@ -88,8 +88,8 @@ void drawSystemText(DrawField* field, int priority, StringCode code, double x, d
 void drawOffsetLine(DrawField* field, int priority, double y, const char* format, int64_t value) {
     char text[512];
     FormatBuffer512(text, format, static_cast<long long>(value));
-    field->queueString(kGlyphFamily, -2, text, priority, 0, 527.0, y, 3.0, 3.0, 0.0, false, false, 0.5, 0.5,
-                       kBlendAlpha, 255, kOffsetLineColour);
+    field->queueString(kGlyphFamily, -2, text, priority, 527.0, y, 3.0, 3.0, 0.0, 0.5, 0.5, kBlendAlpha, 255,
+                       kOffsetLineColour);
 }
 
 // Halves away from zero: -2.5 is -3.

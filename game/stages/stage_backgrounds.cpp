@@ -142,11 +142,11 @@ void drawScrollingLayer(DrawField* field, double x0, double x1, double y0, doubl
     using namespace stage_bg;
     queueFinishingHaze(field, hazePeriod, frame);
     queueFinishingPattern(field, x0, x1, y0, y1, patternPeriod, frame);
-    field->shoot(kHazeScreen, kHazePriority, kHazePriority, 0, 0.0, 0.0, 1.0, 0.0);
-    field->shoot(kPatternScreen, kPatternPriority, kPatternPriority, 0, 0.0, 0.0, 1.0, 0.0);
+    field->shoot(kHazeScreen, kHazePriority, kHazePriority, 0.0, 0.0, 1.0);
+    field->shoot(kPatternScreen, kPatternPriority, kPatternPriority, 0.0, 0.0, 1.0);
     queueFinishingBlends(field, strength);
     // The layers, then the two blends composited over them.
-    field->shoot(kComposedScreen, kLayerPriority, kFinishingBlendPriority, 0, 0.0, 0.0, 1.0, 0.0);
+    field->shoot(kComposedScreen, kLayerPriority, kFinishingBlendPriority, 0.0, 0.0, 1.0);
     field->queueSprite(DrawFamily::Screen, kComposedScreen, kComposedPriority, 0.0, 0.0, 1.0, 1.0, 0.0, false, false,
                        0.0, 0.0, kBlendAlpha, kOpaque, kWhite);
 }

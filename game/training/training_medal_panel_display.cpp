@@ -108,12 +108,12 @@ void medalDrawOutlined(DrawField* field, const char* text, double x, double y, d
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             if (dx == 0 && dy == 0) continue;
-            field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority, 0, x + dx, y + dy, scale, scale, 0.0,
-                               false, false, originX, 0.5, kMedalDrawBlend, alpha, edge);
+            field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority, x + dx, y + dy, scale, scale,
+                               0.0, originX, 0.5, kMedalDrawBlend, alpha, edge);
         }
     }
-    field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority, 0, x, y, scale, scale, 0.0, false, false,
-                       originX, 0.5, kMedalDrawBlend, alpha, colour);
+    field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority, x, y, scale, scale, 0.0, originX, 0.5,
+                       kMedalDrawBlend, alpha, colour);
 }
 
 const BossSection* medalDrawRow(const TrainingSettings& s) {
@@ -234,8 +234,8 @@ void drawTrainingListMedalFoot(const TrainingMenuScreen& menu, DrawField* field,
         medalDrawIcon(field, m, left + kListFootIconDx[m], y, kMedalIconScale, kMedalDrawWhite, alpha);
         char text[24];
         std::snprintf(text, sizeof text, "%3d/%3d", counts[m + 1], counts[0]);
-        field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority + 4, 0, left + kListFootTextDx[m], y, 2.0,
-                           2.0, 0.0, false, false, 0.0, 0.5, kMedalDrawBlend, alpha, kMedalDrawBlack);
+        field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority + 4, left + kListFootTextDx[m], y,
+                           2.0, 2.0, 0.0, 0.0, 0.5, kMedalDrawBlend, alpha, kMedalDrawBlack);
     }
 }
 

@@ -194,8 +194,8 @@ LabelSpot labelSpot(int row, int g) {
 }
 
 void queueLabel(DrawField* field, const char* text, double x, double y, int alpha, int colour) {
-    field->queueString(kSpriteGlyphFont, 0, text, kLabelPriority, 0, x, y, kLabelScale, kLabelScale, 0.0, false,
-                       false, 0.0, 0.5, kLayoutBlendSprite, alpha, colour);
+    field->queueString(kSpriteGlyphFont, 0, text, kLabelPriority, x, y, kLabelScale, kLabelScale, 0.0, 0.0,
+                       0.5, kLayoutBlendSprite, alpha, colour);
 }
 
 void drawGridLabels(const TrainingMenuScreen& menu, DrawField* field, double pageAlpha) {
@@ -308,7 +308,7 @@ void drawHeaderBars(const TrainingMenuScreen& menu, DrawField* field) {
 void queueQuestionLine(DrawField* field, StringCode font, int x, int y, int colour, const char* text) {
     FontControl& fonts = FontControl::GetInstance();
     const int slot = fonts.printMultilineText(font, x, y, kQuestionLineStep, colour, kLayoutWhite, "%s", text);
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kQuestionPriority, 0, 255);
+    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kQuestionPriority, 255);
 }
 
 // The question, eased in with the grid slide's second half; its half width.

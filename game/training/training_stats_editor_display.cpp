@@ -93,12 +93,12 @@ void statsDrawText(const StatsDrawCell& c, const std::string& text, double x, do
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             if (dx == 0 && dy == 0) continue;
-            c.field->queueString(kSpriteGlyphFont, 0, text.c_str(), kStatsDrawPriority, 0, x + dx, y + dy, scale,
-                                 scale, 0.0, false, false, originX, 1.0, kStatsDrawBlend, c.alpha, kStatsDrawBlack);
+            c.field->queueString(kSpriteGlyphFont, 0, text.c_str(), kStatsDrawPriority, x + dx, y + dy, scale,
+                                 scale, 0.0, originX, 1.0, kStatsDrawBlend, c.alpha, kStatsDrawBlack);
         }
     }
-    c.field->queueString(kSpriteGlyphFont, 0, text.c_str(), kStatsDrawPriority, 0, x, y, scale, scale, 0.0, false,
-                         false, originX, 1.0, kStatsDrawBlend, c.alpha, colour);
+    c.field->queueString(kSpriteGlyphFont, 0, text.c_str(), kStatsDrawPriority, x, y, scale, scale, 0.0,
+                         originX, 1.0, kStatsDrawBlend, c.alpha, colour);
 }
 
 std::string statsDrawFormat(const char* format, long long value) {
@@ -235,8 +235,9 @@ void drawTrainingStatsEditor(TrainingMenuScreen& menu, DrawField* field) {
     for (int row = 0; row < n; ++row) {
         double x = 0, y = 0;
         trainingStatLabelSpot(row, menu.slides.grid.Get(), &x, &y);
-        field->queueString(kSpriteGlyphFont, 0, kStatRowLabels[s][row], kStatsDrawPriority, 0, x, y, kStatsLabelScale,
-                           kStatsLabelScale, 0.0, false, false, 0.0, 0.5, kStatsDrawBlend, alpha, kStatsDrawBlack);
+        field->queueString(kSpriteGlyphFont, 0, kStatRowLabels[s][row], kStatsDrawPriority, x, y,
+                           kStatsLabelScale, kStatsLabelScale, 0.0, 0.0, 0.5, kStatsDrawBlend, alpha,
+                           kStatsDrawBlack);
         int colour = kStatsDrawWhite;
         if (row == edited) colour = statsDrawMix(kStatsDrawWhite, kStatsEditedColour, t);
         else if (grid && row == menu.cursor) colour = statsDrawMix(kStatsDrawWhite, kStatsCursorColour, t);

@@ -41,8 +41,8 @@ constexpr int kMarkerAlpha = 200;
 constexpr double kEarlyScoreDeadZone = 0.1;
 
 void queueText(DrawField& field, double x, double y, int alpha, int colour, const char* text) {
-    field.queueString(kGlyphFamily, kGlyphSpacing, text, kPriority, 0, x, y, kTextScale, kTextScale, 0.0, false,
-                      false, 0.5, 0.5, kBlendAlpha, alpha, colour);
+    field.queueString(kGlyphFamily, kGlyphSpacing, text, kPriority, x, y, kTextScale, kTextScale, 0.0, 0.5,
+                      0.5, kBlendAlpha, alpha, colour);
 }
 
 void queueRow(DrawField& field, int y, int32_t turn, const ReplayTurn& t) {

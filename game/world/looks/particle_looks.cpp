@@ -539,8 +539,8 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
         const double f = 8.0 - 6.6 * easeOutUnit(c / 16.0);
         const uint64_t font = c % 4 > 1 ? kNumberFontDamage : kNumberFontPlayer;
         std::snprintf(text, sizeof text, "%d", v);
-        field->queueString(font, 0, text, 20, 0, x, y, 0.5 * f, 0.5 * f, 0.0, false, false, 0.5, 0.5, kBlendNormal,
-                           alpha, kWhite);
+        field->queueString(font, 0, text, 20, x, y, 0.5 * f, 0.5 * f, 0.0, 0.5, 0.5, kBlendNormal, alpha,
+                           kWhite);
         return 0;
     }
     y += c < 7.5 ? -45.0 * easeOutUnit(c / 7.5) : -45.0 + 45.0 * easeInUnit((c - 7.5) / 7.5);
@@ -557,8 +557,8 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
             y += randomIn(-1, 1);
         }
         std::snprintf(text, sizeof text, "%d", v);
-        field->queueString(kNumberFontDamage, 0, text, priority, 0, x, y, 0.5 * f, 0.5 * f, 0.0, false, false, 0.5,
-                           0.5, kBlendNormal, alpha, kWhite);
+        field->queueString(kNumberFontDamage, 0, text, priority, x, y, 0.5 * f, 0.5 * f, 0.0, 0.5, 0.5,
+                           kBlendNormal, alpha, kWhite);
         return 0;
     }
     // Player damage and healing, in thousandths: whole points, then two
@@ -566,14 +566,13 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
     const uint64_t font = kind == kDamageNumberKindPlayer ? kNumberFontPlayer : kNumberFontHeal;
     const int priority = kind == kDamageNumberKindPlayer ? 20 : 21;
     std::snprintf(text, sizeof text, "%d", v / 1000);
-    field->queueString(font, 0, text, priority, 0, x, y, 0.6, 0.6, 0.0, false, false, 0.5, 0.5, kBlendNormal, alpha,
-                       kWhite);
+    field->queueString(font, 0, text, priority, x, y, 0.6, 0.6, 0.0, 0.5, 0.5, kBlendNormal, alpha, kWhite);
     if (v % 1000 > 10) {
-        field->queueString(font, 0, ".", priority, 0, x + 14.0, y + 3.0, 0.4, 0.4, 0.0, false, false, 0.5, 0.5,
-                           kBlendNormal, alpha, kWhite);
+        field->queueString(font, 0, ".", priority, x + 14.0, y + 3.0, 0.4, 0.4, 0.0, 0.5, 0.5, kBlendNormal,
+                           alpha, kWhite);
         std::snprintf(text, sizeof text, "%02d", (v % 1000) / 10);
-        field->queueString(font, -2, text, priority, 0, x + 20.0, y + 3.0, 0.4, 0.4, 0.0, false, false, 0.5, 0.5,
-                           kBlendNormal, alpha, kWhite);
+        field->queueString(font, -2, text, priority, x + 20.0, y + 3.0, 0.4, 0.4, 0.0, 0.5, 0.5, kBlendNormal,
+                           alpha, kWhite);
     }
     return 0;
 }
