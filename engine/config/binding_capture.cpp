@@ -7,6 +7,7 @@
 #include "engine/config/input_configurator.h"
 #include "engine/core/easing.h"
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/input_control.h"
 
@@ -37,7 +38,6 @@ constexpr int kWaitingCycle = 30;
 constexpr int kDeleteColour = 0xFF4444;
 constexpr int kEditedColour = 0xFFCC00;
 constexpr int kConflictColour = 0xFF00FF;
-constexpr int kBlack = 0x000000;
 constexpr int kBlendIcon = 17;
 
 double Wave(int frame, double period) { return std::sin(frame * std::numbers::pi / period); }

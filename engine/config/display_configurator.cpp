@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/font_control.h"
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
@@ -94,13 +95,9 @@ constexpr int kScrollLead = 3;
 constexpr double kConfirmPanelHalfHeight = 80.0;
 constexpr double kConfirmHighlightOpacity = 0.33;
 constexpr double kHoldBarOpacity = 0.6;
-constexpr int kBlack = 0;
 
 const char* const kLogSource = "DisplayConfigurator::DisplayRootMenu";
 
-double Clamp01(double x) {
-    return std::clamp(x, 0.0, 1.0);
-}
 double Smoothstep(double x) {
     const double t = Clamp01(x);
     return t * t * (3.0 - 2.0 * t);

@@ -1,6 +1,7 @@
 #include "engine/core/load_animator.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/look_basics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,6 @@ constexpr int kInitFadeFrames = 20;
 constexpr int kInitFadeTarget = 21;
 constexpr int kIngameFadeFrames = 8;
 constexpr int kDimFrames = 256;
-constexpr int kWhite = 0xffffff;
 constexpr int kPremultipliedAlpha = 17;
 
 // A picture queued at priority 0, white, unscaled, anchored by (ox, oy).

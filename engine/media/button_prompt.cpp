@@ -1,6 +1,7 @@
 #include "engine/media/button_prompt.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/look_basics.h"
 
 #include <algorithm>
 
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kBlendAlpha = 17;
-constexpr int kWhite = 0xffffff;
 // The strip eases towards the width of the fresh prompts (plus a margin)
 // while there are any, and away below its hiding point otherwise.
 constexpr double kShowMargin = 5.0;
@@ -38,8 +38,6 @@ struct LabelGroup {
     int32_t maxLife = 0;
     double width = 0.0;  // the label text's
 };
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 int Alpha(int32_t life) { return static_cast<int>(255.0 * Clamp01(static_cast<double>(life))); }
 

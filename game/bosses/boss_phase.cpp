@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/stage_hud.h"
@@ -35,8 +36,6 @@ constexpr int kBulletAttackLevel = 1;
 constexpr double kBossGlideFrames = 7.0;
 constexpr int kBossPriority = 11;
 constexpr int kPlainBlend = 17;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kHpBarClearance = 60;
 constexpr int kDefeatAngleReal = 12;
 
@@ -313,7 +312,7 @@ ScreenPoint bossDrawnPosition(const Entity& boss) {
 
 double bossHopOffset(int frame) {
     if (frame < kHopRiseFrames) return -kHopHeight * easeOutUnit(frame / static_cast<double>(kHopRiseFrames));
-    const double u = clamp01((frame - kHopRiseFrames) / kHopFallFrames);
+    const double u = Clamp01((frame - kHopRiseFrames) / kHopFallFrames);
     return -kHopHeight + kHopHeight * u * u;
 }
 
@@ -321,8 +320,8 @@ void drawBossAura(Entity* boss, DrawField* field, StringCode auraFamily, double 
     int32_t& frames = boss->animWork[kAuraWordFrames];
     if ((boss->flags & kEntityGuarded) == 0) ++frames;
     if (frames <= 0) return;
-    const double a = kAuraAlpha * clamp01(frames / kAuraFadeFrames);
-    const double t = clamp01(frame / kAuraTurnFrames);
+    const double a = kAuraAlpha * Clamp01(frames / kAuraFadeFrames);
+    const double t = Clamp01(frame / kAuraTurnFrames);
     const double turn = (3.0 - 2.0 * t) * t * t;
     for (const BossAuraRing& ring : kBossAuraRings) {
         field->queueSprite(auraFamily, 0, kAuraPriority, x, y, ring.scale, ring.scale, ring.turn * turn, false, false,

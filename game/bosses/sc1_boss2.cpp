@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/bosses/boss_patterns.h"
@@ -440,8 +441,6 @@ constexpr int kBitCorePriority = 11;
 constexpr int kPlainBlend = 17;
 constexpr int kAddBlend = 2;
 constexpr int kAlphaBlend = 1;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kCyan = 0x00FFFF;
 constexpr int kGrey = 0x808080;
 
@@ -467,7 +466,7 @@ int lerpColor(int from, int to, double t) {
     for (int shift = 0; shift <= 16; shift += 8) {
         const int a = (from >> shift) & 0xFF;
         const int b = (to >> shift) & 0xFF;
-        out |= static_cast<int>(a + (b - a) * clamp01(t)) << shift;
+        out |= static_cast<int>(a + (b - a) * Clamp01(t)) << shift;
     }
     return out;
 }
@@ -491,11 +490,11 @@ int32_t drawStar(Entity* star, DrawField* field, int priority) {
 // The bit about to burst trembles, swells and fades; f and a are its size factor and aura alpha.
 bool aboutToBurst(const Entity* bit, int frame, double& x, double& f, double& a) {
     if (bit->moveWork[kBitWordState] != kBitAboutToBurst) return false;
-    const double u = clamp01(frame / 36.0);
+    const double u = Clamp01(frame / 36.0);
     const double pi = std::numbers::pi;
     x += 12.0 * (1.0 - u) * std::cos(8.0 * pi * u + 8.0 * pi * u * u);
-    f = 1.0 + 3.0 * smooth(clamp01(frame / 25.0));
-    a *= 1.0 - clamp01(frame / 32.0);
+    f = 1.0 + 3.0 * smooth(Clamp01(frame / 25.0));
+    a *= 1.0 - Clamp01(frame / 32.0);
     return true;
 }
 
@@ -528,8 +527,8 @@ int32_t ap_shieldBits(Entity* bit, DrawField* field) {
     double angle = 3.33 * turns;
     if (bit->hp <= 0) ++bit->animWork[10];
     knockoutFlight(bit, at.x, at.y, angle, 17, 18, 19, 15, 16, 17, 18, 19);
-    double a = kAuraAlpha * clamp01(turns / kAuraFadeFrames);
-    const double s = smooth(clamp01(frame / kAuraTurnFrames));
+    double a = kAuraAlpha * Clamp01(turns / kAuraFadeFrames);
+    const double s = smooth(Clamp01(frame / kAuraTurnFrames));
     double f = 1.0;
     const bool blinking = aboutToBurst(bit, frame, at.x, f, a);
     const int colour = lerpColor(kWhite, kGrey, bit->animWork[10] / 16.0);

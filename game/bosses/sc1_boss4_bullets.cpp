@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 
 #include "engine/media/draw_field.h"
@@ -44,8 +45,6 @@ constexpr int kVerticalLaserStep = 3;
 constexpr int kStraightTalismanColumn = 9;
 
 constexpr int kAlphaBlend = 1;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 
 // A pose of 0: no warning drawn.
 constexpr int32_t kNoWarning = 0;
@@ -274,7 +273,8 @@ void drawTurnedBehindYou(Entity* bullet, ScreenPoint at, DrawField* field) {
     if (c < kFlashSteadyFrames || c % kFlashBlinkCycle < kFlashBlinkCycle / 2) {
         const ScreenPoint flash = cellScreenPosition(w[kBehindLookTurnX], w[kBehindLookTurnY]);
         const double scale = kFlashScaleStart + kFlashScaleGrowth * easeOutUnit(c / kFlashGrowFrames);
-        const int param = static_cast<int>(kOpaque - kOpaque * clamp01((c - kFlashSteadyFrames) / kFlashFadeFrames));
+        const int param =
+            static_cast<int>(kOpaque - kOpaque * Clamp01((c - kFlashSteadyFrames) / kFlashFadeFrames));
         field->queueSprite(kGaepelFlashFamily, 0, kFlashPriority, flash.x, flash.y, scale, scale, 0.0, false, false,
                            0.5, 0.5, kAlphaBlend, param, kWhite);
     }

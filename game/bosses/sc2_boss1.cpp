@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/bosses/boss_patterns.h"
@@ -389,8 +390,6 @@ constexpr int kBulletPriority = 10;
 constexpr int kFastShardPriority = 11;
 constexpr int kPlainBlend = 17;
 constexpr int kGlowBlend = 18;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 
 constexpr int kWinWordFrames = 13;
 
@@ -435,7 +434,7 @@ ScreenPoint easedOver(const Entity& e, int frames) {
 // The bob of a beat: up over 3.5 frames, down over the next 3.5.
 double bob(double height, int frame) {
     if (frame < kBobHalf) return -height * easeOutUnit(frame / kBobHalf);
-    const double u = clamp01((frame - kBobHalf) / kBobHalf);
+    const double u = Clamp01((frame - kBobHalf) / kBobHalf);
     return -height + height * u * u;
 }
 
@@ -448,7 +447,7 @@ StringCode poseSprite(Entity* boss, int frame, double& offset) {
     else if (pose != kDorenaDefeated && pose != kDorenaNoPose) offset = bob(kStandBob, frame);
     if (pose == kDorenaWin) {
         const int n = ++boss->animWork[kWinWordFrames];
-        offset = n <= kWinLiftFrames ? -kWinLift * clamp01((std::sin(n * kWinWave) + 0.2) / 1.2) : 0.0;
+        offset = n <= kWinLiftFrames ? -kWinLift * Clamp01((std::sin(n * kWinWave) + 0.2) / 1.2) : 0.0;
         return kDorenaWin;
     }
     boss->animWork[kWinWordFrames] = 0;
@@ -514,7 +513,7 @@ int32_t ap_frozen_floor(Entity* floor, DrawField* field) {
     }
     const ScreenPoint at = easedOver(*floor, 5);
     const bool firstTurn = floor->moveWork[kFloorWordTurns] <= 1;
-    const double grow = firstTurn ? clamp01(frameNow() / 3.0) : 1.0;
+    const double grow = firstTurn ? Clamp01(frameNow() / 3.0) : 1.0;
     for (int i = 0; i < kFloorShards; ++i) {
         const double scale = floor->animWorkReal[kFloorScaleSlot + i] * grow;
         field->queueSprite(kFrozenFloorShardFamily, 0, kBulletPriority, at.x + floor->animWork[kFloorDxSlot + i],

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/bosses/sc2_boss2.h"
 #include "game/hud/hp_bar.h"
@@ -59,8 +60,6 @@ constexpr int kTrioDefeatPriority = 11;
 constexpr int kTrioBodyPriority = 12;
 constexpr int kTrioAddBlend = 2;
 constexpr int kTrioPlainBlend = 17;
-constexpr int kTrioOpaque = 255;
-constexpr int kTrioWhite = 0xFFFFFF;
 constexpr int kTrioHpBarClearance = 50;
 
 // The defeat flies at full width near the middle of the field, else less.
@@ -75,14 +74,14 @@ GameControl& trioDrawGame() {
 }
 
 double trioSmoothstep(double t) {
-    t = clamp01(t);
+    t = Clamp01(t);
     return (3.0 - 2.0 * t) * t * t;
 }
 
 // The beat's bounce: up over 3.5 frames, down over as many, landing at frame 7.
 double trioBounce(double frame, double height) {
     if (frame < kBounceFrames) return -height * easeOutUnit(frame / kBounceFrames);
-    const double fall = clamp01((frame - kBounceFrames) / kBounceFrames);
+    const double fall = Clamp01((frame - kBounceFrames) / kBounceFrames);
     return height * fall * fall - height;
 }
 
@@ -128,7 +127,7 @@ void drawTrioDefeat(int index, Entity* m, DrawField* field, double x, double y) 
     m->animWorkReal[kTrioDefeatAngleReal] = angle;
     if (ended) return;
     field->queueSprite(m->kind, kTrioDefeated, kTrioDefeatPriority, x, y, 1.0, 1.0, angle, false, false, 0.5,
-                       0.5, kTrioPlainBlend, kTrioOpaque, kTrioWhite);
+                       0.5, kTrioPlainBlend, kOpaque, kWhite);
 }
 
 // The rings fade in over 30 frames after the guard ends and turn every beat.
@@ -139,12 +138,12 @@ void drawTrioAura(int index, Entity* m, DrawField* field, double x, double y, in
         return;
     }
     if (++frames <= 0) return;
-    const double alpha = kTrioAuraAlpha * clamp01(frames / kTrioAuraFadeFrames);
+    const double alpha = kTrioAuraAlpha * Clamp01(frames / kTrioAuraFadeFrames);
     const double t = trioSmoothstep(frame / kTrioAuraTurnFrames);
     for (const TrioAuraRing& ring : kTrioAuraRings) {
         field->queueSprite(kTrioAuraFamilies[index], 0, kTrioAuraPriority, x, y, ring.scale, ring.scale,
                            ring.turn * t, false, false, 0.5, 0.5, kTrioAddBlend,
-                           static_cast<int>(alpha * ring.alphaShare), kTrioWhite);
+                           static_cast<int>(alpha * ring.alphaShare), kWhite);
     }
 }
 
@@ -172,7 +171,7 @@ void drawTrioMember(int index, Entity* m, DrawField* field) {
     drawTrioAura(index, m, field, x, y + h, frame);
     const StringCode sprite = static_cast<StringCode>(std::max(m->pose, 0));
     field->queueSprite(m->kind, sprite, kTrioBodyPriority, x, y + h, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                       kTrioPlainBlend, kTrioOpaque, kTrioWhite);
+                       kTrioPlainBlend, kOpaque, kWhite);
     const int wholeX = static_cast<int>(x);
     const int wholeY = static_cast<int>(y);
     drawEnemyHPBar(m, wholeX, wholeY, kTrioHpBarClearance, 1.0, 1.0);
@@ -243,15 +242,15 @@ int32_t ap_speedy_trail_bullet(Entity* b, DrawField* field) {
     const double angle = b->animWorkReal[kLookRealAngle];
     const ScreenPoint at = bulletAt(b, bulletEase());
     field->queueSprite(b->kind, b->spriteId, kBulletPriority, at.x, at.y, kSpeedyScale, kSpeedyScale, angle,
-                       false, false, 0.5, 0.5, kTrioPlainBlend, kTrioOpaque, kTrioWhite);
+                       false, false, 0.5, 0.5, kTrioPlainBlend, kOpaque, kWhite);
     // The copies lag a quarter frame apart: a fading streak behind a fast bullet.
     for (int i = 0; i < kTrailCopies; ++i) {
         const ScreenPoint p = bulletAt(b, bulletEase(i));
         const double scale = kTrailScale - kTrailShrink * i / kTrailCopies;
         field->queueSprite(b->kind, b->spriteId, kTrailPriority, p.x, p.y, scale, scale, angle, false, false,
                            0.5, 0.5, kTrailBlend,
-                           static_cast<int>(kTrioOpaque - static_cast<double>(kTrailFade) * i / kTrailCopies),
-                           kTrioWhite);
+                           static_cast<int>(kOpaque - static_cast<double>(kTrailFade) * i / kTrailCopies),
+                           kWhite);
     }
     return 0;
 }
@@ -266,7 +265,7 @@ int32_t ap_bullet_rotates(Entity* b, DrawField* field) {
     // One turn a beat.
     const double angle = 360.0 * easeOutUnit(trioDrawGame().framesSinceTurn / kSpinFrames);
     field->queueSprite(b->kind, b->spriteId, kLowBulletPriority, at.x, at.y, size, size, angle, false, false,
-                       0.5, 0.5, kTrioPlainBlend, kTrioOpaque, kTrioWhite);
+                       0.5, 0.5, kTrioPlainBlend, kOpaque, kWhite);
     return 0;
 }
 
@@ -288,9 +287,9 @@ int32_t ap_soft_illuminated_bullet(Entity* b, DrawField* field) {
         (1.0 + kGlowGrowth - kGlowGrowth * easeOutUnit(trioDrawGame().framesSinceTurn / kGlowFrames)) * size;
     field->queueSprite(b->kind, b->spriteId, kLowBulletPriority, at.x, at.y, g * r[kLookRealXFactor],
                        g * r[kLookRealYFactor], angle, false, false, 0.5, 0.5, kGlowBlend, kGlowAlpha,
-                       kTrioWhite);
+                       kWhite);
     field->queueSprite(b->kind, b->spriteId, kLowBulletPriority, at.x, at.y, size * r[kLookRealXFactor],
-                       size * r[kLookRealYFactor], angle, false, false, 0.5, 0.5, kTrioPlainBlend,
-                       kTrioOpaque, kTrioWhite);
+                       size * r[kLookRealYFactor], angle, false, false, 0.5, 0.5, kTrioPlainBlend, kOpaque,
+                       kWhite);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/easing.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/string_code.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_helpers.h"
@@ -25,12 +26,10 @@ constexpr StringCode kQueueGlyphsShade = StrCode("hud-queue-glyphs-shade");
 constexpr StringCode kQueueFont = StrCode("system-text-small-edge");
 constexpr StringCode kNoLevelText = StrCode("flowerqueue-none");
 
-constexpr int kWhite = 0xffffff;
 constexpr int kUnlit = 0x303030;
 constexpr int kCycleTextColour = 0xff6622;
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendPlain = 17;
-constexpr int kOpaque = 255;
 constexpr int kTrailParam = 40;
 constexpr int kTrailSteps = 5;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/profiler.h"
 #include "engine/core/text_helpers.h"
 #include "engine/media/draw_field.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-constexpr int kFlowerWhite = 0xffffff;
 constexpr int kFlowerBlendPlain = 17;
-constexpr int kFlowerOpaque = 255;
 constexpr StringCode kFlowerMarks = StrCode("hud-marks");
 
 // One face of the flower character by expression: its sprite, x, the drop
@@ -57,8 +56,8 @@ void drawBixieFace(DrawField* field, const StatusPanelLayout& layout, const Game
     const int y = static_cast<int>(statusFaceBaseY(layout) + statusFaceBounce(layout, game, beat));
     const FlowerFaceRow& face = flowerFaceOf(player);
     const double scale = face.scale * layout.s;
-    field->queueSprite(face.sprite, 0, kPriority, face.x, y + face.drop, scale, scale, 0.0, false, false, 0.5, 0.0,
-                       kFaceBlend, kFlowerOpaque, kFlowerWhite);
+    field->queueSprite(face.sprite, 0, kPriority, face.x, y + face.drop, scale, scale, 0.0, false, false, 0.5,
+                       0.0, kFaceBlend, kOpaque, kWhite);
 }
 
 // The charge-attack types as `hud-marks` ids, with their colour.
@@ -89,7 +88,7 @@ int chargeLevelOf(const Entity& player, int type) {
 void queueMark(DrawField* field, uint64_t id, double x, double y, double scale) {
     constexpr int kPriority = 10;
     field->queueSprite(kFlowerMarks, id, kPriority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                       kFlowerBlendPlain, kFlowerOpaque, kFlowerWhite);
+                       kFlowerBlendPlain, kOpaque, kWhite);
 }
 
 // "+N" for the levels beyond the five pips, outlined in white.
@@ -98,7 +97,7 @@ void queueLevelsBeyond(DrawField* field, int level, double x, double y, double s
     FormatBuffer512(text, "%+d", level - kPipsShown);
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j)
-            if (i != 0 || j != 0) queueHudWord(field, text, 10, x + i, y + j, scale, kFlowerWhite);
+            if (i != 0 || j != 0) queueHudWord(field, text, 10, x + i, y + j, scale, kWhite);
     queueHudWord(field, text, 11, x, y, scale, colour);
 }
 

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/core/easing.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/profiler.h"
 #include "engine/core/text_helpers.h"
 #include "engine/media/draw_field.h"
@@ -18,12 +19,10 @@
 
 namespace {
 
-constexpr int kIceWhite = 0xffffff;
 constexpr int kIceBlendAlpha = 1;
 constexpr int kIceBlendAdd = 2;
 constexpr int kIceBlendSubtract = 3;
 constexpr int kIceBlendPlain = 17;
-constexpr int kIceOpaque = 255;
 constexpr int kGaugePriority = 8;
 constexpr int kGaugeTextPriority = 10;
 
@@ -62,8 +61,8 @@ void drawDorenaFace(DrawField* field, const StatusPanelLayout& layout, const Gam
     const int y = static_cast<int>(statusFaceBaseY(layout) + statusFaceBounce(layout, game, beat));
     const IceFaceRow& face = iceFaceOf(player);
     const double scale = 0.88 * layout.s;
-    field->queueSprite(face.sprite, 0, 8, 130.0, y, scale, scale, 0.0, face.mirror, false, 0.5, 0.0, kFaceBlend,
-                       kIceOpaque, kIceWhite);
+    field->queueSprite(face.sprite, 0, 8, 130.0, y, scale, scale, 0.0, face.mirror, false, 0.5, 0.0,
+                       kFaceBlend, kOpaque, kWhite);
 }
 
 // The ice layout's HP bar: 120 px right of the standard one, its own label
@@ -118,9 +117,9 @@ void queueGaugePercent(DrawField* field, const GaugeLine& line, double x, int n)
     // The back layer in blue with the job's alternate-image flag.
     constexpr int kBackColour = 0x0000ff | kDrawFlagAlternateImage;
     field->queueString(kGaugeGlyphsBack, -1, text, kGaugeTextPriority, textX, line.gaugeY, 2.0, 2.0, 0.0, 0.5,
-                       0.5, kIceBlendPlain, kIceOpaque, kBackColour);
+                       0.5, kIceBlendPlain, kOpaque, kBackColour);
     field->queueString(kGaugeGlyphs, -1, text, kGaugeTextPriority, textX, line.gaugeY, 2.0, 2.0, 0.0, 0.5,
-                       0.5, kIceBlendPlain, kIceOpaque, 0x99ffff);
+                       0.5, kIceBlendPlain, kOpaque, 0x99ffff);
 }
 
 // A circular gauge at (x, gaugeY): `sweep` percent of a turn from `start`
@@ -162,8 +161,8 @@ void drawChargeGauge(DrawField* field, const GaugeLine& line, const Entity& play
     const double v = iceChargeValue(&player);
     // Above 30 each turn starts half white and settles by frame 10.
     const double settle = std::clamp((line.frames + 10) / 20.0, 0.0, 1.0);
-    const int firstLap = v <= 30.0 ? 0x00aadd : LerpColor(kIceWhite, 0x00ccff, settle, 0.0, 1.0);
-    const int secondLap = LerpColor(kIceWhite, 0x0000ff, settle, 0.0, 1.0);
+    const int firstLap = v <= 30.0 ? 0x00aadd : LerpColor(kWhite, 0x00ccff, settle, 0.0, 1.0);
+    const int secondLap = LerpColor(kWhite, 0x0000ff, settle, 0.0, 1.0);
     constexpr int kFillParam = 220;
     queueArc(field, line, kIceRingSegmentEnd, kX, v, kFillStart, 0.9 * s, kFillParam, firstLap);
     if (v > 100.0) {
@@ -172,7 +171,7 @@ void drawChargeGauge(DrawField* field, const GaugeLine& line, const Entity& play
     }
     if (v > 200.0) {
         for (double k : {0.85, 0.9, 0.95})
-            queueArc(field, line, kIceRingSegmentEnd, kX, v - 200.0, kFillStart, k * s, kFillParam, kIceWhite);
+            queueArc(field, line, kIceRingSegmentEnd, kX, v - 200.0, kFillStart, k * s, kFillParam, kWhite);
     }
     queueGaugePercent(field, line, kX, static_cast<int>(v));
 }
@@ -196,10 +195,10 @@ void drawLevelGauge(DrawField* field, const GaugeLine& line, const Entity& playe
     const double scale = 0.66 * s;
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j)
-            field->queueSprite(kNumberSprites, number, kGaugeTextPriority, kX + 2 * i, line.gaugeY + 2 * j, scale,
-                               scale, 0.0, false, false, 0.5, 0.5, kIceBlendAlpha, kIceOpaque, kIceWhite);
-    field->queueSprite(kNumberSprites, number, kGaugeTextPriority, kX, line.gaugeY, scale, scale, 0.0, false, false,
-                       0.5, 0.5, kIceBlendAlpha, kIceOpaque, 0x0088cc);
+            field->queueSprite(kNumberSprites, number, kGaugeTextPriority, kX + 2 * i, line.gaugeY + 2 * j,
+                               scale, scale, 0.0, false, false, 0.5, 0.5, kIceBlendAlpha, kOpaque, kWhite);
+    field->queueSprite(kNumberSprites, number, kGaugeTextPriority, kX, line.gaugeY, scale, scale, 0.0, false,
+                       false, 0.5, 0.5, kIceBlendAlpha, kOpaque, 0x0088cc);
 }
 
 // The graze gauge: a red ring that closes at 1,000 graze points.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/easing.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/core/text_helpers.h"
 #include "engine/media/draw_field.h"
@@ -17,10 +18,8 @@
 namespace {
 
 constexpr uint64_t kLanguage = GraphCtrl::id_CurrentLanguage;
-constexpr int kWhite = 0xffffff;
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendPlain = 17;
-constexpr int kOpaque = 255;
 constexpr int kNumberPriority = 10;
 constexpr int kDigitSpacing = -16;
 constexpr double kNumberOriginY = 0.4;
@@ -50,8 +49,6 @@ constexpr int kLowHp = 3000;             // 3 HP or less pulses the background
 constexpr double kPulseHalfFrames = 15.0;
 constexpr int kNullityWidth = 150;
 constexpr int kNullityColour = 0x443366;
-
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 // The panel's bar goes to the panel's field (a preview draws on a field of
 // its own), whatever field Primitive is bound to; the binding is put back.
@@ -111,7 +108,7 @@ int hpBackground(const Entity& player, int frames) {
 // A loss shakes the frame and the bar together through the field's offset.
 void shakePanel(DrawField* field, const StatusPanelLayout& layout, const Entity& player) {
     if (player.hp >= player.prevHp) return;
-    const double a = 7.0 - 7.0 * clamp01(layout.frames / 24.0);
+    const double a = 7.0 - 7.0 * Clamp01(layout.frames / 24.0);
     RNG_dxlib& rng = RNG_dxlib::GetInstance();
     const double r1 = rng.Float01();
     const double r2 = rng.Float01();
@@ -122,7 +119,7 @@ void shakePanel(DrawField* field, const StatusPanelLayout& layout, const Entity&
 // apart, more spread between 453 and 537.
 double pipX(int i, int cost) {
     if (cost <= 4) return 453.0 + 28.0 * i;
-    return static_cast<int>(437.0 + 84.0 * clamp01(static_cast<double>(i) / (cost - 1)) + 16.0);
+    return static_cast<int>(437.0 + 84.0 * Clamp01(static_cast<double>(i) / (cost - 1)) + 16.0);
 }
 
 void queuePip(DrawField* field, StringCode pip, double x, double y, double scaleX, double scaleY, int param,
@@ -158,7 +155,7 @@ double attackPop(const StatusPanelLayout& layout, const Entity& player) {
 }  // namespace
 
 double hudEaseOut(double t) {
-    t = clamp01(t);
+    t = Clamp01(t);
     return (2.0 - t) * t;
 }
 
@@ -169,7 +166,7 @@ double StatusPanelLayout::pop(int frames) { return 1.0 - hudEaseOut(frames / kPo
 StatusPanelLayout statusPanelLayout(const GameControl& game, const Entity& player, double scale) {
     StatusPanelLayout layout{};
     layout.s = scale;
-    layout.sd = clamp01(scale);
+    layout.sd = Clamp01(scale);
     layout.level = game.displayLevel[3];
     layout.frames = game.framesSinceTurn;
     layout.barY = static_cast<int>(720.0 - 150.0 * layout.sd) - (player.characterKind == kCharacterFlower ? 20 : 0);
@@ -367,7 +364,7 @@ double statusFaceBounce(const StatusPanelLayout& layout, const GameControl& game
     const int c = layout.frames;
     if (c < 5) return -h * hudEaseOut(c / 5.0);
     if (c < 10) {
-        const double v = clamp01((c - 6) / 4.0);
+        const double v = Clamp01((c - 6) / 4.0);
         return -h * (1.0 - v * v);
     }
     return 0.0;

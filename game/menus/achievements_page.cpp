@@ -6,6 +6,7 @@
 
 #include "engine/core/compiled_text.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
@@ -59,8 +60,6 @@ constexpr int kArrowLimit = 100;
 constexpr int kLoopLimit = 100;  // every cursor search gives up after this many rounds
 constexpr double kPageHeight = 400.0;
 constexpr int kBlendSprite = 17;
-constexpr int kWhite = 0xFFFFFF;
-constexpr int kBlack = 0x000000;
 constexpr int kSilhouetteFlag = 0x1000000;  // the sprite renderer's fill-with-colour bit
 
 // Heading positions of the three kinds of page.

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
@@ -18,7 +19,6 @@ constexpr int kPriority = 21;
 constexpr int kBlendSprite = 17;
 constexpr int kLineStep = 25;
 constexpr int kTextColour = 0x330011;
-constexpr int kWhite = 0xffffff;
 constexpr double kBounceHeight = 8.0;
 constexpr double kBounceDegreesPerFrame = 10.0;
 

@@ -6,6 +6,7 @@
 #include "engine/core/compiled_text.h"
 #include "engine/core/font_control.h"
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
@@ -26,8 +27,6 @@ constexpr int kKeyChangeFrames = 8;
 constexpr int kLastRoomNumber = kMusicRoomSlots - 1;
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendSprite = 17;
-constexpr int kWhite = 0xFFFFFF;
-constexpr int kBlack = 0x000000;
 
 // Text properties of a track's music info.
 constexpr StringCode kTitleProperty = 0x000000017C6B88C2ull;

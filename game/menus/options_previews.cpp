@@ -3,6 +3,7 @@
 // mode in the lanes of the chosen beat display.
 #include <algorithm>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/settings.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
@@ -16,9 +17,6 @@ namespace {
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendSprite = 17;
 constexpr int kBlendAddSprite = 18;
-constexpr int kOpaque = 255;
-constexpr int kBlack = 0x000000;
-constexpr int kWhite = 0xffffff;
 constexpr int kBarClearance = 36;
 constexpr int kLargeBarClearance = 60;
 

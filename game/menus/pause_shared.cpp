@@ -1,5 +1,6 @@
 #include "game/menus/pause_shared.h"
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_page.h"
@@ -10,8 +11,6 @@ constexpr double kTitleHiddenY = -80.0;
 constexpr double kTitleShownY = 80.0;
 constexpr double kTitleScale = 0.5;
 constexpr int kBlendSprite = 17;  // the usual blend
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 }  // namespace
 
 void boundPauseFade(BoundedInt& fade) {

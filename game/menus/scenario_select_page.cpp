@@ -1,5 +1,6 @@
 #include "game/menus/scenario_select_page.h"
 
+#include "engine/core/look_basics.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr int kTransitionFrames = 16;
 constexpr int kHeadingFadeFrames = 16;
 constexpr int kBlendSprite = 17;
-constexpr int kWhite = 0xffffff;
 constexpr uint64_t kHeadingFamily = 0x57961ed2dde00dd1ull;
 constexpr double kPictureX = 400.0;
 constexpr double kPictureY = 360.0;

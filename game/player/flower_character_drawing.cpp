@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/easing.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/string_code.h"
 #include "engine/media/draw_field.h"
@@ -27,8 +28,6 @@ using character_motion::ease;
 using character_motion::hop;
 using character_motion::lift;
 
-double clamp01(double t) { return std::clamp(t, 0.0, 1.0); }
-
 constexpr uint64_t kCharacterSheet = StrCode("bixie");
 constexpr uint64_t kFieldIcons = StrCode("fieldIcon");
 constexpr uint64_t kGrazeMarker = StrCode("grazeMarker");
@@ -45,7 +44,6 @@ constexpr int kIconDoubleCharge = 3;
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendGlow = 13;
 constexpr int kBlendPremult = 17;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kAttackShownSpear = kChargeSpear;
 constexpr int kAttackShownMulti = kChargeMulti;
 
@@ -136,7 +134,7 @@ void spearPose(const TurnView& v, Pose& pose) {
     if (v.p < 7.5) {
         pose.hop = 7.0 - 28.0 * ease((v.p + 5.0) / 12.5);
     } else {
-        const double c = clamp01((v.p - 7.5) / 12.5);
+        const double c = Clamp01((v.p - 7.5) / 12.5);
         pose.hop = 28.0 * c * c - 21.0;
     }
     if (v.p > 20) pose.hop += hop(4, v.p - 20.0, 2.5);
@@ -187,7 +185,7 @@ void blockedPose(const TurnView& v, Pose& pose) {
         case 3:
         case 4:
             pose.frame = kFrameBlockedLean;
-            pose.sway = (odd ? -7.0 : 7.0) * clamp01(v.p / 8.0);
+            pose.sway = (odd ? -7.0 : 7.0) * Clamp01(v.p / 8.0);
             break;
         case 7: pose.frame = v.p >= 10 ? kFrameStumbleDown : kFrameStumble; break;
         default: pose.frame = kFrameBlockedOther; break;
@@ -204,7 +202,7 @@ void latePose(const TurnView& v, Pose& pose) {
         if (v.p <= 16) {
             const double sign = static_cast<int>(v.p) % 4 < 2 ? -1.0 : 1.0;
             pose.frame = kFrameHurt;
-            pose.shake = sign * (3.0 - 3.0 * clamp01((v.p - 7.0) / 10.0));
+            pose.shake = sign * (3.0 - 3.0 * Clamp01((v.p - 7.0) / 10.0));
             pose.shaking = true;
         }
     } else if (p.moveWork[kPlayerAttackSide] != 0) {
@@ -267,7 +265,7 @@ void statusMarks(const TurnView& v, Pose& pose, DrawField* field, double X, doub
     const Entity& p = *v.player;
     if (p.moveWork[kPlayerItemRefused] != 0 && !v.hurt) {
         pose.frame = kFrameItemRefused;
-        const double c = clamp01((v.p - 5.0) / 5.0);
+        const double c = Clamp01((v.p - 5.0) / 5.0);
         const double h = v.p < 5 ? 32.0 + 16.0 * ease(v.p / 5.0) : 48.0 - 16.0 * c * c;
         queueIcon(field, kIconRefused, X, Y - h);
     }
@@ -352,7 +350,7 @@ void gaugePips(const TurnView& v, DrawField* field, double X, double Y) {
     const int s = p.chargeReadyPose();
     const int gauge = p.chargeGauge, atStart = p.prevChargeGauge;
     const bool spilling = gauge > 2 * s && atStart == 2 * s;
-    const int alpha = spilling ? static_cast<int>(255.0 * (1.0 - clamp01(v.p / 20.0))) : 255;
+    const int alpha = spilling ? static_cast<int>(255.0 * (1.0 - Clamp01(v.p / 20.0))) : 255;
     for (int i = 0; i < 2 * s; ++i) {
         const bool left = i < s;
         const double x = X + (left ? -32.0 : 32.0);

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/string_code.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
 #include "game/menus/game_over_screen.h"
-#include "game/player/held_item_runner.h"
 #include "game/player/character_motion.h"
+#include "game/player/held_item_runner.h"
 #include "game/player/player_control.h"
 #include "game/player/player_defeat.h"
 #include "game/player/player_patterns.h"
@@ -42,7 +43,6 @@ constexpr int kBlendGlow = 13;
 constexpr int kBlendPremult = 17;
 constexpr int kBlendTinted = 18;
 constexpr int kGlowAlpha = 128;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kHealedColour = 0x0100FF00;  // the tinted blends' packed green
 constexpr int kAimAlpha = 32;
 // The pending dagger's handle in the player, set by the dagger item.
@@ -97,20 +97,18 @@ struct TurnView {
     bool moved, hurt, healed, charged;
 };
 
-double clamp01(double t) { return std::clamp(t, 0.0, 1.0); }
-
 // The refusal mark's height above the character: up from 32 to 48 px over
 // 5 frames from `start`, back to 32 over the next 5.
 double markRise(double p, double start) {
     if (p < start + 5) return 32.0 + 16.0 * ease((p - start) / 5.0);
-    const double c = clamp01((p - start - 5.0) / 5.0);
+    const double c = Clamp01((p - start - 5.0) / 5.0);
     return 48.0 - 16.0 * c * c;
 }
 
 // The item use's lift: 10 px up over frames 4 to 8, back down by frame 12.
 double itemLift(double p) {
     if (p < 8) return 10.0 * ease((p - 4.0) / 4.0);
-    const double c = clamp01((p - 8.0) / 4.0);
+    const double c = Clamp01((p - 8.0) / 4.0);
     return 10.0 - 10.0 * c * c;
 }
 
@@ -203,7 +201,7 @@ void latePose(const TurnView& v, Pose& pose) {
         if (v.p < 17) {
             const double sign = static_cast<int>(v.p) % 4 < 2 ? -1.0 : 1.0;
             pose.frame = kFrameHurt;
-            pose.shake = sign * (3.0 - 3.0 * clamp01((v.p - 7.0) / 10.0));
+            pose.shake = sign * (3.0 - 3.0 * Clamp01((v.p - 7.0) / 10.0));
             pose.shaking = true;
         }
     } else if (p.moveWork[kPlayerAttackSide] != 0) {
@@ -320,7 +318,7 @@ void characterSprite(const TurnView& v, const Pose& pose, DrawField* field, doub
     if (!hidden) {
         queue(kBlendAlpha, alpha, kWhite);
         if (v.healed) {
-            const double fade = clamp01(v.p / 16.0);
+            const double fade = Clamp01(v.p / 16.0);
             queue(kBlendTinted, static_cast<int>(255.0 - 255.0 * fade), kHealedColour);
             queue(kBlendPremult, static_cast<int>(120.0 - 120.0 * fade), kHealedColour);
         }
@@ -349,8 +347,8 @@ void daggerAim(const TurnView& v, DrawField* field) {
     const GameControl& g = GameControl::GetInstance();
     const double scale = g.cellSize * 0.25;
     field->queueSprite(kDaggerAim, 0, kCharacterPriority, p.x * g.cellSize + g.fieldOriginX,
-                       p.y * g.cellSize + g.fieldOriginY, scale, scale, 0.0, false, false, 0.5, 0.5, kBlendTinted,
-                       static_cast<int>(clamp01(v.p / 12.0) * kAimAlpha), kWhite);
+                       p.y * g.cellSize + g.fieldOriginY, scale, scale, 0.0, false, false, 0.5, 0.5,
+                       kBlendTinted, static_cast<int>(Clamp01(v.p / 12.0) * kAimAlpha), kWhite);
 }
 
 }  // namespace

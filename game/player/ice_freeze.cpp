@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
@@ -419,7 +420,7 @@ int32_t ap_dorena_icedmg_debug(Entity*, DrawField* field) {
             tables.addFrozen(e);
         }
     }
-    constexpr int kWhite = 0xFFFFFF, kRed = 0xFF0000, kBlue = 0x0000FF;
+    constexpr int kRed = 0xFF0000, kBlue = 0x0000FF;
     for (int x = kDebugColumnMin; x <= kDebugColumnMax; ++x) {
         for (int y = kDebugRowMin; y <= kDebugRowMax; ++y) {
             const ScreenPoint at = cellScreenPosition(x, y);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/player/ice_freeze.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kBlendAlpha = 17;   // plain alpha blend
 constexpr int kBlendTinted = 18;  // alpha blend of a tinted sprite
-constexpr int kWhite = 0xFFFFFF;
 
 GameControl& game() { return GameControl::GetInstance(); }
 RNG_dxlib& rng() { return RNG_dxlib::GetInstance(); }
@@ -104,7 +104,7 @@ double pulse(int f) { return static_cast<double>(f % kRocketPulseFrames) / kRock
 // The hop of the decoy: up over frames 0 .. 3 of the turn, down over 3 .. 7.
 double decoyHop(int p) {
     if (p < 3) return -kDecoyHop * easeOutUnit(p / 3.0);
-    const double c = clamp01((p - 3) / 4.0);
+    const double c = Clamp01((p - 3) / 4.0);
     return -kDecoyHop * (1.0 - c * c);
 }
 
@@ -117,7 +117,8 @@ void drawDecoyPiece(DrawField* field, int piece, int frame, double x, double y, 
         field->queueSprite(kDecoySprite, piece, 11, x, fallY, scale, scale, 0.0, false, false, 0.5, 0.5,
                            kBlendAlpha, 255, kWhite);
     }
-    const double glow = frame < solidFrom ? clamp01((frame - start) / 8.0) : 1.0 - clamp01((frame - solidFrom) / 8.0);
+    const double glow =
+        frame < solidFrom ? Clamp01((frame - start) / 8.0) : 1.0 - Clamp01((frame - solidFrom) / 8.0);
     if (glow > 0.0) {
         field->queueSprite(kDecoySprite, piece, 12, x, fallY, scale, scale, 0.0, false, false, 0.5, 0.5,
                            kBlendTinted, static_cast<int>(255 * glow), kPieceGlowColour);

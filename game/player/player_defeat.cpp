@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/core/easing.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/core/string_code.h"
 #include "engine/media/draw_field.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr int kDefeatPriority = 31;
 constexpr int kBlendAlpha = 1;      // the kit's plain alpha mode, parameter 0..255
 constexpr int kBlendPremult = 17;   // alpha blend of the extra layers
-constexpr int kWhite = 0xffffff;
-constexpr int kBlack = 0x000000;
 constexpr int kCounterSlot = 19;    // animWork / animWorkReal slot of the frame counter and the spin
 constexpr double kSpinPerFrame = 31.1;
 constexpr int kLyingStillFrame = 100;

@@ -6,6 +6,7 @@
 #include "engine/core/font_control.h"
 #include "engine/core/load_animator.h"
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/achievement_registry.h"
@@ -65,8 +66,6 @@ constexpr StringCode kEndingNewbieFlower = StrCode("flowerNewbie");
 constexpr int kEndingLowPowerLevel = 10;
 
 EndingPlayer& endingPlayer() { return EndingScenes::Bundle::GetInstance().player; }
-
-double endingClamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
 // ---- booking ---------------------------------------------------------------
 
@@ -203,7 +202,7 @@ void queueEndingPicture(DrawField* field, StringCode picture, double scale, int 
 }
 
 void drawEndingPictures(const EndingPlayer& p, DrawField* field) {
-    const double c = endingClamp01(p.crossFade / double(kEndingCrossFadeFrames));
+    const double c = Clamp01(p.crossFade / double(kEndingCrossFadeFrames));
     queueEndingBox(field, kEndingBackdropPriority, 640, 360, 999, 999, 0.5, 0.5, 255);
     queueEndingPicture(field, p.oldestPicture, kEndingLargeScale, 16, static_cast<int>(127 - 127 * c));
     queueEndingPicture(field, p.previousPicture, kEndingLargeScale, 17, 127);
@@ -221,7 +220,7 @@ void drawEndingText(EndingPlayer& p, DrawField* field) {
         if (p.slotEvent[s] == -1) continue;
         const EndingEvent& e = endingEventAt(static_cast<uint64_t>(p.slotEvent[s]));
         ++p.slotFrames[s];
-        const double t = endingClamp01(p.slotFrames[s] / double(kEndingTextSlideFrames));
+        const double t = Clamp01(p.slotFrames[s] / double(kEndingTextSlideFrames));
         const int y = static_cast<int>(kEndingTextTop + kEndingTextRow * s + 10 - 10 * t * (2 - t));
         const int alpha = static_cast<int>(255 * t);
         field->queueSprite(e.argumentCode, 0, kEndingTextPriority, kEndingIconX, y + kEndingIconDrop, 1, 1, 0, false,
@@ -254,7 +253,7 @@ int stepEnding(EndingPlayer& p, DrawField* field) {
     const int32_t advance = endingInputFrames("charge", "ok");
     const int32_t fast = endingInputFrames("item", "cancel");
     if (p.endFade != 0) {
-        const int alpha = static_cast<int>(255 * endingClamp01(p.endFade / double(kEndingFadeBlackFrames)));
+        const int alpha = static_cast<int>(255 * Clamp01(p.endFade / double(kEndingFadeBlackFrames)));
         if (field != nullptr) queueEndingBox(field, kEndingFadePriority, 640, 360, 999, 999, 0.5, 0.5, alpha);
         ++p.endFade;
         return p.endFade > kEndingFadeEndFrames ? 1 : 0;

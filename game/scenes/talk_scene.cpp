@@ -8,6 +8,7 @@
 #include "engine/core/easing.h"
 #include "engine/core/font_control.h"
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/button_prompt.h"
@@ -72,8 +73,6 @@ constexpr TalkSceneSlotPlace kTalkSceneSlotPlaces[TalkPlayer::kSlots] = {
 };
 
 bool talkSceneIsType(StringCode code, const char* name, StringCode listed) { return code == StrCode(name) || code == listed; }
-
-double talkSceneClamp01(double t) { return std::clamp(t, 0.0, 1.0); }
 
 // A portrait's drawing parameters for one frame.
 struct TalkScenePortraitLook {
@@ -280,11 +279,11 @@ TalkSceneBalloonLook talkSceneBalloonLook(const CutsceneEvent& event, int32_t fr
     b.x = baseX;
     b.y = baseY;
     if (cont) {
-        const double t = talkSceneClamp01(frame / 3.0);
+        const double t = Clamp01(frame / 3.0);
         b.scaleX = 0.45 * (0.8 + 0.2 * t * (2 - t));
         b.scaleY = 0.3 * (0.8 + 0.2 * t * (2 - t));
     } else {
-        const double t = talkSceneClamp01(frame / 6.0);
+        const double t = Clamp01(frame / 6.0);
         b.scaleX = 0.45 * t * (2 - t);
         b.scaleY = 0.3 * t * (2 - t);
     }
@@ -302,11 +301,11 @@ TalkSceneBalloonLook talkSceneBalloonLook(const CutsceneEvent& event, int32_t fr
                talkSceneIsType(code, "joyful_line_withPrev", 0xadb40317df45bd9bull) ||
                talkSceneIsType(code, "joyful_line_cont", 0x7cd2cc445a5e6e25ull)) {
         b.family = kTalkSceneBalloonJoyful;
-        const double u = talkSceneClamp01(frame / 11.0);
+        const double u = Clamp01(frame / 11.0);
         b.scaleX = talkSceneJoyfulBounce(b.scaleX, u, b.scaleX / 2);
         b.scaleY = talkSceneJoyfulBounce(b.scaleY, u, b.scaleY / 2);
         if (cont && frame > 0) {
-            const double u2 = talkSceneClamp01((frame - 1) / 10.0);
+            const double u2 = Clamp01((frame - 1) / 10.0);
             b.scaleX = talkSceneJoyfulBounce(b.scaleX, u2, b.scaleX / 4);
             b.scaleY = talkSceneJoyfulBounce(b.scaleY, u2, b.scaleY / 4);
         }
@@ -454,7 +453,7 @@ void talkFxDrawRising(Entity* p, DrawField* field, double fade) {
                            p->moveWorkReal[kTalkFxRealRiserY + 2 * k], r[TalkPlayer::kFxScaleX], r[TalkPlayer::kFxScaleY], 0.0, false, false,
                            0.5, 0.5, kTalkSceneBlendAlpha, blend, colour);
     }
-    const double flash = 160 - 160 * talkSceneClamp01((p->moveWork[kTalkFxWordFrame] - 1) / 9.0);
+    const double flash = 160 - 160 * Clamp01((p->moveWork[kTalkFxWordFrame] - 1) / 9.0);
     field->queueSprite(kTalkScenePlainBox, 0, priority + 2, 640, 360, 1280, 720, 0.0, false, false, 0.5, 0.5,
                        kTalkSceneBlendAlpha, static_cast<int>(flash), 0xFFFFFF);
 }
@@ -469,7 +468,7 @@ int32_t ap_talksfx_shake_single(Entity* p, DrawField*) {
     p->moveWork[kTalkFxWordInitialised] = 1;
     const int32_t frame = ++p->moveWork[kTalkFxWordFrame];
     if (frame < 12) return 0;
-    const double t = talkSceneClamp01((frame - 12) / 28.0);
+    const double t = Clamp01((frame - 12) / 28.0);
     const double amplitude = 20 - 20 * t * (2 - t);
     const double angle = RNG_dxlib::GetInstance().DoubleRange(0.0, 2 * std::numbers::pi);
     p->animWorkReal[TalkPlayer::kFxX] += amplitude * std::cos(angle);
@@ -490,7 +489,7 @@ int32_t ap_talksfx_UOOOOOOO(Entity* p, DrawField* field) {
     int32_t& stop = p->animWork[TalkPlayer::kFxStop];
     if (stop != 0) {
         ++stop;
-        reals[kTalkFxRealFade] = 1 - talkSceneClamp01((stop - 1) / 29.0);
+        reals[kTalkFxRealFade] = 1 - Clamp01((stop - 1) / 29.0);
         if (stop >= 31) {
             p->spriteId = 0;
             return 0;

@@ -4,6 +4,7 @@
 #include "game/stages/side_training_backgrounds.h"
 
 #include "engine/core/app_class.h"
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
 #include "game/stages/background_layers.h"
@@ -99,15 +100,15 @@ void drawSidePhase(const SideLayerFrame& frame) {
         case kSidePhaseFlash:
             if (t <= 3) {
                 drawSideLayersA(frame, 1.0);
-                queueSideFlashBox(frame.field, static_cast<int>(255.0 * clamp01(t / 4.0)));
+                queueSideFlashBox(frame.field, static_cast<int>(255.0 * Clamp01(t / 4.0)));
             } else {
                 drawSideLayersB(frame, 1.0);
-                queueSideFlashBox(frame.field, static_cast<int>(255.0 - 255.0 * clamp01((t - 20) / 80.0)));
+                queueSideFlashBox(frame.field, static_cast<int>(255.0 - 255.0 * Clamp01((t - 20) / 80.0)));
             }
             break;
         case kSidePhaseB: drawSideLayersB(frame, 1.0); break;
         case kSidePhaseBlend: {
-            const double u = clamp01(t / kSideBlendFrames);
+            const double u = Clamp01(t / kSideBlendFrames);
             drawSideLayersA(frame, u);
             drawSideLayersB(frame, 1.0 - u);
             if (t > kSideBlendFrames) sideWord(kSidePhase) = kSidePhaseA;
@@ -161,7 +162,7 @@ void queuePracticeMarkers(DrawField* field, int32_t yOffset, double opacity) {
     for (int i = 0; i < kPracticeMarkerColumns; ++i)
         for (int j = 0; j < kPracticeMarkerRows; ++j) {
             const int32_t k = (i + j) % 2 != 0 ? practiceWord(kPracticeFlashOdd) : practiceWord(kPracticeFlashEven);
-            const double alpha = (177.0 - 177.0 * clamp01((k - 5) / 10.0)) * opacity;
+            const double alpha = (177.0 - 177.0 * Clamp01((k - 5) / 10.0)) * opacity;
             field->queueSprite(kPracticeSprites, kPracticeMarkerSprite, kFrontEffectPriority, 1330.0 * i / 13.0 - 25.0,
                                80.0 * j + 15.0 + yOffset, 1.0, 1.0, (i + j + 100) * 17.3 + turns * 0.1, false, false,
                                0.5, 0.5, kBlendAdd, static_cast<int>(alpha), kWhite);
@@ -169,12 +170,12 @@ void queuePracticeMarkers(DrawField* field, int32_t yOffset, double opacity) {
 }
 
 double practiceFloorX(int m, int q) {
-    const double c = clamp01(q / 5.0);
+    const double c = Clamp01(q / 5.0);
     return 640.0 + 100.0 * m * (1.0 + c * c);
 }
 
 double practiceFloorY(int q, int32_t yOffset) {
-    const double c = clamp01(q / 5.0);
+    const double c = Clamp01(q / 5.0);
     return yOffset + 100.0 + 15.0 * (q - 1) * (1.0 + 2.0 * c * c);
 }
 
@@ -183,9 +184,9 @@ int practiceTileColour(int n, int r) {
     const int32_t b = GameControl::GetInstance().backgroundStyle;
     const int64_t step = (static_cast<int64_t>(n) + (r - 1) * n * n + 17LL * turns + 100) % 24;
     const int hue = static_cast<int>(15 * (step < 0 ? step + 24 : step));
-    const int saturation = static_cast<int>(40.0 + 88.0 * clamp01(b / 10.0));
+    const int saturation = static_cast<int>(40.0 + 88.0 * Clamp01(b / 10.0));
     const double dim = (n + r) % 2 == 0 ? 0.1 : 1.0;
-    const int value = static_cast<int>((255.0 - 185.0 * clamp01((b - 20) / 40.0)) * dim);
+    const int value = static_cast<int>((255.0 - 185.0 * Clamp01((b - 20) / 40.0)) * dim);
     return HSVToRGB(hue, saturation, value);
 }
 
@@ -207,7 +208,7 @@ void queuePracticeSparks(DrawField* field, int32_t yOffset, double opacity) {
     const int32_t b = GameControl::GetInstance().backgroundStyle;
     for (int k = 0; k < kPracticeSparks; ++k) {
         const uint32_t g = static_cast<uint32_t>(sparkParameter(k));
-        const double w = clamp01((b - (10.0 + 0.4 * k)) / (15.0 + 0.1 * k));
+        const double w = Clamp01((b - (10.0 + 0.4 * k)) / (15.0 + 0.1 * k));
         const double x = 1480.0 * (g & 4095) / 4095.0 - 100.0;
         const double y = yOffset + 75.0 * ((g >> 12) & 255) / 255.0 - 100.0;
         const double scale = 0.7 + 0.7 * (g >> 28) / 15.0;
@@ -222,8 +223,8 @@ void queuePracticeSparks(DrawField* field, int32_t yOffset, double opacity) {
 void queuePracticeCover(DrawField* field, int32_t advanceCount) {
     const AppClass& app = AppClass::GetInstance();
     const bool veil = advanceCount < kPracticeSparksFrom;
-    const int alpha = veil ? static_cast<int>(255.0 - 30.0 * clamp01((advanceCount - 10) / 30.0))
-                           : static_cast<int>(255.0 - 255.0 * clamp01((advanceCount - 120) / 100.0));
+    const int alpha = veil ? static_cast<int>(255.0 - 30.0 * Clamp01((advanceCount - 10) / 30.0))
+                           : static_cast<int>(255.0 - 255.0 * Clamp01((advanceCount - 120) / 100.0));
     field->queueSprite(GraphCtrl::family_PlainBox, 0, kFrontGlowPriority, 0.0, 0.0, app.GetScreenWidth() / 2.0,
                        app.GetScreenHeight() / 2.0, 0.0, false, false, 0.0, 0.0, kBlendAlpha, alpha,
                        veil ? kBlack : kWhite);

@@ -5,6 +5,7 @@
 
 #include "engine/core/app_class.h"
 #include "engine/core/easing.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/stages/background_layers.h"
@@ -115,8 +116,6 @@ void queueFinishingBlends(DrawField* field, double strength) {
                       static_cast<int>(strength * kPatternBlendScale), 0.0, 0.0};
     field->queueEffectJob(pattern);
 }
-
-double clamp01(double u) { return std::clamp(u, 0.0, 1.0); }
 
 double smoothstep(double u) { return u * u * (3.0 - 2.0 * u); }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
@@ -82,8 +83,6 @@ constexpr int kRingPriority = 11;  // above the field's shapes (10), below the c
 constexpr int kCompanionPriority = 11;
 constexpr int kGhostPriority = 11;
 constexpr int kPlainBlend = 17;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xffffff;
 constexpr double kRingScale = 0.14;  // the 384-pixel ring drawn about 54 pixels wide
 constexpr double kRingSlideFrames = 10.0;
 constexpr int kRingTouchedColour = 0x0099ff;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/draw_field.h"
@@ -33,7 +34,6 @@ constexpr int kPanelTextEdge = 0x102040;
 constexpr int kPanelCounterColour = 0xffee88;
 constexpr int kPanelCounterDoneColour = 0x88ff88;
 constexpr int kPanelBlend = 17;
-constexpr int kPanelWhite = 0xffffff;
 
 int32_t& panelAnim(Entity* s, int word) {
     return s->animWork[word];
@@ -149,8 +149,7 @@ void drawTutorialHintPanel(Entity* s, DrawField* field, const TutorialHintSet& h
         InputControl::GetInstance().GetGameInputIcon(StrCode(hint.inputs[i]), family, id);
         if (family == 0) continue;
         field->queueSprite(family, id, kTutorialPanelPriority + 1, kPanelIconX + dx + kPanelIconStep * i,
-                           kPanelIconY, 1.0, 1.0, 0.0, false, false, 0.5, 0.5, kPanelBlend, alpha,
-                           kPanelWhite);
+                           kPanelIconY, 1.0, 1.0, 0.0, false, false, 0.5, 0.5, kPanelBlend, alpha, kWhite);
     }
     drawPanelCounter(s, field, hint.goal, alpha, dx);
 }

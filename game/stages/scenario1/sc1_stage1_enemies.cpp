@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/stage_hud.h"
 #include "game/player/random_drops.h"
@@ -60,8 +61,6 @@ constexpr int kEnemyPriority = 11;
 constexpr int kAuraPriority = 10;
 constexpr int kPlainAlphaBlend = 17;
 constexpr int kAuraBlend = 2;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 constexpr double kSlideFrames = 5.0;
 constexpr double kBobHeight = 4.0;
 constexpr double kBobRiseFrames = 3.0;

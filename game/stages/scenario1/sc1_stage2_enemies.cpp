@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/stage_hud.h"
 #include "game/player/random_drops.h"
@@ -74,8 +75,6 @@ constexpr TrailValues kChargeTrail = {{1, 2, 3, 3, 3}, kXyTrail, {3, 3, 3, 2, 2}
 constexpr int kEnemyPriority = 11;
 constexpr int kRabbitBlend = 17;
 constexpr int kChargerBlend = 1;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kChargerLockTint = 0xFF9999;
 constexpr double kSlideFrames = 5.0;
 constexpr double kHopHeight = 16.0;

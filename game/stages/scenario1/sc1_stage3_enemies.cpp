@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/stage_hud.h"
@@ -130,8 +131,6 @@ constexpr int kBulletPriority = 14;
 constexpr int kAlphaBlend = 17;
 constexpr int kAddBlend = 1;
 constexpr int kGhostBulletBlendParam = 190;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kHpBarClearance = 36;  // the sprite size the HP bar keeps clear of
 constexpr double kGhostEaseFrames = 10.0;
 constexpr double kGhostFloat = 5.0;
@@ -460,7 +459,7 @@ ScreenPoint easedPosition(const Entity* e, double t) {
 }
 
 double smoothstep(double t) {
-    t = clamp01(t);
+    t = Clamp01(t);
     return (3.0 - 2.0 * t) * t * t;
 }
 
@@ -649,7 +648,7 @@ int32_t ap_starBullet_spawn(Entity* e, DrawField* field) {
     const int n = ++e->animWork[0];
     e->animWorkReal[1] += e->animWorkReal[2];
     const ScreenPoint p = easedPosition(e, easeOutUnit(f / kBulletEaseFrames));
-    const double s = clamp01(n / kStarUnwindFrames);
+    const double s = Clamp01(n / kStarUnwindFrames);
     const double unwound = (2.0 - s) * s;
     const double angle = radians(unwound * kStarUnwindDegrees - kStarUnwindDegrees + e->animWorkReal[1]);
     const int alpha = static_cast<int>(s * kOpaque);
@@ -666,7 +665,7 @@ int32_t ap_starBullet_spawn(Entity* e, DrawField* field) {
 int32_t ap_ghastly_bullet(Entity* e, DrawField* field) {
     const int f = GameControl::GetInstance().framesSinceTurn;
     const ScreenPoint p = easedPosition(e, easeOutUnit(f / kBulletEaseFrames));
-    const double u = clamp01(f / kWobbleFrames);
+    const double u = Clamp01(f / kWobbleFrames);
     const double w = (std::cos(12.0 * std::numbers::pi * (u + u * u)) * 0.6 * (1.0 - u) + 1.0) * 2.0;
     pullTrail(e, p);
     field->queueSprite(kGhostBulletGroup, e->spriteId, kBulletPriority, p.x, p.y, w, w, 0.0, false, false, 0.5, 0.5,

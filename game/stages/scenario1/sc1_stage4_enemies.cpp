@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/stage_hud.h"
@@ -253,8 +254,6 @@ void swing(Entity* e, int direction) {
 
 // --- drawing -----------------------------------------------------------------------------
 
-constexpr int kWhite = 0xFFFFFF;
-constexpr int kOpaque = 255;
 constexpr int kPlainBlend = 17;
 constexpr int kAddBlend = 1;
 constexpr int kAfterimageBlend = 2;
@@ -332,7 +331,7 @@ ScreenPoint easedCell(const Entity& e, double p, double frames) {
 // A hop of height h: rising over `rise` frames, falling over `fall`.
 double hopOffset(double p, double h, double rise, double fall) {
     if (p < rise) return -h * easeOutUnit(p / rise);
-    const double c = clamp01((p - rise) / fall);
+    const double c = Clamp01((p - rise) / fall);
     return h * (c * c - 1.0);
 }
 
@@ -551,8 +550,8 @@ int32_t ap_ofudaBullet_telegraph_direction(Entity* e, DrawField* field) {
     const int p = GameControl::GetInstance().framesSinceTurn;
     if (e->pose == 0 || p % kTelegraphBlink == 0) return 0;
     const ScreenPoint at = cellScreenPosition(e->x, e->y);
-    const int alpha =
-        static_cast<int>(kTelegraphAlpha - kTelegraphAlpha * clamp01((p - kTelegraphFadeStart) / kTelegraphFadeFrames));
+    const int alpha = static_cast<int>(
+        kTelegraphAlpha - kTelegraphAlpha * Clamp01((p - kTelegraphFadeStart) / kTelegraphFadeFrames));
     for (const TelegraphStroke& s : kTelegraphStrokes) {
         field->queueSprite(kDotFamily, 0, kTelegraphPriority, at.x, at.y, kTelegraphLength, s.width,
                            radians(e->pose), false, false, 0.0, 0.5, kPlainBlend, alpha, s.colour);
@@ -565,7 +564,7 @@ int32_t ap_trail(Entity* e, DrawField* field) {
                                                               : e->animWorkReal[kAngleSlot]);
     const int n = ++e->animWork[kLifeFrames];
     const ScreenPoint at = easedCell(*e, GameControl::GetInstance().framesSinceTurn, kTalismanSlideFrames);
-    const int alpha = static_cast<int>(kOpaque - kOpaque * clamp01((n - kTrailFadeStart) / kTrailFadeFrames));
+    const int alpha = static_cast<int>(kOpaque - kOpaque * Clamp01((n - kTrailFadeStart) / kTrailFadeFrames));
     field->queueSprite(e->kind, e->spriteId, kTalismanPriority, at.x, at.y, kTalismanScale, kTalismanScale, angle,
                        false, false, 0.5, 0.5, kTrailBlend, alpha, kWhite);
     return 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/cheat_menu.h"
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
 #include "game/stages/background_layers.h"
@@ -201,7 +202,9 @@ void queueDoorGrid(DrawField* field, int32_t advanceCount) {
                                1.0, 1.0, 0.0, false, false, 0.0, 0.0, kBlendAlpha, kGridAlpha, kWhite);
 }
 
-int fadeAlpha(double from, double span, double u) { return static_cast<int>(from - span * clamp01(u)); }
+int fadeAlpha(double from, double span, double u) {
+    return static_cast<int>(from - span * Clamp01(u));
+}
 
 // The boxes that still hide parts of the scene in its phase, at timer t.
 void queueDoorSceneCover(DrawField* field, int32_t phase, int32_t t) {
@@ -274,10 +277,11 @@ void drawDoorRecord(DoorRecord door, DrawField* field, bool advance, bool opened
         drawDoor(door.x, door.y, door.scale, c, strength);
     } else if (c < kDoorDrawnFrames + kDoorFlareFrames) {
         drawDoor(door.x, door.y, door.scale, c, strength);
-        queueDoorGlow(field, door, static_cast<int>(255.0 * clamp01((c - kDoorDrawnFrames) / 5.0)), kGlowAlternate);
+        queueDoorGlow(field, door, static_cast<int>(255.0 * Clamp01((c - kDoorDrawnFrames) / 5.0)),
+                      kGlowAlternate);
     } else {
         queueDoorGlow(field, door, kOpaque, kWhite);
-        const double fade = clamp01((c - kDoorDrawnFrames - kDoorFlareFrames) / kDoorGlowFadeFrames);
+        const double fade = Clamp01((c - kDoorDrawnFrames - kDoorFlareFrames) / kDoorGlowFadeFrames);
         queueDoorGlow(field, door, static_cast<int>(255.0 - 255.0 * fade), kGlowAlternate);
     }
 }
@@ -303,8 +307,8 @@ void drawDoorStroke(double doorX, double doorY, double scale, int32_t t, double 
     }
     const double x1 = doorX + scale * px, y1 = doorY + scale * py;
     const double x2 = doorX + scale * qx, y2 = doorY + scale * qy;
-    const double grow = smoothstep(clamp01((t - start) / duration));
-    const double back = smoothstep(clamp01((t - start - duration) / duration));
+    const double grow = smoothstep(Clamp01((t - start) / duration));
+    const double back = smoothstep(Clamp01((t - start - duration) / duration));
     const double headX = x1 + (x2 - x1) * grow, headY = y1 + (y2 - y1) * grow;
     const double tailX = x2 + (x1 - x2) * back, tailY = y2 + (y1 - y2) * back;
     const bool second = t >= start + duration;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/hp_bar.h"
 #include "game/player/random_drops.h"
@@ -293,10 +294,8 @@ void nextUniqueRow(Entity* e, int stepSlot) {
 
 constexpr int kWolfPriority = 11;
 constexpr int kWolfBlend = 17;
-constexpr int kOpaque = 255;
 constexpr int kTrailParam = 96;
 constexpr int kGhostCopyParam = 160;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kFlashColour = 0x1FFFFFF;  // the additive white of the wind-up's flash copy
 constexpr int kWolfHpBarOffset = 40;
 constexpr double kSlideFrames = 5.0;

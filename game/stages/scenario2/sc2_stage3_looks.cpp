@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/hp_bar.h"
@@ -22,8 +23,6 @@ constexpr int kGlowPriority = 10;
 constexpr int kBulletPriority = 10;
 constexpr int kBulletGlowPriority = 11;
 constexpr int kPlainAlphaBlend = 17;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kWarningRed = 0xFF0000;
 
 constexpr double kSlideFrames = 5.0;
@@ -76,8 +75,6 @@ constexpr int kPulseGlowColour = 0xFFBBDD;
 constexpr int32_t kRefractedFrames = 10;
 constexpr int kStretchXReal = 12;
 constexpr int kStretchYReal = 13;
-
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 GameControl& game() { return GameControl::GetInstance(); }
 
@@ -152,7 +149,7 @@ struct BombPose {
 };
 
 BombPose thrownBomb(const Entity* e, int f) {
-    const double t = clamp01(f / kThrowFrames);
+    const double t = Clamp01(f / kThrowFrames);
     const Sc2St3Point from = cellPoint(e->prevX, e->prevY);
     const Sc2St3Point to = cellPoint(e->x, e->y);
     double lift = 0.0;
@@ -160,7 +157,7 @@ BombPose thrownBomb(const Entity* e, int f) {
         const double a = f / kThrowArcHalf;
         lift = -kThrowArcHeight * (2.0 - a) * a;
     } else {
-        const double b = clamp01((f - kThrowArcHalf) / kThrowArcHalf);
+        const double b = Clamp01((f - kThrowArcHalf) / kThrowArcHalf);
         lift = kThrowArcHeight * b * b - kThrowArcHeight;
     }
     return {{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, lift, kThrowSpin * t, 0};
@@ -193,9 +190,9 @@ BombPose restingBomb(Entity* e, int f) {
 
 void drawBlastGlow(Entity* e, DrawField* field) {
     const double g = ++e->animWork[kBombGlowFramesWord];
-    const double c = clamp01(g / kGlowGrowFrames);
+    const double c = Clamp01(g / kGlowGrowFrames);
     const double scale = (1.0 + kGlowGrowth * (2.0 - c) * c) * kGlowBaseScale;
-    const double d = clamp01((g - kGlowFadeStart) / kGlowFadeFrames);
+    const double d = Clamp01((g - kGlowFadeStart) / kGlowFadeFrames);
     const int value = static_cast<int>(kOpaque * (1.0 - (2.0 - d) * d));
     const Sc2St3Point at = cellPoint(e->x, e->y);
     field->queueSprite(kBombGlowLook, 0, kGlowPriority, at.x, at.y, scale, scale, 0.0, false, false, 0.5, 0.5,
@@ -204,7 +201,7 @@ void drawBlastGlow(Entity* e, DrawField* field) {
 
 // The blast area, every cell within three steps, fading out after each beat.
 void drawBlastWarning(const Entity* e, DrawField* field, int f) {
-    const double w = clamp01(f / kWarningFadeFrames);
+    const double w = Clamp01(f / kWarningFadeFrames);
     const int value = static_cast<int>(kOpaque * (1.0 - (2.0 - w) * w));
     for (int dx = -kBlastReach; dx <= kBlastReach; ++dx) {
         for (int dy = -kBlastReach; dy <= kBlastReach; ++dy) {
@@ -233,7 +230,7 @@ void drawBulletGlow(const Entity* e, DrawField* field, const Sc2St3Point& at, in
     double scale = kFrozenGlowScale;
     int colour = kFrozenGlowColour;
     if (e->movementKey != kFrozenFourWayKey && e->movementKey != kFrozenEightWayKey) {
-        const double s = clamp01(f * kPulseFrameStep);
+        const double s = Clamp01(f * kPulseFrameStep);
         scale = kPulseGlowScale - kPulseGlowShrink * (2.0 - s) * s;
         colour = kPulseGlowColour;
     }
@@ -246,7 +243,7 @@ void drawBulletGlow(const Entity* e, DrawField* field, const Sc2St3Point& at, in
 Sc2St3Point sc2St3Slide(const Entity* e, int frame) {
     const Sc2St3Point from = cellPoint(e->prevX, e->prevY);
     const Sc2St3Point to = cellPoint(e->x, e->y);
-    const double t = clamp01(frame / kSlideFrames);
+    const double t = Clamp01(frame / kSlideFrames);
     const double k = (2.0 - t) * t;
     return {from.x + k * (to.x - from.x), from.y + k * (to.y - from.y)};
 }
@@ -258,7 +255,7 @@ double sc2St3Hop(const Entity* e, int frame) {
         const double u = frame / 3.0;
         return -height * (2.0 - u) * u;
     }
-    const double v = clamp01((frame - 3) * 0.25);
+    const double v = Clamp01((frame - 3) * 0.25);
     return height * v * v - height;
 }
 
@@ -297,7 +294,7 @@ int32_t ap_rabbitbullet(Entity* self, DrawField* field) {
     }
     const int n = ++self->animWork[kRabbitBulletFramesWord];
     if (self->x != self->prevX || self->y != self->prevY) angle = moveAngle(self);
-    const double t = clamp01(n / kWobbleFrames);
+    const double t = Clamp01(n / kWobbleFrames);
     const double wobble = t + t * t;
     const double fx = 1.0 + 0.5 * (1.0 - t) * std::cos(3.0 * std::numbers::pi * wobble);
     const double fy = 1.0 + 0.7 * (1.0 - t) * std::cos(2.0 * std::numbers::pi * wobble);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/hp_bar.h"
 #include "game/player/random_drops.h"
@@ -89,8 +90,6 @@ constexpr uint64_t kAmbreAttackFlags = kEntityBossTurn | kThawAtDetonationFlag;
 constexpr int kAmbrePriority = 11;
 constexpr int kPlainAlphaBlend = 17;
 constexpr int kAuraBlend = 2;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int32_t kFallingSprite = 2;
 constexpr int32_t kMirroredPose = 1000;
 constexpr double kAuraFullFrames = 30.0;

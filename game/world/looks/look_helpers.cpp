@@ -4,20 +4,19 @@
 #include <numbers>
 
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/draw_field.h"
 #include "game/world/entities/game_control.h"
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-
 double easeOutUnit(double u) {
-    const double c = clamp01(u);
+    const double c = Clamp01(u);
     return c * (2.0 - c);
 }
 
 double easeInUnit(double u) {
-    const double c = clamp01(u);
+    const double c = Clamp01(u);
     return c * c;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/easing.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kWhite = 0xffffff;
 constexpr int kBlendNormal = 17;
 constexpr int kColourSetMark = 0x0100ffff;  // the high byte only marks the field as set
 constexpr double kDegreesPerRadian = 57.295779578;
@@ -147,7 +147,7 @@ int32_t drawHitSpark(Entity* e, DrawField* field, bool alternateStyle) {
 
 // The arrival flash of the homing sparks: four crossed bars.
 void drawArrivalFlash(DrawField* field, const ScreenPoint& p, double s, int counter) {
-    const int param = static_cast<int>(255.0 - 255.0 * clamp01((counter - 5) / 10.0));
+    const int param = static_cast<int>(255.0 - 255.0 * Clamp01((counter - 5) / 10.0));
     queueBox(field, 13, p.x, p.y, s, 0.5, 0.0, 0.5, 0.5, param, kWhite);
     queueBox(field, 13, p.x, p.y, 0.5, s, 0.0, 0.5, 0.5, param, kWhite);
     queueBox(field, 13, p.x, p.y, s / 2.0, 0.5, 0.0, 0.5, 0.5, param, kWhite);
@@ -427,7 +427,7 @@ int32_t ap_bixie_leafy_particle(Entity* e, DrawField* field) {
     ar[4] += std::cos(radians(ar[1])) * ar[0];
     ar[5] += std::sin(radians(ar[1])) * ar[0];
     ar[0] *= ai[7] != 0 ? 0.94 : 0.98;
-    const int alpha = static_cast<int>(200.0 * clamp01(ai[1] / 16.0));
+    const int alpha = static_cast<int>(200.0 * Clamp01(ai[1] / 16.0));
     ar[6] *= ar[7];
     ai[1] -= 1;
     const ScreenPoint p = cellOf(e);
@@ -462,7 +462,7 @@ int32_t ap_itemget_particle(Entity* e, DrawField* field) {
     }
     const int length = ai[3];
     const double s = 1.0 + 15.0 * easeOutUnit(static_cast<double>(ai[1]) / length);
-    const int param = static_cast<int>(255.0 - 255.0 * clamp01((ai[1] - 5.0) / (length - 5.0)));
+    const int param = static_cast<int>(255.0 - 255.0 * Clamp01((ai[1] - 5.0) / (length - 5.0)));
     const int pale = LerpColor(kWhite, ai[0], 0.5, 0.0, 1.0);
     queueBox(field, 14, ar[0], ar[1], s, 0.5, 0.0, 0.5, 0.5, param, ai[0]);
     queueBox(field, 14, ar[0], ar[1], 0.5, s, 0.0, 0.5, 0.5, param, ai[0]);
@@ -526,7 +526,7 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
         freeEntity(e);
         return 0;
     }
-    const double fade = clamp01((c - 60) / 15.0);
+    const double fade = Clamp01((c - 60) / 15.0);
     const int alpha = static_cast<int>(255.0 - 255.0 * fade * fade);
     const ScreenPoint cell = cellOf(e);
     double x = cell.x + ar[1];
@@ -545,7 +545,7 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
     }
     y += c < 7.5 ? -45.0 * easeOutUnit(c / 7.5) : -45.0 + 45.0 * easeInUnit((c - 7.5) / 7.5);
     if (kind != kDamageNumberKindHeal) {
-        const double shake = 1.0 - clamp01(c / 33.0);
+        const double shake = 1.0 - Clamp01(c / 33.0);
         x += randomIn(-8, 8) * shake;
         y += randomIn(-8, 8) * shake;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/core/easing.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr int kPriority = 20;
 constexpr int kTextPriority = 21;
 constexpr int kBlendAlpha = 17;
-constexpr int kWhite = 0xffffff;
 constexpr int kDimStep = 10;
 constexpr int kDimFull = 100;
 constexpr double kLoweredMusic = 0.4;
