@@ -237,8 +237,9 @@ InputConfigurator::RowLook InputConfigurator::DrawSlots(DrawField* field, int pr
             uint64_t family = 0, sprite = 0;
             InputControl::GetInstance().GetInputIcon(id % InputControl::kDeviceStride, family, sprite, 0);
             if (field) {
-                field->queueSprite(family, sprite, priority, CenterX() + x, CenterY() + y, 1.0, 1.0, 0.0, false,
-                                   false, 0.5, 0.5, kBlendIcon, BlendValue(value), 0xFFFFFF);
+                field->queueSprite({.family = family, .id = sprite, .priority = priority, .x = CenterX() + x,
+                                    .y = CenterY() + y, .originX = 0.5, .originY = 0.5,
+                                    .blendMode = kBlendIcon, .blendParam = BlendValue(value)});
             }
             look.bound = true;
         }

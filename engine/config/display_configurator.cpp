@@ -739,10 +739,11 @@ void DisplayConfigurator::DisplayConfirmMenu(DrawField* field, int priority) {
 void DisplayConfigurator::DrawHoldBar(DrawField* field, int priority, double opacity) {
     if (confirmHold <= 0 || !field) return;
     const double filled = Clamp01(static_cast<double>(confirmHold) / kKeepHoldFrames);
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, CenterX() + highlight.left,
-                       CenterY() + highlight.top, (highlight.right - highlight.left) * filled / 2.0,
-                       (highlight.bottom - highlight.top) / 2.0, 0.0, false, false, 0.0, 0.0, 17,
-                       static_cast<int>(opacity * kHoldBarOpacity * 255.0), kBlack);
+    field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority,
+                        .x = CenterX() + highlight.left, .y = CenterY() + highlight.top,
+                        .scaleX = (highlight.right - highlight.left) * filled / 2.0,
+                        .scaleY = (highlight.bottom - highlight.top) / 2.0,
+                        .blendParam = static_cast<int>(opacity * kHoldBarOpacity * 255.0), .color = kBlack});
 }
 
 void DisplayConfigurator::DrawConfirmTexts(DrawField* field, int priority, double opacity) {

@@ -107,26 +107,22 @@ Job DrawField::NewJob(uint64_t family, uint64_t id, double x, double y, double s
     return job;
 }
 
-DrawJobList* DrawField::queueSprite(uint64_t family, uint64_t id, int priority, double x, double y, double scaleX,
-                                    double scaleY, double angle, bool mirror, bool flip, double originX,
-                                    double originY, int blendMode, int blendParam, int color) {
-    DrawJobList* list = ListOf(priority, "DrawField::queueSprite");
+DrawJobList* DrawField::queueSprite(const SpriteDraw& s) {
+    DrawJobList* list = ListOf(s.priority, "DrawField::queueSprite");
     if (list == nullptr) return nullptr;
-    DrawJob job = NewJob(family, id, x, y, scaleX, scaleY, flip ? angle + 180.0 : angle, originX, originY, blendMode,
-                         blendParam, color);
-    job.mirror = flip ? !mirror : mirror;
+    DrawJob job = NewJob(s.family, s.id, s.x, s.y, s.scaleX, s.scaleY, s.flip ? s.angle + 180.0 : s.angle, s.originX,
+                         s.originY, s.blendMode, s.blendParam, s.color);
+    job.mirror = s.flip ? !s.mirror : s.mirror;
     applyShake(job);
     list->spriteJobs.push_back(job);
     return list;
 }
 
-void DrawField::queueSpriteFast(uint64_t family, uint64_t id, int priority, int blendMode, int blendParam, int color,
-                                double x, double y, double scaleX, double scaleY, double angle, double originX,
-                                double originY) {
-    DrawJobList* list = ListOf(priority, "DrawField::queueSpriteFast");
+void DrawField::queueSpriteFast(const FastSpriteDraw& s) {
+    DrawJobList* list = ListOf(s.priority, "DrawField::queueSpriteFast");
     if (list == nullptr) return;
-    FastDrawJob job = NewJob<FastDrawJob>(family, id, x, y, scaleX, scaleY, angle, originX, originY, blendMode,
-                                          blendParam, color);
+    FastDrawJob job = NewJob<FastDrawJob>(s.family, s.id, s.x, s.y, s.scaleX, s.scaleY, s.angle, s.originX, s.originY,
+                                          s.blendMode, s.blendParam, s.color);
     ShakePosition(job.x, job.y);
     list->fastJobs.push_back(job);
 }

@@ -147,6 +147,39 @@ struct EffectJob {
     double originX = 0.0, originY = 0.0;
 };
 
+// One sprite for DrawField::queueSprite, named at the call:
+// field->queueSprite({.family = f, .priority = 11, .x = x, .y = y}).
+// A flipped sprite is turned by 180 degrees and mirrored once more.
+struct SpriteDraw {
+    uint64_t family = 0;
+    uint64_t id = 0;
+    int priority = 0;
+    double x = 0.0, y = 0.0;
+    double scaleX = 1.0, scaleY = 1.0;
+    double angle = 0.0;  // degrees, clockwise on screen
+    bool mirror = false;
+    bool flip = false;
+    double originX = 0.0, originY = 0.0;
+    int blendMode = 17;
+    int blendParam = 255;
+    int color = 0xFFFFFF;  // 0xRRGGBB plus the draw flags above
+};
+
+// A sprite for DrawField::queueSpriteFast: the fields of SpriteDraw in the
+// same order, without the mirror and flip a fast job cannot draw.
+struct FastSpriteDraw {
+    uint64_t family = 0;
+    uint64_t id = 0;
+    int priority = 0;
+    double x = 0.0, y = 0.0;
+    double scaleX = 1.0, scaleY = 1.0;
+    double angle = 0.0;
+    double originX = 0.0, originY = 0.0;
+    int blendMode = 17;
+    int blendParam = 255;
+    int color = 0xFFFFFF;
+};
+
 // The stretch of x a text queued with DrawField::queueString covers once
 // drawn: from its first cell's left edge to its last cell's right edge.
 struct TextSpan {
@@ -177,12 +210,8 @@ public:
 
     // ---- queue operations; a priority outside the lists drops the job (Error) ----
     // The priority's list, or null when the job was dropped.
-    DrawJobList* queueSprite(uint64_t family, uint64_t id, int priority, double x, double y, double scaleX,
-                             double scaleY, double angle, bool mirror, bool flip, double originX, double originY,
-                             int blendMode, int blendParam, int color);
-    void queueSpriteFast(uint64_t family, uint64_t id, int priority, int blendMode, int blendParam, int color,
-                         double x, double y, double scaleX, double scaleY, double angle, double originX,
-                         double originY);
+    DrawJobList* queueSprite(const SpriteDraw& sprite);
+    void queueSpriteFast(const FastSpriteDraw& sprite);
     void queueString(uint64_t fontFamily, int glyphSpacing, const char* text, int priority, double x,
                      double y, double scaleX, double scaleY, double angle, double originX, double originY,
                      int blendMode, int blendParam, int color);

@@ -324,14 +324,17 @@ void drawBossAura(Entity* boss, DrawField* field, StringCode auraFamily, double 
     const double t = Clamp01(frame / kAuraTurnFrames);
     const double turn = (3.0 - 2.0 * t) * t * t;
     for (const BossAuraRing& ring : kBossAuraRings) {
-        field->queueSprite(auraFamily, 0, kAuraPriority, x, y, ring.scale, ring.scale, ring.turn * turn, false, false,
-                           0.5, 0.5, kAuraBlend, static_cast<int>(a / ring.alphaDivisor), kWhite);
+        field->queueSprite({.family = auraFamily, .priority = kAuraPriority, .x = x, .y = y,
+                            .scaleX = ring.scale, .scaleY = ring.scale, .angle = ring.turn * turn,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kAuraBlend,
+                            .blendParam = static_cast<int>(a / ring.alphaDivisor), .color = kWhite});
     }
 }
 
 void drawBossBody(Entity* boss, DrawField* field, double x, double y, StringCode spriteId) {
-    field->queueSprite(boss->kind, spriteId, kBossPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                       kPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = boss->kind, .id = spriteId, .priority = kBossPriority, .x = x, .y = y,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     const int wholeX = static_cast<int>(x);
     const int wholeY = static_cast<int>(y);
     drawEnemyHPBar(boss, wholeX, wholeY, kHpBarClearance, 1.0, 1.0);
@@ -344,6 +347,7 @@ void drawBossDefeat(Entity* boss, DrawField* field, double x, double y) {
     boss->animWorkReal[kDefeatAngleReal] = angle;
     if (ended) return;
     const StringCode sprite = boss->pose > 0 ? static_cast<StringCode>(boss->pose) : 0;
-    field->queueSprite(boss->kind, sprite, kBossPriority, x, y, 1.0, 1.0, angle, false, false, 0.5, 0.5,
-                       kPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = boss->kind, .id = sprite, .priority = kBossPriority, .x = x, .y = y,
+                        .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kPlainBlend,
+                        .blendParam = kOpaque, .color = kWhite});
 }

@@ -319,8 +319,10 @@ int32_t ap_toviaAmulet(Entity* amulet, DrawField* field) {
     const double angle = turnsNext ? -45.0 * spin : 405.0 * spin - 45.0;
     for (int i = 0; i < kAmuletCopies; ++i) {
         if (turnsNext) field->setShake(true, kAmuletShake, 1.0);
-        field->queueSprite(kToviaBulletFamily, kToviaAmulet, kBodyPriority, at.x, at.y, sx, sy, angle, false, false,
-                           0.5, 0.5, kPlainBlend, kOpaque, kWhite);
+        field->queueSprite({.family = kToviaBulletFamily, .id = kToviaAmulet, .priority = kBodyPriority,
+                            .x = at.x, .y = at.y, .scaleX = sx, .scaleY = sy, .angle = angle, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kPlainBlend, .blendParam = kOpaque,
+                            .color = kWhite});
         field->setShake(false, 0.0, 0.0);
     }
     return 0;
@@ -337,8 +339,9 @@ int32_t ap_toviaNeedle(Entity* needle, DrawField* field) {
     const double sx = 2.0 + moved / kNeedleStretch;
     auto copies = [&](int blend, int alpha) {
         for (const ScreenPoint& c : kNeedleCopies) {
-            field->queueSprite(needle->kind, needle->spriteId, kNeedlePriority, at.x + c.x, at.y + c.y, sx, 2.0, 0.0,
-                               false, false, 0.2, 0.5, blend, alpha, kWhite);
+            field->queueSprite({.family = needle->kind, .id = needle->spriteId, .priority = kNeedlePriority,
+                                .x = at.x + c.x, .y = at.y + c.y, .scaleX = sx, .scaleY = 2.0, .originX = 0.2,
+                                .originY = 0.5, .blendMode = blend, .blendParam = alpha, .color = kWhite});
         }
     };
     field->setShake(true, kNeedleShake, 1.0);
@@ -368,8 +371,9 @@ int32_t ap_toviaOrb_bounceOffWalls(Entity* orb, DrawField* field) {
             at.x -= kOrbBack * std::cos(heading);
             at.y -= kOrbBack * std::sin(heading);
         }
-        field->queueSprite(kToviaOrbFamily, sprite, kBodyPriority, at.x, at.y, sx, 0.75, angle, false, false,
-                           originX, 0.5, kAlphaBlend, alpha, kWhite);
+        field->queueSprite({.family = kToviaOrbFamily, .id = sprite, .priority = kBodyPriority, .x = at.x,
+                            .y = at.y, .scaleX = sx, .scaleY = 0.75, .angle = angle, .originX = originX,
+                            .originY = 0.5, .blendMode = kAlphaBlend, .blendParam = alpha, .color = kWhite});
     }
     return 0;
 }
@@ -386,8 +390,9 @@ int32_t ap_toviaOrb_bounceOffFloors(Entity* orb, DrawField* field) {
         at.x += kOrbBack;
     }
     for (int i = 0; i < kOrbCopies; ++i) {
-        field->queueSprite(kToviaOrbFamily, sprite, kBodyPriority, at.x, at.y, sx, 1.0, 0.0, false, false, originX,
-                           0.5, kPlainBlend, kOpaque, kWhite);
+        field->queueSprite({.family = kToviaOrbFamily, .id = sprite, .priority = kBodyPriority, .x = at.x,
+                            .y = at.y, .scaleX = sx, .originX = originX, .originY = 0.5,
+                            .blendMode = kPlainBlend, .blendParam = kOpaque, .color = kWhite});
     }
     return 0;
 }

@@ -482,8 +482,9 @@ int32_t drawStar(Entity* star, DrawField* field, int priority) {
     r[1] += r[2];
     const ScreenPoint at = easedOver(*star, kEaseFrames);
     const StringCode id = star->spriteId + (frameNow() % 4 >= 2 ? 1 : 0);
-    field->queueSprite(kStarBulletFamily, id, priority, at.x, at.y, 1.5, 1.5, r[1], false, false, 0.5, 0.5,
-                       kPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = kStarBulletFamily, .id = id, .priority = priority, .x = at.x, .y = at.y,
+                        .scaleX = 1.5, .scaleY = 1.5, .angle = r[1], .originX = 0.5, .originY = 0.5,
+                        .blendMode = kPlainBlend, .blendParam = kOpaque, .color = kWhite});
     return 0;
 }
 
@@ -535,12 +536,15 @@ int32_t ap_shieldBits(Entity* bit, DrawField* field) {
     // Each ring: its scale, its turn over the aura's spin, its alpha divisor.
     const double rings[][3] = {{0.3, 360.0, 1.0}, {0.33, 360.0, 1.0}, {0.35, -240.0, 2.0}, {0.4, 120.0, 4.0}};
     for (const auto& r : rings) {
-        field->queueSprite(kNadeleBitAuraFamily, 0, kAuraPriority, at.x, at.y, r[0] * f, r[0] * f, r[1] * s, false,
-                           false, 0.5, 0.5, kAddBlend, static_cast<int>(a / r[2]), colour);
+        field->queueSprite({.family = kNadeleBitAuraFamily, .priority = kAuraPriority, .x = at.x, .y = at.y,
+                            .scaleX = r[0] * f, .scaleY = r[0] * f, .angle = r[1] * s, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kAddBlend, .blendParam = static_cast<int>(a / r[2]),
+                            .color = colour});
     }
     const StringCode core = static_cast<StringCode>(2 * bit->moveWork[kBitWordIndex] + (blinking && frame % 4 < 2));
-    field->queueSprite(kStarBulletFamily, core, kBitCorePriority, at.x, at.y, 2.0, 2.0, angle, false, false, 0.5, 0.5,
-                       kAlphaBlend, kOpaque, colour);
+    field->queueSprite({.family = kStarBulletFamily, .id = core, .priority = kBitCorePriority, .x = at.x,
+                        .y = at.y, .scaleX = 2.0, .scaleY = 2.0, .angle = angle, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kAlphaBlend, .blendParam = kOpaque, .color = colour});
     drawEnemyHPBar(bit, at.x, at.y, 40, 0.6, 0.5);
     drawGuardBreak(bit, field, static_cast<int>(at.x), static_cast<int>(at.y), frame);
     return 0;
@@ -557,10 +561,12 @@ int32_t ap_prismthread(Entity* beam, DrawField* field) {
     GameControl& g = GameControl::GetInstance();
     if (arming == kBeamArmed && g.screenShake < 3.0) g.screenShake = 3.0;
     const ScreenPoint at = easedOver(*beam, kEaseFrames);
-    field->queueSprite(kNadeleBeamFamily, 0, kBeamPriority, at.x, at.y, 1.75, (h + 1.0) * 0.0066, 0.0, false, false,
-                       1.0, 0.5, kAlphaBlend, kOpaque, kCyan);
-    field->queueSprite(kNadeleBeamFamily, 0, kBeamPriority, at.x, at.y, 1.75, (h - 1.0) * 0.0066, 0.0, false, false,
-                       1.0, 0.5, kAlphaBlend, kOpaque, kWhite);
+    field->queueSprite({.family = kNadeleBeamFamily, .priority = kBeamPriority, .x = at.x, .y = at.y,
+                        .scaleX = 1.75, .scaleY = (h + 1.0) * 0.0066, .originX = 1.0, .originY = 0.5,
+                        .blendMode = kAlphaBlend, .blendParam = kOpaque, .color = kCyan});
+    field->queueSprite({.family = kNadeleBeamFamily, .priority = kBeamPriority, .x = at.x, .y = at.y,
+                        .scaleX = 1.75, .scaleY = (h - 1.0) * 0.0066, .originX = 1.0, .originY = 0.5,
+                        .blendMode = kAlphaBlend, .blendParam = kOpaque, .color = kWhite});
     return 0;
 }
 

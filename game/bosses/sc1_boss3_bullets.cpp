@@ -263,7 +263,9 @@ bool sameParity(int a, int b) { return ((a - b) & 1) == 0; }
 
 void queue(DrawField* field, StringCode family, StringCode id, int priority, double x, double y, double sx,
            double sy, double angle, int blend, int param, double originX = 0.5, double originY = 0.5) {
-    field->queueSprite(family, id, priority, x, y, sx, sy, angle, false, false, originX, originY, blend, param, kWhite);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = sx,
+                        .scaleY = sy, .angle = angle, .originX = originX, .originY = originY,
+                        .blendMode = blend, .blendParam = param, .color = kWhite});
 }
 
 }  // namespace

@@ -134,9 +134,10 @@ void drawHint(Entity* boss, DrawField* field, double x, double y) {
     queueBox(field, kHollinBubblePriority, x, cy + 20.0 * b, 5.0 * b, 5.0 * b, 45.0, 0.5, 0.5, kOpaque,
              kHollinBubbleColour);
     for (double side : {-1.0, 1.0}) {
-        field->queueSprite(kBubbleCapFamily, 0, kHollinBubblePriority, x + side * w * 0.5 * a, cy, b / 3.0,
-                           b / 3.0, 45.0, false, false, 0.5, 0.5, kHollinPlainBlend, kOpaque,
-                           kHollinBubbleColour);
+        field->queueSprite({.family = kBubbleCapFamily, .priority = kHollinBubblePriority,
+                            .x = x + side * w * 0.5 * a, .y = cy, .scaleX = b / 3.0, .scaleY = b / 3.0,
+                            .angle = 45.0, .originX = 0.5, .originY = 0.5, .blendMode = kHollinPlainBlend,
+                            .blendParam = kOpaque, .color = kHollinBubbleColour});
     }
 }
 
@@ -151,8 +152,9 @@ void drawHollinBody(Entity* boss, DrawField* field, double x, double y, StringCo
             sprite = 0;
         }
     }
-    field->queueSprite(family, sprite, kHollinBodyPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                       kHollinPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = family, .id = sprite, .priority = kHollinBodyPriority, .x = x, .y = y,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kHollinPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
 }
 
 // The hold's checkerboard: it blinks every two frames in the first 22
@@ -173,8 +175,10 @@ void drawCheckerboard(Entity* boss, DrawField* field, int f) {
             if (((c + r) & 1) != markedParity) continue;
             const ScreenPoint at = cellScreenPosition(c, r);
             for (double k : {0.05, 0.075, 0.1, 0.125}) {
-                field->queueSprite(kGridMarkerFamily, 0, kHollinBoardPriority, at.x, at.y, m * k, m * k, 0.0, false,
-                                   false, 0.5, 0.5, kHollinPlainBlend, param, colour);
+                field->queueSprite({.family = kGridMarkerFamily, .priority = kHollinBoardPriority, .x = at.x,
+                                    .y = at.y, .scaleX = m * k, .scaleY = m * k, .originX = 0.5,
+                                    .originY = 0.5, .blendMode = kHollinPlainBlend, .blendParam = param,
+                                    .color = colour});
             }
         }
     }

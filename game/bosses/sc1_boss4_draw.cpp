@@ -104,8 +104,10 @@ void drawAura(Entity* m, bool isPelia, DrawField* field, double x, double y, int
     const double s = smoothstep(Clamp01(frame / kAuraTurnFrames));
     const StringCode family = isPelia ? kPeliaAuraFamily : kGaelaAuraFamily;
     for (const AuraRing& ring : kAuraRings) {
-        field->queueSprite(family, 0, kAuraPriority, x, y, ring.scale, ring.scale, ring.turn * s, false, false, 0.5,
-                           0.5, kAddBlend, static_cast<int>(a / ring.alphaDivisor), kWhite);
+        field->queueSprite({.family = family, .priority = kAuraPriority, .x = x, .y = y, .scaleX = ring.scale,
+                            .scaleY = ring.scale, .angle = ring.turn * s, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kAddBlend, .blendParam = static_cast<int>(a / ring.alphaDivisor),
+                            .color = kWhite});
     }
 }
 
@@ -126,8 +128,9 @@ void drawFinished(bool isPelia, Entity* m, DrawField* field, double x, double y,
     const bool ended = playDefeatAnimation(m, field, x, y, angle, true, isPelia, code, factor);
     m->animWorkReal[kDefeatAngleReal] = angle;
     if (ended) return;
-    field->queueSprite(m->kind, kFrameDown, kBodyPriority, x, y, 1.0, 1.0, angle, mirrored, false, 0.5, 0.5,
-                       kPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = m->kind, .id = kFrameDown, .priority = kBodyPriority, .x = x, .y = y,
+                        .angle = angle, .mirror = mirrored, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kPlainBlend, .blendParam = kOpaque, .color = kWhite});
 }
 
 }  // namespace
@@ -193,8 +196,9 @@ void drawSc1Boss4Member(bool isPelia, Entity* m, DrawField* field) {
         }
     }
     if (drawSprite) {
-        field->queueSprite(family, sprite, kBodyPriority, x, y + look.lift, 1.0, 1.0, 0.0, flip, false, 0.5, 0.5,
-                           kPlainBlend, kOpaque, kWhite);
+        field->queueSprite({.family = family, .id = sprite, .priority = kBodyPriority, .x = x,
+                            .y = y + look.lift, .mirror = flip, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kPlainBlend, .blendParam = kOpaque, .color = kWhite});
     }
     const int wholeX = static_cast<int>(x);
     const int wholeY = static_cast<int>(y);

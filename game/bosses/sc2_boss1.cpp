@@ -495,8 +495,10 @@ int32_t ap_dorena_icebullet(Entity* bullet, DrawField* field) {
     const double sx = 1.1 + moved / kIceStretch;
     auto copies = [&](int blend, int alpha) {
         for (const ScreenPoint& c : kIceCopies) {
-            field->queueSprite(bullet->kind, bullet->spriteId, kBulletPriority, at.x + c.x, at.y + c.y, sx, 0.99, 0.0,
-                               false, false, 0.2, 0.5, blend, alpha, kWhite);
+            field->queueSprite({.family = bullet->kind, .id = bullet->spriteId, .priority = kBulletPriority,
+                                .x = at.x + c.x, .y = at.y + c.y, .scaleX = sx, .scaleY = 0.99,
+                                .originX = 0.2, .originY = 0.5, .blendMode = blend, .blendParam = alpha,
+                                .color = kWhite});
         }
     };
     field->setShake(true, kIceShake, 1.0);
@@ -516,9 +518,12 @@ int32_t ap_frozen_floor(Entity* floor, DrawField* field) {
     const double grow = firstTurn ? Clamp01(frameNow() / 3.0) : 1.0;
     for (int i = 0; i < kFloorShards; ++i) {
         const double scale = floor->animWorkReal[kFloorScaleSlot + i] * grow;
-        field->queueSprite(kFrozenFloorShardFamily, 0, kBulletPriority, at.x + floor->animWork[kFloorDxSlot + i],
-                           at.y + floor->animWork[kFloorDySlot + i], scale, scale,
-                           floor->animWork[kFloorAngleSlot + i], false, false, 0.5, 0.5, kGlowBlend, kOpaque, kWhite);
+        field->queueSprite({.family = kFrozenFloorShardFamily, .priority = kBulletPriority,
+                            .x = at.x + floor->animWork[kFloorDxSlot + i],
+                            .y = at.y + floor->animWork[kFloorDySlot + i], .scaleX = scale, .scaleY = scale,
+                            .angle = static_cast<double>(floor->animWork[kFloorAngleSlot + i]),
+                            .originX = 0.5, .originY = 0.5, .blendMode = kGlowBlend, .blendParam = kOpaque,
+                            .color = kWhite});
     }
     return 0;
 }
@@ -539,8 +544,10 @@ int32_t ap_dorenabullet_glassbindable(Entity* shard, DrawField* field) {
         at.x += r.FloatRange(-kShardShake, kShardShake);
         at.y += r.FloatRange(-kShardShake, kShardShake);
     }
-    field->queueSprite(shard->kind, shard->spriteId + static_cast<StringCode>(offset), priority, at.x, at.y, sx, sy,
-                       0.0, false, false, 0.5, 0.5, kPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = shard->kind, .id = shard->spriteId + static_cast<StringCode>(offset),
+                        .priority = priority, .x = at.x, .y = at.y, .scaleX = sx, .scaleY = sy,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     return 0;
 }
 
@@ -558,8 +565,9 @@ int32_t ap_dorena_hammer(Entity* hammer, DrawField* field) {
         int colour;
     } copies[] = {{-2.0, -1.0, 0x00FFFF}, {0.0, 0.0, 0xFFFF00}, {2.0, 0.0, 0xFF00FF}};
     for (const auto& c : copies) {
-        field->queueSprite(kDorenaHammerFamily, 0, kBulletPriority, at.x + c.dx, at.y + c.dy, 3.0, 3.0, angle, false,
-                           false, 0.5, 0.5, kGlowBlend, 180, c.colour);
+        field->queueSprite({.family = kDorenaHammerFamily, .priority = kBulletPriority, .x = at.x + c.dx,
+                            .y = at.y + c.dy, .scaleX = 3.0, .scaleY = 3.0, .angle = angle, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kGlowBlend, .blendParam = 180, .color = c.colour});
     }
     return 0;
 }

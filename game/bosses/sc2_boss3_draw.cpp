@@ -181,8 +181,10 @@ void qdDrawAura(Entity* boss, DrawField* field, double x, double y, int frame) {
         double scale, turn, share;
     } rings[] = {{1.0, 180.0, 1.0}, {1.25, -120.0, 2.0}, {1.5, 60.0, 4.0}};
     for (const auto& r : rings) {
-        field->queueSprite(kQuinAuraFamily, 0, kQdAuraPriority, x, y, r.scale, r.scale, r.turn * s, false,
-                           false, 0.5, 0.5, kQdAddBlend, static_cast<int>(a / r.share), kWhite);
+        field->queueSprite({.family = kQuinAuraFamily, .priority = kQdAuraPriority, .x = x, .y = y,
+                            .scaleX = r.scale, .scaleY = r.scale, .angle = r.turn * s, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kQdAddBlend,
+                            .blendParam = static_cast<int>(a / r.share), .color = kWhite});
     }
 }
 
@@ -240,8 +242,9 @@ int32_t ap_quin_sc2(Entity* boss, DrawField* field) {
     const int32_t pose = boss->pose;
     const StringCode sprite = (pose == kQuinNoChange || pose == kQuinNoPose || pose < 0) ? 0 : pose;
     qdDrawAura(boss, field, at.x, at.y + h, frame);
-    field->queueSprite(boss->kind, sprite, kQdBodyPriority, at.x, at.y + h, 1.0, 1.0, 0.0, false, false, 0.5,
-                       0.5, kQdPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = boss->kind, .id = sprite, .priority = kQdBodyPriority, .x = at.x,
+                        .y = at.y + h, .originX = 0.5, .originY = 0.5, .blendMode = kQdPlainBlend,
+                        .blendParam = kOpaque, .color = kWhite});
     const int wholeX = static_cast<int>(at.x);
     const int wholeY = static_cast<int>(at.y);
     drawEnemyHPBar(boss, wholeX, wholeY, kQdHpBarClearance, 1.0, 1.0);
@@ -260,19 +263,23 @@ int32_t ap_quin_laserbullet(Entity* laser, DrawField* field) {
     const double s = 0.75 * width + 1.3125;
     const double farX = at.x + w[kLaserWordDirection] * length;
     for (double x : {at.x, farX}) {
-        field->queueSprite(laser->kind, laser->spriteId, kQdLaserPriority, x, at.y, s, s, 0.0, false, false,
-                           0.5, 0.5, kQdPlainBlend, kQdEmitterAlpha, kWhite);
-        field->queueSprite(laser->kind, laser->spriteId, kQdLaserPriority, x, at.y, s, s, 0.0, false, false,
-                           0.5, 0.5, kQdGlowBlend, kQdEmitterGlowAlpha, kWhite);
+        field->queueSprite({.family = laser->kind, .id = laser->spriteId, .priority = kQdLaserPriority,
+                            .x = x, .y = at.y, .scaleX = s, .scaleY = s, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kQdPlainBlend, .blendParam = kQdEmitterAlpha, .color = kWhite});
+        field->queueSprite({.family = laser->kind, .id = laser->spriteId, .priority = kQdLaserPriority,
+                            .x = x, .y = at.y, .scaleX = s, .scaleY = s, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kQdGlowBlend, .blendParam = kQdEmitterGlowAlpha, .color = kWhite});
     }
     const double originX = w[kLaserWordDirection] == -1 ? 1.0 : 0.0;
     const double sx = length / kQdBeamTexels;
-    field->queueSprite(kQuinBeamFamily, 0, kQdLaserPriority, at.x, at.y, sx, width, 0.0, false, false,
-                       originX, 0.5, kQdGlowBlend, kOpaque, w[kLaserWordColour]);
+    field->queueSprite({.family = kQuinBeamFamily, .priority = kQdLaserPriority, .x = at.x, .y = at.y,
+                        .scaleX = sx, .scaleY = width, .originX = originX, .originY = 0.5,
+                        .blendMode = kQdGlowBlend, .blendParam = kOpaque, .color = w[kLaserWordColour]});
     const double core = std::max(0.0, width - kQdCoreNarrowing);
     for (double sy : {core, core / 2.0}) {
-        field->queueSprite(kQuinBeamFamily, 0, kQdLaserPriority, at.x, at.y, sx, sy, 0.0, false, false,
-                           originX, 0.5, kQdGlowBlend, kQdCoreAlpha, kWhite);
+        field->queueSprite({.family = kQuinBeamFamily, .priority = kQdLaserPriority, .x = at.x, .y = at.y,
+                            .scaleX = sx, .scaleY = sy, .originX = originX, .originY = 0.5,
+                            .blendMode = kQdGlowBlend, .blendParam = kQdCoreAlpha, .color = kWhite});
     }
     return 0;
 }
@@ -297,14 +304,20 @@ int32_t ap_quin_stripe_star(Entity* star, DrawField* field) {
     if (star->x != star->prevX) angle += 360.0 * qdEaseOut(frame / kQdStarTurnFrames);
     const StringCode id = star->spriteId;
     const StringCode blinking = frame % 4 > 1 ? id + 1 : id;
-    field->queueSprite(kStarBulletFamily, blinking, kQdStripeStarPriority, at.x, at.y, scale, scale, angle,
-                       false, false, 0.5, 0.5, kQdPlainBlend, kOpaque, kWhite);
-    field->queueSprite(kStarBulletFamily, id, kQdStripeStarPriority, at.x, at.y, scale, scale, angle, false,
-                       false, 0.5, 0.5, kQdPlainBlend, kQdStarShadowAlpha, kWhite);
+    field->queueSprite({.family = kStarBulletFamily, .id = blinking, .priority = kQdStripeStarPriority,
+                        .x = at.x, .y = at.y, .scaleX = scale, .scaleY = scale, .angle = angle,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kQdPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
+    field->queueSprite({.family = kStarBulletFamily, .id = id, .priority = kQdStripeStarPriority, .x = at.x,
+                        .y = at.y, .scaleX = scale, .scaleY = scale, .angle = angle, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kQdPlainBlend, .blendParam = kQdStarShadowAlpha,
+                        .color = kWhite});
     if (a[0] == 0) {
         const double halo = 2.5 + 1.5 * spin;
-        field->queueSprite(kStarBulletFamily, blinking, kQdHaloPriority, at.x, at.y, halo, halo, angle, false, false,
-                           0.5, 0.5, kQdGlowBlend, static_cast<int>(160.0 - 160.0 * spin), kQdHaloColour);
+        field->queueSprite({.family = kStarBulletFamily, .id = blinking, .priority = kQdHaloPriority,
+                            .x = at.x, .y = at.y, .scaleX = halo, .scaleY = halo, .angle = angle,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kQdGlowBlend,
+                            .blendParam = static_cast<int>(160.0 - 160.0 * spin), .color = kQdHaloColour});
     }
     return 0;
 }
@@ -321,8 +334,9 @@ int32_t ap_quin_duskveil_moon(Entity* moon, DrawField* field) {
     const double swing = kQdMoonSwing * (1.0 - t) * std::cos(22.0 * std::numbers::pi * (t + t * t)) * s;
     const double x = centre.x + kQdOrbitX * cell * std::cos(rad) - kQdMoonShiftX + swing;
     const double y = centre.y + kQdOrbitY * cell * std::sin(rad);
-    field->queueSprite(kQuinMoonFamily, 0, kQdMoonPriority, x, y, s, s, 4.0 * theta, false, false, 0.5, 0.5,
-                       kQdPlainBlend, kQdMoonAlpha, kWhite);
+    field->queueSprite({.family = kQuinMoonFamily, .priority = kQdMoonPriority, .x = x, .y = y, .scaleX = s,
+                        .scaleY = s, .angle = 4.0 * theta, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kQdPlainBlend, .blendParam = kQdMoonAlpha, .color = kWhite});
     return 0;
 }
 
@@ -336,8 +350,9 @@ int32_t ap_quin_costumechange_random_stuff_flying_away(Entity* debris, DrawField
     r[kDebrisX] += r[kDebrisVx];
     r[kDebrisY] += r[kDebrisVy];
     r[kDebrisAngle] += r[kDebrisSpin];
-    field->queueSprite(debris->kind, debris->spriteId, kQdDebrisPriority, r[kDebrisX], r[kDebrisY], 1.0, 1.0,
-                       r[kDebrisAngle], false, false, 0.5, 0.5, kQdPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = debris->kind, .id = debris->spriteId, .priority = kQdDebrisPriority,
+                        .x = r[kDebrisX], .y = r[kDebrisY], .angle = r[kDebrisAngle], .originX = 0.5,
+                        .originY = 0.5, .blendMode = kQdPlainBlend, .blendParam = kOpaque, .color = kWhite});
     if (r[kDebrisY] > kQdDebrisFreedBelowY) {
         debris->flags = 0;
         debris->handle = 0;
@@ -367,20 +382,24 @@ int32_t ap_zakofairy_on_moon(Entity* rocket, DrawField* field) {
     if (rocket->x > rocket->prevX) rider += kQdRiderFacingRight;
     const double s = qdMoonScale(k, kQdRocketScale);
     if (!flight) {
-        field->queueSprite(kQuinMoonFamily, 0, kQdMoonPriority, mx, my, s, s, 4.0 * theta, false, false, 0.5,
-                           0.5, kQdPlainBlend, kQdMoonAlpha, kWhite);
+        field->queueSprite({.family = kQuinMoonFamily, .priority = kQdMoonPriority, .x = mx, .y = my,
+                            .scaleX = s, .scaleY = s, .angle = 4.0 * theta, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kQdPlainBlend, .blendParam = kQdMoonAlpha, .color = kWhite});
     } else if (rocket->animWork[17] % 4 < 2) {
         const int alpha = static_cast<int>(
             kQdFlightAlpha - kQdFlightAlpha * Clamp01(rocket->animWork[17] / kQdFlightFadeFrames));
-        field->queueSprite(kQuinMoonFamily, 0, kQdMoonPriority, mx, my, s, s, 0.0, false, false, 0.5, 0.5,
-                           kQdPlainBlend, alpha, kQdHaloColour);
+        field->queueSprite({.family = kQuinMoonFamily, .priority = kQdMoonPriority, .x = mx, .y = my,
+                            .scaleX = s, .scaleY = s, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kQdPlainBlend, .blendParam = alpha, .color = kQdHaloColour});
     }
     const double angle = flight ? riderAngle : 0.0;
-    field->queueSprite(kQuinFairyRiderFamily, rider, kQdRiderPriority, rx, ry + b - kQdRiderLift, 1.0, 1.0,
-                       angle, false, false, 0.5, 0.5, kQdPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = kQuinFairyRiderFamily, .id = rider, .priority = kQdRiderPriority, .x = rx,
+                        .y = ry + b - kQdRiderLift, .angle = angle, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kQdPlainBlend, .blendParam = kOpaque, .color = kWhite});
     if (rocket->moveWork[kRocketWordBomb] == 1) {
-        field->queueSprite(kEnemyBombGroup, 0, kQdMoonPriority, rx, ry + b - kQdBombLift, 1.0, 1.0, angle,
-                           false, false, 0.5, 0.5, kQdPlainBlend, kOpaque, kWhite);
+        field->queueSprite({.family = kEnemyBombGroup, .priority = kQdMoonPriority, .x = rx,
+                            .y = ry + b - kQdBombLift, .angle = angle, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kQdPlainBlend, .blendParam = kOpaque, .color = kWhite});
     }
     drawEnemyHPBar(rocket, rx, ry - kQdRocketBarLift, kQdRocketBarClearance, 1.0, 1.0);
     drawGuardBreak(rocket, field, static_cast<int>(rx), static_cast<int>(ry), frame);

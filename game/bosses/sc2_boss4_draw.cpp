@@ -81,8 +81,9 @@ void drawEbrilDefeat(Entity* boss, DrawField* field, double x, double y, StringC
         }
         return;
     }
-    field->queueSprite(boss->kind, sprite, kEbrilBodyPriority, x, y, 1.0, 1.0, angle * kEbrilDefeatTurn,
-                       false, false, 0.5, 0.5, kEbrilPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = boss->kind, .id = sprite, .priority = kEbrilBodyPriority, .x = x, .y = y,
+                        .angle = angle * kEbrilDefeatTurn, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kEbrilPlainBlend, .blendParam = kOpaque, .color = kWhite});
 }
 
 }  // namespace
@@ -105,11 +106,13 @@ int32_t ap_ebril(Entity* boss, DrawField* field) {
     if (boss->hp > 0 && aura > 0) {
         const int a = static_cast<int>(Clamp01(aura / kEbrilAuraFadeFrames) * kEbrilAuraAlpha);
         const StringCode glow = kEbrilGlowFirst + static_cast<StringCode>((aura % 16) / 4);
-        field->queueSprite(kEbrilFamily, glow, kEbrilBodyPriority, x, y, 1.0, 1.0, 0.0, mirrored, false, 0.5,
-                           0.5, kEbrilGlowBlend, a, kWhite);
+        field->queueSprite({.family = kEbrilFamily, .id = glow, .priority = kEbrilBodyPriority, .x = x,
+                            .y = y, .mirror = mirrored, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kEbrilGlowBlend, .blendParam = a, .color = kWhite});
     }
-    field->queueSprite(boss->kind, sprite, kEbrilBodyPriority, x, y, 1.0, 1.0, 0.0, mirrored, false, 0.5, 0.5,
-                       kEbrilPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = boss->kind, .id = sprite, .priority = kEbrilBodyPriority, .x = x, .y = y,
+                        .mirror = mirrored, .originX = 0.5, .originY = 0.5, .blendMode = kEbrilPlainBlend,
+                        .blendParam = kOpaque, .color = kWhite});
     drawEnemyHPBar(boss, x, y, kEbrilHpBarClearance, 1.0, 1.0);
     drawGuardBreak(boss, field, static_cast<int>(x), static_cast<int>(y), f);
     return 0;
@@ -167,8 +170,10 @@ void drawFireFlames(Entity* b, DrawField* field, ScreenPoint at, int beat, doubl
         const double scale = bodyScale * 0.4 * z * (1.0 + 0.3 * Clamp01(n / 8.0));
         const int alpha = static_cast<int>((1.0 - Clamp01((n - 4) / 4.0)) * kFireFlameAlpha * h * h);
         const StringCode id = static_cast<StringCode>(3 * b->animWork[kFireAnimWordVariant] + j);
-        field->queueSpriteFast(kEbrilFlameFamily, id, kEbrilBulletPriority, kEbrilGlowBlend, alpha, kWhite,
-                               at.x, at.y, scale, scale, b->animWorkReal[kBulletRealHeading], 0.5, 0.5);
+        field->queueSpriteFast({.family = kEbrilFlameFamily, .id = id, .priority = kEbrilBulletPriority,
+                                .x = at.x, .y = at.y, .scaleX = scale, .scaleY = scale,
+                                .angle = b->animWorkReal[kBulletRealHeading], .originX = 0.5, .originY = 0.5,
+                                .blendMode = kEbrilGlowBlend, .blendParam = alpha, .color = kWhite});
     }
 }
 
@@ -188,9 +193,10 @@ void drawFireSparks(Entity* b, DrawField* field, ScreenPoint at, double z, doubl
         sx += 2.0 * life * std::cos(heading);
         sy += 2.0 * life * std::sin(heading);
         const double scale = 0.5 * life * z;
-        field->queueSpriteFast(b->kind, b->spriteId, kEbrilBulletPriority, kEbrilGlowBlend,
-                               static_cast<int>(kFireSparkAlpha * h * h), kWhite, sx, sy, scale, scale, 0.0,
-                               0.5, 0.5);
+        field->queueSpriteFast({.family = b->kind, .id = b->spriteId, .priority = kEbrilBulletPriority,
+                                .x = sx, .y = sy, .scaleX = scale, .scaleY = scale, .originX = 0.5,
+                                .originY = 0.5, .blendMode = kEbrilGlowBlend,
+                                .blendParam = static_cast<int>(kFireSparkAlpha * h * h), .color = kWhite});
     }
 }
 
@@ -216,9 +222,11 @@ int32_t ap_firebullet(Entity* b, DrawField* field) {
     const double bodyScale = 2.0 * z * (1.5 - 0.5 * h);
     for (int i = 0; i < kFireCopies; ++i) {
         const double fade = 1.0 - 0.1 * i;
-        field->queueSpriteFast(b->kind, b->spriteId, kEbrilBulletPriority, kEbrilPlainBlend,
-                               static_cast<int>(255.0 * h * h * fade), kWhite, at.x, at.y, bodyScale * fade,
-                               bodyScale * fade, b->animWorkReal[kBulletRealHeading], 0.5, 0.5);
+        field->queueSpriteFast({.family = b->kind, .id = b->spriteId, .priority = kEbrilBulletPriority,
+                                .x = at.x, .y = at.y, .scaleX = bodyScale * fade, .scaleY = bodyScale * fade,
+                                .angle = b->animWorkReal[kBulletRealHeading], .originX = 0.5, .originY = 0.5,
+                                .blendMode = kEbrilPlainBlend,
+                                .blendParam = static_cast<int>(255.0 * h * h * fade), .color = kWhite});
     }
     drawFireFlames(b, field, at, beat, bodyScale, z, h);
     drawFireSparks(b, field, at, z, h);
@@ -233,10 +241,12 @@ int32_t ap_ebril_summericebullet(Entity* b, DrawField* field) {
     const double s = b->animWorkReal[11];
     const double sx = std::fabs(lag.x - at.x) / 40.0 + 1.4 * s;
     const double sy = 0.98 * s;
-    field->queueSprite(b->kind, b->spriteId, kIcePriority, at.x, at.y, sx, sy, 0.0, false, false, 0.5, 0.5,
-                       kEbrilGlowBlend, 110, kWhite);
-    field->queueSprite(b->kind, b->spriteId, kIcePriority, at.x, at.y, sx, sy, 0.0, false, false, 0.5, 0.5,
-                       kEbrilPlainBlend, 190, kWhite);
+    field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kIcePriority, .x = at.x, .y = at.y,
+                        .scaleX = sx, .scaleY = sy, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kEbrilGlowBlend, .blendParam = 110, .color = kWhite});
+    field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kIcePriority, .x = at.x, .y = at.y,
+                        .scaleX = sx, .scaleY = sy, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kEbrilPlainBlend, .blendParam = 190, .color = kWhite});
     return 0;
 }
 
@@ -287,13 +297,16 @@ int32_t ap_coalgolem_bullet(Entity* b, DrawField* field) {
         at.y += drawRng().RangeInclusive(-kGolemShake, kGolemShake);
     }
     const int alpha = state == kGolemSolid ? kOpaque : static_cast<int>(255.0 * q);
-    field->queueSprite(b->kind, look.id, look.priority, at.x, at.y, scale, scale, heading, false, false, 0.5, 0.5,
-                       kEbrilPlainBlend, alpha, look.colour);
+    field->queueSprite({.family = b->kind, .id = look.id, .priority = look.priority, .x = at.x, .y = at.y,
+                        .scaleX = scale, .scaleY = scale, .angle = heading, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kEbrilPlainBlend, .blendParam = alpha, .color = look.colour});
     const int32_t flash = b->animWork[kGolemWordFlash];
     if (flash >= 1 && flash <= kGolemFlashEnd) {
         const int flashAlpha = static_cast<int>((255.0 - 255.0 * Clamp01((flash - 1) / 15.0)) * q);
-        field->queueSprite(b->kind, look.id, look.priority, at.x, at.y, scale, scale, heading, false, false, 0.5, 0.5,
-                           kEbrilPlainBlend, flashAlpha, kGolemFlashColour);
+        field->queueSprite({.family = b->kind, .id = look.id, .priority = look.priority, .x = at.x, .y = at.y,
+                            .scaleX = scale, .scaleY = scale, .angle = heading, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kEbrilPlainBlend, .blendParam = flashAlpha,
+                            .color = kGolemFlashColour});
     }
     return 0;
 }
@@ -332,8 +345,9 @@ constexpr int kWarningYellow = 0x1FFFF00;
 void setChairFlag(int32_t value) { GameStore().GetInt(kAlternativeEndingCategory, kAlternativeEndingKey) = value; }
 
 void drawRider(DrawField* field, StringCode family, StringCode id, double x, double y) {
-    field->queueSprite(family, id, kRiderPriority, x, y, 1.0, 1.0, 0.0, true, false, 0.5, 0.5,
-                       kEbrilPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = family, .id = id, .priority = kRiderPriority, .x = x, .y = y,
+                        .mirror = true, .originX = 0.5, .originY = 0.5, .blendMode = kEbrilPlainBlend,
+                        .blendParam = kOpaque, .color = kWhite});
 }
 
 // The slide to its cell; a stopped chair records where it came to rest.
@@ -385,9 +399,10 @@ void drawRidersLeaving(Entity* chair, DrawField* field, double y) {
     ++riders;
     const double k = Clamp01((riders - 45) / 15.0);
     const double away = 100.0 * k * k;
-    field->queueSprite(chair->kind, chair->spriteId, kEbrilBulletPriority, 45.0 - away, y, 1.0, 1.0,
-                       chair->animWorkReal[kChairRealAngle], false, false, 0.5, 0.5, kEbrilPlainBlend,
-                       kOpaque, kWhite);
+    field->queueSprite({.family = chair->kind, .id = chair->spriteId, .priority = kEbrilBulletPriority,
+                        .x = 45.0 - away, .y = y, .angle = chair->animWorkReal[kChairRealAngle],
+                        .originX = 0.5, .originY = 0.5, .blendMode = kEbrilPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     drawRider(field, kRiderAFamily, kRiderLeaving, 30.0 - away, y - 24.0);
     drawRider(field, kRiderBFamily, kRiderLeaving, 40.0 - away, y + 24.0);
 }
@@ -426,9 +441,10 @@ void drawChairWarning(Entity* chair, DrawField* field, double x, double y) {
     const int colour = chair->animWork[kChairWordFrames] % 4 < 2 ? kWarningRed : kWarningYellow;
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
-            field->queueSprite(chair->kind, chair->spriteId, kEbrilBulletPriority, x + dx, y + dy, 1.0, 1.0,
-                               chair->animWorkReal[kChairRealAngle], false, false, 0.5, 0.5, kEbrilPlainBlend,
-                               kOpaque, colour);
+            field->queueSprite({.family = chair->kind, .id = chair->spriteId,
+                                .priority = kEbrilBulletPriority, .x = x + dx, .y = y + dy,
+                                .angle = chair->animWorkReal[kChairRealAngle], .originX = 0.5, .originY = 0.5,
+                                .blendMode = kEbrilPlainBlend, .blendParam = kOpaque, .color = colour});
         }
     }
 }
@@ -468,8 +484,9 @@ int32_t ap_ebrilchair(Entity* chair, DrawField* field) {
         drawRidersWaiting(chair, field, x, y);
     }
     if (chair->animWork[kChairWordStop] == 0) drawChairWarning(chair, field, x, y);
-    field->queueSprite(chair->kind, chair->spriteId, kEbrilBulletPriority, x, y + r, 1.0, 1.0,
-                       chair->animWorkReal[kChairRealAngle], false, false, 0.5, 0.5, kEbrilPlainBlend,
-                       kOpaque, kWhite);
+    field->queueSprite({.family = chair->kind, .id = chair->spriteId, .priority = kEbrilBulletPriority,
+                        .x = x, .y = y + r, .angle = chair->animWorkReal[kChairRealAngle], .originX = 0.5,
+                        .originY = 0.5, .blendMode = kEbrilPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     return 0;
 }

@@ -78,8 +78,8 @@ int64_t sinceNearestBeat(const GameControl& g) {
 void drawBaseAndBackground(GameControl& g, DrawField* field, FieldFrame* frame) {
     const double hud = g.displayLevel[3];
     const int baseColour = hud < kBlackBaseLevel ? kWhite : kBlack;
-    field->queueSprite(kPlainBox, 0, kBasePriority, 0.0, 0.0, 640.0, 360.0, 0.0, false, false, 0.0, 0.0,
-                       kFieldBlendPlain, kOpaque, baseColour);
+    field->queueSprite({.family = kPlainBox, .priority = kBasePriority, .scaleX = 640.0, .scaleY = 360.0,
+                        .blendMode = kFieldBlendPlain, .blendParam = kOpaque, .color = baseColour});
     const double u = EaseOutQuad(Clamp01(2.0 * hud));
     const int backdropTop = static_cast<int>(460.0 - 100.0 * u);
     // The same lift the backgrounds compute for themselves, rounded alike.
@@ -88,8 +88,9 @@ void drawBaseAndBackground(GameControl& g, DrawField* field, FieldFrame* frame) 
     if (g.displayLevel[1] <= kBackgroundRestartLevel) g.backgroundResetFlag = 1;
     drawStageBackground(field, g.scenario, g.stage, g.training != 0, backgroundOffset, g.displayLevel[1],
                         g.paused == 0);
-    field->queueSprite(kStatusBackdrop, GraphCtrl::id_CurrentLanguage, kBackdropPriority, 0.0, backdropTop,
-                       1.0, 1.0, 0.0, false, false, 0.0, 0.0, kFieldBlendPlain, kOpaque, kWhite);
+    field->queueSprite({.family = kStatusBackdrop, .id = GraphCtrl::id_CurrentLanguage,
+                        .priority = kBackdropPriority, .y = static_cast<double>(backdropTop),
+                        .blendMode = kFieldBlendPlain, .blendParam = kOpaque, .color = kWhite});
     frame->sinceBeat = sinceNearestBeat(g);
     const bool charm = g.liveWorld->player.heldItem.code == kCharmItemCode;
     frame->window = judgementWindowFactors(Applied().waitMode, charm);
@@ -132,16 +133,19 @@ void drawEntities(World& world, DrawField* field, int frame) {
 // The black fade over everything and, while paused, the white pause layer
 // rising over its first frames.
 void drawFadeAndPauseLayers(GameControl& g, DrawField* field) {
-    field->queueSprite(kPlainBox, 0, kFadePriority, 640.0, 360.0, 1280.0, 720.0, 0.0, false, false, 0.5, 0.5,
-                       kFieldBlendPlain, static_cast<int>(255.0 * g.displayLevel[2]), kBlack);
+    field->queueSprite({.family = kPlainBox, .priority = kFadePriority, .x = 640.0, .y = 360.0,
+                        .scaleX = 1280.0, .scaleY = 720.0, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kFieldBlendPlain,
+                        .blendParam = static_cast<int>(255.0 * g.displayLevel[2]), .color = kBlack});
     if (!g.paused) {
         g.pauseFlashCounter = 0;
         return;
     }
     ++g.pauseFlashCounter;
     const int param = static_cast<int>(120.0 * Clamp01(g.pauseFlashCounter / kPauseFlashRise) + 60.0);
-    field->queueSprite(kPlainBox, 0, kPauseLayerPriority, 640.0, 360.0, 1280.0, 720.0, 0.0, false, false, 0.5,
-                       0.5, kFieldBlendPlain, param, kWhite);
+    field->queueSprite({.family = kPlainBox, .priority = kPauseLayerPriority, .x = 640.0, .y = 360.0,
+                        .scaleX = 1280.0, .scaleY = 720.0, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kFieldBlendPlain, .blendParam = param, .color = kWhite});
     g.pauseFlashCounter = std::min(g.pauseFlashCounter, kPauseFlashHold);
 }
 

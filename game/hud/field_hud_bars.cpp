@@ -91,8 +91,9 @@ void drawBossMarkers(GameControl& g, DrawField* field, double yb) {
             param = static_cast<int>(255.0 * (1.0 - t));
             colour = kSpentMarkerColour;
         }
-        field->queueSprite(kBossMarkerFamily, marker.code, kBossBarPriority, 210.0 + 20.0 * k, y, 1.0, 1.0, 0.0, false,
-                           false, 0.5, 0.5, kBarsBlendAlpha, param, colour);
+        field->queueSprite({.family = kBossMarkerFamily, .id = marker.code, .priority = kBossBarPriority,
+                            .x = 210.0 + 20.0 * k, .y = y, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBarsBlendAlpha, .blendParam = param, .color = colour});
         if (marker.animOffset < kMarkerCounterEnd) ++marker.animOffset;
         if (marker.animOffset > kMarkerSettle) {
             if (marker.state == kMarkerShown) {
@@ -119,18 +120,21 @@ void drawBossBar(GameControl& g, DrawField* field) {
         const double r2 = rng.Float01();
         field->setOffset(-a + 2.0 * a * r1, -a + 2.0 * a * r2);
     }
-    field->queueSprite(kBossBarCap, 0, kBossBarPriority, 194.0, yb, 1.0, 1.0, 0.0, false, false, 0.0, 0.5,
-                       kBarsBlendPlain, kOpaque, kWhite);
-    field->queueSprite(kBossBarFrame, 0, kBossBarPriority, kBossBarLeft, yb, kBossBarWidth, 1.0, 0.0, false,
-                       false, 0.0, 0.5, kBarsBlendPlain, kOpaque, kWhite);
+    field->queueSprite({.family = kBossBarCap, .priority = kBossBarPriority, .x = 194.0, .y = yb,
+                        .originY = 0.5, .blendMode = kBarsBlendPlain, .blendParam = kOpaque,
+                        .color = kWhite});
+    field->queueSprite({.family = kBossBarFrame, .priority = kBossBarPriority, .x = kBossBarLeft, .y = yb,
+                        .scaleX = kBossBarWidth, .originY = 0.5, .blendMode = kBarsBlendPlain,
+                        .blendParam = kOpaque, .color = kWhite});
     // The bar's shapes go over the frame, at the group's priority.
     Primitive& prim = Primitive::GetInstance();
     prim.PushPriority(kBossBarPriority);
     drawHPBar(kBossBarLeft, static_cast<int>(yb), kHpBarAnchorLeft, g.framesSinceTurn, kBossBarHeight, g.bossHpShown,
               g.bossPrevHpShown, g.bossMaxHpShown, 0xFFFF00, 0xFF0000, 0x00FF00, 0xFFFFFF, kBossBarWidth, 2, 2, 3, true);
     prim.PopPriority();
-    field->queueSprite(kBossBarCap, 0, kBossBarPriority, 1080.0, yb, 1.0, 1.0, 0.0, true, false, 0.0, 0.5,
-                       kBarsBlendPlain, kOpaque, kWhite);
+    field->queueSprite({.family = kBossBarCap, .priority = kBossBarPriority, .x = 1080.0, .y = yb,
+                        .mirror = true, .originY = 0.5, .blendMode = kBarsBlendPlain, .blendParam = kOpaque,
+                        .color = kWhite});
     field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 210.0, yb + 28.0, 3.0, 3.0, 0.0, 0.5, 0.5,
                        kBarsBlendAlpha, kOpaque, kBlack);
     field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 208.0, yb + 26.0, 3.0, 3.0, 0.0, 0.5, 0.5,
@@ -157,10 +161,14 @@ void drawProgressBar(GameControl& g, DrawField* field) {
     const int x = static_cast<int>(cx - 500.0 + 1000.0 * t);
     const int type = g.characterType;
     if (type < kCharacterFirst || type > kCharacterIce) return;
-    field->queueSprite(kProgressIcons[type], 0, kProgressPriority, x, yp - 42, 1.0, 1.0, 0.0, false, false,
-                       0.5, 0.5, kBarsBlendPlain, kOpaque, kWhite);
-    field->queueSprite(kProgressPin, type, kProgressPriority, x, yp - 10, 1.0, 1.0, 0.0, false, false, 0.5,
-                       0.5, kBarsBlendPlain, kOpaque, kWhite);
+    field->queueSprite({.family = kProgressIcons[type], .priority = kProgressPriority,
+                        .x = static_cast<double>(x), .y = static_cast<double>(yp - 42), .originX = 0.5,
+                        .originY = 0.5, .blendMode = kBarsBlendPlain, .blendParam = kOpaque,
+                        .color = kWhite});
+    field->queueSprite({.family = kProgressPin, .id = static_cast<uint64_t>(type),
+                        .priority = kProgressPriority, .x = static_cast<double>(x),
+                        .y = static_cast<double>(yp - 10), .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBarsBlendPlain, .blendParam = kOpaque, .color = kWhite});
 }
 
 // From a chain of 11 the counter slides in from the left, outlined in black.

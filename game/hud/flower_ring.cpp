@@ -266,8 +266,9 @@ void drawLevelIcon(FlowerRingState& state, const FlowerTable& table, int level, 
     const double wobble = std::cos((900.0 * t + 900.0 * t * t) * std::numbers::pi / 180.0);
     const double iconScale = 2.0 * scale * (1.0 + (1.0 - t) * wobble);
     const StringCode icon = level >= 0 ? table.levels()[static_cast<size_t>(level)].icon : table.code;
-    field->queueSprite(hud::kItemIcons, icon, priority, x, y, iconScale, iconScale, 0.0, false, false, 0.5, 0.5,
-                       kBlendAlpha, kOpaque, kWhite);
+    field->queueSprite({.family = hud::kItemIcons, .id = icon, .priority = priority, .x = x, .y = y,
+                        .scaleX = iconScale, .scaleY = iconScale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendAlpha, .blendParam = kOpaque, .color = kWhite});
     state.levelShown = level;
 }
 

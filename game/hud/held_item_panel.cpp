@@ -66,8 +66,9 @@ ItemPlace placeOf(const StatusPanelLayout& layout, const Entity& player) {
 
 void queueCentred(DrawField* field, StringCode family, uint64_t id, int priority, double x, double y, double scale,
                   int blendMode, int blendParam, int colour) {
-    field->queueSprite(family, id, priority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, blendMode, blendParam,
-                       colour);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
+                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = blendMode,
+                        .blendParam = blendParam, .color = colour});
 }
 
 // A light and a dark spot circling the icon once every 360 frames.

@@ -128,9 +128,11 @@ void queueBarBox(int x1, int y1, int x2, int y2, int colour, int blendMode, int 
         return;
     }
     if (shapes.boundField == nullptr) return;
-    shapes.boundField->queueSprite(GraphCtrl::family_PlainBox, 0, shapes.CurrentPriority(), x1, y1,
-                                   (x2 - x1) / 2.0, (y2 - y1) / 2.0, 0.0, false, false, 0.0, 0.0, blendMode,
-                                   blendParam, colour);
+    shapes.boundField->queueSprite({.family = GraphCtrl::family_PlainBox,
+                                    .priority = shapes.CurrentPriority(), .x = static_cast<double>(x1),
+                                    .y = static_cast<double>(y1), .scaleX = (x2 - x1) / 2.0,
+                                    .scaleY = (y2 - y1) / 2.0, .blendMode = blendMode,
+                                    .blendParam = blendParam, .color = colour});
 }
 
 // The shake of a drop: 7 px on its first frame, none from frame 24; each

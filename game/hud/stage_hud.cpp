@@ -95,10 +95,12 @@ void queueOutlined(DrawField* field, StringCode family, int priority, double x, 
                    int param) {
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
-            field->queueSprite(family, 0, priority, x + dx, y + dy, 1.0, 1.0, angle, false, false, 0.5, 0.5,
-                               blend, param, kBlack);
-    field->queueSprite(family, 0, priority, x, y, 1.0, 1.0, angle, false, false, 0.5, 0.5, blend, param,
-                       kWhite);
+            field->queueSprite({.family = family, .priority = priority, .x = x + dx, .y = y + dy,
+                                .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = blend,
+                                .blendParam = param, .color = kBlack});
+    field->queueSprite({.family = family, .priority = priority, .x = x, .y = y, .angle = angle,
+                        .originX = 0.5, .originY = 0.5, .blendMode = blend, .blendParam = param,
+                        .color = kWhite});
 }
 
 // The signature of a musical key index; an index outside the table (a
@@ -157,8 +159,9 @@ void drawNowPlayingBanner(Entity* spawner, DrawField* field, double yOffset) {
     queueOutlined(field, kBannerNote, kNotePriority, xB, yB, out(0.0, 60.0, T, 90.0, 360.0), kBannerBlendAlpha, alpha);
     const double barScale = out(0.0, 60.0, T, 0.0, (width + 80) / 5.0);
     for (int copy = 0; copy < 3; ++copy)
-        field->queueSprite(kBannerBar, 0, kBarPriority, xB, yB, barScale, 1.0, 0.0, false, false, 0.0, 0.5,
-                           kBannerBlendAlpha, alpha, kWhite);
+        field->queueSprite({.family = kBannerBar, .priority = kBarPriority, .x = xB, .y = yB,
+                            .scaleX = barScale, .originY = 0.5, .blendMode = kBannerBlendAlpha,
+                            .blendParam = alpha, .color = kWhite});
 
     if (T >= kBannerTitleEnd) return;
     fonts.beginQueuedText();

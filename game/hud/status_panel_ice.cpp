@@ -61,8 +61,9 @@ void drawDorenaFace(DrawField* field, const StatusPanelLayout& layout, const Gam
     const int y = static_cast<int>(statusFaceBaseY(layout) + statusFaceBounce(layout, game, beat));
     const IceFaceRow& face = iceFaceOf(player);
     const double scale = 0.88 * layout.s;
-    field->queueSprite(face.sprite, 0, 8, 130.0, y, scale, scale, 0.0, face.mirror, false, 0.5, 0.0,
-                       kFaceBlend, kOpaque, kWhite);
+    field->queueSprite({.family = face.sprite, .priority = 8, .x = 130.0, .y = static_cast<double>(y),
+                        .scaleX = scale, .scaleY = scale, .mirror = face.mirror, .originX = 0.5,
+                        .blendMode = kFaceBlend, .blendParam = kOpaque, .color = kWhite});
 }
 
 // The ice layout's HP bar: 120 px right of the standard one, its own label
@@ -81,8 +82,9 @@ struct GaugeLine {
 
 void queueCentredSprite(DrawField* field, StringCode family, uint64_t id, int priority, double x, double y,
                         double scale, int blendMode, int blendParam, int colour) {
-    field->queueSprite(family, id, priority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, blendMode, blendParam,
-                       colour);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
+                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = blendMode,
+                        .blendParam = blendParam, .color = colour});
 }
 
 // A light and a dark spot circling (x, y) at `radius` once every 360
@@ -195,10 +197,14 @@ void drawLevelGauge(DrawField* field, const GaugeLine& line, const Entity& playe
     const double scale = 0.66 * s;
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j)
-            field->queueSprite(kNumberSprites, number, kGaugeTextPriority, kX + 2 * i, line.gaugeY + 2 * j,
-                               scale, scale, 0.0, false, false, 0.5, 0.5, kIceBlendAlpha, kOpaque, kWhite);
-    field->queueSprite(kNumberSprites, number, kGaugeTextPriority, kX, line.gaugeY, scale, scale, 0.0, false,
-                       false, 0.5, 0.5, kIceBlendAlpha, kOpaque, 0x0088cc);
+            field->queueSprite({.family = kNumberSprites, .id = number, .priority = kGaugeTextPriority,
+                                .x = kX + 2 * i, .y = static_cast<double>(line.gaugeY + 2 * j),
+                                .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                                .blendMode = kIceBlendAlpha, .blendParam = kOpaque, .color = kWhite});
+    field->queueSprite({.family = kNumberSprites, .id = number, .priority = kGaugeTextPriority, .x = kX,
+                        .y = static_cast<double>(line.gaugeY), .scaleX = scale, .scaleY = scale,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kIceBlendAlpha, .blendParam = kOpaque,
+                        .color = 0x0088cc});
 }
 
 // The graze gauge: a red ring that closes at 1,000 graze points.

@@ -78,8 +78,9 @@ bool blinks(double level) {
 void queuePlain(DrawField* field, StringCode family, uint64_t id, int priority, double x, double y, double scaleX,
                 double scaleY, double originX, double originY, int blendMode, int blendParam, int colour,
                 bool mirror = false) {
-    field->queueSprite(family, id, priority, x, y, scaleX, scaleY, 0.0, mirror, false, originX, originY, blendMode,
-                       blendParam, colour);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scaleX,
+                        .scaleY = scaleY, .mirror = mirror, .originX = originX, .originY = originY,
+                        .blendMode = blendMode, .blendParam = blendParam, .color = colour});
 }
 
 // The empty dark bar shown when the player has no HP to show.

@@ -78,11 +78,15 @@ void drawFlowerLevelList(DrawField* field, const FlowerPanelState& f, const Flow
             const double h = current.onThreshold
                                  ? EaseLinear(f.previewTimer, 0.0, kFlowerBarGrowFrames, 0.0, kFlowerBarHeight, true, true)
                                  : kFlowerBarHeight;
-            field->queueSprite(kFlowerPlainBox, 0, kFlowerBarPriority, x - 100, y, kFlowerBarWidth, h, 0.0,
-                               false, false, 0.0, 0.5, kFlowerBlend, kFlowerBarBlendParam, kBlack);
+            field->queueSprite({.family = kFlowerPlainBox, .priority = kFlowerBarPriority, .x = x - 100,
+                                .y = y, .scaleX = kFlowerBarWidth, .scaleY = h, .originY = 0.5,
+                                .blendMode = kFlowerBlend, .blendParam = kFlowerBarBlendParam,
+                                .color = kBlack});
         }
-        field->queueSprite(kFlowerLevelIconFamily, kFlowerLevelIconId, kFlowerPreviewPriority, x - 80, y, 1.0,
-                           1.0, 0.0, false, false, 0.5, 0.5, kFlowerBlend, kOpaque, kWhite);
+        field->queueSprite({.family = kFlowerLevelIconFamily, .id = kFlowerLevelIconId,
+                            .priority = kFlowerPreviewPriority, .x = x - 80, .y = y, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kFlowerBlend, .blendParam = kOpaque,
+                            .color = kWhite});
         char threshold[16];
         std::snprintf(threshold, sizeof threshold, "x%d", static_cast<int>(levels[j].threshold));
         queueFlowerGlyphs(field, -2, threshold, x - 64, y + 2);

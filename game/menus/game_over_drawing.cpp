@@ -128,8 +128,11 @@ void queueGlyphText(DrawField* field, const char* text, double x, double y, doub
 
 void queueGameOverSprite(DrawField* field, StringCode family, StringCode id, double x, double y, double scale,
                          double alpha, int colour = kWhite) {
-    field->queueSprite(family, id, kGameOverDrawPriority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                       kGameOverBlendUsual, static_cast<int>(std::clamp(alpha, 0.0, 1.0) * kOpaque), colour);
+    field->queueSprite({.family = family, .id = id, .priority = kGameOverDrawPriority, .x = x, .y = y,
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kGameOverBlendUsual,
+                        .blendParam = static_cast<int>(std::clamp(alpha, 0.0, 1.0) * kOpaque),
+                        .color = colour});
 }
 
 void drawTitles(DrawField* field, const GameOverView& v) {

@@ -39,8 +39,8 @@ constexpr CharacterIcons kCharacterIcons[] = {
 const CharacterIcons& iconsFor(int character) { return kCharacterIcons[character == 1 ? 1 : 0]; }
 
 void queueIcon(DrawField* field, const SpriteKey& key, double x, double y) {
-    field->queueSprite(key.family, key.id, kPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5, kBlendSprite, 255,
-                       kWhite);
+    field->queueSprite({.family = key.family, .id = key.id, .priority = kPriority, .x = x, .y = y,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite, .color = kWhite});
 }
 
 void queueTextLine(DrawField* field, StringCode font, int x, int y, int colour, const char* text) {

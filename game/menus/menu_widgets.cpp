@@ -178,8 +178,10 @@ void drawMenuIconEntry(DrawField* field, double x, double y, double scale, int c
     }
     const int rgb = LerpColor(kBlack, colour & 0xffffff, look.colourFactor, 0.0, 1.0);
     const int tinted = static_cast<int>((static_cast<uint32_t>(colour) & 0xff000000u) | static_cast<uint32_t>(rgb));
-    field->queueSprite(icon.spriteFamily, icon.spriteId, look.priority, x, y, scale, scale, 0.0, false, false, 0.5,
-                       0.5, kBlendPlain, blend(look.alpha * alpha * 255), tinted);
+    field->queueSprite({.family = icon.spriteFamily, .id = icon.spriteId, .priority = look.priority, .x = x,
+                        .y = y, .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendPlain, .blendParam = blend(look.alpha * alpha * 255),
+                        .color = tinted});
 }
 
 void drawTriangleMarker(double angle, double x, double y, double radius) {
@@ -244,8 +246,9 @@ void SlideCard::draw(SlideCard& card, DrawField* field, double yOffset) {
         id = card.movingId;
         ++card.frame;
     }
-    field->queueSprite(card.spriteFamily, id, kCardPriority, card.x, card.y + yOffset, 1.0, 1.0, 0.0, false, false,
-                       0.5, 0.5, kBlendSprite, 255, kWhite);
+    field->queueSprite({.family = card.spriteFamily, .id = id, .priority = kCardPriority, .x = card.x,
+                        .y = card.y + yOffset, .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
+                        .color = kWhite});
 }
 
 void ScenarioCard::init(ScenarioCard& card, const char* title, uint64_t pictureFamily, uint64_t backFamily,
@@ -272,17 +275,21 @@ struct CardPictures {
     DrawField* field;
 
     void back(double dx, double dy, int priority, int value, int colour) const {
-        field->queueSprite(card.backFamily, 0, priority, card.pictureX + dx, card.pictureY + dy, card.pictureScale,
-                           card.pictureScale, 0.0, false, false, 0.5, 0.5, kBlendSprite, value, colour);
+        field->queueSprite({.family = card.backFamily, .priority = priority, .x = card.pictureX + dx,
+                            .y = card.pictureY + dy, .scaleX = card.pictureScale, .scaleY = card.pictureScale,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite, .blendParam = value,
+                            .color = colour});
     }
     void picture(int priority, int value, int colour) const {
-        field->queueSprite(card.pictureFamily, 0, priority, card.pictureX, card.pictureY, card.pictureScale,
-                           card.pictureScale, 0.0, false, false, 0.5, 0.5, kBlendSprite, value, colour);
+        field->queueSprite({.family = card.pictureFamily, .priority = priority, .x = card.pictureX,
+                            .y = card.pictureY, .scaleX = card.pictureScale, .scaleY = card.pictureScale,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite, .blendParam = value,
+                            .color = colour});
     }
     void banner(uint64_t family, double y, int value) const {
         if (family == 0) return;
-        field->queueSprite(family, kLanguageSpriteId, card.priority, 0.0, y, 1.0, 1.0, 0.0, false, false, 0.0, 0.0,
-                           kBlendSprite, value, kWhite);
+        field->queueSprite({.family = family, .id = kLanguageSpriteId, .priority = card.priority, .y = y,
+                            .blendMode = kBlendSprite, .blendParam = value, .color = kWhite});
     }
 };
 

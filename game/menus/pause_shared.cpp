@@ -57,8 +57,10 @@ void moveHighlight(MenuEntry* rows, int before, int after) {
 
 void drawPausePage(DrawField* field, uint64_t titleSprite, const BoundedInt& fade, MenuEntry* rows, int count) {
     const double y = EaseSmoothstep(fade.Get(), 0, kPauseFadeTop, kTitleHiddenY, kTitleShownY, true, true);
-    field->queueSprite(titleSprite, GraphCtrl::id_CurrentLanguage, kPausePriority, kTitleX, y, kTitleScale,
-                       kTitleScale, 0.0, false, false, 0.5, 0.5, kBlendSprite, kOpaque, kWhite);
+    field->queueSprite({.family = titleSprite, .id = GraphCtrl::id_CurrentLanguage,
+                        .priority = kPausePriority, .x = kTitleX, .y = y, .scaleX = kTitleScale,
+                        .scaleY = kTitleScale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
+                        .blendParam = kOpaque, .color = kWhite});
     for (int i = 0; i < count; ++i) drawMenuFrame(rows[i], 1.0, field, 0.0);
 }
 

@@ -147,8 +147,9 @@ void readScenarioInputs(ScenarioSelectState& s) {
 void drawScenarioSelect(ScenarioSelectState& s, DrawField* field) {
     for (int i = 0; i < kScenarioCardCount; ++i) ScenarioCard::draw(s.cards[i], field, isSelectable(i));
     const double y = EaseSmoothstep(s.headingFade.Get(), 0, kHeadingFadeFrames, -80, 80, true, true);
-    field->queueSprite(kHeadingFamily, kLanguageSpriteId, 16, 640, y, 0.5, 0.5, 0.0, false, false, 0.5, 0.5,
-                       kBlendSprite, 255, kWhite);
+    field->queueSprite({.family = kHeadingFamily, .id = kLanguageSpriteId, .priority = 16, .x = 640, .y = y,
+                        .scaleX = 0.5, .scaleY = 0.5, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendSprite, .color = kWhite});
 }
 }  // namespace
 

@@ -237,8 +237,9 @@ void enterLogoPhase(MenuScreens& m, int phase) {
 }
 
 void queueLogoPart(DrawField* field, uint64_t family, double x, double y, double scale) {
-    field->queueSprite(family, 0, kLogoPriority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, kBlendSprite, 255,
-                       kWhite);
+    field->queueSprite({.family = family, .priority = kLogoPriority, .x = x, .y = y, .scaleX = scale,
+                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
+                        .color = kWhite});
 }
 
 // The debug key that restarts the title song (not registered at start-up).
@@ -335,8 +336,9 @@ double wrapScroll(double v) {
 
 void queueTitleSprite(DrawField* field, uint64_t family, uint64_t id, int priority, double x, double y, double scale,
                       double originY, int value, int colour) {
-    field->queueSprite(family, id, priority, x, y, scale, scale, 0.0, false, false, 0.5, originY, kBlendSprite, value,
-                       colour);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
+                        .scaleY = scale, .originX = 0.5, .originY = originY, .blendMode = kBlendSprite,
+                        .blendParam = value, .color = colour});
 }
 
 void drawVersionText(DrawField* field, int alpha) {
@@ -364,8 +366,8 @@ int drawTitleBackdrop(ProcessEntryData* entry, DrawField* field, MenuPage page) 
     m.scrollX = wrapScroll(m.scrollX);
     for (double w : kTileRows) {
         for (double u : kTileColumns) {
-            field->queueSprite(kTileFamily, 0, 1, u + m.scrollX, w + m.scrollY, 1.0, 1.0, 0.0, false, false, 0.0, 0.0,
-                               kBlendTiles, kTileBlendValue, kWhite);
+            field->queueSprite({.family = kTileFamily, .priority = 1, .x = u + m.scrollX, .y = w + m.scrollY,
+                                .blendMode = kBlendTiles, .blendParam = kTileBlendValue, .color = kWhite});
         }
     }
     queueTitleSprite(field, kSubtitleFamily, 0, 3, 640, emblemY + 60, 0.4, 0.5, v, kWhite);

@@ -42,8 +42,10 @@ struct Sprite {
 };
 
 void queue(DrawField* field, const Sprite& s) {
-    field->queueSprite(s.family, s.id, s.priority, s.x, s.y, s.scaleX, s.scaleY, s.angle, s.mirror, false, 0.5,
-                       0.5, s.blend, s.alpha, s.colour);
+    field->queueSprite({.family = s.family, .id = s.id, .priority = s.priority, .x = s.x, .y = s.y,
+                        .scaleX = s.scaleX, .scaleY = s.scaleY, .angle = s.angle, .mirror = s.mirror,
+                        .originX = 0.5, .originY = 0.5, .blendMode = s.blend, .blendParam = s.alpha,
+                        .color = s.colour});
 }
 
 int alphaOf(double v) {

@@ -256,8 +256,9 @@ Pose choosePose(const TurnView& v) {
 }
 
 void queueIcon(DrawField* field, int icon, double x, double y) {
-    field->queueSprite(kFieldIcons, static_cast<uint64_t>(icon), kCharacterPriority, x, y, 2.0, 2.0, 0.0, false,
-                       false, 0.5, 0.5, kBlendPremult, 255, kWhite);
+    field->queueSprite({.family = kFieldIcons, .id = static_cast<uint64_t>(icon),
+                        .priority = kCharacterPriority, .x = x, .y = y, .scaleX = 2.0, .scaleY = 2.0,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendPremult, .color = kWhite});
 }
 
 // The item-refused, double-charge and item-used marks, which override the pose.
@@ -308,8 +309,10 @@ void characterSprite(const TurnView& v, const Pose& pose, DrawField* field, doub
     Entity& p = *v.player;
     const bool hidden = (p.flags & kEntitySharedCellBoss) && ((p.flags & kEntityContactSeen) || v.p > 6);
     auto queue = [&](int blend, int param) {
-        field->queueSprite(kCharacterSheet, static_cast<uint64_t>(pose.frame), kCharacterPriority, x, y, 1.0, 1.0,
-                           0.0, pose.mirror, false, 0.5, 0.5, blend, param, kWhite);
+        field->queueSprite({.family = kCharacterSheet, .id = static_cast<uint64_t>(pose.frame),
+                            .priority = kCharacterPriority, .x = x, .y = y, .mirror = pose.mirror,
+                            .originX = 0.5, .originY = 0.5, .blendMode = blend, .blendParam = param,
+                            .color = kWhite});
     };
     if (!hidden) {
         queue(kBlendAlpha, alpha);
@@ -326,8 +329,10 @@ void grazeMarker(const TurnView& v, DrawField* field, double X, double Y, int al
     const int state = v.player->animWork[10];
     if (state == 0 || SettingsStore().GetInt(StrCode("graze-support"), 0) == 0) return;
     const double angle = std::sin(0.9434212162 * v.p) * 57.295779578 * (1.0 - ease(v.p / 20.0));
-    field->queueSprite(kGrazeMarker, static_cast<uint64_t>(state), kCharacterPriority, X, Y - 32, 1.5, 1.5, angle,
-                       false, false, 0.5, 1.0, kBlendAlpha, alpha, kWhite);
+    field->queueSprite({.family = kGrazeMarker, .id = static_cast<uint64_t>(state),
+                        .priority = kCharacterPriority, .x = X, .y = Y - 32, .scaleX = 1.5, .scaleY = 1.5,
+                        .angle = angle, .originX = 0.5, .originY = 1.0, .blendMode = kBlendAlpha,
+                        .blendParam = alpha, .color = kWhite});
 }
 
 // One pip's colour: black from the gauge up (red fading out when lost this
@@ -356,8 +361,9 @@ void gaugePips(const TurnView& v, DrawField* field, double X, double Y) {
         const double x = X + (left ? -32.0 : 32.0);
         const double y = Y + 24.0 - 56.0 * (i % s) / s;
         const int colour = pipColour(i, left ? s : 2 * s, gauge, atStart, v.p);
-        field->queueSprite(GraphCtrl::family_PlainBox, 0, kPipPriority, x, y, 5.0, 3.0, 0.0, false, false, 0.5, 0.5,
-                           kBlendPremult, alpha, colour);
+        field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kPipPriority, .x = x, .y = y,
+                            .scaleX = 5.0, .scaleY = 3.0, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendPremult, .blendParam = alpha, .color = colour});
     }
 }
 

@@ -194,13 +194,15 @@ double ringScale(double d) {
 }
 
 void queueRing(DrawField* field, double x, double y, double scale, int blend, int alpha, int colour) {
-    field->queueSprite(kRingFamily, 0, kRingPriority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, blend,
-                       alpha, colour);
+    field->queueSprite({.family = kRingFamily, .priority = kRingPriority, .x = x, .y = y, .scaleX = scale,
+                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = blend,
+                        .blendParam = alpha, .color = colour});
 }
 
 void queueScreenBox(DrawField* field, int priority, double y, int blend, int alpha, int colour) {
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, kScreenCentreX, y, kScreenCentreX,
-                       kScreenHalfHeight, 0.0, false, false, 0.5, 0.5, blend, alpha, colour);
+    field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority, .x = kScreenCentreX,
+                        .y = y, .scaleX = kScreenCentreX, .scaleY = kScreenHalfHeight, .originX = 0.5,
+                        .originY = 0.5, .blendMode = blend, .blendParam = alpha, .color = colour});
 }
 
 void drawParasolRings(const Entity& parasol, int frame, DrawField* field) {

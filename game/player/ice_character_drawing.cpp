@@ -247,8 +247,9 @@ Pose choosePose(const TurnView& v) {
 }
 
 void queueIcon(DrawField* field, int icon, double x, double y) {
-    field->queueSprite(kFieldIcons, static_cast<uint64_t>(icon), kCharacterPriority, x, y, 2.0, 2.0, 0.0, false,
-                       false, 0.5, 0.5, kBlendPremult, 255, kWhite);
+    field->queueSprite({.family = kFieldIcons, .id = static_cast<uint64_t>(icon),
+                        .priority = kCharacterPriority, .x = x, .y = y, .scaleX = 2.0, .scaleY = 2.0,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendPremult, .color = kWhite});
 }
 
 void doubleChargeMark(const TurnView& v, Pose& pose, DrawField* field, double X, double Y) {
@@ -312,8 +313,10 @@ void characterSprite(const TurnView& v, const Pose& pose, DrawField* field, doub
     Entity& p = *v.player;
     const bool hidden = (p.flags & kEntitySharedCellBoss) && ((p.flags & kEntityContactSeen) || v.p >= 7);
     auto queue = [&](int blend, int param, int colour) {
-        field->queueSprite(kCharacterSheet, static_cast<uint64_t>(pose.frame), kCharacterPriority, x, y, 1.0, 1.0,
-                           0.0, pose.mirror, false, 0.5, 0.5, blend, param, colour);
+        field->queueSprite({.family = kCharacterSheet, .id = static_cast<uint64_t>(pose.frame),
+                            .priority = kCharacterPriority, .x = x, .y = y, .mirror = pose.mirror,
+                            .originX = 0.5, .originY = 0.5, .blendMode = blend, .blendParam = param,
+                            .color = colour});
     };
     if (!hidden) {
         queue(kBlendAlpha, alpha, kWhite);
@@ -335,8 +338,10 @@ void grazeMarker(const TurnView& v, DrawField* field, double X, double Y, int al
     const int state = v.player->animWork[kGrazePreviewSlot];
     if (state == 0 || SettingsStore().GetInt(StrCode("graze-support"), 0) == 0) return;
     const double angle = std::sin(0.9434212162 * v.p) * 57.295779578 * (1.0 - ease(v.p / 20.0));
-    field->queueSprite(kGrazeMarker, static_cast<uint64_t>(state), kCharacterPriority, X, Y - 32, 1.5, 1.5, angle,
-                       false, false, 0.5, 1.0, kBlendAlpha, alpha, kWhite);
+    field->queueSprite({.family = kGrazeMarker, .id = static_cast<uint64_t>(state),
+                        .priority = kCharacterPriority, .x = X, .y = Y - 32, .scaleX = 1.5, .scaleY = 1.5,
+                        .angle = angle, .originX = 0.5, .originY = 1.0, .blendMode = kBlendAlpha,
+                        .blendParam = alpha, .color = kWhite});
 }
 
 // Where a pending dagger will be thrown from: the current cell, not eased,
@@ -346,9 +351,11 @@ void daggerAim(const TurnView& v, DrawField* field) {
     if (p.moveWork[kPendingDaggerSlot] == 0) return;
     const GameControl& g = GameControl::GetInstance();
     const double scale = g.cellSize * 0.25;
-    field->queueSprite(kDaggerAim, 0, kCharacterPriority, p.x * g.cellSize + g.fieldOriginX,
-                       p.y * g.cellSize + g.fieldOriginY, scale, scale, 0.0, false, false, 0.5, 0.5,
-                       kBlendTinted, static_cast<int>(Clamp01(v.p / 12.0) * kAimAlpha), kWhite);
+    field->queueSprite({.family = kDaggerAim, .priority = kCharacterPriority,
+                        .x = p.x * g.cellSize + g.fieldOriginX, .y = p.y * g.cellSize + g.fieldOriginY,
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendTinted,
+                        .blendParam = static_cast<int>(Clamp01(v.p / 12.0) * kAimAlpha), .color = kWhite});
 }
 
 }  // namespace

@@ -320,8 +320,9 @@ void sceneTimeline(DefeatFrame& out, int type, int variant, int f) {
 
 void queueSprite(DrawField* field, uint64_t family, uint64_t id, double x, double y, double scale, double angle,
                  int blendMode, int blendParam, int colour) {
-    field->queueSprite(family, id, kDefeatPriority, x, y, scale, scale, angle, false, false, 0.5, 0.5, blendMode,
-                       blendParam, colour);
+    field->queueSprite({.family = family, .id = id, .priority = kDefeatPriority, .x = x, .y = y,
+                        .scaleX = scale, .scaleY = scale, .angle = angle, .originX = 0.5, .originY = 0.5,
+                        .blendMode = blendMode, .blendParam = blendParam, .color = colour});
 }
 
 void queueFrame(DrawField* field, const DefeatFrame& f) {

@@ -502,8 +502,9 @@ int calibrationScene(DrawField* field, int priority) {
     const int cover = s.state == kCalibrationFadeIn
                           ? static_cast<int>(kCoverAlpha * Clamp01(s.frameCounter / 20.0))
                           : kCoverAlpha;
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, 640.0, 360.0, 640.0, 360.0, 0.0, false, false, 0.5,
-                       0.5, kBlendAlpha, cover, 0);
+    field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority, .x = 640.0, .y = 360.0,
+                        .scaleX = 640.0, .scaleY = 360.0, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendAlpha, .blendParam = cover, .color = 0});
 
     if (runState(field, priority)) {
         Primitive::GetInstance().PopPriority();

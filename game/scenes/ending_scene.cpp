@@ -180,8 +180,9 @@ void showEndingPicture(EndingPlayer& p, StringCode picture) {
 
 void queueEndingBox(DrawField* field, int priority, double x, double y, double scaleX, double scaleY, double originX,
                     double originY, int alpha) {
-    field->queueSprite(kEndingPlainBox, 0, priority, x, y, scaleX, scaleY, 0, false, false, originX, originY,
-                       kEndingBlendAlpha, alpha, 0x000000);
+    field->queueSprite({.family = kEndingPlainBox, .priority = priority, .x = x, .y = y, .scaleX = scaleX,
+                        .scaleY = scaleY, .originX = originX, .originY = originY,
+                        .blendMode = kEndingBlendAlpha, .blendParam = alpha, .color = 0x000000});
 }
 
 // A picture whose sheet is still loading behind the ending's first frames is
@@ -197,8 +198,9 @@ bool endingPictureLoaded(StringCode family) {
 
 void queueEndingPicture(DrawField* field, StringCode picture, double scale, int priority, int alpha) {
     if (picture == 0 || !endingPictureLoaded(picture)) return;
-    field->queueSprite(picture, 0, priority, kEndingPictureX, kEndingPictureY, scale, scale, 0, false, false, 0.5, 0.5,
-                       kEndingBlendAlpha, alpha, 0xFFFFFF);
+    field->queueSprite({.family = picture, .priority = priority, .x = kEndingPictureX, .y = kEndingPictureY,
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kEndingBlendAlpha, .blendParam = alpha});
 }
 
 void drawEndingPictures(const EndingPlayer& p, DrawField* field) {
@@ -223,8 +225,9 @@ void drawEndingText(EndingPlayer& p, DrawField* field) {
         const double t = Clamp01(p.slotFrames[s] / double(kEndingTextSlideFrames));
         const int y = static_cast<int>(kEndingTextTop + kEndingTextRow * s + 10 - 10 * t * (2 - t));
         const int alpha = static_cast<int>(255 * t);
-        field->queueSprite(e.argumentCode, 0, kEndingTextPriority, kEndingIconX, y + kEndingIconDrop, 1, 1, 0, false,
-                           false, 0.5, 0.5, kEndingBlendSprite, alpha, 0xFFFFFF);
+        field->queueSprite({.family = e.argumentCode, .priority = kEndingTextPriority, .x = kEndingIconX,
+                            .y = static_cast<double>(y + kEndingIconDrop), .originX = 0.5, .originY = 0.5,
+                            .blendMode = kEndingBlendSprite, .blendParam = alpha});
         StringCode language = e.text.language();
         if (language == 0) language = AppClass::GetInstance().GetLanguage();
         const bool japanese = language == StrCode("japanese");

@@ -146,15 +146,19 @@ void walkOpening(OpeningPlayer& p, double position) {
 }
 
 void drawOpeningPictures(const OpeningPlayer& p, DrawField* field) {
-    field->queueSprite(kOpeningPlainBox, 0, kOpeningBackdropPriority, 640, 360, 999, 999, 0, false, false, 0.5, 0.5,
-                       kOpeningBlendAlpha, 255, 0xFFFFFF);
+    field->queueSprite({.family = kOpeningPlainBox, .priority = kOpeningBackdropPriority, .x = 640, .y = 360,
+                        .scaleX = 999, .scaleY = 999, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kOpeningBlendAlpha});
     if (p.previousPicture != 0)
-        field->queueSprite(p.previousPicture, 0, kOpeningPreviousPicturePriority, 640, 360, kOpeningPictureScale,
-                           kOpeningPictureScale, 0, false, false, 0.5, 0.5, kOpeningBlendAlpha, 255, 0xFFFFFF);
+        field->queueSprite({.family = p.previousPicture, .priority = kOpeningPreviousPicturePriority,
+                            .x = 640, .y = 360, .scaleX = kOpeningPictureScale,
+                            .scaleY = kOpeningPictureScale, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kOpeningBlendAlpha});
     if (p.picture != 0) {
         const int alpha = static_cast<int>(255 * Clamp01(p.crossFade / double(kOpeningCrossFadeFrames)));
-        field->queueSprite(p.picture, 0, kOpeningPicturePriority, 640, 360, kOpeningPictureScale,
-                           kOpeningPictureScale, 0, false, false, 0.5, 0.5, kOpeningBlendAlpha, alpha, 0xFFFFFF);
+        field->queueSprite({.family = p.picture, .priority = kOpeningPicturePriority, .x = 640, .y = 360,
+                            .scaleX = kOpeningPictureScale, .scaleY = kOpeningPictureScale, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kOpeningBlendAlpha, .blendParam = alpha});
     }
 }
 
@@ -187,8 +191,9 @@ bool drawOpeningFade(OpeningPlayer& p, DrawField* field) {
     if (p.endFade == 0) return false;
     const int alpha = static_cast<int>(255 * Clamp01(p.endFade / double(kOpeningFadeWhiteFrames)));
     if (field != nullptr)
-        field->queueSprite(kOpeningPlainBox, 0, kOpeningFadePriority, 640, 360, 999, 999, 0, false, false, 0.5, 0.5,
-                           kOpeningBlendAlpha, alpha, 0xFFFFFF);
+        field->queueSprite({.family = kOpeningPlainBox, .priority = kOpeningFadePriority, .x = 640, .y = 360,
+                            .scaleX = 999, .scaleY = 999, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kOpeningBlendAlpha, .blendParam = alpha});
     ++p.endFade;
     return p.endFade > kOpeningFadeEndFrames;
 }

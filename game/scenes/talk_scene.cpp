@@ -144,11 +144,15 @@ void talkSceneMoveSlotLevel(Entity* spawner, int slot) {
 
 void talkSceneQueuePortrait(DrawField* field, StringCode sprite, const TalkScenePortraitLook& look) {
     const int blend = static_cast<int>(look.alpha * 255);
-    field->queueSprite(sprite, 0, look.priority, look.x + look.shadowX, look.y + look.shadowY, look.scaleX,
-                       look.scaleY, look.angle, look.mirror != 0, false, look.originX, look.originY,
-                       kTalkSceneBlendAlpha, blend, 0x000000);
-    field->queueSprite(sprite, 0, look.priority, look.x, look.y, look.scaleX, look.scaleY, look.angle,
-                       look.mirror != 0, false, look.originX, look.originY, kTalkSceneBlendAlpha, blend, look.color);
+    field->queueSprite({.family = sprite, .priority = look.priority, .x = look.x + look.shadowX,
+                        .y = look.y + look.shadowY, .scaleX = look.scaleX, .scaleY = look.scaleY,
+                        .angle = look.angle, .mirror = look.mirror != 0, .originX = look.originX,
+                        .originY = look.originY, .blendMode = kTalkSceneBlendAlpha, .blendParam = blend,
+                        .color = 0x000000});
+    field->queueSprite({.family = sprite, .priority = look.priority, .x = look.x, .y = look.y,
+                        .scaleX = look.scaleX, .scaleY = look.scaleY, .angle = look.angle,
+                        .mirror = look.mirror != 0, .originX = look.originX, .originY = look.originY,
+                        .blendMode = kTalkSceneBlendAlpha, .blendParam = blend, .color = look.color});
 }
 
 // Draws one slot, through its running effect when there is one.
@@ -380,8 +384,9 @@ void talkSceneDrawTalkText(const CutsceneEvent& event, double boxX, double boxY,
 void TalkPlayer::drawTalkBox(const CutsceneEvent& event, int32_t frame, DrawField* field) {
     if (field == nullptr || talkSceneIsType(event.typeCode, "focus", 0x5ecbb5990265be0aull)) return;
     const TalkSceneBalloonLook b = talkSceneBalloonLook(event, frame);
-    field->queueSprite(b.family, 0, kTalkSceneBalloonPriority, b.x, b.y, b.scaleX, b.scaleY, 0.0, b.mirror, false,
-                       0.5, 0.5, kTalkSceneBlendAlpha, 255, 0xFFFFFF);
+    field->queueSprite({.family = b.family, .priority = kTalkSceneBalloonPriority, .x = b.x, .y = b.y,
+                        .scaleX = b.scaleX, .scaleY = b.scaleY, .mirror = b.mirror, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kTalkSceneBlendAlpha});
     FontControl& fonts = FontControl::GetInstance();
     fonts.beginQueuedText();
     if (frame >= TalkPlayer::kPace / 2) talkSceneDrawTalkText(event, b.x, b.y, field);
@@ -443,19 +448,24 @@ void talkFxDrawRising(Entity* p, DrawField* field, double fade) {
     const int blend = static_cast<int>(fade * r[TalkPlayer::kFxAlpha] * 255);
     const double scroll = p->moveWorkReal[kTalkFxRealScroll];
     for (double y : {r[TalkPlayer::kFxY] + scroll, r[TalkPlayer::kFxY] + scroll - kTalkSceneStripHeight * r[TalkPlayer::kFxScaleY]}) {
-        field->queueSprite(kTalkSceneRiseStrip, 0, priority, r[TalkPlayer::kFxX], y, r[TalkPlayer::kFxScaleX], r[TalkPlayer::kFxScaleY], 0.0, false,
-                           false, 0.5, 0.5, kTalkSceneBlendAlpha, blend, colour);
+        field->queueSprite({.family = kTalkSceneRiseStrip, .priority = priority, .x = r[TalkPlayer::kFxX],
+                            .y = y, .scaleX = r[TalkPlayer::kFxScaleX], .scaleY = r[TalkPlayer::kFxScaleY],
+                            .originX = 0.5, .originY = 0.5, .blendMode = kTalkSceneBlendAlpha,
+                            .blendParam = blend, .color = colour});
     }
     const int phase = (p->moveWork[kTalkFxWordFrame] / 4) % kTalkFxRisers;
     for (int k = 0; k < kTalkFxRisers; ++k) {
-        field->queueSprite(kTalkSceneRisers[(k + phase) % kTalkFxRisers], 0, priority + 1,
-                           r[TalkPlayer::kFxX] + p->moveWorkReal[kTalkFxRealRiserX + 2 * k],
-                           p->moveWorkReal[kTalkFxRealRiserY + 2 * k], r[TalkPlayer::kFxScaleX], r[TalkPlayer::kFxScaleY], 0.0, false, false,
-                           0.5, 0.5, kTalkSceneBlendAlpha, blend, colour);
+        field->queueSprite({.family = kTalkSceneRisers[(k + phase) % kTalkFxRisers], .priority = priority + 1,
+                            .x = r[TalkPlayer::kFxX] + p->moveWorkReal[kTalkFxRealRiserX + 2 * k],
+                            .y = p->moveWorkReal[kTalkFxRealRiserY + 2 * k],
+                            .scaleX = r[TalkPlayer::kFxScaleX], .scaleY = r[TalkPlayer::kFxScaleY],
+                            .originX = 0.5, .originY = 0.5, .blendMode = kTalkSceneBlendAlpha,
+                            .blendParam = blend, .color = colour});
     }
     const double flash = 160 - 160 * Clamp01((p->moveWork[kTalkFxWordFrame] - 1) / 9.0);
-    field->queueSprite(kTalkScenePlainBox, 0, priority + 2, 640, 360, 1280, 720, 0.0, false, false, 0.5, 0.5,
-                       kTalkSceneBlendAlpha, static_cast<int>(flash), 0xFFFFFF);
+    field->queueSprite({.family = kTalkScenePlainBox, .priority = priority + 2, .x = 640, .y = 360,
+                        .scaleX = 1280, .scaleY = 720, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kTalkSceneBlendAlpha, .blendParam = static_cast<int>(flash)});
 }
 
 }  // namespace

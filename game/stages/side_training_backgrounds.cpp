@@ -163,9 +163,11 @@ void queuePracticeMarkers(DrawField* field, int32_t yOffset, double opacity) {
         for (int j = 0; j < kPracticeMarkerRows; ++j) {
             const int32_t k = (i + j) % 2 != 0 ? practiceWord(kPracticeFlashOdd) : practiceWord(kPracticeFlashEven);
             const double alpha = (177.0 - 177.0 * Clamp01((k - 5) / 10.0)) * opacity;
-            field->queueSprite(kPracticeSprites, kPracticeMarkerSprite, kFrontEffectPriority, 1330.0 * i / 13.0 - 25.0,
-                               80.0 * j + 15.0 + yOffset, 1.0, 1.0, (i + j + 100) * 17.3 + turns * 0.1, false, false,
-                               0.5, 0.5, kBlendAdd, static_cast<int>(alpha), kWhite);
+            field->queueSprite({.family = kPracticeSprites, .id = kPracticeMarkerSprite,
+                                .priority = kFrontEffectPriority, .x = 1330.0 * i / 13.0 - 25.0,
+                                .y = 80.0 * j + 15.0 + yOffset, .angle = (i + j + 100) * 17.3 + turns * 0.1,
+                                .originX = 0.5, .originY = 0.5, .blendMode = kBlendAdd,
+                                .blendParam = static_cast<int>(alpha), .color = kWhite});
         }
 }
 
@@ -213,9 +215,11 @@ void queuePracticeSparks(DrawField* field, int32_t yOffset, double opacity) {
         const double y = yOffset + 75.0 * ((g >> 12) & 255) / 255.0 - 100.0;
         const double scale = 0.7 + 0.7 * (g >> 28) / 15.0;
         const double angle = 80.0 * ((g >> 20) & 255) / 255.0 - 40.0;
-        field->queueSprite(kPracticeSprites, kPracticeSparkSprite, kFrontGlowPriority, x, y, scale, scale, angle,
-                           false, false, 0.5, 0.0, kBlendAdd, static_cast<int>((100.0 - 100.0 * w) * opacity),
-                           sparkColour(k));
+        field->queueSprite({.family = kPracticeSprites, .id = kPracticeSparkSprite,
+                            .priority = kFrontGlowPriority, .x = x, .y = y, .scaleX = scale, .scaleY = scale,
+                            .angle = angle, .originX = 0.5, .blendMode = kBlendAdd,
+                            .blendParam = static_cast<int>((100.0 - 100.0 * w) * opacity),
+                            .color = sparkColour(k)});
     }
 }
 
@@ -225,9 +229,9 @@ void queuePracticeCover(DrawField* field, int32_t advanceCount) {
     const bool veil = advanceCount < kPracticeSparksFrom;
     const int alpha = veil ? static_cast<int>(255.0 - 30.0 * Clamp01((advanceCount - 10) / 30.0))
                            : static_cast<int>(255.0 - 255.0 * Clamp01((advanceCount - 120) / 100.0));
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, kFrontGlowPriority, 0.0, 0.0, app.GetScreenWidth() / 2.0,
-                       app.GetScreenHeight() / 2.0, 0.0, false, false, 0.0, 0.0, kBlendAlpha, alpha,
-                       veil ? kBlack : kWhite);
+    field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kFrontGlowPriority,
+                        .scaleX = app.GetScreenWidth() / 2.0, .scaleY = app.GetScreenHeight() / 2.0,
+                        .blendMode = kBlendAlpha, .blendParam = alpha, .color = veil ? kBlack : kWhite});
 }
 
 }  // namespace
@@ -250,9 +254,11 @@ void drawSideDust(DustRecord dust, double strength, DrawField* field, bool advan
     double f = 0.0, x = 0.0, y = 0.0;
     if (!stepDust(dust, advance, resetSideDust, f, x, y) || f <= 0.00001) return;
     if (strength > 0.0)
-        field->queueSprite(kSideStage2Sprites, kSideDustSprite, kFrontEffectPriority, x, y, dust.scale, dust.scale,
-                           dust.rotation, false, false, 0.5, 0.5, kBlendAlpha,
-                           static_cast<int>(strength * kSideDustAlpha * f), kWhite);
+        field->queueSprite({.family = kSideStage2Sprites, .id = kSideDustSprite,
+                            .priority = kFrontEffectPriority, .x = x, .y = y, .scaleX = dust.scale,
+                            .scaleY = dust.scale, .angle = dust.rotation, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendAlpha,
+                            .blendParam = static_cast<int>(strength * kSideDustAlpha * f), .color = kWhite});
     storeDustPosition(dust, x, y, advance);
 }
 

@@ -65,8 +65,9 @@ double medalEase(double t) {
 
 void queueMedalSprite(DrawField* field, StringCode family, StringCode id, int priority, double x, double y,
                       double scale, double alpha, int colour) {
-    field->queueSprite(family, id, priority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, kMedalBlend,
-                       static_cast<int>(alpha), colour);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
+                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = kMedalBlend,
+                        .blendParam = static_cast<int>(alpha), .color = colour});
 }
 
 void drawMedalRings(const Entity* e, DrawField* field, int counter) {

@@ -130,8 +130,10 @@ const SoundInfo* medalDrawOwnMusic(const BossSection* row) {
 }
 
 void medalDrawIcon(DrawField* field, int id, double x, double y, double scale, int colour, int alpha) {
-    field->queueSprite(kMedalIconFamily, static_cast<uint64_t>(id), kMedalDrawPriority, x, y, scale, scale, 0.0,
-                       false, false, 0.5, 0.5, kMedalDrawBlend, alpha, colour);
+    field->queueSprite({.family = kMedalIconFamily, .id = static_cast<uint64_t>(id),
+                        .priority = kMedalDrawPriority, .x = x, .y = y, .scaleX = scale, .scaleY = scale,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kMedalDrawBlend, .blendParam = alpha,
+                        .color = colour});
 }
 
 }  // namespace

@@ -250,8 +250,9 @@ void drawCursorFrame(TrainingMenuScreen& menu, double pageAlpha) {
 
 void queueBox(DrawField* field, double left, double top, double right, double bottom, int colour) {
     if (right <= left || bottom <= top) return;
-    field->queueSprite(kBoxFamily, 0, kListPanelPriority, left, top, (right - left) / 2.0, (bottom - top) / 2.0, 0.0,
-                       false, false, 0.0, 0.0, kLayoutBlendSprite, kListPanelAlpha, colour);
+    field->queueSprite({.family = kBoxFamily, .priority = kListPanelPriority, .x = left, .y = top,
+                        .scaleX = (right - left) / 2.0, .scaleY = (bottom - top) / 2.0,
+                        .blendMode = kLayoutBlendSprite, .blendParam = kListPanelAlpha, .color = colour});
 }
 
 // The first entry of the five-entry window around the cursor.
@@ -298,10 +299,12 @@ void drawListPanel(TrainingMenuScreen& menu, DrawField* field) {
 void drawHeaderBars(const TrainingMenuScreen& menu, DrawField* field) {
     const double y = -80.0 + 160.0 * smooth(menu.slides.header.Get() / 16.0);
     const double s = smooth(gridSecondHalf(menu.slides.grid.Get()));
-    field->queueSprite(kHeaderBarFamily, 0, kHeaderPriority, 640.0 + (-320.0 - 640.0) * s, y, 1.0, 1.0, 0.0,
-                       false, false, 0.5, 0.5, kLayoutBlendSprite, 255, kWhite);
-    field->queueSprite(kQuestionBarFamily, 0, kHeaderPriority, 1600.0 + (640.0 - 1600.0) * s, y, 1.0, 1.0,
-                       0.0, false, false, 0.5, 0.5, kLayoutBlendSprite, 255, kWhite);
+    field->queueSprite({.family = kHeaderBarFamily, .priority = kHeaderPriority,
+                        .x = 640.0 + (-320.0 - 640.0) * s, .y = y, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kLayoutBlendSprite, .color = kWhite});
+    field->queueSprite({.family = kQuestionBarFamily, .priority = kHeaderPriority,
+                        .x = 1600.0 + (640.0 - 1600.0) * s, .y = y, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kLayoutBlendSprite, .color = kWhite});
 }
 
 void queueQuestionLine(DrawField* field, StringCode font, int x, int y, int colour, const char* text) {

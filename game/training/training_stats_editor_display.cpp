@@ -133,9 +133,11 @@ void statsDrawOfTotal(const StatsDrawCell& c, int value, int total) {
 
 void statsDrawLevel(const StatsDrawCell& c, int level, int attackType) {
     for (int i = 1; i <= kStatsPipCount; ++i) {
-        c.field->queueSprite(kStatsPipFamily, level >= i ? attackType : 0, kStatsDrawPriority,
-                             c.x + kStatsValueDx + kStatsPipDx[i - 1], kStatsPipY, 1.0, 1.0, 0.0, false,
-                             false, 0.5, 0.5, kStatsDrawBlend, c.alpha, kWhite);
+        c.field->queueSprite({.family = kStatsPipFamily,
+                              .id = static_cast<uint64_t>(level >= i ? attackType : 0),
+                              .priority = kStatsDrawPriority, .x = c.x + kStatsValueDx + kStatsPipDx[i - 1],
+                              .y = kStatsPipY, .originX = 0.5, .originY = 0.5, .blendMode = kStatsDrawBlend,
+                              .blendParam = c.alpha, .color = kWhite});
     }
     if (level > kStatsPipCount) {
         statsDrawText(c, statsDrawFormat("%+3lld", level - kStatsPipCount), c.x + kStatsPlusDx, kStatsPlusY,
@@ -153,9 +155,10 @@ void statsDrawHp(const StatsDrawCell& c, int32_t thousandths, bool locked) {
 }
 
 void statsDrawIcon(const StatsDrawCell& c, uint64_t family, uint64_t id) {
-    c.field->queueSprite(family, id, kStatsDrawPriority, c.x + kStatsValueDx,
-                         kStatsValueY[static_cast<int>(c.line)] - 20, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                         kStatsDrawBlend, c.alpha, kWhite);
+    c.field->queueSprite({.family = family, .id = id, .priority = kStatsDrawPriority,
+                          .x = c.x + kStatsValueDx, .y = kStatsValueY[static_cast<int>(c.line)] - 20,
+                          .originX = 0.5, .originY = 0.5, .blendMode = kStatsDrawBlend, .blendParam = c.alpha,
+                          .color = kWhite});
 }
 
 void statsDrawValue(const StatsDrawCell& c, int row, int scenario, const Entity& p, bool locked) {

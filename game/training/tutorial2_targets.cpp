@@ -341,7 +341,8 @@ int32_t ap_holchan_tutorial(Entity* e, DrawField* field) {
     } else if (frame <= kT2SettleLastFrame) {
         sprite = kT2LandFrame;
     }
-    field->queueSprite(e->kind, sprite, kT2CompanionPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                       kT2Blend, kOpaque, kWhite);
+    field->queueSprite({.family = e->kind, .id = sprite, .priority = kT2CompanionPriority, .x = x, .y = y,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kT2Blend, .blendParam = kOpaque,
+                        .color = kWhite});
     return 0;
 }

@@ -148,8 +148,9 @@ void drawTutorialHintPanel(Entity* s, DrawField* field, const TutorialHintSet& h
         uint64_t family = 0, id = 0;
         InputControl::GetInstance().GetGameInputIcon(StrCode(hint.inputs[i]), family, id);
         if (family == 0) continue;
-        field->queueSprite(family, id, kTutorialPanelPriority + 1, kPanelIconX + dx + kPanelIconStep * i,
-                           kPanelIconY, 1.0, 1.0, 0.0, false, false, 0.5, 0.5, kPanelBlend, alpha, kWhite);
+        field->queueSprite({.family = family, .id = id, .priority = kTutorialPanelPriority + 1,
+                            .x = kPanelIconX + dx + kPanelIconStep * i, .y = kPanelIconY, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kPanelBlend, .blendParam = alpha, .color = kWhite});
     }
     drawPanelCounter(s, field, hint.goal, alpha, dx);
 }

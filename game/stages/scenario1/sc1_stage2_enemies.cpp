@@ -307,8 +307,9 @@ HopperPose hopperPose(Entity* e) {
 }
 
 void drawHopper(Entity* e, DrawField* field, const HopperPose& p, int sprite, int blend, int colour) {
-    field->queueSprite(e->kind, sprite, kEnemyPriority, p.x, p.y, 1.0, 1.0, p.angle, false, false, 0.5, 0.5, blend,
-                       kOpaque, colour);
+    field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(sprite), .priority = kEnemyPriority,
+                        .x = p.x, .y = p.y, .angle = p.angle, .originX = 0.5, .originY = 0.5,
+                        .blendMode = blend, .blendParam = kOpaque, .color = colour});
     drawEnemyHPBar(e, p.x, p.y, kHpBarClearance, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(p.x), static_cast<int>(p.y),
                    GameControl::GetInstance().framesSinceTurn);

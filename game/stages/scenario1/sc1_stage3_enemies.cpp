@@ -635,8 +635,9 @@ int32_t ap_ghost(Entity* e, DrawField* field) {
         p.y += yOffset;
     }
     sprite += kGhostFacingSprites * e->animWork[0];
-    field->queueSprite(e->kind, static_cast<uint64_t>(sprite), kEnemyPriority, p.x, p.y, 1.0, 1.0, angle, false,
-                       false, 0.5, 0.5, kAlphaBlend, kOpaque, kWhite);
+    field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(sprite), .priority = kEnemyPriority,
+                        .x = p.x, .y = p.y, .angle = angle, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kAlphaBlend, .blendParam = kOpaque, .color = kWhite});
     drawEnemyHPBar(e, p.x, p.y, kHpBarClearance, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(p.x), static_cast<int>(p.y), f);
     return 0;
@@ -655,10 +656,12 @@ int32_t ap_starBullet_spawn(Entity* e, DrawField* field) {
     const uint64_t sprite = e->spriteId + (f % 4 >= 2 ? 1 : 0);
     const double outer = (3.0 - 2.0 * unwound) * kStarScale;
     const double inner = unwound * kStarScale;
-    field->queueSprite(kStarBulletGroup, sprite, kBulletPriority, p.x, p.y, outer, outer, angle, false, false, 0.5,
-                       0.5, kAlphaBlend, alpha, kWhite);
-    field->queueSprite(kStarBulletGroup, sprite, kBulletPriority, p.x, p.y, inner, inner, angle, false, false, 0.5,
-                       0.5, kAlphaBlend, alpha, kWhite);
+    field->queueSprite({.family = kStarBulletGroup, .id = sprite, .priority = kBulletPriority, .x = p.x,
+                        .y = p.y, .scaleX = outer, .scaleY = outer, .angle = angle, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kAlphaBlend, .blendParam = alpha, .color = kWhite});
+    field->queueSprite({.family = kStarBulletGroup, .id = sprite, .priority = kBulletPriority, .x = p.x,
+                        .y = p.y, .scaleX = inner, .scaleY = inner, .angle = angle, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kAlphaBlend, .blendParam = alpha, .color = kWhite});
     return 0;
 }
 
@@ -668,12 +671,14 @@ int32_t ap_ghastly_bullet(Entity* e, DrawField* field) {
     const double u = Clamp01(f / kWobbleFrames);
     const double w = (std::cos(12.0 * std::numbers::pi * (u + u * u)) * 0.6 * (1.0 - u) + 1.0) * 2.0;
     pullTrail(e, p);
-    field->queueSprite(kGhostBulletGroup, e->spriteId, kBulletPriority, p.x, p.y, w, w, 0.0, false, false, 0.5, 0.5,
-                       kAddBlend, kGhostBulletBlendParam, kWhite);
+    field->queueSprite({.family = kGhostBulletGroup, .id = e->spriteId, .priority = kBulletPriority, .x = p.x,
+                        .y = p.y, .scaleX = w, .scaleY = w, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kAddBlend, .blendParam = kGhostBulletBlendParam, .color = kWhite});
     for (int i = 0; i < kTrailPoints; ++i) {
-        field->queueSprite(kGhostBulletGroup, e->spriteId, kBulletPriority, e->animWorkReal[2 * i],
-                           e->animWorkReal[2 * i + 1], w / (i + 1.25), w / (i + 1), 0.0, false, false, 0.5, 0.5,
-                           kAddBlend, kGhostBulletBlendParam, kWhite);
+        field->queueSprite({.family = kGhostBulletGroup, .id = e->spriteId, .priority = kBulletPriority,
+                            .x = e->animWorkReal[2 * i], .y = e->animWorkReal[2 * i + 1],
+                            .scaleX = w / (i + 1.25), .scaleY = w / (i + 1), .originX = 0.5, .originY = 0.5,
+                            .blendMode = kAddBlend, .blendParam = kGhostBulletBlendParam, .color = kWhite});
     }
     return 0;
 }

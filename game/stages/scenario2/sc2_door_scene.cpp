@@ -198,8 +198,10 @@ void queueDoorGrid(DrawField* field, int32_t advanceCount) {
     const int drift = advanceCount % kGridStep;
     for (int k = kGridFirstColumn; k <= kGridLastColumn; ++k)
         for (int y : kGridRows)
-            field->queueSprite(kSc2Stage4Sprites, kDoorGridSprite, kFrontEffectPriority, kGridStep * k + drift, y,
-                               1.0, 1.0, 0.0, false, false, 0.0, 0.0, kBlendAlpha, kGridAlpha, kWhite);
+            field->queueSprite({.family = kSc2Stage4Sprites, .id = kDoorGridSprite,
+                                .priority = kFrontEffectPriority,
+                                .x = static_cast<double>(kGridStep * k + drift), .y = static_cast<double>(y),
+                                .blendMode = kBlendAlpha, .blendParam = kGridAlpha, .color = kWhite});
 }
 
 int fadeAlpha(double from, double span, double u) {
@@ -229,8 +231,10 @@ void queueDoorSceneCover(DrawField* field, int32_t phase, int32_t t) {
 }
 
 void queueDoorGlow(DrawField* field, const DoorRecord& door, int alpha, int colour) {
-    field->queueSprite(kSc2Stage4Sprites, kDoorGlowSprite, kFrontGlowPriority, door.x, door.y, door.scale,
-                       door.scale, 0.0, false, false, 0.5, 0.5, kBlendAlpha, alpha, colour);
+    field->queueSprite({.family = kSc2Stage4Sprites, .id = kDoorGlowSprite, .priority = kFrontGlowPriority,
+                        .x = door.x, .y = static_cast<double>(door.y), .scaleX = door.scale,
+                        .scaleY = door.scale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha,
+                        .blendParam = alpha, .color = colour});
 }
 
 }  // namespace
@@ -365,9 +369,10 @@ void storeDustPosition(DustRecord dust, double x, double y, bool advance) {
 void drawDust(DustRecord dust, double strength, DrawField* field, bool advance) {
     double f = 0.0, x = 0.0, y = 0.0;
     if (!stepDust(dust, advance, resetDust, f, x, y) || f <= 0.00001) return;
-    field->queueSprite(kSc2Stage4Sprites, kDoorDustSprite, kFrontEffectPriority, x, y, dust.scale, dust.scale,
-                       dust.rotation, false, false, 0.5, 0.5, kBlendAdd, static_cast<int>(strength * 64.0 * f),
-                       kWhite);
+    field->queueSprite({.family = kSc2Stage4Sprites, .id = kDoorDustSprite, .priority = kFrontEffectPriority,
+                        .x = x, .y = y, .scaleX = dust.scale, .scaleY = dust.scale, .angle = dust.rotation,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendAdd,
+                        .blendParam = static_cast<int>(strength * 64.0 * f), .color = kWhite});
     storeDustPosition(dust, x, y, advance);
 }
 

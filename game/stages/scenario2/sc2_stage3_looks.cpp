@@ -119,8 +119,9 @@ const BodyLook& bodyLook(Sc2St3Body body) {
 // The bomb fairy still holds its bomb until it throws.
 void drawCarriedBomb(const Entity* e, DrawField* field, double x, double y) {
     if (e->moveWork[kBombFairyState] > kBombFairyThrowing) return;
-    field->queueSprite(kEnemyBombGroup, 0, kCarriedBombPriority, x, y - kCarriedBombRise, 1.0, 1.0, 0.0,
-                       false, false, 0.5, 0.5, kPlainAlphaBlend, kOpaque, kWhite);
+    field->queueSprite({.family = kEnemyBombGroup, .priority = kCarriedBombPriority, .x = x,
+                        .y = y - kCarriedBombRise, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kPlainAlphaBlend, .blendParam = kOpaque, .color = kWhite});
 }
 
 int32_t drawBody(Entity* e, DrawField* field, Sc2St3Body body) {
@@ -131,8 +132,10 @@ int32_t drawBody(Entity* e, DrawField* field, Sc2St3Body body) {
     const bool flying = flyingOff(e, at, angle);
     const int32_t sprite = flying ? look.knockedOutId : bodySprite(e, body, f);
     const double hop = flying ? 0.0 : sc2St3Hop(e, f);
-    field->queueSprite(e->kind, static_cast<uint64_t>(sprite), kBodyPriority, at.x, at.y + hop, 1.0, 1.0,
-                       angle, bodyMirrored(e, body), false, 0.5, 0.5, kPlainAlphaBlend, kOpaque, kWhite);
+    field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(sprite), .priority = kBodyPriority,
+                        .x = at.x, .y = at.y + hop, .angle = angle, .mirror = bodyMirrored(e, body),
+                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainAlphaBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     if (body == Sc2St3Body::kBombFairy && !flying) drawCarriedBomb(e, field, at.x, at.y + hop);
     drawEnemyHPBar(e, at.x, at.y, look.hpBarOffset, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(at.x), static_cast<int>(at.y), f);
@@ -195,8 +198,9 @@ void drawBlastGlow(Entity* e, DrawField* field) {
     const double d = Clamp01((g - kGlowFadeStart) / kGlowFadeFrames);
     const int value = static_cast<int>(kOpaque * (1.0 - (2.0 - d) * d));
     const Sc2St3Point at = cellPoint(e->x, e->y);
-    field->queueSprite(kBombGlowLook, 0, kGlowPriority, at.x, at.y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                       kPlainAlphaBlend, value, kWhite);
+    field->queueSprite({.family = kBombGlowLook, .priority = kGlowPriority, .x = at.x, .y = at.y,
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kPlainAlphaBlend, .blendParam = value, .color = kWhite});
 }
 
 // The blast area, every cell within three steps, fading out after each beat.
@@ -208,8 +212,10 @@ void drawBlastWarning(const Entity* e, DrawField* field, int f) {
             if (std::abs(dx) + std::abs(dy) > kBlastReach) continue;
             const Sc2St3Point at = cellPoint(e->x + dx, e->y + dy);
             for (double scale : kWarningScales) {
-                field->queueSprite(kBombGlowLook, 0, kGlowPriority, at.x, at.y, scale, scale, 0.0, false,
-                                   false, 0.5, 0.5, kPlainAlphaBlend, value, kWarningRed);
+                field->queueSprite({.family = kBombGlowLook, .priority = kGlowPriority, .x = at.x, .y = at.y,
+                                    .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                                    .blendMode = kPlainAlphaBlend, .blendParam = value,
+                                    .color = kWarningRed});
             }
         }
     }
@@ -234,8 +240,9 @@ void drawBulletGlow(const Entity* e, DrawField* field, const Sc2St3Point& at, in
         scale = kPulseGlowScale - kPulseGlowShrink * (2.0 - s) * s;
         colour = kPulseGlowColour;
     }
-    field->queueSprite(kBombGlowLook, 0, kBulletGlowPriority, at.x, at.y, scale, scale, 0.0, false, false,
-                       0.5, 0.5, kPlainAlphaBlend, kBulletGlowValue, colour);
+    field->queueSprite({.family = kBombGlowLook, .priority = kBulletGlowPriority, .x = at.x, .y = at.y,
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kPlainAlphaBlend, .blendParam = kBulletGlowValue, .color = colour});
 }
 
 }  // namespace
@@ -271,8 +278,10 @@ int32_t ap_enemybomb(Entity* self, DrawField* field) {
     const int f = game().framesSinceTurn;
     const bool thrown = self->moveWork[kBombState] == kBombThrownState;
     const BombPose p = thrown ? thrownBomb(self, f) : restingBomb(self, f);
-    field->queueSprite(self->kind, static_cast<uint64_t>(p.sprite), kBodyPriority, p.at.x, p.at.y + p.lift,
-                       1.0, 1.0, p.angle, false, false, 0.5, 0.5, kPlainAlphaBlend, kOpaque, kWhite);
+    field->queueSprite({.family = self->kind, .id = static_cast<uint64_t>(p.sprite),
+                        .priority = kBodyPriority, .x = p.at.x, .y = p.at.y + p.lift, .angle = p.angle,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainAlphaBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     if (self->hp < 1) {
         drawBlastGlow(self, field);
     } else {
@@ -301,8 +310,10 @@ int32_t ap_rabbitbullet(Entity* self, DrawField* field) {
     Sc2St3Point at = sc2St3Slide(self, f);
     double alpha = 1.0;
     thawingBulletLook(self, alpha, at.x, at.y);
-    field->queueSprite(self->kind, self->spriteId, kBulletPriority, at.x, at.y, size * fx, size * fy, angle,
-                       false, false, 0.5, 0.5, kPlainAlphaBlend, static_cast<int>(kOpaque * alpha), kWhite);
+    field->queueSprite({.family = self->kind, .id = self->spriteId, .priority = kBulletPriority, .x = at.x,
+                        .y = at.y, .scaleX = size * fx, .scaleY = size * fy, .angle = angle, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kPlainAlphaBlend,
+                        .blendParam = static_cast<int>(kOpaque * alpha), .color = kWhite});
     drawBulletGlow(self, field, at, f);
     const double angleBefore = angle;
     const double sizeBefore = size;

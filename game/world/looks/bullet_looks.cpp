@@ -31,8 +31,9 @@ int framesSinceTurn() { return GameControl::GetInstance().framesSinceTurn; }
 
 void queueSprite(DrawField* field, uint64_t family, uint64_t id, int priority, double x, double y, double sx,
                  double sy, double angle, int blendMode, int blendParam, int colour) {
-    field->queueSprite(family, id, priority, x, y, sx, sy, angle, false, false, 0.5, 0.5, blendMode, blendParam,
-                       colour);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = sx,
+                        .scaleY = sy, .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = blendMode,
+                        .blendParam = blendParam, .color = colour});
 }
 
 // The first-frame defaults of the straight look.

@@ -145,8 +145,9 @@ bool playDefeatAnimation(Entity* e, DrawField* field, double& x, double& y, doub
     if (c <= 140) raiseShake(game, 15.0);
     // The white band closes to a line and the enemy is gone.
     ar[15] += (0.5 - ar[15]) * 0.2;
-    field->queueSpriteFast(GraphCtrl::family_PlainBox, 0, 20, 1, 255, 0xffffff, x, y, 2048.0, ar[15], 0.0, 0.5,
-                           0.5);
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 20, .x = x, .y = y,
+                            .scaleX = 2048.0, .scaleY = ar[15], .originX = 0.5, .originY = 0.5,
+                            .blendMode = 1});
     if (ar[15] <= 0.75) freeEntity(e);
     return true;
 }

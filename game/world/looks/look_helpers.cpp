@@ -42,8 +42,9 @@ double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 void queueBox(DrawField* field, int priority, double x, double y, double sx, double sy, double angle,
               double originX, double originY, int blendParam, int colour) {
-    field->queueSpriteFast(GraphCtrl::family_PlainBox, 0, priority, 17, blendParam, colour, x, y, sx, sy, angle,
-                           originX, originY);
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = priority, .x = x, .y = y,
+                            .scaleX = sx, .scaleY = sy, .angle = angle, .originX = originX,
+                            .originY = originY, .blendParam = blendParam, .color = colour});
 }
 
 void drawSmallSystemText(DrawField* field, int priority, StringCode textId, double x, double y, int colour,

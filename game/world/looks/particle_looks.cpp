@@ -32,8 +32,9 @@ ScreenPoint cellOf(const Entity* e) { return cellScreenPosition(e->x, e->y); }
 
 void queueSprite(DrawField* field, uint64_t family, uint64_t id, int priority, double x, double y, double scale,
                  int blendParam, int colour) {
-    field->queueSprite(family, id, priority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, kBlendNormal,
-                       blendParam, colour & 0xffffff);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
+                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendNormal,
+                        .blendParam = blendParam, .color = colour & 0xffffff});
 }
 
 double angleTowards(double fromX, double fromY, double toX, double toY) {
@@ -431,8 +432,9 @@ int32_t ap_bixie_leafy_particle(Entity* e, DrawField* field) {
     ar[6] *= ar[7];
     ai[1] -= 1;
     const ScreenPoint p = cellOf(e);
-    field->queueSprite(kLeafFamily, 0, 13, p.x + ar[4], p.y + ar[5], ar[6], ar[6], ar[2], false, false, 0.5, 0.5,
-                       kBlendNormal, alpha, ai[2]);
+    field->queueSprite({.family = kLeafFamily, .priority = 13, .x = p.x + ar[4], .y = p.y + ar[5],
+                        .scaleX = ar[6], .scaleY = ar[6], .angle = ar[2], .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendNormal, .blendParam = alpha, .color = ai[2]});
     if (ai[1] < 1 || ar[6] <= 0.001) freeEntity(e);
     return 0;
 }
@@ -652,6 +654,8 @@ void drawGuardBreak(Entity* e, DrawField* field, int x, int y, int frame) {
     if (e->guardTurns >= e->prevGuardTurns || (e->flags & kNoGuardBreakLook) != 0) return;
     const int id = frame / 2 >= 0 && frame / 2 <= 5 ? frame / 2 : 0;
     const int param = static_cast<int>(200.0 - 200.0 * easeOutUnit((frame - 12) / 8.0));
-    field->queueSprite(kShieldBreakFamily, static_cast<uint64_t>(id), 17, x, y, 3.0, 3.0, 0.0, false, false, 0.5,
-                       0.5, 18, param, kWhite);
+    field->queueSprite({.family = kShieldBreakFamily, .id = static_cast<uint64_t>(id), .priority = 17,
+                        .x = static_cast<double>(x), .y = static_cast<double>(y), .scaleX = 3.0,
+                        .scaleY = 3.0, .originX = 0.5, .originY = 0.5, .blendMode = 18, .blendParam = param,
+                        .color = kWhite});
 }

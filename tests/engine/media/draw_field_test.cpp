@@ -88,7 +88,9 @@ TEST_F(DrawFieldTest, QueueSpriteTakesTheOffsetAndFlips) {
                           {false, false, false, 30}};
     for (const Case& c : cases) {
         DrawJobList* list =
-            field_.queueSprite(7, 8, 3, 1.5, 2.5, 2, 3, 30, c.mirror, c.flip, 0.25, 0.75, 18, 99, 0x123456);
+            field_.queueSprite({.family = 7, .id = 8, .priority = 3, .x = 1.5, .y = 2.5, .scaleX = 2,
+                                .scaleY = 3, .angle = 30, .mirror = c.mirror, .flip = c.flip, .originX = 0.25,
+                                .originY = 0.75, .blendMode = 18, .blendParam = 99, .color = 0x123456});
         ASSERT_EQ(list, &field_.priorities[3]);
         const DrawJob& job = Jobs(3).back();
         EXPECT_EQ(job.mirror, c.storedMirror);
@@ -100,7 +102,9 @@ TEST_F(DrawFieldTest, QueueSpriteTakesTheOffsetAndFlips) {
         EXPECT_EQ((std::vector<int>{job.blendMode, job.blendParam, job.color, job.partialFlags, job.clipFrame}),
                   (std::vector<int>{18, 99, 0x123456, 0, 0}));
     }
-    field_.queueSpriteFast(9, 10, 4, 2, 128, 0xff, 1, 2, 3, 4, 5, 0.5, 0.5);
+    field_.queueSpriteFast({.family = 9, .id = 10, .priority = 4, .x = 1, .y = 2, .scaleX = 3, .scaleY = 4,
+                            .angle = 5, .originX = 0.5, .originY = 0.5, .blendMode = 2, .blendParam = 128,
+                            .color = 0xff});
     ASSERT_EQ(field_.priorities[4].fastJobs.size(), 1u);
     const FastDrawJob& fast = field_.priorities[4].fastJobs[0];
     EXPECT_EQ((std::vector<double>{fast.x, fast.y, fast.scaleX, fast.scaleY, fast.angle}),
@@ -110,8 +114,8 @@ TEST_F(DrawFieldTest, QueueSpriteTakesTheOffsetAndFlips) {
 
 TEST_F(DrawFieldTest, PrioritiesOutsideTheListsAreDropped) {
     LogCapture log;
-    EXPECT_EQ(field_.queueSprite(1, 1, 32, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0), nullptr);
-    field_.queueSpriteFast(1, 1, -1, 17, 255, 0, 0, 0, 1, 1, 0, 0, 0);
+    EXPECT_EQ(field_.queueSprite({.family = 1, .id = 1, .priority = 32, .color = 0}), nullptr);
+    field_.queueSpriteFast({.family = 1, .id = 1, .priority = -1, .color = 0});
     field_.queueString(1, 0, "AB", 40, 0, 0, 1, 1, 0, 0, 0, 17, 255, 0);
     DrawField small;
     small.initialize(DrawFieldSettings{3, 0, 0, "small", 0, 0});
@@ -217,10 +221,12 @@ TEST_F(DrawFieldTest, ShakeMovesEveryPlacedJobByTheGlobalGenerator) {
     };
     const Case cases[] = {
         {"queueSprite",
-         [](DrawField& f) { f.queueSprite(1, 1, 1, 10, 20, 1, 1, 0, false, false, 0, 0, 17, 255, 0); }, 1,
+         [](DrawField& f) { f.queueSprite({.family = 1, .id = 1, .priority = 1, .x = 10, .y = 20,
+                                           .color = 0}); }, 1,
          false},
         {"queueSpriteFast",
-         [](DrawField& f) { f.queueSpriteFast(1, 1, 2, 17, 255, 0, 10, 20, 1, 1, 0, 0, 0); }, 2, true},
+         [](DrawField& f) { f.queueSpriteFast({.family = 1, .id = 1, .priority = 2, .x = 10, .y = 20,
+                                               .color = 0}); }, 2, true},
         {"queueString", [](DrawField& f) { f.queueString(1, 0, "A", 3, 10, 20, 1, 1, 0, 0, 0, 17, 255, 0); },
          3, false},
         {"queueGaugeSprite",
@@ -304,9 +310,10 @@ TEST_F(DrawFieldTest, ShootRunsTheRangeInOrderOntoTheScreen) {
     graphs().CreateScreen("main-screen", 0.5);
     const ScreenInfo* screen = graphs().FindScreen(StrCode("main-screen"));
     for (int p : {31, 9, 10, 20}) {
-        field_.queueSpriteFast(1000 + p, 1, p, 17, 255, 0, 0, 0, 1, 1, 0, 0, 0);
-        field_.queueSprite(p, 1, p, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
-        field_.queueSprite(p, 2, p, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+        field_.queueSpriteFast({.family = static_cast<uint64_t>(1000 + p), .id = 1, .priority = p,
+                                .color = 0});
+        field_.queueSprite({.family = static_cast<uint64_t>(p), .id = 1, .priority = p, .color = 0});
+        field_.queueSprite({.family = static_cast<uint64_t>(p), .id = 2, .priority = p, .color = 0});
     }
     kit::SetDrawBlendMode(3, 33);
     kit::SetDrawBright(9, 8, 7);
@@ -368,7 +375,7 @@ TEST_F(DrawFieldTest, AnEmptyShootLeavesTheStateButNotTheScreen) {
                                    static_cast<double>(graphs().screenStack.size()),
                                    graphs().currentScreen == nullptr ? 0.0 : 1.0};
     };
-    field_.queueSprite(5, 1, 3, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+    field_.queueSprite({.family = 5, .id = 1, .priority = 3, .color = 0});
     const std::vector<double> drawing = stateAfter(StrCode("drawn"));
     ASSERT_EQ(RecordedDraws().size(), 1u);
     RecordedDraws().clear();
@@ -377,7 +384,7 @@ TEST_F(DrawFieldTest, AnEmptyShootLeavesTheStateButNotTheScreen) {
     EXPECT_EQ(graphs().FindScreen(StrCode("empty"))->graphHandle, -1);
 
     // Jobs outside the range do not count: the screen stays unmade.
-    field_.queueSprite(5, 1, 0, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+    field_.queueSprite({.family = 5, .id = 1, .priority = 0, .color = 0});
     field_.shoot(StrCode("empty"), 1, 31, 0, 0, 1.0);
     EXPECT_EQ(graphs().FindScreen(StrCode("empty"))->graphHandle, -1);
     field_.shoot(StrCode("empty"), 0, 31, 0, 0, 1.0);
@@ -394,8 +401,8 @@ TEST_F(DrawFieldTest, DeleteOnlyShootFreesWhatTheJobsHold) {
     field_.queueCompiledRow(7, 2, 17, 255);
     field_.queuePrimitiveJob(9, 3);
     field_.queuePrimitiveJob(10009, 3);  // an anti-aliased entry: only counted
-    field_.queueSprite(1, 1, 3, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
-    field_.queueSpriteFast(1, 1, 3, 17, 255, 0, 0, 0, 1, 1, 0, 0, 0);
+    field_.queueSprite({.family = 1, .id = 1, .priority = 3, .color = 0});
+    field_.queueSpriteFast({.family = 1, .id = 1, .priority = 3, .color = 0});
     field_.queueTextJob(6, 12, 255);  // outside the range
 
     LogCapture log;

@@ -48,7 +48,8 @@ TEST_F(DrawJobExecutionTest, BlendTableThroughTheWholePath) {
     for (const Case& c : cases) {
         test_support::FillScreen(Target(), c.ground[0], c.ground[1], c.ground[2], c.ground[3]);
         for (int i = 0; i < c.times; ++i) {
-            field_.queueSprite(kBox, 0, 1, 100, 100, 4, 4, 0, false, false, 0, 0, c.mode, c.param, c.color);
+            field_.queueSprite({.family = kBox, .priority = 1, .x = 100, .y = 100, .scaleX = 4, .scaleY = 4,
+                                .blendMode = c.mode, .blendParam = c.param, .color = c.color});
         }
         Shoot();
         const test_support::Pixels px = test_support::ReadBack(Target());
@@ -58,14 +59,15 @@ TEST_F(DrawJobExecutionTest, BlendTableThroughTheWholePath) {
         }
     }
     // After the alpha-keeping job, a plain alpha job writes alpha again.
-    field_.queueSprite(kBox, 0, 1, 100, 100, 4, 4, 0, false, false, 0, 0, 17, 255, 0xffffff);
+    field_.queueSprite({.family = kBox, .priority = 1, .x = 100, .y = 100, .scaleX = 4, .scaleY = 4});
     Shoot();
     EXPECT_EQ(test_support::ReadBack(Target()).at(103, 103)[3], 255);
 }
 
 TEST_F(DrawJobExecutionTest, ColouredBlockLandsExactlyWithNeighboursUntouched) {
     test_support::FillScreen(Target(), 0, 0, 0, 0);
-    field_.queueSprite(kBox, 0, 1, 10, 20, 5, 3, 0, false, false, 0, 0, 17, 255, 0xff0000);
+    field_.queueSprite({.family = kBox, .priority = 1, .x = 10, .y = 20, .scaleX = 5, .scaleY = 3,
+                        .color = 0xff0000});
     Shoot();
     const test_support::Pixels px = test_support::ReadBack(Target());
     for (int y = 19; y <= 26; ++y) {
@@ -95,7 +97,7 @@ TEST_F(DrawJobExecutionTest, AShakenFieldDrawsItsSpritesWhereTheShakePutThem) {
     test_support::FillScreen(Target(), 0, 0, 0, 0);
     rng.Seed(seed);
     field_.setShake(true, 8.0, 1.0);
-    field_.queueSprite(kBox, 0, 1, 100, 100, 5, 5, 0, false, false, 0, 0, 17, 255, 0xffffff);
+    field_.queueSprite({.family = kBox, .priority = 1, .x = 100, .y = 100, .scaleX = 5, .scaleY = 5});
     field_.setShake(false, 0.0, 0.0);
     Shoot();
     const std::vector<int> row = Row(105 + static_cast<int>(dy), 80, 130);
@@ -132,8 +134,8 @@ TEST_F(DrawJobExecutionTest, FarOffJobsAreCulledUnlessNeverCull) {
 TEST_F(DrawJobExecutionTest, UnknownSpriteDrawsAndLogsNothing) {
     test_support::FillScreen(Target(), 0, 0, 0, 0);
     LogCapture log;
-    field_.queueSprite(0x1234, 0, 1, 10, 10, 1, 1, 0, false, false, 0, 0, 17, 255, 0xffffff);
-    field_.queueSprite(kBox, 77, 1, 10, 10, 1, 1, 0, false, false, 0, 0, 17, 255, 0xffffff);
+    field_.queueSprite({.family = 0x1234, .priority = 1, .x = 10, .y = 10});
+    field_.queueSprite({.family = kBox, .id = 77, .priority = 1, .x = 10, .y = 10});
     Shoot();
     EXPECT_TRUE(log.MessagesFrom("drawSprite").empty());
     EXPECT_EQ(test_support::ReadBack(Target()).at(10, 10)[3], 0);
@@ -244,8 +246,9 @@ TEST_F(PlacementTest, MirroredSpriteUsesItsRightMargin) {
 TEST_F(PlacementTest, DotFastJobLandsOnTheTruncatedPixel) {
     test_support::FillScreen(Target(), 0, 0, 0, 0);
     graphs().spriteInfoTable[graphs().FindSprite(kBox, 0)->index].dotFlag = 1;
-    field_.queueSpriteFast(kBox, 0, 1, 17, 255, 0xffffff, 10.7, 20.2, 0.5, 0.5, 0, 0, 0);
-    field_.queueSpriteFast(0x4444, 0, 1, 17, 255, 0xffffff, 30, 30, 1, 1, 0, 0, 0);  // unknown: skipped
+    field_.queueSpriteFast({.family = kBox, .priority = 1, .x = 10.7, .y = 20.2, .scaleX = 0.5,
+                            .scaleY = 0.5});
+    field_.queueSpriteFast({.family = 0x4444, .priority = 1, .x = 30, .y = 30});  // unknown: skipped
     Shoot();
     EXPECT_EQ(Row(20, 5, 40), (std::vector<int>{10}));
     EXPECT_TRUE(Row(19, 5, 40).empty());
@@ -486,8 +489,8 @@ TEST_F(PlacementTest, MipmapVariantSuitsTheEffectiveScale) {
     };
     for (const Case& c : cases) {
         Clear();
-        field_.queueSprite(kFamily, 0, 1, 100 / c.shootScale, 100 / c.shootScale, c.jobScale, c.jobScale, 0, false,
-                           false, 0, 0, 17, 255, 0xffffff);
+        field_.queueSprite({.family = kFamily, .priority = 1, .x = 100 / c.shootScale,
+                            .y = 100 / c.shootScale, .scaleX = c.jobScale, .scaleY = c.jobScale});
         field_.shoot(StrCode("target"), 0, 3, 0, 0, c.shootScale);
         // Whatever image is chosen, the drawn size is the own cell's.
         const int side = static_cast<int>(40 * c.jobScale * c.shootScale + 0.5);
@@ -545,8 +548,8 @@ TEST_F(PlacementTest, UnloadedSpriteIsDrawnInTheSameShoot) {
               1);
     Clear();
     LogCapture log;
-    field_.queueSprite(0x5500, 0, 1, 30, 30, 1, 1, 0, false, false, 0, 0, 17, 255, 0xffffff);
-    field_.queueSprite(0x5500, 0, 1, 40, 30, 1, 1, 0, false, false, 0, 0, 17, 255, 0xffffff);
+    field_.queueSprite({.family = 0x5500, .priority = 1, .x = 30, .y = 30});
+    field_.queueSprite({.family = 0x5500, .priority = 1, .x = 40, .y = 30});
     Shoot();
     EXPECT_EQ(Dominant(Read().at(30, 30)), 0);
     EXPECT_EQ(Dominant(Read().at(40, 30)), 0);
@@ -584,8 +587,9 @@ TEST_F(PlacementTest, SpriteOfAMissingPictureDrawsNothingAndIsReportedOnce) {
         for (int frame = 0; frame < 2; ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame));
             Clear();
-            field_.queueSprite(c.family, 0, 1, 30, 30, 4, 4, 0, false, false, 0, 0, 17, 255, 0xffffff);
-            field_.queueSprite(kBox, 0, 1, 60, 30, 2, 2, 0, false, false, 0, 0, 17, 255, 0xffffff);
+            field_.queueSprite({.family = c.family, .priority = 1, .x = 30, .y = 30, .scaleX = 4,
+                                .scaleY = 4});
+            field_.queueSprite({.family = kBox, .priority = 1, .x = 60, .y = 30, .scaleX = 2, .scaleY = 2});
             Shoot();
             EXPECT_EQ(Row(31, 20, 50), std::vector<int>{}) << "nothing where the missing picture would be";
             EXPECT_EQ(Row(31, 55, 70), (std::vector<int>{60, 61, 62, 63})) << "the next job still draws";
@@ -850,7 +854,8 @@ TEST_F(PlacementTest, ScreenSpaceBlendComposesThroughTheWorkScreens) {
     };
     for (const Case& c : std::vector<Case>{{255, 191}, {128, 128}, {0, 64}}) {
         Clear(64, 64, 64, 255);
-        field_.queueSprite(kBox, 0, 1, 100, 100, 4, 4, 0, false, false, 0, 0, 33, c.param, 0xffffff);
+        field_.queueSprite({.family = kBox, .priority = 1, .x = 100, .y = 100, .scaleX = 4, .scaleY = 4,
+                            .blendMode = 33, .blendParam = c.param});
         Shoot();
         const test_support::Pixels px = Read();
         for (int ch = 0; ch < 3; ++ch) {
@@ -883,7 +888,8 @@ TEST_F(PlacementTest, BlendsThroughWorkScreensNeedATripleOfTheTargetSize) {
     DrawField effects;
     effects.initialize(settings);
     test_support::FillScreen(bare, 64, 64, 64, 255);
-    effects.queueSprite(kBox, 0, 1, 10, 10, 4, 4, 0, false, false, 0, 0, 33, 255, 0xffffff);
+    effects.queueSprite({.family = kBox, .priority = 1, .x = 10, .y = 10, .scaleX = 4, .scaleY = 4,
+                         .blendMode = 33});
     effects.queueEffectJob({.family = kBox, .id = 0, .graphBlendType = 2, .graphBlendRatio = 255, .x = 30, .y = 10,
                             .scaleX = 4, .scaleY = 4, .angle = 0, .originX = 0, .originY = 0});
     effects.shoot(StrCode("bare"), 0, 31, 0, 0, 1.0);
@@ -924,7 +930,7 @@ TEST_F(PlacementTest, FastJobOfAnEntryWithoutARecordIsSkipped) {
     graphs().spriteInfoTable.back().graphHandle = boxImage_;
     ASSERT_EQ(graphs().FindSprite(0x5b00, 0)->index, -1);
     Clear();
-    field_.queueSpriteFast(0x5b00, 0, 1, 17, 255, 0xffffff, 10, 10, 1, 1, 0, 0, 0);
+    field_.queueSpriteFast({.family = 0x5b00, .priority = 1, .x = 10, .y = 10});
     Shoot();
     EXPECT_EQ(Read().at(10, 10)[3], 0);
 }
@@ -959,7 +965,8 @@ protected:
         DrawTargetTest::TearDown();
     }
     // A job of black brightness first, so the text job must set its own.
-    void QueueBlackBox() { field_.queueSprite(kBox, 0, 0, 600, 600, 1, 1, 0, false, false, 0, 0, 17, 255, 0); }
+    void QueueBlackBox() { field_.queueSprite({.family = kBox, .priority = 0, .x = 600, .y = 600,
+                                               .color = 0}); }
 
     FontControl& fonts_ = FontControl::GetInstance();
     TempDir dir_;
