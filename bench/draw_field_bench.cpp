@@ -97,14 +97,16 @@ void QueueFrame(DrawField& field, int frame, int sprites, int fast) {
     for (int i = 0; i < sprites; ++i) {
         const double x = (i % 16 == 0) ? -4000.0 : (i * 37 + frame) % 1280;
         const double y = (i * 53) % 720;
-        field.queueSprite(kSheetFamily, static_cast<uint64_t>(i % 25), 10 + i % 4, x, y, 1.0, 1.0,
-                          0.5 * (i + frame), false, false, 0.5, 0.5, 17, 255, 0xffffff);
+        field.queueSprite({.family = kSheetFamily, .id = static_cast<uint64_t>(i % 25),
+                           .priority = 10 + i % 4, .x = x, .y = y, .angle = 0.5 * (i + frame), .originX = 0.5,
+                           .originY = 0.5});
     }
     for (int i = 0; i < fast; ++i) {
         const double x = (i * 41 + frame) % 1280;
         const double y = (i * 29) % 720;
-        field.queueSpriteFast(kDotFamily, static_cast<uint64_t>(i % 25), 10 + i % 4, 17, 255, 0xffffff, x, y, 0.5,
-                              0.5, 0.0, 0.5, 0.5);
+        field.queueSpriteFast({.family = kDotFamily, .id = static_cast<uint64_t>(i % 25),
+                               .priority = 10 + i % 4, .x = x, .y = y, .scaleX = 0.5, .scaleY = 0.5,
+                               .originX = 0.5, .originY = 0.5});
     }
 }
 
@@ -121,7 +123,7 @@ void RunFrames(benchmark::State& state, int sprites, int fast) {
         QueueFrame(scene->field, frame, sprites, fast);
         kit::SetDrawScreen(scene->screenGraph);
         kit::ClearDrawScreen();
-        scene->field.shoot(scene->screen, 10, 32, 0, 0, 0, 1.0, 0);
+        scene->field.shoot(scene->screen, 10, 32, 0, 0, 1.0);
         kit::SetDrawScreen(kit::kBackBuffer);
         kit::ClearDrawScreen();
         kit::SetDrawBlendMode(17, 255);

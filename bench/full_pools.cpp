@@ -26,8 +26,8 @@ int32_t ap_bench_sprite(Entity* e, DrawField* field) {
     const GameControl& game = GameControl::GetInstance();
     const double x = game.fieldOriginX + e->x * game.cellSize;
     const double y = game.fieldOriginY + e->y * game.cellSize;
-    field->queueSprite(StrCode("dot"), 0, 20, x, y, 12.0, 12.0, e->work * 0.01, false, false, 0.0, 0.0, 1, 255,
-                       e->randomTag);
+    field->queueSprite({.family = StrCode("dot"), .priority = 20, .x = x, .y = y, .scaleX = 12.0,
+                        .scaleY = 12.0, .angle = e->work * 0.01, .blendMode = 1, .color = e->randomTag});
     return 0;
 }
 

@@ -81,8 +81,8 @@ void RunFrame(DrawField* field, int32_t beat) {
     game.resolveTurn(beat, 0, false);
     GraphControl::GetInstance().SelectScreen(StrCode("overlay-screen"));
     game.game(field);
-    field->shoot(StrCode("background-layer"), 0, 9, 0, 0.0, 0.0, 1.0, 0.0);
-    field->shoot(StrCode("main-screen"), 10, 32, 0, 0.0, 0.0, 1.0, 0.0);
+    field->shoot(StrCode("background-layer"), 0, 9, 0.0, 0.0, 1.0);
+    field->shoot(StrCode("main-screen"), 10, 32, 0.0, 0.0, 1.0);
 }
 
 constexpr int kWarmUpFrames = 2;

@@ -7,6 +7,7 @@
 #include "engine/config/input_configurator.h"
 #include "engine/core/easing.h"
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/input_control.h"
 
@@ -37,7 +38,6 @@ constexpr int kWaitingCycle = 30;
 constexpr int kDeleteColour = 0xFF4444;
 constexpr int kEditedColour = 0xFFCC00;
 constexpr int kConflictColour = 0xFF00FF;
-constexpr int kBlack = 0x000000;
 constexpr int kBlendIcon = 17;
 
 double Wave(int frame, double period) { return std::sin(frame * std::numbers::pi / period); }
@@ -237,8 +237,9 @@ InputConfigurator::RowLook InputConfigurator::DrawSlots(DrawField* field, int pr
             uint64_t family = 0, sprite = 0;
             InputControl::GetInstance().GetInputIcon(id % InputControl::kDeviceStride, family, sprite, 0);
             if (field) {
-                field->queueSprite(family, sprite, priority, CenterX() + x, CenterY() + y, 1.0, 1.0, 0.0, false,
-                                   false, 0.5, 0.5, kBlendIcon, BlendValue(value), 0xFFFFFF);
+                field->queueSprite({.family = family, .id = sprite, .priority = priority, .x = CenterX() + x,
+                                    .y = CenterY() + y, .originX = 0.5, .originY = 0.5,
+                                    .blendMode = kBlendIcon, .blendParam = BlendValue(value)});
             }
             look.bound = true;
         }

@@ -295,15 +295,18 @@ void InputConfigurator::DrawBindingDescription(DrawField* field, int priority, c
 void InputConfigurator::DrawBox(DrawField* field, int priority, double x, double y, double w, double h,
                                 int colour, double value) const {
     if (!field) return;
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, CenterX() + x, CenterY() + y, w / 2.0, h / 2.0,
-                       0.0, false, false, 0.5, 0.5, kBlendBox, BlendValue(value), colour);
+    field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority, .x = CenterX() + x,
+                        .y = CenterY() + y, .scaleX = w / 2.0, .scaleY = h / 2.0, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kBlendBox, .blendParam = BlendValue(value),
+                        .color = colour});
 }
 
 void InputConfigurator::DrawSprite(DrawField* field, int priority, StringCode family, double x, double y,
                                    double value) const {
     if (!field) return;
-    field->queueSprite(family, 0, priority, CenterX() + x, CenterY() + y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                       kBlendBox, BlendValue(value), 0xFFFFFF);
+    field->queueSprite({.family = family, .priority = priority, .x = CenterX() + x, .y = CenterY() + y,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendBox,
+                        .blendParam = BlendValue(value)});
 }
 
 int InputConfigurator::BlendValue(double value) {

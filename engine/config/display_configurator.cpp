@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/font_control.h"
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
@@ -94,13 +95,9 @@ constexpr int kScrollLead = 3;
 constexpr double kConfirmPanelHalfHeight = 80.0;
 constexpr double kConfirmHighlightOpacity = 0.33;
 constexpr double kHoldBarOpacity = 0.6;
-constexpr int kBlack = 0;
 
 const char* const kLogSource = "DisplayConfigurator::DisplayRootMenu";
 
-double Clamp01(double x) {
-    return std::clamp(x, 0.0, 1.0);
-}
 double Smoothstep(double x) {
     const double t = Clamp01(x);
     return t * t * (3.0 - 2.0 * t);
@@ -742,10 +739,11 @@ void DisplayConfigurator::DisplayConfirmMenu(DrawField* field, int priority) {
 void DisplayConfigurator::DrawHoldBar(DrawField* field, int priority, double opacity) {
     if (confirmHold <= 0 || !field) return;
     const double filled = Clamp01(static_cast<double>(confirmHold) / kKeepHoldFrames);
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, CenterX() + highlight.left,
-                       CenterY() + highlight.top, (highlight.right - highlight.left) * filled / 2.0,
-                       (highlight.bottom - highlight.top) / 2.0, 0.0, false, false, 0.0, 0.0, 17,
-                       static_cast<int>(opacity * kHoldBarOpacity * 255.0), kBlack);
+    field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority,
+                        .x = CenterX() + highlight.left, .y = CenterY() + highlight.top,
+                        .scaleX = (highlight.right - highlight.left) * filled / 2.0,
+                        .scaleY = (highlight.bottom - highlight.top) / 2.0,
+                        .blendParam = static_cast<int>(opacity * kHoldBarOpacity * 255.0), .color = kBlack});
 }
 
 void DisplayConfigurator::DrawConfirmTexts(DrawField* field, int priority, double opacity) {

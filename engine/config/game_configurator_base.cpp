@@ -129,17 +129,19 @@ double GameConfiguratorBase::CenterY() const {
 void GameConfiguratorBase::DrawPanel(DrawField* field, int priority, double halfHeight,
                                      double opacity) const {
     if (!field) return;
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, CenterX(), CenterY(), panelWidth / 2.0,
-                       halfHeight, 0.0, false, false, 0.5, 0.5, kBlendPanel,
-                       static_cast<int>(opacity * kPanelOpacity * 255.0), 0xFFFFFF);
+    field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority, .x = CenterX(),
+                        .y = CenterY(), .scaleX = panelWidth / 2.0, .scaleY = halfHeight, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kBlendPanel,
+                        .blendParam = static_cast<int>(opacity * kPanelOpacity * 255.0)});
 }
 
 void GameConfiguratorBase::DrawHighlight(DrawField* field, int priority, int colour, double opacity) const {
     if (!field) return;
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, CenterX() + highlight.left,
-                       CenterY() + highlight.top, (highlight.right - highlight.left) / 2.0,
-                       (highlight.bottom - highlight.top) / 2.0, 0.0, false, false, 0.0, 0.0, kBlendPanel,
-                       static_cast<int>(opacity * 255.0), colour);
+    field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority,
+                        .x = CenterX() + highlight.left, .y = CenterY() + highlight.top,
+                        .scaleX = (highlight.right - highlight.left) / 2.0,
+                        .scaleY = (highlight.bottom - highlight.top) / 2.0, .blendMode = kBlendPanel,
+                        .blendParam = static_cast<int>(opacity * 255.0), .color = colour});
 }
 
 namespace {

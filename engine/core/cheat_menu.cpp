@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/font_control.h"
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/media/game_input.h"
 #include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"
@@ -32,7 +33,6 @@ constexpr int kKeyLeft = 203;
 constexpr int kKeyRight = 205;
 constexpr int kKeyDown = 208;
 
-constexpr unsigned kWhite = 0xffffff;
 constexpr unsigned kYellow = 0xffff00;
 constexpr unsigned kPanelColour = 0x228866;
 constexpr int kBlendPremultiplied = 17;

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
+
 namespace {
 
 double Normalise(double x, double a, double b) {
     if (std::fabs(a - b) < 1e-7) return 0.5;
     return (x - a) / (b - a);
 }
-
-double Clamp01(double t) { return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t); }
 
 // u of a segment p..k at query q, clamped, 0.5 for an empty segment.
 double SegmentU(double q, double p, double k) {

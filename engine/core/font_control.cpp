@@ -606,8 +606,9 @@ void FontControl::QueueRow(int rowIndex, DrawField* field, int priority, const c
     for (const InlineImage& image : row.images) {
         double x = 0.0, y = 0.0;
         PlaceInRow(row, fontScale, image.x, image.line, middle, &x, &y);
-        field->queueSprite(image.family, image.id, priority, row.x + x, row.y + y, row.scaleX, row.scaleY, row.angle,
-                           false, false, 0.0, 0.5, row.blendMode, row.blendValue, 0xFFFFFF);
+        field->queueSprite({.family = image.family, .id = image.id, .priority = priority, .x = row.x + x,
+                            .y = row.y + y, .scaleX = row.scaleX, .scaleY = row.scaleY, .angle = row.angle,
+                            .originY = 0.5, .blendMode = row.blendMode, .blendParam = row.blendValue});
     }
 }
 

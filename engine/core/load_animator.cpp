@@ -1,6 +1,7 @@
 #include "engine/core/load_animator.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/look_basics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,12 +28,11 @@ constexpr int kInitFadeFrames = 20;
 constexpr int kInitFadeTarget = 21;
 constexpr int kIngameFadeFrames = 8;
 constexpr int kDimFrames = 256;
-constexpr int kWhite = 0xffffff;
 constexpr int kPremultipliedAlpha = 17;
 
 // A picture queued at priority 0, white, unscaled, anchored by (ox, oy).
 void QueuePicture(DrawField& field, int image, int colour, double x, double y, double ox, double oy) {
-    field.queueGraphJob(image, 0, 0, 0, 0, 0, colour, x, y, 1.0, 1.0, 0.0, ox, oy);
+    field.queueGraphJob(image, colour, x, y, 1.0, 1.0, 0.0, ox, oy);
 }
 
 bool Japanese() { return AppClass::GetInstance().GetLanguage() == StrCode("japanese"); }
@@ -42,7 +42,7 @@ bool Japanese() { return AppClass::GetInstance().GetLanguage() == StrCode("japan
 void ShootInto(DrawField& field, StringCode screen) {
     GraphControl::GetInstance().SelectScreen(screen);
     kit::ClearDrawScreen();
-    field.shoot(screen, 0, 2, 0, 0.0, 0.0, 1.0, 1.0);
+    field.shoot(screen, 0, 2, 0.0, 0.0, 1.0);
     kit::SetDrawScreen(kit::kBackBuffer);
 }
 

@@ -202,11 +202,11 @@ void QueueForeground(DrawField* field, bool drawCallDisplay, int drawCalls) {
     if (!drawCallDisplay) return;
     char text[64];
     std::snprintf(text, sizeof text, "DRAWCALLS: %d", drawCalls);
-    field->queueString(kCounterGlyphs, -2, text, kPromptPriority, 0, 8.0, 8.0, 1.0, 1.0, 0.0, false, false, 0.0, 0.0,
-                       17, 255, 0xffffff);
+    field->queueString(kCounterGlyphs, -2, text, kPromptPriority, 8.0, 8.0, 1.0, 1.0, 0.0, 0.0, 0.0, 17, 255,
+                       0xffffff);
     std::snprintf(text, sizeof text, "FPS: %.2f", kit::GetFps());
-    field->queueString(kCounterGlyphs, -2, text, kPromptPriority, 0, 8.0, 24.0, 1.0, 1.0, 0.0, false, false, 0.0, 0.0,
-                       17, 255, 0xffffff);
+    field->queueString(kCounterGlyphs, -2, text, kPromptPriority, 8.0, 24.0, 1.0, 1.0, 0.0, 0.0, 0.0, 17, 255,
+                       0xffffff);
 }
 
 // What start-up, the frames and shut-down share.
@@ -523,11 +523,11 @@ void ShootFields(MainLoop& loop, int drawCalls) {
     ProfilerScope shoots("Drawfield Shoots");
     {
         ProfilerScope layer("BG Layer");
-        loop.mainField->shoot(StrCode("background-layer"), 0, kBackgroundTopPriority, 0, 0.0, 0.0, 1.0, 0.0);
+        loop.mainField->shoot(StrCode("background-layer"), 0, kBackgroundTopPriority, 0.0, 0.0, 1.0);
     }
     ProfilerScope layer("FG Layer");
     QueueForeground(loop.mainField.get(), loop.drawCallDisplay, drawCalls);
-    loop.mainField->shoot(StrCode("main-screen"), kBackgroundTopPriority + 1, 32, 0, 0.0, 0.0, 1.0, 0.0);
+    loop.mainField->shoot(StrCode("main-screen"), kBackgroundTopPriority + 1, 32, 0.0, 0.0, 1.0);
 }
 
 void PresentFrame(MainLoop& loop) {

@@ -1,6 +1,7 @@
 #include "engine/core/profiler.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/look_basics.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +20,6 @@ constexpr int kBoxBottom = 1014;
 constexpr int kFrameLineX = 816;
 constexpr int kColumnWidth = 16;
 constexpr int kFirstColumn = 51;
-constexpr unsigned kWhite = 0xffffff;
 constexpr unsigned kGrey = 0x808080;
 constexpr int kMinimumStart = 999999999;
 

@@ -1,6 +1,7 @@
 #include "engine/media/achievement_announcer.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/look_basics.h"
 
 #include <algorithm>
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kBlendAlpha = 17;
 constexpr int kBlendStraightAlpha = 1;
-constexpr int kWhite = 0xffffff;
 // The flash draws the locked icon's alternate image, in white.
 constexpr int kFlashColour = kDrawFlagAlternateImage | kWhite;
 constexpr double kSlide = 120.0;  // how far the pop-up rises and drops
@@ -24,7 +24,6 @@ constexpr double kTextTravel = 175.0;
 constexpr double kBoxMargin = 140.0;
 constexpr double kIconLeft = 120.0;
 
-double c(double x) { return std::clamp(x, 0.0, 1.0); }
 double S(double t) { return t * t * (3.0 - 2.0 * t); }
 
 // One text line of the pop-up; its compiled width, 0 when nothing was drawn.
@@ -55,21 +54,23 @@ void GameAchievementAnnouncer::Update(DrawField* field) {
     if (field) {
         const double W = AppClass::GetInstance().GetScreenWidth();
         const double H = AppClass::GetInstance().GetScreenHeight();
-        const double drop = kSlide * S(c((a - 475.0) / 25.0));
-        const double baseY = H - kSlide * S(c(a / 25.0)) + drop;
-        const double t1 = S(c((a - 6.0) / 12.0));
-        const double t2 = S(c(a / 12.0));
+        const double drop = kSlide * S(Clamp01((a - 475.0) / 25.0));
+        const double baseY = H - kSlide * S(Clamp01(a / 25.0)) + drop;
+        const double t1 = S(Clamp01((a - 6.0) / 12.0));
+        const double t2 = S(Clamp01(a / 12.0));
 
         const double w1 = DrawLine(field, kBannerText, kWhite, W + 40.0 - kTextTravel * t1, H - 85.0 + drop, t1);
         const StringCode title = AchievementRegistry::GetInstance().GetCodeProperty(popup.code, AchievementKey::Title);
         const double w2 = DrawLine(field, title, 0xffff00, W + 40.0 - kTextTravel * t2, H - 55.0 + drop, t2);
 
-        field->queueSprite(GraphCtrl::family_PlainBox, 0, kBoxPriority, W, H - 80.0 + drop,
-                           (w1 + kBoxMargin) * t1 * 0.5 + 5.0, 8.0, 0.0, false, false, 1.0, 0.0, kBlendAlpha, 128, 0);
-        field->queueSprite(GraphCtrl::family_PlainBox, 0, kBoxPriority, W, H - 50.0 + drop,
-                           (w2 + kBoxMargin) * t2 * 0.5 + 5.0, 8.0, 0.0, false, false, 1.0, 0.0, kBlendAlpha, 128, 0);
+        field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kBoxPriority, .x = W,
+                            .y = H - 80.0 + drop, .scaleX = (w1 + kBoxMargin) * t1 * 0.5 + 5.0, .scaleY = 8.0,
+                            .originX = 1.0, .blendMode = kBlendAlpha, .blendParam = 128, .color = 0});
+        field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kBoxPriority, .x = W,
+                            .y = H - 50.0 + drop, .scaleX = (w2 + kBoxMargin) * t2 * 0.5 + 5.0, .scaleY = 8.0,
+                            .originX = 1.0, .blendMode = kBlendAlpha, .blendParam = 128, .color = 0});
 
-        const double j = c((a - 50.0) / 50.0) * (1.0 - c((a - 100.0) / 5.0));
+        const double j = Clamp01((a - 50.0) / 50.0) * (1.0 - Clamp01((a - 100.0) / 5.0));
         RNG_dxlib& rng = RNG_dxlib::GetInstance();
         const double dx = rng.DoubleRange(-j, j);
         const double dy = rng.DoubleRange(-j, j);
@@ -79,22 +80,25 @@ void GameAchievementAnnouncer::Update(DrawField* field) {
         const uint64_t unlockedIcon = PrependStrCode("achievement-icons-small.", popup.code);
         const uint64_t lockedIcon = PrependStrCode("achievement-icons-small.locked.", popup.code);
         const uint64_t language = GraphCtrl::id_CurrentLanguage;
-        field->queueSprite(unlockedIcon, language, kPopupPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.0, 0.0,
-                           kBlendAlpha, 255, kWhite);
+        field->queueSprite({.family = unlockedIcon, .id = language, .priority = kPopupPriority, .x = x,
+                            .y = y, .blendMode = kBlendAlpha, .color = kWhite});
         if (a < 100.0) {
-            field->queueSprite(lockedIcon, language, kPopupPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.0, 0.0,
-                               kBlendStraightAlpha, 255, kWhite);
+            field->queueSprite({.family = lockedIcon, .id = language, .priority = kPopupPriority, .x = x,
+                                .y = y, .blendMode = kBlendStraightAlpha, .color = kWhite});
         } else {
-            const double u = c((a - 100.0) / 20.0);
-            const double g = c((a - 100.0) / 60.0);
-            const double fall = c((a - 120.0) / 40.0);
-            field->queueSprite(kLockFamily, kLockId, kPopupPriority, x + 50.0 + 100.0 * g,
-                               y + 55.0 + 120.0 * fall * fall - 30.0 * (2.0 - u) * u, 2.0, 2.0,
-                               120.0 * (2.0 - g) * g, false, false, 0.5, 0.5, kBlendStraightAlpha, 255, kWhite);
+            const double u = Clamp01((a - 100.0) / 20.0);
+            const double g = Clamp01((a - 100.0) / 60.0);
+            const double fall = Clamp01((a - 120.0) / 40.0);
+            field->queueSprite({.family = kLockFamily, .id = kLockId, .priority = kPopupPriority,
+                                .x = x + 50.0 + 100.0 * g,
+                                .y = y + 55.0 + 120.0 * fall * fall - 30.0 * (2.0 - u) * u, .scaleX = 2.0,
+                                .scaleY = 2.0, .angle = 120.0 * (2.0 - g) * g, .originX = 0.5, .originY = 0.5,
+                                .blendMode = kBlendStraightAlpha, .color = kWhite});
         }
-        const double flash = c(c((a - 75.0) / 25.0) * (1.0 - c((a - 100.0) / 25.0)));
-        field->queueSprite(lockedIcon, language, kPopupPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.0, 0.0,
-                           kBlendStraightAlpha, static_cast<int>(255.0 * flash), kFlashColour);
+        const double flash = Clamp01(Clamp01((a - 75.0) / 25.0) * (1.0 - Clamp01((a - 100.0) / 25.0)));
+        field->queueSprite({.family = lockedIcon, .id = language, .priority = kPopupPriority, .x = x, .y = y,
+                            .blendMode = kBlendStraightAlpha, .blendParam = static_cast<int>(255.0 * flash),
+                            .color = kFlashColour});
     }
 
     if (a > kLastAge) popups.pop_front();

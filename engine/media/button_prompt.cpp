@@ -1,6 +1,7 @@
 #include "engine/media/button_prompt.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/look_basics.h"
 
 #include <algorithm>
 
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kBlendAlpha = 17;
-constexpr int kWhite = 0xffffff;
 // The strip eases towards the width of the fresh prompts (plus a margin)
 // while there are any, and away below its hiding point otherwise.
 constexpr double kShowMargin = 5.0;
@@ -38,8 +38,6 @@ struct LabelGroup {
     int32_t maxLife = 0;
     double width = 0.0;  // the label text's
 };
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 int Alpha(int32_t life) { return static_cast<int>(255.0 * Clamp01(static_cast<double>(life))); }
 
@@ -138,9 +136,10 @@ void ButtonPrompt::DrawAll(DrawField* field, int32_t priority, double rightX, do
         list.slide = freshWidth > 0.0 ? ApproachByRate(list.slide, freshWidth + kShowMargin, kShowRate, kSlideEpsilon)
                                       : ApproachByRate(list.slide, kHiddenTarget, kHideRate, kSlideEpsilon);
         if (list.slide > kHiddenBelow) {
-            field->queueSprite(GraphCtrl::family_GraphHandle, static_cast<uint64_t>(list.stripScreen), priority,
-                               rightX - list.slide - kStripLead, y, 1.0, 1.0, 0.0, false, false, 0.0, 0.5,
-                               kBlendAlpha, 255, kWhite);
+            field->queueSprite({.family = GraphCtrl::family_GraphHandle,
+                                .id = static_cast<uint64_t>(list.stripScreen), .priority = priority,
+                                .x = rightX - list.slide - kStripLead, .y = y, .originY = 0.5,
+                                .blendMode = kBlendAlpha, .color = kWhite});
         }
 
         double x = rightX - totalWidth;
@@ -150,8 +149,9 @@ void ButtonPrompt::DrawAll(DrawField* field, int32_t priority, double rightX, do
                 uint64_t family = 0, id = 0;
                 inputs.GetGameInputIcon(node->inputCode, family, id);
                 if (family != 0) {
-                    field->queueSprite(family, id, priority, x, y, 1.0, 1.0, 0.0, false, false, 0.0, 0.5,
-                                       kBlendAlpha, Alpha(node->life), kWhite);
+                    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y,
+                                        .originY = 0.5, .blendMode = kBlendAlpha,
+                                        .blendParam = Alpha(node->life), .color = kWhite});
                 }
                 x += ButtonPromptList::kIconAdvance;
             }

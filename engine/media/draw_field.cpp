@@ -107,32 +107,28 @@ Job DrawField::NewJob(uint64_t family, uint64_t id, double x, double y, double s
     return job;
 }
 
-DrawJobList* DrawField::queueSprite(uint64_t family, uint64_t id, int priority, double x, double y, double scaleX,
-                                    double scaleY, double angle, bool mirror, bool flip, double originX,
-                                    double originY, int blendMode, int blendParam, int color) {
-    DrawJobList* list = ListOf(priority, "DrawField::queueSprite");
+DrawJobList* DrawField::queueSprite(const SpriteDraw& s) {
+    DrawJobList* list = ListOf(s.priority, "DrawField::queueSprite");
     if (list == nullptr) return nullptr;
-    DrawJob job = NewJob(family, id, x, y, scaleX, scaleY, flip ? angle + 180.0 : angle, originX, originY, blendMode,
-                         blendParam, color);
-    job.mirror = flip ? !mirror : mirror;
+    DrawJob job = NewJob(s.family, s.id, s.x, s.y, s.scaleX, s.scaleY, s.flip ? s.angle + 180.0 : s.angle, s.originX,
+                         s.originY, s.blendMode, s.blendParam, s.color);
+    job.mirror = s.flip ? !s.mirror : s.mirror;
     applyShake(job);
     list->spriteJobs.push_back(job);
     return list;
 }
 
-void DrawField::queueSpriteFast(uint64_t family, uint64_t id, int priority, int blendMode, int blendParam, int color,
-                                double x, double y, double scaleX, double scaleY, double angle, double originX,
-                                double originY) {
-    DrawJobList* list = ListOf(priority, "DrawField::queueSpriteFast");
+void DrawField::queueSpriteFast(const FastSpriteDraw& s) {
+    DrawJobList* list = ListOf(s.priority, "DrawField::queueSpriteFast");
     if (list == nullptr) return;
-    FastDrawJob job = NewJob<FastDrawJob>(family, id, x, y, scaleX, scaleY, angle, originX, originY, blendMode,
-                                          blendParam, color);
+    FastDrawJob job = NewJob<FastDrawJob>(s.family, s.id, s.x, s.y, s.scaleX, s.scaleY, s.angle, s.originX, s.originY,
+                                          s.blendMode, s.blendParam, s.color);
     ShakePosition(job.x, job.y);
     list->fastJobs.push_back(job);
 }
 
-void DrawField::queueString(uint64_t fontFamily, int glyphSpacing, const char* text, int priority, int, double x,
-                            double y, double scaleX, double scaleY, double angle, bool, bool, double originX,
+void DrawField::queueString(uint64_t fontFamily, int glyphSpacing, const char* text, int priority, double x,
+                            double y, double scaleX, double scaleY, double angle, double originX,
                             double originY, int blendMode, int blendParam, int color) {
     if (text == nullptr || text[0] == '\0') return;
     DrawJobList* list = ListOf(priority, "DrawField::queueString");
@@ -186,10 +182,10 @@ TextSpan DrawField::measureString(uint64_t fontFamily, int glyphSpacing, const c
     return {x - originX * head.width * head.scale * scaleX, x + pen + (1.0 - originX) * tail.width * tail.scale * scaleX};
 }
 
-void DrawField::queueGaugeSprite(uint64_t family, uint64_t, int priority, double x, double y, double cutTop,
-                                 double cutBottom, double cutLeft, double cutRight, double scaleX, double scaleY,
-                                 double angle, bool, bool, double originX, double originY, int, int blendParam,
-                                 int color, int) {
+void DrawField::queueGaugeSprite(uint64_t family, int priority, double x, double y, double cutTop,
+                                 double cutBottom, double cutLeft, double cutRight, double scaleX,
+                                 double scaleY, double angle, double originX, double originY, int blendParam,
+                                 int color) {
     DrawJobList* list = ListOf(priority, "DrawField::queueGaugeSprite");
     if (list == nullptr) return;
     DrawJob job = NewJob(family, 0, x, y, scaleX, scaleY, angle, originX, originY, 17, blendParam, color);
@@ -242,8 +238,8 @@ void DrawField::queueEffectJob(const EffectJob& e) {
     list->spriteJobs.push_back(job);
 }
 
-void DrawField::queueGraphJob(int graphHandle, int, int, int, int, int, int color, double x, double y, double scaleX,
-                              double scaleY, double angle, double originX, double originY) {
+void DrawField::queueGraphJob(int graphHandle, int color, double x, double y, double scaleX, double scaleY,
+                              double angle, double originX, double originY) {
     DrawJobList* list = ListOf(0, "DrawField::queueGraphJob");
     if (list == nullptr) return;
     DrawJob job =
@@ -253,7 +249,7 @@ void DrawField::queueGraphJob(int graphHandle, int, int, int, int, int, int colo
     list->spriteJobs.push_back(job);
 }
 
-void DrawField::queueTextJob(int slot, int priority, int, int blendParam) {
+void DrawField::queueTextJob(int slot, int priority, int blendParam) {
     DrawJobList* list = ListOf(priority, "DrawField::queueTextJob");
     if (list == nullptr) return;
     const DrawJob job = NewJob(DrawFamily::TextJob, IdOf(slot), 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 17, blendParam, 0);
@@ -323,8 +319,8 @@ void DrawField::DeleteQueued(unsigned firstPriority, unsigned lastPriority) {
     }
 }
 
-void DrawField::shoot(uint64_t screenCode, unsigned firstPriority, unsigned lastPriority, uint64_t, double shootOffsetX,
-                      double shootOffsetY, double scale, double) {
+void DrawField::shoot(uint64_t screenCode, unsigned firstPriority, unsigned lastPriority, double shootOffsetX,
+                      double shootOffsetY, double scale) {
     Primitive& primitive = Primitive::GetInstance();
     auto giveTransform = [&] {
         primitive.scale = scale;
@@ -363,11 +359,11 @@ void DrawField::shoot(uint64_t screenCode, unsigned firstPriority, unsigned last
         // By index: an executor may queue further jobs onto this list.
         for (size_t i = 0; i < priorities[p].spriteJobs.size(); ++i) {
             const DrawJob job = priorities[p].spriteJobs[i];
-            drawSprite(job, scale, 0.0, false, targetUnscaled, shootOffsetX, shootOffsetY);
+            drawSprite(job, scale, false, targetUnscaled, shootOffsetX, shootOffsetY);
         }
         for (size_t i = 0; i < priorities[p].fastJobs.size(); ++i) {
             const FastDrawJob job = priorities[p].fastJobs[i];
-            drawFastJob(job, 0, targetUnscaled, shootOffsetX, shootOffsetY, scale, 0.0);
+            drawFastJob(job, targetUnscaled, shootOffsetX, shootOffsetY, scale);
         }
         priorities[p].spriteJobs.clear();
         priorities[p].fastJobs.clear();

@@ -147,6 +147,39 @@ struct EffectJob {
     double originX = 0.0, originY = 0.0;
 };
 
+// One sprite for DrawField::queueSprite, named at the call:
+// field->queueSprite({.family = f, .priority = 11, .x = x, .y = y}).
+// A flipped sprite is turned by 180 degrees and mirrored once more.
+struct SpriteDraw {
+    uint64_t family = 0;
+    uint64_t id = 0;
+    int priority = 0;
+    double x = 0.0, y = 0.0;
+    double scaleX = 1.0, scaleY = 1.0;
+    double angle = 0.0;  // degrees, clockwise on screen
+    bool mirror = false;
+    bool flip = false;
+    double originX = 0.0, originY = 0.0;
+    int blendMode = 17;
+    int blendParam = 255;
+    int color = 0xFFFFFF;  // 0xRRGGBB plus the draw flags above
+};
+
+// A sprite for DrawField::queueSpriteFast: the fields of SpriteDraw in the
+// same order, without the mirror and flip a fast job cannot draw.
+struct FastSpriteDraw {
+    uint64_t family = 0;
+    uint64_t id = 0;
+    int priority = 0;
+    double x = 0.0, y = 0.0;
+    double scaleX = 1.0, scaleY = 1.0;
+    double angle = 0.0;
+    double originX = 0.0, originY = 0.0;
+    int blendMode = 17;
+    int blendParam = 255;
+    int color = 0xFFFFFF;
+};
+
 // The stretch of x a text queued with DrawField::queueString covers once
 // drawn: from its first cell's left edge to its last cell's right edge.
 struct TextSpan {
@@ -177,32 +210,26 @@ public:
 
     // ---- queue operations; a priority outside the lists drops the job (Error) ----
     // The priority's list, or null when the job was dropped.
-    DrawJobList* queueSprite(uint64_t family, uint64_t id, int priority, double x, double y, double scaleX,
-                             double scaleY, double angle, bool mirror, bool flip, double originX, double originY,
-                             int blendMode, int blendParam, int color);
-    void queueSpriteFast(uint64_t family, uint64_t id, int priority, int blendMode, int blendParam, int color,
-                         double x, double y, double scaleX, double scaleY, double angle, double originX,
-                         double originY);
-    void queueString(uint64_t fontFamily, int glyphSpacing, const char* text, int priority, int ignored, double x,
-                     double y, double scaleX, double scaleY, double angle, bool ignoredMirror, bool ignoredFlip,
-                     double originX, double originY, int blendMode, int blendParam, int color);
-    void queueGaugeSprite(uint64_t family, uint64_t ignoredId, int priority, double x, double y, double cutTop,
-                          double cutBottom, double cutLeft, double cutRight, double scaleX, double scaleY,
-                          double angle, bool ignoredMirror, bool ignoredFlip, double originX, double originY,
-                          int ignoredBlendMode, int blendParam, int color, int ignored);
+    DrawJobList* queueSprite(const SpriteDraw& sprite);
+    void queueSpriteFast(const FastSpriteDraw& sprite);
+    void queueString(uint64_t fontFamily, int glyphSpacing, const char* text, int priority, double x,
+                     double y, double scaleX, double scaleY, double angle, double originX, double originY,
+                     int blendMode, int blendParam, int color);
+    void queueGaugeSprite(uint64_t family, int priority, double x, double y, double cutTop, double cutBottom,
+                          double cutLeft, double cutRight, double scaleX, double scaleY, double angle,
+                          double originX, double originY, int blendParam, int color);
     void place_circular(const CircularJob& job);
     // Queued on kEffectPriority, and only while advanced drawing is on.
     void queueEffectJob(const EffectJob& job);
-    void queueGraphJob(int graphHandle, int ignored1, int ignored2, int ignored3, int ignored4, int ignored5,
-                       int color, double x, double y, double scaleX, double scaleY, double angle, double originX,
-                       double originY);
+    void queueGraphJob(int graphHandle, int color, double x, double y, double scaleX, double scaleY,
+                       double angle, double originX, double originY);
     // Where the glyphs of queueString(fontFamily, glyphSpacing, text, ..., x,
     // ..., scaleX, ..., originX, ...) land: one cell after another, each
     // placed by the origin; a byte without a glyph takes the width of its
     // neighbour's cell, as the drawing does. Empty at x when no byte has one.
     TextSpan measureString(uint64_t fontFamily, int glyphSpacing, const char* text, double x, double scaleX,
                            double originX);
-    void queueTextJob(int slot, int priority, int ignored, int blendParam);
+    void queueTextJob(int slot, int priority, int blendParam);
     void queueCompiledRow(int row, int priority, int blendMode, int blendParam);
     void queueCompiledJob(int jobId, int priority, int blendMode, int blendParam, double x, double y, double real1,
                           double real2, double real3);
@@ -212,17 +239,17 @@ public:
     // screen of `screenCode` (0: the current target) and empties them.
     // DrawFamily::DeleteOnly frees the sprite jobs' text slots, compiled rows
     // and primitive entries instead, drawing nothing.
-    void shoot(uint64_t screenCode, unsigned firstPriority, unsigned lastPriority, uint64_t ignored, double offsetX,
-               double offsetY, double scale, double ignoredReal);
+    void shoot(uint64_t screenCode, unsigned firstPriority, unsigned lastPriority, double offsetX,
+               double offsetY, double scale);
 
     // Job executors (draw_job_execution.cpp).
-    int drawSprite(const DrawJob& job, double shootScale, double ignoredReal, bool centre, bool targetUnscaled,
-                   double offsetX, double offsetY);
+    int drawSprite(const DrawJob& job, double shootScale, bool centre, bool targetUnscaled, double offsetX,
+                   double offsetY);
     // drawSprite marked as inside a high-blend draw (the target keeps its alpha).
-    int drawWithAlphaKept(const DrawJob& job, double shootScale, double ignoredReal, bool centre,
-                          bool targetUnscaled, double offsetX, double offsetY);
-    int drawFastJob(const FastDrawJob& job, int ignored, bool targetUnscaled, double offsetX, double offsetY,
-                    double shootScale, double ignoredReal);
+    int drawWithAlphaKept(const DrawJob& job, double shootScale, bool centre, bool targetUnscaled,
+                          double offsetX, double offsetY);
+    int drawFastJob(const FastDrawJob& job, bool targetUnscaled, double offsetX, double offsetY,
+                    double shootScale);
 
     std::string name = "Untitled Drawfield";
     double width = 128.0;
@@ -260,12 +287,12 @@ private:
     bool HasJobs(unsigned firstPriority, unsigned lastPriority) const;
     // The named steps of drawSprite (draw_job_execution.cpp).
     int drawSpriteRecord(GraphControl& graphs, const DrawJob& job, const SpriteInfo& sprite, double scaleX,
-                         double scaleY, double shootScale, double ignoredReal, bool centre, bool targetUnscaled,
-                         double offsetX, double offsetY);
-    int drawScreenSpaceBlend(GraphControl& graphs, const DrawJob& job, double shootScale, double ignoredReal,
-                             bool centre, bool targetUnscaled, double offsetX, double offsetY);
-    int drawHighBlend(const DrawJob& job, double shootScale, double ignoredReal, bool centre, bool targetUnscaled,
-                      double offsetX, double offsetY);
-    int drawGraphBlend(GraphControl& graphs, const DrawJob& job, double shootScale, double ignoredReal, bool centre,
+                         double scaleY, double shootScale, bool centre, bool targetUnscaled, double offsetX,
+                         double offsetY);
+    int drawScreenSpaceBlend(GraphControl& graphs, const DrawJob& job, double shootScale, bool centre,
+                             bool targetUnscaled, double offsetX, double offsetY);
+    int drawHighBlend(const DrawJob& job, double shootScale, bool centre, bool targetUnscaled, double offsetX,
+                      double offsetY);
+    int drawGraphBlend(GraphControl& graphs, const DrawJob& job, double shootScale, bool centre,
                        bool targetUnscaled, double offsetX, double offsetY);
 };

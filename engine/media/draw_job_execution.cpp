@@ -282,10 +282,10 @@ int drawCircularGauge(double x, double y, double originX, double originY, int ce
 
 // ---- draw fields ----
 
-int DrawField::drawWithAlphaKept(const DrawJob& job, double shootScale, double ignoredReal, bool centre,
-                                 bool targetUnscaled, double offsetX, double offsetY) {
+int DrawField::drawWithAlphaKept(const DrawJob& job, double shootScale, bool centre, bool targetUnscaled,
+                                 double offsetX, double offsetY) {
     insideHighBlendDraw = true;
-    drawSprite(job, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+    drawSprite(job, shootScale, centre, targetUnscaled, offsetX, offsetY);
     insideHighBlendDraw = false;
     return 0;
 }
@@ -755,13 +755,13 @@ void DrawWholeTile(const DrawJob& job, const SpriteInfo& sprite, const Placement
 
 }  // namespace
 
-int DrawField::drawSprite(const DrawJob& job, double shootScale, double ignoredReal, bool centre,
-                          bool targetUnscaled, double offsetX, double offsetY) {
+int DrawField::drawSprite(const DrawJob& job, double shootScale, bool centre, bool targetUnscaled,
+                          double offsetX, double offsetY) {
     GraphControl& graphs = graphics != nullptr ? *graphics : GraphControl::GetInstance();
     if (job.blendMode == kBlendScreenSpace)
-        return drawScreenSpaceBlend(graphs, job, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+        return drawScreenSpaceBlend(graphs, job, shootScale, centre, targetUnscaled, offsetX, offsetY);
     if (job.blendMode >= kHighBlendBase && job.blendMode <= kHighBlendLast)
-        return drawHighBlend(job, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+        return drawHighBlend(job, shootScale, centre, targetUnscaled, offsetX, offsetY);
 
     Record(ExecutedDraw::Kind::Sprite, job.family, job.id, job.x, job.y, shootScale, offsetX, offsetY,
            targetUnscaled);
@@ -798,19 +798,19 @@ int DrawField::drawSprite(const DrawJob& job, double shootScale, double ignoredR
         sprite = graphs.GetSpriteInfo(choice.index);
     }
     if (sprite == nullptr) return 0;
-    return drawSpriteRecord(graphs, job, *sprite, scaleX, scaleY, shootScale, ignoredReal, centre, targetUnscaled,
-                            offsetX, offsetY);
+    return drawSpriteRecord(graphs, job, *sprite, scaleX, scaleY, shootScale, centre, targetUnscaled, offsetX,
+                            offsetY);
 }
 
-int DrawField::drawSpriteRecord(GraphControl& graphs, const DrawJob& job, const SpriteInfo& sprite, double scaleX,
-                                double scaleY, double shootScale, double ignoredReal, bool centre,
+int DrawField::drawSpriteRecord(GraphControl& graphs, const DrawJob& job, const SpriteInfo& sprite,
+                                double scaleX, double scaleY, double shootScale, bool centre,
                                 bool targetUnscaled, double offsetX, double offsetY) {
     LoadGroupsOfUnloadedSprite(graphs, job, sprite);
     const bool dot = sprite.dotFlag != 0;
     kit::SetDrawMode(dot ? kit::kDrawModeNearest : kit::kDrawModeBilinear);
     SourceImage src = FilteredImage(graphs, job, sprite);
     if (job.graphBlend)
-        return drawGraphBlend(graphs, job, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+        return drawGraphBlend(graphs, job, shootScale, centre, targetUnscaled, offsetX, offsetY);
 
     const bool silhouette = BeginColourAndBlend(job, sprite, &src.image);
     MovePenBeforeGlyph(*this, job, src.cellW);
@@ -841,8 +841,8 @@ int DrawField::drawSpriteRecord(GraphControl& graphs, const DrawJob& job, const 
 
 // The sprite is drawn alone on a work screen, graph-blended with a copy of
 // the target and copied back with the target's alpha.
-int DrawField::drawScreenSpaceBlend(GraphControl& graphs, const DrawJob& job, double shootScale, double ignoredReal,
-                                    bool centre, bool targetUnscaled, double offsetX, double offsetY) {
+int DrawField::drawScreenSpaceBlend(GraphControl& graphs, const DrawJob& job, double shootScale, bool centre,
+                                    bool targetUnscaled, double offsetX, double offsetY) {
     WorkScreens* work = WorkScreensOfTarget(graphs, 3);
     if (work == nullptr) return 0;
     const int target = kit::GetDrawScreen();
@@ -855,7 +855,7 @@ int DrawField::drawScreenSpaceBlend(GraphControl& graphs, const DrawJob& job, do
     DrawJob inner = job;
     inner.blendMode = kBlendPremultipliedAlpha;
     inner.blendParam = 255;
-    drawSprite(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+    drawSprite(inner, shootScale, centre, targetUnscaled, offsetX, offsetY);
     // The target is read as it stands, without a copy of it drawn first.
     kit::GraphBlendBlt(target, work->screens[1], work->screens[2], job.blendParam, kGraphBlendPremultipliedExclusion);
     kit::SetDrawScreen(work->screens[0]);
@@ -874,28 +874,28 @@ int DrawField::drawScreenSpaceBlend(GraphControl& graphs, const DrawJob& job, do
 
 // The kit's mode with the target's alpha kept. Without hardware the two
 // subtract modes are drawn as alpha blends of the inverted colour.
-int DrawField::drawHighBlend(const DrawJob& job, double shootScale, double ignoredReal, bool centre,
-                             bool targetUnscaled, double offsetX, double offsetY) {
+int DrawField::drawHighBlend(const DrawJob& job, double shootScale, bool centre, bool targetUnscaled,
+                             double offsetX, double offsetY) {
     DrawJob inner = job;
     inner.blendMode = job.blendMode - kHighBlendBase;
     if (kit::IsHardwareAccelerated() && !Engine::Current().drawAsIfWithoutHardware) {
         highBlendActive = true;
         kit::SetAlphaWrite(false);
-        drawWithAlphaKept(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+        drawWithAlphaKept(inner, shootScale, centre, targetUnscaled, offsetX, offsetY);
         return 0;
     }
     if (inner.blendMode == kBlendSubtract || inner.blendMode == kBlendPremultipliedSubtract) {
         inner.color = job.color ^ 0xffffff;
         inner.blendMode = inner.blendMode == kBlendSubtract ? kBlendAlpha : kBlendPremultipliedAlpha;
     }
-    drawSprite(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+    drawSprite(inner, shootScale, centre, targetUnscaled, offsetX, offsetY);
     return 0;
 }
 
 // The sprite is drawn alone on a work screen and graph-blended with a copy of
 // what the target holds, straight onto the target.
-int DrawField::drawGraphBlend(GraphControl& graphs, const DrawJob& job, double shootScale, double ignoredReal,
-                              bool centre, bool targetUnscaled, double offsetX, double offsetY) {
+int DrawField::drawGraphBlend(GraphControl& graphs, const DrawJob& job, double shootScale, bool centre,
+                              bool targetUnscaled, double offsetX, double offsetY) {
     WorkScreens* work = WorkScreensOfTarget(graphs, 1);
     if (work == nullptr) return 0;
     const int target = kit::GetDrawScreen();
@@ -905,7 +905,7 @@ int DrawField::drawGraphBlend(GraphControl& graphs, const DrawJob& job, double s
     kit::ClearDrawScreen();
     DrawJob inner = job;
     inner.graphBlend = false;
-    drawSprite(inner, shootScale, ignoredReal, centre, targetUnscaled, offsetX, offsetY);
+    drawSprite(inner, shootScale, centre, targetUnscaled, offsetX, offsetY);
     if (job.graphBlendType == kGraphBlendPremultipliedChannelSelect) {
         kit::GraphBlendBlt(target, work->screens[0], target, 255, kGraphBlendChannelSelect, job.graphBlendRatio);
     } else {
@@ -920,8 +920,8 @@ int DrawField::drawGraphBlend(GraphControl& graphs, const DrawJob& job, double s
     return 0;
 }
 
-int DrawField::drawFastJob(const FastDrawJob& job, int, bool targetUnscaled, double offsetX, double offsetY,
-                           double shootScale, double) {
+int DrawField::drawFastJob(const FastDrawJob& job, bool targetUnscaled, double offsetX, double offsetY,
+                           double shootScale) {
     Record(ExecutedDraw::Kind::Fast, job.family, job.id, job.x, job.y, shootScale, offsetX, offsetY, targetUnscaled);
     GraphControl& graphs = graphics != nullptr ? *graphics : GraphControl::GetInstance();
     SpriteEntry* entry = graphs.FindSprite(job.family, job.id);

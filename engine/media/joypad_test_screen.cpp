@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/on_screen_dbg.h"
 #include "engine/media/input_control.h"
 #include "kit/graphics.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr StringCode kDebugFont = StrCode("debug");
-constexpr int kWhite = 0xffffff;
 constexpr int kRed = 0xff0000;
 constexpr int kYellow = 0xffff00;
 constexpr int kEscKey = 1;

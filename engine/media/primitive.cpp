@@ -377,8 +377,9 @@ int Primitive::QueueCircleSprite(double x, double y, double radius) {
     if (image == -1) return 0;
     int mode = 0, param = 0;
     kit::GetDrawBlendMode(&mode, &param);
-    boundField->queueSprite(GraphCtrl::family_GraphHandle, static_cast<uint64_t>(image), CurrentPriority(),
-                            x, y, s, s, 0.0, false, false, 0.5, 0.5, mode, param, 0xffffff);
+    boundField->queueSprite({.family = GraphCtrl::family_GraphHandle, .id = static_cast<uint64_t>(image),
+                             .priority = CurrentPriority(), .x = x, .y = y, .scaleX = s, .scaleY = s,
+                             .originX = 0.5, .originY = 0.5, .blendMode = mode, .blendParam = param});
     return 0;
 }
 
@@ -394,9 +395,10 @@ void queueBoxSprite(double x1, double y1, double x2, double y2, int color, int b
     kit::GetDrawBlendMode(&mode, &param);
     if (blendMode < 0) blendMode = mode;
     if (blendParam < 0) blendParam = param;
-    p.boundField->queueSprite(GraphCtrl::family_PlainBox, 0, p.CurrentPriority(), std::min(x1, x2), std::min(y1, y2),
-                              std::fabs(x2 - x1) / 2.0, std::fabs(y2 - y1) / 2.0, 0.0, false, false, 0.0, 0.0,
-                              blendMode, blendParam, color);
+    p.boundField->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = p.CurrentPriority(),
+                               .x = std::min(x1, x2), .y = std::min(y1, y2),
+                               .scaleX = std::fabs(x2 - x1) / 2.0, .scaleY = std::fabs(y2 - y1) / 2.0,
+                               .blendMode = blendMode, .blendParam = blendParam, .color = color});
 }
 
 void queueLineSprite(double x1, double y1, double x2, double y2) {
@@ -414,8 +416,9 @@ void queueLineSprite(double x1, double y1, double x2, double y2) {
     std::memcpy(&inv, &bits, sizeof inv);
     inv = inv * (1.5 - 0.5 * squared * inv * inv);
     const double length = squared * inv;
-    p.boundField->queueSprite(GraphCtrl::family_PlainBox, 0, p.CurrentPriority(), x1, y1, length / 2.0, 0.5, angle,
-                              false, false, 0.0, 0.5, 1, 255, 0xffffff);
+    p.boundField->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = p.CurrentPriority(), .x = x1,
+                               .y = y1, .scaleX = length / 2.0, .scaleY = 0.5, .angle = angle, .originY = 0.5,
+                               .blendMode = 1});
 }
 
 void PushDrawState() {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/stage_hud.h"
@@ -35,8 +36,6 @@ constexpr int kBulletAttackLevel = 1;
 constexpr double kBossGlideFrames = 7.0;
 constexpr int kBossPriority = 11;
 constexpr int kPlainBlend = 17;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kHpBarClearance = 60;
 constexpr int kDefeatAngleReal = 12;
 
@@ -313,7 +312,7 @@ ScreenPoint bossDrawnPosition(const Entity& boss) {
 
 double bossHopOffset(int frame) {
     if (frame < kHopRiseFrames) return -kHopHeight * easeOutUnit(frame / static_cast<double>(kHopRiseFrames));
-    const double u = clamp01((frame - kHopRiseFrames) / kHopFallFrames);
+    const double u = Clamp01((frame - kHopRiseFrames) / kHopFallFrames);
     return -kHopHeight + kHopHeight * u * u;
 }
 
@@ -321,18 +320,21 @@ void drawBossAura(Entity* boss, DrawField* field, StringCode auraFamily, double 
     int32_t& frames = boss->animWork[kAuraWordFrames];
     if ((boss->flags & kEntityGuarded) == 0) ++frames;
     if (frames <= 0) return;
-    const double a = kAuraAlpha * clamp01(frames / kAuraFadeFrames);
-    const double t = clamp01(frame / kAuraTurnFrames);
+    const double a = kAuraAlpha * Clamp01(frames / kAuraFadeFrames);
+    const double t = Clamp01(frame / kAuraTurnFrames);
     const double turn = (3.0 - 2.0 * t) * t * t;
     for (const BossAuraRing& ring : kBossAuraRings) {
-        field->queueSprite(auraFamily, 0, kAuraPriority, x, y, ring.scale, ring.scale, ring.turn * turn, false, false,
-                           0.5, 0.5, kAuraBlend, static_cast<int>(a / ring.alphaDivisor), kWhite);
+        field->queueSprite({.family = auraFamily, .priority = kAuraPriority, .x = x, .y = y,
+                            .scaleX = ring.scale, .scaleY = ring.scale, .angle = ring.turn * turn,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kAuraBlend,
+                            .blendParam = static_cast<int>(a / ring.alphaDivisor), .color = kWhite});
     }
 }
 
 void drawBossBody(Entity* boss, DrawField* field, double x, double y, StringCode spriteId) {
-    field->queueSprite(boss->kind, spriteId, kBossPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                       kPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = boss->kind, .id = spriteId, .priority = kBossPriority, .x = x, .y = y,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     const int wholeX = static_cast<int>(x);
     const int wholeY = static_cast<int>(y);
     drawEnemyHPBar(boss, wholeX, wholeY, kHpBarClearance, 1.0, 1.0);
@@ -345,6 +347,7 @@ void drawBossDefeat(Entity* boss, DrawField* field, double x, double y) {
     boss->animWorkReal[kDefeatAngleReal] = angle;
     if (ended) return;
     const StringCode sprite = boss->pose > 0 ? static_cast<StringCode>(boss->pose) : 0;
-    field->queueSprite(boss->kind, sprite, kBossPriority, x, y, 1.0, 1.0, angle, false, false, 0.5, 0.5,
-                       kPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = boss->kind, .id = sprite, .priority = kBossPriority, .x = x, .y = y,
+                        .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kPlainBlend,
+                        .blendParam = kOpaque, .color = kWhite});
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/core/string_code.h"
 #include "engine/media/draw_field.h"
@@ -70,10 +71,11 @@ int32_t ap_frozen_floor_particle(Entity* e, DrawField* field) {
     ar[kScale] *= ar[kScaleFactor];
     ar[kLife] -= 1.0;
     const ScreenPoint cell = cellScreenPosition(e->x, e->y);
-    const int alpha = static_cast<int>(kAlpha * clamp01(ar[kLife] / kFadeFrames));
-    field->queueSprite(large ? kLargeFamily : kSmallFamily, 0, kPriority, cell.x + ar[kOffsetX],
-                       cell.y + ar[kOffsetY], ar[kScale], ar[kScale], ar[kAngle], false, false, 0.5, 0.5,
-                       kAlphaBlend, alpha, kColour);
+    const int alpha = static_cast<int>(kAlpha * Clamp01(ar[kLife] / kFadeFrames));
+    field->queueSprite({.family = large ? kLargeFamily : kSmallFamily, .priority = kPriority,
+                        .x = cell.x + ar[kOffsetX], .y = cell.y + ar[kOffsetY], .scaleX = ar[kScale],
+                        .scaleY = ar[kScale], .angle = ar[kAngle], .originX = 0.5, .originY = 0.5,
+                        .blendMode = kAlphaBlend, .blendParam = alpha, .color = kColour});
     if (ar[kLife] < 1.0 || ar[kScale] <= 0.001) freeEntity(e);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/bosses/boss_patterns.h"
 #include "game/bosses/boss_phase.h"
@@ -220,8 +221,6 @@ constexpr int kNeedlePriority = 10;
 constexpr int kPlainBlend = 17;
 constexpr int kAlphaBlend = 1;     // the orb's copies
 constexpr int kNeedleGlowBlend = 18;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 
 double square(double v) { return v * v; }
 
@@ -231,9 +230,9 @@ constexpr double kAmuletSpinFrames = 12.0;
 
 // The amulet's squash and stretch over a beat.
 void amuletScale(int frame, double& sx, double& sy) {
-    sx = frame <= 3 ? 1.0 + 0.4 * easeOutUnit(frame / 4.0) : 1.4 - 0.4 * square(clamp01((frame - 4) / 4.0));
-    sy = frame <= 7 ? 1.0 + 0.4 * easeOutUnit(clamp01((frame - 4) / 4.0))
-                    : 1.4 - 0.4 * square(clamp01((frame - 8) / 4.0));
+    sx = frame <= 3 ? 1.0 + 0.4 * easeOutUnit(frame / 4.0) : 1.4 - 0.4 * square(Clamp01((frame - 4) / 4.0));
+    sy = frame <= 7 ? 1.0 + 0.4 * easeOutUnit(Clamp01((frame - 4) / 4.0))
+                    : 1.4 - 0.4 * square(Clamp01((frame - 8) / 4.0));
 }
 
 constexpr int kNeedleWordStarted = 0;
@@ -320,8 +319,10 @@ int32_t ap_toviaAmulet(Entity* amulet, DrawField* field) {
     const double angle = turnsNext ? -45.0 * spin : 405.0 * spin - 45.0;
     for (int i = 0; i < kAmuletCopies; ++i) {
         if (turnsNext) field->setShake(true, kAmuletShake, 1.0);
-        field->queueSprite(kToviaBulletFamily, kToviaAmulet, kBodyPriority, at.x, at.y, sx, sy, angle, false, false,
-                           0.5, 0.5, kPlainBlend, kOpaque, kWhite);
+        field->queueSprite({.family = kToviaBulletFamily, .id = kToviaAmulet, .priority = kBodyPriority,
+                            .x = at.x, .y = at.y, .scaleX = sx, .scaleY = sy, .angle = angle, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kPlainBlend, .blendParam = kOpaque,
+                            .color = kWhite});
         field->setShake(false, 0.0, 0.0);
     }
     return 0;
@@ -338,8 +339,9 @@ int32_t ap_toviaNeedle(Entity* needle, DrawField* field) {
     const double sx = 2.0 + moved / kNeedleStretch;
     auto copies = [&](int blend, int alpha) {
         for (const ScreenPoint& c : kNeedleCopies) {
-            field->queueSprite(needle->kind, needle->spriteId, kNeedlePriority, at.x + c.x, at.y + c.y, sx, 2.0, 0.0,
-                               false, false, 0.2, 0.5, blend, alpha, kWhite);
+            field->queueSprite({.family = needle->kind, .id = needle->spriteId, .priority = kNeedlePriority,
+                                .x = at.x + c.x, .y = at.y + c.y, .scaleX = sx, .scaleY = 2.0, .originX = 0.2,
+                                .originY = 0.5, .blendMode = blend, .blendParam = alpha, .color = kWhite});
         }
     };
     field->setShake(true, kNeedleShake, 1.0);
@@ -353,13 +355,13 @@ int32_t ap_toviaOrb_bounceOffWalls(Entity* orb, DrawField* field) {
     const int frame = game().framesSinceTurn;
     const bool moved = movedThisTurn(*orb);
     const double lag = moved ? 0.5 : 0.25;
-    const double sx = 1.5 - 0.75 * easeOutUnit(clamp01(frame / 10.0));
+    const double sx = 1.5 - 0.75 * easeOutUnit(Clamp01(frame / 10.0));
     const double heading = std::atan2(orb->y - orb->prevY, orb->x - orb->prevX);
     for (int i = kOrbCopies - 1; i >= 0; --i) {
         const double f = frame - lag * i;
-        ScreenPoint at = easedBetween(*orb, easeOutUnit(clamp01(f / 8.0)));
-        const StringCode sprite = static_cast<StringCode>(static_cast<int>(std::floor(8.0 * clamp01(f / 16.0))) %
-                                                          kToviaOrbFrames);
+        ScreenPoint at = easedBetween(*orb, easeOutUnit(Clamp01(f / 8.0)));
+        const StringCode sprite =
+            static_cast<StringCode>(static_cast<int>(std::floor(8.0 * Clamp01(f / 16.0))) % kToviaOrbFrames);
         const int alpha = i == 0 ? kOpaque : static_cast<int>(kOrbTrailAlpha);
         double angle = 0.0;
         double originX = 0.5;
@@ -369,8 +371,9 @@ int32_t ap_toviaOrb_bounceOffWalls(Entity* orb, DrawField* field) {
             at.x -= kOrbBack * std::cos(heading);
             at.y -= kOrbBack * std::sin(heading);
         }
-        field->queueSprite(kToviaOrbFamily, sprite, kBodyPriority, at.x, at.y, sx, 0.75, angle, false, false,
-                           originX, 0.5, kAlphaBlend, alpha, kWhite);
+        field->queueSprite({.family = kToviaOrbFamily, .id = sprite, .priority = kBodyPriority, .x = at.x,
+                            .y = at.y, .scaleX = sx, .scaleY = 0.75, .angle = angle, .originX = originX,
+                            .originY = 0.5, .blendMode = kAlphaBlend, .blendParam = alpha, .color = kWhite});
     }
     return 0;
 }
@@ -378,17 +381,18 @@ int32_t ap_toviaOrb_bounceOffWalls(Entity* orb, DrawField* field) {
 int32_t ap_toviaOrb_bounceOffFloors(Entity* orb, DrawField* field) {
     const int frame = game().framesSinceTurn;
     const StringCode sprite =
-        static_cast<StringCode>(static_cast<int>(8.0 * clamp01(frame / 16.0)) % kToviaOrbFrames);
-    ScreenPoint at = easedBetween(*orb, easeOutUnit(clamp01(frame / 8.0)));
-    const double sx = 2.0 - easeOutUnit(clamp01(frame / 10.0));
+        static_cast<StringCode>(static_cast<int>(8.0 * Clamp01(frame / 16.0)) % kToviaOrbFrames);
+    ScreenPoint at = easedBetween(*orb, easeOutUnit(Clamp01(frame / 8.0)));
+    const double sx = 2.0 - easeOutUnit(Clamp01(frame / 10.0));
     double originX = 1.0;
     if (!movedThisTurn(*orb)) {
         originX = 0.0;
         at.x += kOrbBack;
     }
     for (int i = 0; i < kOrbCopies; ++i) {
-        field->queueSprite(kToviaOrbFamily, sprite, kBodyPriority, at.x, at.y, sx, 1.0, 0.0, false, false, originX,
-                           0.5, kPlainBlend, kOpaque, kWhite);
+        field->queueSprite({.family = kToviaOrbFamily, .id = sprite, .priority = kBodyPriority, .x = at.x,
+                            .y = at.y, .scaleX = sx, .originX = originX, .originY = 0.5,
+                            .blendMode = kPlainBlend, .blendParam = kOpaque, .color = kWhite});
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/bosses/boss_patterns.h"
@@ -440,8 +441,6 @@ constexpr int kBitCorePriority = 11;
 constexpr int kPlainBlend = 17;
 constexpr int kAddBlend = 2;
 constexpr int kAlphaBlend = 1;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kCyan = 0x00FFFF;
 constexpr int kGrey = 0x808080;
 
@@ -467,7 +466,7 @@ int lerpColor(int from, int to, double t) {
     for (int shift = 0; shift <= 16; shift += 8) {
         const int a = (from >> shift) & 0xFF;
         const int b = (to >> shift) & 0xFF;
-        out |= static_cast<int>(a + (b - a) * clamp01(t)) << shift;
+        out |= static_cast<int>(a + (b - a) * Clamp01(t)) << shift;
     }
     return out;
 }
@@ -483,19 +482,20 @@ int32_t drawStar(Entity* star, DrawField* field, int priority) {
     r[1] += r[2];
     const ScreenPoint at = easedOver(*star, kEaseFrames);
     const StringCode id = star->spriteId + (frameNow() % 4 >= 2 ? 1 : 0);
-    field->queueSprite(kStarBulletFamily, id, priority, at.x, at.y, 1.5, 1.5, r[1], false, false, 0.5, 0.5,
-                       kPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = kStarBulletFamily, .id = id, .priority = priority, .x = at.x, .y = at.y,
+                        .scaleX = 1.5, .scaleY = 1.5, .angle = r[1], .originX = 0.5, .originY = 0.5,
+                        .blendMode = kPlainBlend, .blendParam = kOpaque, .color = kWhite});
     return 0;
 }
 
 // The bit about to burst trembles, swells and fades; f and a are its size factor and aura alpha.
 bool aboutToBurst(const Entity* bit, int frame, double& x, double& f, double& a) {
     if (bit->moveWork[kBitWordState] != kBitAboutToBurst) return false;
-    const double u = clamp01(frame / 36.0);
+    const double u = Clamp01(frame / 36.0);
     const double pi = std::numbers::pi;
     x += 12.0 * (1.0 - u) * std::cos(8.0 * pi * u + 8.0 * pi * u * u);
-    f = 1.0 + 3.0 * smooth(clamp01(frame / 25.0));
-    a *= 1.0 - clamp01(frame / 32.0);
+    f = 1.0 + 3.0 * smooth(Clamp01(frame / 25.0));
+    a *= 1.0 - Clamp01(frame / 32.0);
     return true;
 }
 
@@ -528,20 +528,23 @@ int32_t ap_shieldBits(Entity* bit, DrawField* field) {
     double angle = 3.33 * turns;
     if (bit->hp <= 0) ++bit->animWork[10];
     knockoutFlight(bit, at.x, at.y, angle, 17, 18, 19, 15, 16, 17, 18, 19);
-    double a = kAuraAlpha * clamp01(turns / kAuraFadeFrames);
-    const double s = smooth(clamp01(frame / kAuraTurnFrames));
+    double a = kAuraAlpha * Clamp01(turns / kAuraFadeFrames);
+    const double s = smooth(Clamp01(frame / kAuraTurnFrames));
     double f = 1.0;
     const bool blinking = aboutToBurst(bit, frame, at.x, f, a);
     const int colour = lerpColor(kWhite, kGrey, bit->animWork[10] / 16.0);
     // Each ring: its scale, its turn over the aura's spin, its alpha divisor.
     const double rings[][3] = {{0.3, 360.0, 1.0}, {0.33, 360.0, 1.0}, {0.35, -240.0, 2.0}, {0.4, 120.0, 4.0}};
     for (const auto& r : rings) {
-        field->queueSprite(kNadeleBitAuraFamily, 0, kAuraPriority, at.x, at.y, r[0] * f, r[0] * f, r[1] * s, false,
-                           false, 0.5, 0.5, kAddBlend, static_cast<int>(a / r[2]), colour);
+        field->queueSprite({.family = kNadeleBitAuraFamily, .priority = kAuraPriority, .x = at.x, .y = at.y,
+                            .scaleX = r[0] * f, .scaleY = r[0] * f, .angle = r[1] * s, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kAddBlend, .blendParam = static_cast<int>(a / r[2]),
+                            .color = colour});
     }
     const StringCode core = static_cast<StringCode>(2 * bit->moveWork[kBitWordIndex] + (blinking && frame % 4 < 2));
-    field->queueSprite(kStarBulletFamily, core, kBitCorePriority, at.x, at.y, 2.0, 2.0, angle, false, false, 0.5, 0.5,
-                       kAlphaBlend, kOpaque, colour);
+    field->queueSprite({.family = kStarBulletFamily, .id = core, .priority = kBitCorePriority, .x = at.x,
+                        .y = at.y, .scaleX = 2.0, .scaleY = 2.0, .angle = angle, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kAlphaBlend, .blendParam = kOpaque, .color = colour});
     drawEnemyHPBar(bit, at.x, at.y, 40, 0.6, 0.5);
     drawGuardBreak(bit, field, static_cast<int>(at.x), static_cast<int>(at.y), frame);
     return 0;
@@ -558,10 +561,12 @@ int32_t ap_prismthread(Entity* beam, DrawField* field) {
     GameControl& g = GameControl::GetInstance();
     if (arming == kBeamArmed && g.screenShake < 3.0) g.screenShake = 3.0;
     const ScreenPoint at = easedOver(*beam, kEaseFrames);
-    field->queueSprite(kNadeleBeamFamily, 0, kBeamPriority, at.x, at.y, 1.75, (h + 1.0) * 0.0066, 0.0, false, false,
-                       1.0, 0.5, kAlphaBlend, kOpaque, kCyan);
-    field->queueSprite(kNadeleBeamFamily, 0, kBeamPriority, at.x, at.y, 1.75, (h - 1.0) * 0.0066, 0.0, false, false,
-                       1.0, 0.5, kAlphaBlend, kOpaque, kWhite);
+    field->queueSprite({.family = kNadeleBeamFamily, .priority = kBeamPriority, .x = at.x, .y = at.y,
+                        .scaleX = 1.75, .scaleY = (h + 1.0) * 0.0066, .originX = 1.0, .originY = 0.5,
+                        .blendMode = kAlphaBlend, .blendParam = kOpaque, .color = kCyan});
+    field->queueSprite({.family = kNadeleBeamFamily, .priority = kBeamPriority, .x = at.x, .y = at.y,
+                        .scaleX = 1.75, .scaleY = (h - 1.0) * 0.0066, .originX = 1.0, .originY = 0.5,
+                        .blendMode = kAlphaBlend, .blendParam = kOpaque, .color = kWhite});
     return 0;
 }
 

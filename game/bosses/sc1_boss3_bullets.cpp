@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/bosses/boss_phase.h"
@@ -247,9 +248,7 @@ constexpr int kFastKunaiPriority = 13;
 constexpr int kPlainBlend = 17;
 constexpr int kAlphaBlend = 1;
 constexpr int kAddBlend = 2;
-constexpr int kOpaque = 255;
 constexpr int kDimRay = 120;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kLookWordSetUp = 10;
 constexpr int kLookRealAngle = 10;
 constexpr int kFlowerPetals = 6;
@@ -264,7 +263,9 @@ bool sameParity(int a, int b) { return ((a - b) & 1) == 0; }
 
 void queue(DrawField* field, StringCode family, StringCode id, int priority, double x, double y, double sx,
            double sy, double angle, int blend, int param, double originX = 0.5, double originY = 0.5) {
-    field->queueSprite(family, id, priority, x, y, sx, sy, angle, false, false, originX, originY, blend, param, kWhite);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = sx,
+                        .scaleY = sy, .angle = angle, .originX = originX, .originY = originY,
+                        .blendMode = blend, .blendParam = param, .color = kWhite});
 }
 
 }  // namespace
@@ -308,7 +309,7 @@ int32_t ap_bloomingring(Entity* ring, DrawField* field) {
         }
         return 0;
     }
-    const double e = easeOutUnit(clamp01(f / 15.0));
+    const double e = easeOutUnit(Clamp01(f / 15.0));
     double scale = 2.5 - 1.056 * e;
     if (ring->pose == kRingBud) scale = 3.333 - 1.889 * e;
     else if (ring->pose == kRingGone) scale = 1.444 - 1.444 * e;
@@ -320,10 +321,10 @@ int32_t ap_bloomingring(Entity* ring, DrawField* field) {
 int32_t ap_flowerish(Entity* flower, DrawField* field) {
     const ScreenPoint at = glidePosition(*flower);
     const int f = frameNow();
-    const double c = 1.777 - 0.666 * easeOutUnit(clamp01(f / 15.0));
+    const double c = 1.777 - 0.666 * easeOutUnit(Clamp01(f / 15.0));
     const Entity& player = game().activeWorld().player;
     if (sameParity(flower->x + flower->y, player.x + player.y)) {
-        const double turn = -30.0 - 180.0 * easeOutUnit(clamp01(f / 25.0));
+        const double turn = -30.0 - 180.0 * easeOutUnit(Clamp01(f / 25.0));
         for (int k = 1; k <= kFlowerPetals; ++k) {
             const double p = turn + 60.0 * k;
             queue(field, kTrioBulletFamilyB, kFlowerPetal, kLowPriority, at.x + kFlowerRadius * c * std::cos(radians(p)),
@@ -337,7 +338,7 @@ int32_t ap_flowerish(Entity* flower, DrawField* field) {
         return 0;
     }
     queue(field, flower->kind, flower->spriteId, kLowPriority, at.x, at.y, c, c, 0.0, kAddBlend, kOpaque);
-    const double turn = 30.0 + 60.0 * easeOutUnit(clamp01(f / 15.0));
+    const double turn = 30.0 + 60.0 * easeOutUnit(Clamp01(f / 15.0));
     for (int k = 1; k <= kFlowerPetals; ++k) {
         const double p = turn + 60.0 * k;
         queue(field, flower->kind, flower->spriteId, kLowPriority, at.x + kFlowerRadius * c * std::cos(radians(p)),

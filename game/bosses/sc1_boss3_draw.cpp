@@ -6,6 +6,7 @@
 
 #include "engine/core/easing.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/draw_field.h"
@@ -23,8 +24,6 @@ constexpr int kHollinBodyPriority = 11;
 constexpr int kHollinBubblePriority = 18;
 constexpr int kHollinHintPriority = 19;
 constexpr int kHollinPlainBlend = 17;
-constexpr int kHollinOpaque = 255;
-constexpr int kHollinWhite = 0xFFFFFF;
 constexpr int kHollinBubbleColour = 0xFFEECC;
 constexpr int kHollinHintColour = 0x402818;  // dark brown on the cream bubble
 constexpr int kHollinMarkedColour = 0xFF0000;   // the player stands on a marked cell
@@ -123,20 +122,22 @@ void drawHint(Entity* boss, DrawField* field, double x, double y) {
     const int32_t h = boss->animWork[kHollinAnimHint];
     if (h <= 0) return;
     const double cy = y - kHintAbove;
-    const int alpha = static_cast<int>(255.0 * clamp01((h - 25) / 15.0) * (1.0 - clamp01((h - 100) / 15.0)));
+    const int alpha = static_cast<int>(255.0 * Clamp01((h - 25) / 15.0) * (1.0 - Clamp01((h - 100) / 15.0)));
     const double w = drawHintText(field, boss->animWork[kHollinAnimHintIndex], x, cy, alpha);
-    const double t = clamp01(h / 20.0);
+    const double t = Clamp01(h / 20.0);
     const double wave = EaseDampedWave(t, 0.0, 1.0, 0.0, 1.0, 3.0);
-    const double c = clamp01((h - 115) / 12.0);
+    const double c = Clamp01((h - 115) / 12.0);
     const double a = (0.75 * t + 0.5 * wave + 0.25) * (1.0 - c);
     const double b = (1.0 - c) * (wave + 1.0);
-    queueBox(field, kHollinBubblePriority, x, cy, w * 0.5 * a, 20.0 * b, 0.0, 0.5, 0.5, kHollinOpaque,
+    queueBox(field, kHollinBubblePriority, x, cy, w * 0.5 * a, 20.0 * b, 0.0, 0.5, 0.5, kOpaque,
              kHollinBubbleColour);
-    queueBox(field, kHollinBubblePriority, x, cy + 20.0 * b, 5.0 * b, 5.0 * b, 45.0, 0.5, 0.5, kHollinOpaque,
+    queueBox(field, kHollinBubblePriority, x, cy + 20.0 * b, 5.0 * b, 5.0 * b, 45.0, 0.5, 0.5, kOpaque,
              kHollinBubbleColour);
     for (double side : {-1.0, 1.0}) {
-        field->queueSprite(kBubbleCapFamily, 0, kHollinBubblePriority, x + side * w * 0.5 * a, cy, b / 3.0, b / 3.0,
-                           45.0, false, false, 0.5, 0.5, kHollinPlainBlend, kHollinOpaque, kHollinBubbleColour);
+        field->queueSprite({.family = kBubbleCapFamily, .priority = kHollinBubblePriority,
+                            .x = x + side * w * 0.5 * a, .y = cy, .scaleX = b / 3.0, .scaleY = b / 3.0,
+                            .angle = 45.0, .originX = 0.5, .originY = 0.5, .blendMode = kHollinPlainBlend,
+                            .blendParam = kOpaque, .color = kHollinBubbleColour});
     }
 }
 
@@ -151,8 +152,9 @@ void drawHollinBody(Entity* boss, DrawField* field, double x, double y, StringCo
             sprite = 0;
         }
     }
-    field->queueSprite(family, sprite, kHollinBodyPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                       kHollinPlainBlend, kHollinOpaque, kHollinWhite);
+    field->queueSprite({.family = family, .id = sprite, .priority = kHollinBodyPriority, .x = x, .y = y,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kHollinPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
 }
 
 // The hold's checkerboard: it blinks every two frames in the first 22
@@ -160,21 +162,23 @@ void drawHollinBody(Entity* boss, DrawField* field, double x, double y, StringCo
 void drawCheckerboard(Entity* boss, DrawField* field, int f) {
     const int32_t mode = boss->animWork[kHollinAnimBoard];
     if (mode == kBoardOff || f >= kBoardFrames || f % 4 >= 2) return;
-    const double fade = clamp01((boss->moveWork[kPhaseWordStep] - 16) / 16.0);
+    const double fade = Clamp01((boss->moveWork[kPhaseWordStep] - 16) / 16.0);
     const double v = 1.0 - fade * fade;
     if (v <= 0.0) return;
     const int markedParity = mode == kBoardOdd ? 1 : 0;
     const Entity& p = game().activeWorld().player;
     const int colour = ((p.x + p.y) & 1) == markedParity ? kHollinMarkedColour : kHollinUnmarkedColour;
-    const double m = 1.222 - 0.889 * easeOutUnit(clamp01(f / 15.0));
+    const double m = 1.222 - 0.889 * easeOutUnit(Clamp01(f / 15.0));
     const int param = static_cast<int>(255.0 * v);
     for (int c = -kBoardRadius; c <= kBoardRadius; ++c) {
         for (int r = -kBoardRadius; r <= kBoardRadius; ++r) {
             if (((c + r) & 1) != markedParity) continue;
             const ScreenPoint at = cellScreenPosition(c, r);
             for (double k : {0.05, 0.075, 0.1, 0.125}) {
-                field->queueSprite(kGridMarkerFamily, 0, kHollinBoardPriority, at.x, at.y, m * k, m * k, 0.0, false,
-                                   false, 0.5, 0.5, kHollinPlainBlend, param, colour);
+                field->queueSprite({.family = kGridMarkerFamily, .priority = kHollinBoardPriority, .x = at.x,
+                                    .y = at.y, .scaleX = m * k, .scaleY = m * k, .originX = 0.5,
+                                    .originY = 0.5, .blendMode = kHollinPlainBlend, .blendParam = param,
+                                    .color = colour});
             }
         }
     }

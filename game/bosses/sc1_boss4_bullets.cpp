@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 
 #include "engine/media/draw_field.h"
@@ -44,8 +45,6 @@ constexpr int kVerticalLaserStep = 3;
 constexpr int kStraightTalismanColumn = 9;
 
 constexpr int kAlphaBlend = 1;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 
 // A pose of 0: no warning drawn.
 constexpr int32_t kNoWarning = 0;
@@ -274,12 +273,16 @@ void drawTurnedBehindYou(Entity* bullet, ScreenPoint at, DrawField* field) {
     if (c < kFlashSteadyFrames || c % kFlashBlinkCycle < kFlashBlinkCycle / 2) {
         const ScreenPoint flash = cellScreenPosition(w[kBehindLookTurnX], w[kBehindLookTurnY]);
         const double scale = kFlashScaleStart + kFlashScaleGrowth * easeOutUnit(c / kFlashGrowFrames);
-        const int param = static_cast<int>(kOpaque - kOpaque * clamp01((c - kFlashSteadyFrames) / kFlashFadeFrames));
-        field->queueSprite(kGaepelFlashFamily, 0, kFlashPriority, flash.x, flash.y, scale, scale, 0.0, false, false,
-                           0.5, 0.5, kAlphaBlend, param, kWhite);
+        const int param =
+            static_cast<int>(kOpaque - kOpaque * Clamp01((c - kFlashSteadyFrames) / kFlashFadeFrames));
+        field->queueSprite({.family = kGaepelFlashFamily, .priority = kFlashPriority, .x = flash.x,
+                            .y = flash.y, .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kAlphaBlend, .blendParam = param, .color = kWhite});
     }
-    field->queueSprite(kPairTalismanSheet, kChargingTalismanSprite, kBehindYouPriority, at.x + j * jx, at.y + j * jy,
-                       kChargingScale, kChargingScale, 0.0, false, false, 0.5, 0.5, kAlphaBlend, kOpaque, kWhite);
+    field->queueSprite({.family = kPairTalismanSheet, .id = kChargingTalismanSprite,
+                        .priority = kBehindYouPriority, .x = at.x + j * jx, .y = at.y + j * jy,
+                        .scaleX = kChargingScale, .scaleY = kChargingScale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kAlphaBlend, .blendParam = kOpaque, .color = kWhite});
 }
 
 }  // namespace
@@ -375,15 +378,19 @@ int32_t ap_thinlaser(Entity* laser, DrawField* field) {
     const double frame = GameControl::GetInstance().framesSinceTurn;
     const ScreenPoint head = easedPosition(*laser, frame);
     const double flicker = RNG_dxlib::GetInstance().DoubleRange(-kLaserFlicker, kLaserFlicker);
-    field->queueSprite(laser->kind, laser->spriteId, kLaserHeadPriority, head.x, head.y, kLaserHeadScale,
-                       kLaserHeadScale + flicker, angle, false, false, 0.5, 0.5, kAddBlend, kOpaque, kWhite);
+    field->queueSprite({.family = laser->kind, .id = laser->spriteId, .priority = kLaserHeadPriority,
+                        .x = head.x, .y = head.y, .scaleX = kLaserHeadScale,
+                        .scaleY = kLaserHeadScale + flicker, .angle = angle, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kAddBlend, .blendParam = kOpaque, .color = kWhite});
     for (int i = 0; i < kLaserTailCopies; ++i) {
         const double h = static_cast<double>(i) / kLaserTailCopies;
         const ScreenPoint at = easedPosition(*laser, frame - kLaserTailLag * i);
         const double scale = kLaserTailScale - kLaserTailShrink * h;
         const int param = static_cast<int>(kOpaque - kLaserTailFade * h);
-        field->queueSprite(laser->kind, laser->spriteId, kLaserTailPriority, at.x, at.y, scale, scale, angle, false,
-                           false, 0.5, 0.5, kLaserTailBlend, param, kWhite);
+        field->queueSprite({.family = laser->kind, .id = laser->spriteId, .priority = kLaserTailPriority,
+                            .x = at.x, .y = at.y, .scaleX = scale, .scaleY = scale, .angle = angle,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kLaserTailBlend, .blendParam = param,
+                            .color = kWhite});
     }
     return 0;
 }
@@ -407,8 +414,10 @@ int32_t ap_behindyou(Entity* bullet, DrawField* field) {
     }
     const ScreenPoint at = easedPosition(*bullet, GameControl::GetInstance().framesSinceTurn);
     if (!turned) {
-        field->queueSprite(bullet->kind, bullet->spriteId, kBehindYouPriority, at.x, at.y, kBehindYouScale,
-                           kBehindYouScale, angle, false, false, 0.5, 0.5, kAlphaBlend, kOpaque, kWhite);
+        field->queueSprite({.family = bullet->kind, .id = bullet->spriteId, .priority = kBehindYouPriority,
+                            .x = at.x, .y = at.y, .scaleX = kBehindYouScale, .scaleY = kBehindYouScale,
+                            .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kAlphaBlend,
+                            .blendParam = kOpaque, .color = kWhite});
         return 0;
     }
     drawTurnedBehindYou(bullet, at, field);

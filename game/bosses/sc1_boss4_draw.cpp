@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/bosses/sc1_boss4.h"
 #include "game/hud/hp_bar.h"
@@ -61,8 +62,6 @@ constexpr int kAuraPriority = 10;
 constexpr int kBodyPriority = 11;
 constexpr int kAddBlend = 2;
 constexpr int kPlainBlend = 17;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kHpBarClearance = 60;
 
 // The defeat flies at full width near the middle of the field, else less.
@@ -77,8 +76,8 @@ double square(double v) { return v * v; }
 
 // The hop (or the jump) of a given height: up over `frames`, down over as many.
 double hopCurve(double frame, double height, double frames) {
-    if (frame < frames) return -height * easeOutUnit(clamp01(frame / frames));
-    return height * square(clamp01((frame - frames) / frames)) - height;
+    if (frame < frames) return -height * easeOutUnit(Clamp01(frame / frames));
+    return height * square(Clamp01((frame - frames) / frames)) - height;
 }
 
 struct Look {
@@ -101,12 +100,14 @@ Look lookByPose(int r, int frame, bool moved) {
 void drawAura(Entity* m, bool isPelia, DrawField* field, double x, double y, int frame) {
     const int32_t frames = m->animWork[kAnimAuraFrames];
     if (frames <= 0) return;
-    const double a = kAuraAlpha * clamp01(frames / kAuraFadeFrames);
-    const double s = smoothstep(clamp01(frame / kAuraTurnFrames));
+    const double a = kAuraAlpha * Clamp01(frames / kAuraFadeFrames);
+    const double s = smoothstep(Clamp01(frame / kAuraTurnFrames));
     const StringCode family = isPelia ? kPeliaAuraFamily : kGaelaAuraFamily;
     for (const AuraRing& ring : kAuraRings) {
-        field->queueSprite(family, 0, kAuraPriority, x, y, ring.scale, ring.scale, ring.turn * s, false, false, 0.5,
-                           0.5, kAddBlend, static_cast<int>(a / ring.alphaDivisor), kWhite);
+        field->queueSprite({.family = family, .priority = kAuraPriority, .x = x, .y = y, .scaleX = ring.scale,
+                            .scaleY = ring.scale, .angle = ring.turn * s, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kAddBlend, .blendParam = static_cast<int>(a / ring.alphaDivisor),
+                            .color = kWhite});
     }
 }
 
@@ -127,8 +128,9 @@ void drawFinished(bool isPelia, Entity* m, DrawField* field, double x, double y,
     const bool ended = playDefeatAnimation(m, field, x, y, angle, true, isPelia, code, factor);
     m->animWorkReal[kDefeatAngleReal] = angle;
     if (ended) return;
-    field->queueSprite(m->kind, kFrameDown, kBodyPriority, x, y, 1.0, 1.0, angle, mirrored, false, 0.5, 0.5,
-                       kPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = m->kind, .id = kFrameDown, .priority = kBodyPriority, .x = x, .y = y,
+                        .angle = angle, .mirror = mirrored, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kPlainBlend, .blendParam = kOpaque, .color = kWhite});
 }
 
 }  // namespace
@@ -152,12 +154,12 @@ void drawSc1Boss4Member(bool isPelia, Entity* m, DrawField* field) {
     const int r = pose % kPoseFrameModulus;
     const ScreenPoint from = cellScreenPosition(m->prevX, m->prevY);
     const ScreenPoint to = cellScreenPosition(m->x, m->y);
-    const double k = easeOutUnit(clamp01(frame / kGlideFrames));
+    const double k = easeOutUnit(Clamp01(frame / kGlideFrames));
     double x = from.x + (to.x - from.x) * k;
     double y = from.y + (to.y - from.y) * k;
     if (r == kGaepelMidbossFlight) {
         const int flown = ++m->animWork[kAnimFlightFrames];
-        const double s = smoothstep(clamp01(flown / kFlightEaseFrames));
+        const double s = smoothstep(Clamp01(flown / kFlightEaseFrames));
         x += (mirrored ? -kFlightWidth : kFlightWidth) * s;
         y -= kFlightRise * s;
         if (flown > kFlightFreeAfter) {
@@ -185,7 +187,7 @@ void drawSc1Boss4Member(bool isPelia, Entity* m, DrawField* field) {
         const bool odd = m->animWork[kAnimOverlapTurns] % 2 != 0;
         if (frame <= kSlideFrames) {
             const int w = (odd ? 1 : -1) * (isPelia ? -1 : 1);
-            x += (kSlideWidth * smoothstep(clamp01(frame / kSlideFrames)) - kSlideWidth / 2) * w;
+            x += (kSlideWidth * smoothstep(Clamp01(frame / kSlideFrames)) - kSlideWidth / 2) * w;
         } else if (frame >= kJoinedFromFrame) {
             drawSprite = isPelia;
             family = kGaepelPairFamily;
@@ -194,8 +196,9 @@ void drawSc1Boss4Member(bool isPelia, Entity* m, DrawField* field) {
         }
     }
     if (drawSprite) {
-        field->queueSprite(family, sprite, kBodyPriority, x, y + look.lift, 1.0, 1.0, 0.0, flip, false, 0.5, 0.5,
-                           kPlainBlend, kOpaque, kWhite);
+        field->queueSprite({.family = family, .id = sprite, .priority = kBodyPriority, .x = x,
+                            .y = y + look.lift, .mirror = flip, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kPlainBlend, .blendParam = kOpaque, .color = kWhite});
     }
     const int wholeX = static_cast<int>(x);
     const int wholeY = static_cast<int>(y);

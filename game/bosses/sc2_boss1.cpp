@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/bosses/boss_patterns.h"
@@ -389,8 +390,6 @@ constexpr int kBulletPriority = 10;
 constexpr int kFastShardPriority = 11;
 constexpr int kPlainBlend = 17;
 constexpr int kGlowBlend = 18;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 
 constexpr int kWinWordFrames = 13;
 
@@ -435,7 +434,7 @@ ScreenPoint easedOver(const Entity& e, int frames) {
 // The bob of a beat: up over 3.5 frames, down over the next 3.5.
 double bob(double height, int frame) {
     if (frame < kBobHalf) return -height * easeOutUnit(frame / kBobHalf);
-    const double u = clamp01((frame - kBobHalf) / kBobHalf);
+    const double u = Clamp01((frame - kBobHalf) / kBobHalf);
     return -height + height * u * u;
 }
 
@@ -448,7 +447,7 @@ StringCode poseSprite(Entity* boss, int frame, double& offset) {
     else if (pose != kDorenaDefeated && pose != kDorenaNoPose) offset = bob(kStandBob, frame);
     if (pose == kDorenaWin) {
         const int n = ++boss->animWork[kWinWordFrames];
-        offset = n <= kWinLiftFrames ? -kWinLift * clamp01((std::sin(n * kWinWave) + 0.2) / 1.2) : 0.0;
+        offset = n <= kWinLiftFrames ? -kWinLift * Clamp01((std::sin(n * kWinWave) + 0.2) / 1.2) : 0.0;
         return kDorenaWin;
     }
     boss->animWork[kWinWordFrames] = 0;
@@ -496,8 +495,10 @@ int32_t ap_dorena_icebullet(Entity* bullet, DrawField* field) {
     const double sx = 1.1 + moved / kIceStretch;
     auto copies = [&](int blend, int alpha) {
         for (const ScreenPoint& c : kIceCopies) {
-            field->queueSprite(bullet->kind, bullet->spriteId, kBulletPriority, at.x + c.x, at.y + c.y, sx, 0.99, 0.0,
-                               false, false, 0.2, 0.5, blend, alpha, kWhite);
+            field->queueSprite({.family = bullet->kind, .id = bullet->spriteId, .priority = kBulletPriority,
+                                .x = at.x + c.x, .y = at.y + c.y, .scaleX = sx, .scaleY = 0.99,
+                                .originX = 0.2, .originY = 0.5, .blendMode = blend, .blendParam = alpha,
+                                .color = kWhite});
         }
     };
     field->setShake(true, kIceShake, 1.0);
@@ -514,12 +515,15 @@ int32_t ap_frozen_floor(Entity* floor, DrawField* field) {
     }
     const ScreenPoint at = easedOver(*floor, 5);
     const bool firstTurn = floor->moveWork[kFloorWordTurns] <= 1;
-    const double grow = firstTurn ? clamp01(frameNow() / 3.0) : 1.0;
+    const double grow = firstTurn ? Clamp01(frameNow() / 3.0) : 1.0;
     for (int i = 0; i < kFloorShards; ++i) {
         const double scale = floor->animWorkReal[kFloorScaleSlot + i] * grow;
-        field->queueSprite(kFrozenFloorShardFamily, 0, kBulletPriority, at.x + floor->animWork[kFloorDxSlot + i],
-                           at.y + floor->animWork[kFloorDySlot + i], scale, scale,
-                           floor->animWork[kFloorAngleSlot + i], false, false, 0.5, 0.5, kGlowBlend, kOpaque, kWhite);
+        field->queueSprite({.family = kFrozenFloorShardFamily, .priority = kBulletPriority,
+                            .x = at.x + floor->animWork[kFloorDxSlot + i],
+                            .y = at.y + floor->animWork[kFloorDySlot + i], .scaleX = scale, .scaleY = scale,
+                            .angle = static_cast<double>(floor->animWork[kFloorAngleSlot + i]),
+                            .originX = 0.5, .originY = 0.5, .blendMode = kGlowBlend, .blendParam = kOpaque,
+                            .color = kWhite});
     }
     return 0;
 }
@@ -540,8 +544,10 @@ int32_t ap_dorenabullet_glassbindable(Entity* shard, DrawField* field) {
         at.x += r.FloatRange(-kShardShake, kShardShake);
         at.y += r.FloatRange(-kShardShake, kShardShake);
     }
-    field->queueSprite(shard->kind, shard->spriteId + static_cast<StringCode>(offset), priority, at.x, at.y, sx, sy,
-                       0.0, false, false, 0.5, 0.5, kPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = shard->kind, .id = shard->spriteId + static_cast<StringCode>(offset),
+                        .priority = priority, .x = at.x, .y = at.y, .scaleX = sx, .scaleY = sy,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     return 0;
 }
 
@@ -559,8 +565,9 @@ int32_t ap_dorena_hammer(Entity* hammer, DrawField* field) {
         int colour;
     } copies[] = {{-2.0, -1.0, 0x00FFFF}, {0.0, 0.0, 0xFFFF00}, {2.0, 0.0, 0xFF00FF}};
     for (const auto& c : copies) {
-        field->queueSprite(kDorenaHammerFamily, 0, kBulletPriority, at.x + c.dx, at.y + c.dy, 3.0, 3.0, angle, false,
-                           false, 0.5, 0.5, kGlowBlend, 180, c.colour);
+        field->queueSprite({.family = kDorenaHammerFamily, .priority = kBulletPriority, .x = at.x + c.dx,
+                            .y = at.y + c.dy, .scaleX = 3.0, .scaleY = 3.0, .angle = angle, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kGlowBlend, .blendParam = 180, .color = c.colour});
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/bosses/sc2_boss2.h"
 #include "game/hud/hp_bar.h"
@@ -59,8 +60,6 @@ constexpr int kTrioDefeatPriority = 11;
 constexpr int kTrioBodyPriority = 12;
 constexpr int kTrioAddBlend = 2;
 constexpr int kTrioPlainBlend = 17;
-constexpr int kTrioOpaque = 255;
-constexpr int kTrioWhite = 0xFFFFFF;
 constexpr int kTrioHpBarClearance = 50;
 
 // The defeat flies at full width near the middle of the field, else less.
@@ -75,14 +74,14 @@ GameControl& trioDrawGame() {
 }
 
 double trioSmoothstep(double t) {
-    t = clamp01(t);
+    t = Clamp01(t);
     return (3.0 - 2.0 * t) * t * t;
 }
 
 // The beat's bounce: up over 3.5 frames, down over as many, landing at frame 7.
 double trioBounce(double frame, double height) {
     if (frame < kBounceFrames) return -height * easeOutUnit(frame / kBounceFrames);
-    const double fall = clamp01((frame - kBounceFrames) / kBounceFrames);
+    const double fall = Clamp01((frame - kBounceFrames) / kBounceFrames);
     return height * fall * fall - height;
 }
 
@@ -127,8 +126,9 @@ void drawTrioDefeat(int index, Entity* m, DrawField* field, double x, double y) 
     const bool ended = playDefeatAnimation(m, field, x, y, angle, false, silent, 0, factor);
     m->animWorkReal[kTrioDefeatAngleReal] = angle;
     if (ended) return;
-    field->queueSprite(m->kind, kTrioDefeated, kTrioDefeatPriority, x, y, 1.0, 1.0, angle, false, false, 0.5,
-                       0.5, kTrioPlainBlend, kTrioOpaque, kTrioWhite);
+    field->queueSprite({.family = m->kind, .id = kTrioDefeated, .priority = kTrioDefeatPriority, .x = x,
+                        .y = y, .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kTrioPlainBlend,
+                        .blendParam = kOpaque, .color = kWhite});
 }
 
 // The rings fade in over 30 frames after the guard ends and turn every beat.
@@ -139,12 +139,13 @@ void drawTrioAura(int index, Entity* m, DrawField* field, double x, double y, in
         return;
     }
     if (++frames <= 0) return;
-    const double alpha = kTrioAuraAlpha * clamp01(frames / kTrioAuraFadeFrames);
+    const double alpha = kTrioAuraAlpha * Clamp01(frames / kTrioAuraFadeFrames);
     const double t = trioSmoothstep(frame / kTrioAuraTurnFrames);
     for (const TrioAuraRing& ring : kTrioAuraRings) {
-        field->queueSprite(kTrioAuraFamilies[index], 0, kTrioAuraPriority, x, y, ring.scale, ring.scale,
-                           ring.turn * t, false, false, 0.5, 0.5, kTrioAddBlend,
-                           static_cast<int>(alpha * ring.alphaShare), kTrioWhite);
+        field->queueSprite({.family = kTrioAuraFamilies[index], .priority = kTrioAuraPriority, .x = x, .y = y,
+                            .scaleX = ring.scale, .scaleY = ring.scale, .angle = ring.turn * t,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kTrioAddBlend,
+                            .blendParam = static_cast<int>(alpha * ring.alphaShare), .color = kWhite});
     }
 }
 
@@ -171,8 +172,9 @@ void drawTrioMember(int index, Entity* m, DrawField* field) {
         m->flags &= ~uint64_t{kEntityContactSeen};
     drawTrioAura(index, m, field, x, y + h, frame);
     const StringCode sprite = static_cast<StringCode>(std::max(m->pose, 0));
-    field->queueSprite(m->kind, sprite, kTrioBodyPriority, x, y + h, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                       kTrioPlainBlend, kTrioOpaque, kTrioWhite);
+    field->queueSprite({.family = m->kind, .id = sprite, .priority = kTrioBodyPriority, .x = x, .y = y + h,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kTrioPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     const int wholeX = static_cast<int>(x);
     const int wholeY = static_cast<int>(y);
     drawEnemyHPBar(m, wholeX, wholeY, kTrioHpBarClearance, 1.0, 1.0);
@@ -242,16 +244,20 @@ int32_t ap_speedy_trail_bullet(Entity* b, DrawField* field) {
     aimBackAlongMove(b);
     const double angle = b->animWorkReal[kLookRealAngle];
     const ScreenPoint at = bulletAt(b, bulletEase());
-    field->queueSprite(b->kind, b->spriteId, kBulletPriority, at.x, at.y, kSpeedyScale, kSpeedyScale, angle,
-                       false, false, 0.5, 0.5, kTrioPlainBlend, kTrioOpaque, kTrioWhite);
+    field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kBulletPriority, .x = at.x,
+                        .y = at.y, .scaleX = kSpeedyScale, .scaleY = kSpeedyScale, .angle = angle,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kTrioPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     // The copies lag a quarter frame apart: a fading streak behind a fast bullet.
     for (int i = 0; i < kTrailCopies; ++i) {
         const ScreenPoint p = bulletAt(b, bulletEase(i));
         const double scale = kTrailScale - kTrailShrink * i / kTrailCopies;
-        field->queueSprite(b->kind, b->spriteId, kTrailPriority, p.x, p.y, scale, scale, angle, false, false,
-                           0.5, 0.5, kTrailBlend,
-                           static_cast<int>(kTrioOpaque - static_cast<double>(kTrailFade) * i / kTrailCopies),
-                           kTrioWhite);
+        field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kTrailPriority, .x = p.x,
+                            .y = p.y, .scaleX = scale, .scaleY = scale, .angle = angle, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kTrailBlend,
+                            .blendParam =
+                                static_cast<int>(kOpaque - static_cast<double>(kTrailFade) * i / kTrailCopies),
+                            .color = kWhite});
     }
     return 0;
 }
@@ -265,8 +271,10 @@ int32_t ap_bullet_rotates(Entity* b, DrawField* field) {
     const ScreenPoint at = bulletAt(b, bulletEase());
     // One turn a beat.
     const double angle = 360.0 * easeOutUnit(trioDrawGame().framesSinceTurn / kSpinFrames);
-    field->queueSprite(b->kind, b->spriteId, kLowBulletPriority, at.x, at.y, size, size, angle, false, false,
-                       0.5, 0.5, kTrioPlainBlend, kTrioOpaque, kTrioWhite);
+    field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kLowBulletPriority, .x = at.x,
+                        .y = at.y, .scaleX = size, .scaleY = size, .angle = angle, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kTrioPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     return 0;
 }
 
@@ -286,11 +294,13 @@ int32_t ap_soft_illuminated_bullet(Entity* b, DrawField* field) {
     // The glow shrinks from 1.75 times the size to the size over 24 frames of every beat.
     const double g =
         (1.0 + kGlowGrowth - kGlowGrowth * easeOutUnit(trioDrawGame().framesSinceTurn / kGlowFrames)) * size;
-    field->queueSprite(b->kind, b->spriteId, kLowBulletPriority, at.x, at.y, g * r[kLookRealXFactor],
-                       g * r[kLookRealYFactor], angle, false, false, 0.5, 0.5, kGlowBlend, kGlowAlpha,
-                       kTrioWhite);
-    field->queueSprite(b->kind, b->spriteId, kLowBulletPriority, at.x, at.y, size * r[kLookRealXFactor],
-                       size * r[kLookRealYFactor], angle, false, false, 0.5, 0.5, kTrioPlainBlend,
-                       kTrioOpaque, kTrioWhite);
+    field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kLowBulletPriority, .x = at.x,
+                        .y = at.y, .scaleX = g * r[kLookRealXFactor], .scaleY = g * r[kLookRealYFactor],
+                        .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kGlowBlend,
+                        .blendParam = kGlowAlpha, .color = kWhite});
+    field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kLowBulletPriority, .x = at.x,
+                        .y = at.y, .scaleX = size * r[kLookRealXFactor], .scaleY = size * r[kLookRealYFactor],
+                        .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kTrioPlainBlend,
+                        .blendParam = kOpaque, .color = kWhite});
     return 0;
 }

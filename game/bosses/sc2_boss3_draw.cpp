@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/core/easing.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/bosses/boss_phase.h"
@@ -30,8 +31,6 @@ constexpr int kQdHaloPriority = 16;
 constexpr int kQdAddBlend = 2;
 constexpr int kQdPlainBlend = 17;
 constexpr int kQdGlowBlend = 18;
-constexpr int kQdOpaque = 255;
-constexpr int kQdWhite = 0xFFFFFF;
 constexpr int kQdHaloColour = 0x1FFFFFF;
 
 // Her body.
@@ -144,8 +143,12 @@ constexpr QuinDebrisKey kQdDebris[kCostumeDebrisKeys] = {
 
 const GameControl& qdGame() { return GameControl::GetInstance(); }
 int qdFrame() { return qdGame().framesSinceTurn; }
-double qdEaseOut(double u) { return EaseOut(clamp01(u), 0.0, 1.0, 0.0, 1.0, true, true); }
-double qdSmooth(double u) { return EaseSmoothstep(clamp01(u), 0.0, 1.0, 0.0, 1.0, true, true); }
+double qdEaseOut(double u) {
+    return EaseOut(Clamp01(u), 0.0, 1.0, 0.0, 1.0, true, true);
+}
+double qdSmooth(double u) {
+    return EaseSmoothstep(Clamp01(u), 0.0, 1.0, 0.0, 1.0, true, true);
+}
 
 ScreenPoint qdEased(const Entity& e, double k) {
     const ScreenPoint from = cellScreenPosition(e.prevX, e.prevY);
@@ -156,7 +159,7 @@ ScreenPoint qdEased(const Entity& e, double k) {
 // The hop of a beat: up over 3.5 frames, down over the next 3.5.
 double qdHop(double height, int frame) {
     if (frame < kQdBobHalf) return -height * qdEaseOut(frame / kQdBobHalf);
-    const double u = clamp01((frame - kQdBobHalf) / kQdBobHalf);
+    const double u = Clamp01((frame - kQdBobHalf) / kQdBobHalf);
     return height * u * u - height;
 }
 
@@ -172,21 +175,23 @@ void qdDrawAura(Entity* boss, DrawField* field, double x, double y, int frame) {
     int32_t& frames = boss->animWork[kQdAuraWord];
     if ((boss->flags & kEntityGuarded) == 0) ++frames;
     if (frames <= 0) return;
-    const double a = kQdAuraAlpha * clamp01(frames / kQdAuraFadeFrames);
+    const double a = kQdAuraAlpha * Clamp01(frames / kQdAuraFadeFrames);
     const double s = qdSmooth(frame / kQdAuraTurnFrames);
     const struct {
         double scale, turn, share;
     } rings[] = {{1.0, 180.0, 1.0}, {1.25, -120.0, 2.0}, {1.5, 60.0, 4.0}};
     for (const auto& r : rings) {
-        field->queueSprite(kQuinAuraFamily, 0, kQdAuraPriority, x, y, r.scale, r.scale, r.turn * s, false, false, 0.5,
-                           0.5, kQdAddBlend, static_cast<int>(a / r.share), kQdWhite);
+        field->queueSprite({.family = kQuinAuraFamily, .priority = kQdAuraPriority, .x = x, .y = y,
+                            .scaleX = r.scale, .scaleY = r.scale, .angle = r.turn * s, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kQdAddBlend,
+                            .blendParam = static_cast<int>(a / r.share), .color = kWhite});
     }
 }
 
 double qdLaserWidth(const Entity* laser, int frame) {
     const int32_t* w = laser->moveWork;
     const int32_t t = w[kLaserWordTurn];
-    const double open = clamp01(frame / kQdOpenFrames);
+    const double open = Clamp01(frame / kQdOpenFrames);
     double width = kQdFiringWidth;
     if (t <= w[kLaserWordCharge]) width = kQdChargeWidth;
     else if (t == w[kLaserWordCharge] + 1) width = kQdChargeWidth + kQdOpenWidth * open;
@@ -202,9 +207,9 @@ double qdOrbitAngle(int32_t n, int frame) {
 }
 
 double qdMoonScale(int k, double size) {
-    const double t = clamp01(k / kQdMoonWaveFrames);
+    const double t = Clamp01(k / kQdMoonWaveFrames);
     const double wave = EaseDampedWave(t, 0.0, 1.0, 0.0, 1.0, kQdMoonWaveFrequency);
-    return (1.0 + kQdMoonWaveShare * wave) * size * clamp01(k / kQdMoonRiseFrames);
+    return (1.0 + kQdMoonWaveShare * wave) * size * Clamp01(k / kQdMoonRiseFrames);
 }
 
 // The first drawn frame of a debris piece: flung up and left from beyond
@@ -237,8 +242,9 @@ int32_t ap_quin_sc2(Entity* boss, DrawField* field) {
     const int32_t pose = boss->pose;
     const StringCode sprite = (pose == kQuinNoChange || pose == kQuinNoPose || pose < 0) ? 0 : pose;
     qdDrawAura(boss, field, at.x, at.y + h, frame);
-    field->queueSprite(boss->kind, sprite, kQdBodyPriority, at.x, at.y + h, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                       kQdPlainBlend, kQdOpaque, kQdWhite);
+    field->queueSprite({.family = boss->kind, .id = sprite, .priority = kQdBodyPriority, .x = at.x,
+                        .y = at.y + h, .originX = 0.5, .originY = 0.5, .blendMode = kQdPlainBlend,
+                        .blendParam = kOpaque, .color = kWhite});
     const int wholeX = static_cast<int>(at.x);
     const int wholeY = static_cast<int>(at.y);
     drawEnemyHPBar(boss, wholeX, wholeY, kQdHpBarClearance, 1.0, 1.0);
@@ -252,24 +258,28 @@ int32_t ap_quin_laserbullet(Entity* laser, DrawField* field) {
     const ScreenPoint at = qdEased(*laser, qdEaseOut(frame / kQdGlideFrames));
     const double width = qdLaserWidth(laser, frame);
     const double cells = w[kLaserWordLengthBefore] +
-                         (w[kLaserWordLength] - w[kLaserWordLengthBefore]) * clamp01(frame / kQdGlideFrames);
+                         (w[kLaserWordLength] - w[kLaserWordLengthBefore]) * Clamp01(frame / kQdGlideFrames);
     const double length = qdGame().cellSize * cells;
     const double s = 0.75 * width + 1.3125;
     const double farX = at.x + w[kLaserWordDirection] * length;
     for (double x : {at.x, farX}) {
-        field->queueSprite(laser->kind, laser->spriteId, kQdLaserPriority, x, at.y, s, s, 0.0, false, false, 0.5,
-                           0.5, kQdPlainBlend, kQdEmitterAlpha, kQdWhite);
-        field->queueSprite(laser->kind, laser->spriteId, kQdLaserPriority, x, at.y, s, s, 0.0, false, false, 0.5,
-                           0.5, kQdGlowBlend, kQdEmitterGlowAlpha, kQdWhite);
+        field->queueSprite({.family = laser->kind, .id = laser->spriteId, .priority = kQdLaserPriority,
+                            .x = x, .y = at.y, .scaleX = s, .scaleY = s, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kQdPlainBlend, .blendParam = kQdEmitterAlpha, .color = kWhite});
+        field->queueSprite({.family = laser->kind, .id = laser->spriteId, .priority = kQdLaserPriority,
+                            .x = x, .y = at.y, .scaleX = s, .scaleY = s, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kQdGlowBlend, .blendParam = kQdEmitterGlowAlpha, .color = kWhite});
     }
     const double originX = w[kLaserWordDirection] == -1 ? 1.0 : 0.0;
     const double sx = length / kQdBeamTexels;
-    field->queueSprite(kQuinBeamFamily, 0, kQdLaserPriority, at.x, at.y, sx, width, 0.0, false, false, originX, 0.5,
-                       kQdGlowBlend, kQdOpaque, w[kLaserWordColour]);
+    field->queueSprite({.family = kQuinBeamFamily, .priority = kQdLaserPriority, .x = at.x, .y = at.y,
+                        .scaleX = sx, .scaleY = width, .originX = originX, .originY = 0.5,
+                        .blendMode = kQdGlowBlend, .blendParam = kOpaque, .color = w[kLaserWordColour]});
     const double core = std::max(0.0, width - kQdCoreNarrowing);
     for (double sy : {core, core / 2.0}) {
-        field->queueSprite(kQuinBeamFamily, 0, kQdLaserPriority, at.x, at.y, sx, sy, 0.0, false, false, originX, 0.5,
-                           kQdGlowBlend, kQdCoreAlpha, kQdWhite);
+        field->queueSprite({.family = kQuinBeamFamily, .priority = kQdLaserPriority, .x = at.x, .y = at.y,
+                            .scaleX = sx, .scaleY = sy, .originX = originX, .originY = 0.5,
+                            .blendMode = kQdGlowBlend, .blendParam = kQdCoreAlpha, .color = kWhite});
     }
     return 0;
 }
@@ -287,21 +297,27 @@ int32_t ap_quin_stripe_star(Entity* star, DrawField* field) {
     double angle = 360.0 * spin - 360.0;
     double scale = 0.75 + 1.05 * qdEaseOut(a[kQdStarSolidWord] / kQdStarGrowFrames);
     if (consumed) {
-        const double u = clamp01(frame / kQdGlideFrames);
+        const double u = Clamp01(frame / kQdGlideFrames);
         angle = 270.0 * u * u;
         scale *= 1.0 - qdEaseOut(frame / kQdGlideFrames);
     }
     if (star->x != star->prevX) angle += 360.0 * qdEaseOut(frame / kQdStarTurnFrames);
     const StringCode id = star->spriteId;
     const StringCode blinking = frame % 4 > 1 ? id + 1 : id;
-    field->queueSprite(kStarBulletFamily, blinking, kQdStripeStarPriority, at.x, at.y, scale, scale, angle, false,
-                       false, 0.5, 0.5, kQdPlainBlend, kQdOpaque, kQdWhite);
-    field->queueSprite(kStarBulletFamily, id, kQdStripeStarPriority, at.x, at.y, scale, scale, angle, false, false,
-                       0.5, 0.5, kQdPlainBlend, kQdStarShadowAlpha, kQdWhite);
+    field->queueSprite({.family = kStarBulletFamily, .id = blinking, .priority = kQdStripeStarPriority,
+                        .x = at.x, .y = at.y, .scaleX = scale, .scaleY = scale, .angle = angle,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kQdPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
+    field->queueSprite({.family = kStarBulletFamily, .id = id, .priority = kQdStripeStarPriority, .x = at.x,
+                        .y = at.y, .scaleX = scale, .scaleY = scale, .angle = angle, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kQdPlainBlend, .blendParam = kQdStarShadowAlpha,
+                        .color = kWhite});
     if (a[0] == 0) {
         const double halo = 2.5 + 1.5 * spin;
-        field->queueSprite(kStarBulletFamily, blinking, kQdHaloPriority, at.x, at.y, halo, halo, angle, false, false,
-                           0.5, 0.5, kQdGlowBlend, static_cast<int>(160.0 - 160.0 * spin), kQdHaloColour);
+        field->queueSprite({.family = kStarBulletFamily, .id = blinking, .priority = kQdHaloPriority,
+                            .x = at.x, .y = at.y, .scaleX = halo, .scaleY = halo, .angle = angle,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kQdGlowBlend,
+                            .blendParam = static_cast<int>(160.0 - 160.0 * spin), .color = kQdHaloColour});
     }
     return 0;
 }
@@ -312,14 +328,15 @@ int32_t ap_quin_duskveil_moon(Entity* moon, DrawField* field) {
     const double theta = qdOrbitAngle(moon->moveWork[kMoonWordTurns], frame);
     const ScreenPoint centre = qdEased(*moon, qdSmooth(frame / kQdGlideFrames));
     const double s = qdMoonScale(k, kQdMoonScale);
-    const double t = clamp01(k / kQdMoonWaveFrames);
+    const double t = Clamp01(k / kQdMoonWaveFrames);
     const double cell = qdGame().cellSize;
     const double rad = radians(theta);
     const double swing = kQdMoonSwing * (1.0 - t) * std::cos(22.0 * std::numbers::pi * (t + t * t)) * s;
     const double x = centre.x + kQdOrbitX * cell * std::cos(rad) - kQdMoonShiftX + swing;
     const double y = centre.y + kQdOrbitY * cell * std::sin(rad);
-    field->queueSprite(kQuinMoonFamily, 0, kQdMoonPriority, x, y, s, s, 4.0 * theta, false, false, 0.5, 0.5,
-                       kQdPlainBlend, kQdMoonAlpha, kQdWhite);
+    field->queueSprite({.family = kQuinMoonFamily, .priority = kQdMoonPriority, .x = x, .y = y, .scaleX = s,
+                        .scaleY = s, .angle = 4.0 * theta, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kQdPlainBlend, .blendParam = kQdMoonAlpha, .color = kWhite});
     return 0;
 }
 
@@ -333,8 +350,9 @@ int32_t ap_quin_costumechange_random_stuff_flying_away(Entity* debris, DrawField
     r[kDebrisX] += r[kDebrisVx];
     r[kDebrisY] += r[kDebrisVy];
     r[kDebrisAngle] += r[kDebrisSpin];
-    field->queueSprite(debris->kind, debris->spriteId, kQdDebrisPriority, r[kDebrisX], r[kDebrisY], 1.0, 1.0,
-                       r[kDebrisAngle], false, false, 0.5, 0.5, kQdPlainBlend, kQdOpaque, kQdWhite);
+    field->queueSprite({.family = debris->kind, .id = debris->spriteId, .priority = kQdDebrisPriority,
+                        .x = r[kDebrisX], .y = r[kDebrisY], .angle = r[kDebrisAngle], .originX = 0.5,
+                        .originY = 0.5, .blendMode = kQdPlainBlend, .blendParam = kOpaque, .color = kWhite});
     if (r[kDebrisY] > kQdDebrisFreedBelowY) {
         debris->flags = 0;
         debris->handle = 0;
@@ -359,25 +377,29 @@ int32_t ap_zakofairy_on_moon(Entity* rocket, DrawField* field) {
     double ry = baseY;
     double riderAngle = 0.0;
     knockoutFlight(rocket, rx, ry, riderAngle, 14, 15, 16, 10, 11, 12, 13, 14);
-    const double b = flight ? 0.0 : kQdRiderBob * std::pow(clamp01((frame - 3) / 4.0), 2) - kQdRiderBob;
+    const double b = flight ? 0.0 : kQdRiderBob * std::pow(Clamp01((frame - 3) / 4.0), 2) - kQdRiderBob;
     StringCode rider = flight ? kQdRiderFlying : kQdRiderStanding;
     if (rocket->x > rocket->prevX) rider += kQdRiderFacingRight;
     const double s = qdMoonScale(k, kQdRocketScale);
     if (!flight) {
-        field->queueSprite(kQuinMoonFamily, 0, kQdMoonPriority, mx, my, s, s, 4.0 * theta, false, false, 0.5, 0.5,
-                           kQdPlainBlend, kQdMoonAlpha, kQdWhite);
+        field->queueSprite({.family = kQuinMoonFamily, .priority = kQdMoonPriority, .x = mx, .y = my,
+                            .scaleX = s, .scaleY = s, .angle = 4.0 * theta, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kQdPlainBlend, .blendParam = kQdMoonAlpha, .color = kWhite});
     } else if (rocket->animWork[17] % 4 < 2) {
-        const int alpha = static_cast<int>(kQdFlightAlpha - kQdFlightAlpha * clamp01(rocket->animWork[17] /
-                                                                                    kQdFlightFadeFrames));
-        field->queueSprite(kQuinMoonFamily, 0, kQdMoonPriority, mx, my, s, s, 0.0, false, false, 0.5, 0.5,
-                           kQdPlainBlend, alpha, kQdHaloColour);
+        const int alpha = static_cast<int>(
+            kQdFlightAlpha - kQdFlightAlpha * Clamp01(rocket->animWork[17] / kQdFlightFadeFrames));
+        field->queueSprite({.family = kQuinMoonFamily, .priority = kQdMoonPriority, .x = mx, .y = my,
+                            .scaleX = s, .scaleY = s, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kQdPlainBlend, .blendParam = alpha, .color = kQdHaloColour});
     }
     const double angle = flight ? riderAngle : 0.0;
-    field->queueSprite(kQuinFairyRiderFamily, rider, kQdRiderPriority, rx, ry + b - kQdRiderLift, 1.0, 1.0, angle,
-                       false, false, 0.5, 0.5, kQdPlainBlend, kQdOpaque, kQdWhite);
+    field->queueSprite({.family = kQuinFairyRiderFamily, .id = rider, .priority = kQdRiderPriority, .x = rx,
+                        .y = ry + b - kQdRiderLift, .angle = angle, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kQdPlainBlend, .blendParam = kOpaque, .color = kWhite});
     if (rocket->moveWork[kRocketWordBomb] == 1) {
-        field->queueSprite(kEnemyBombGroup, 0, kQdMoonPriority, rx, ry + b - kQdBombLift, 1.0, 1.0, angle, false,
-                           false, 0.5, 0.5, kQdPlainBlend, kQdOpaque, kQdWhite);
+        field->queueSprite({.family = kEnemyBombGroup, .priority = kQdMoonPriority, .x = rx,
+                            .y = ry + b - kQdBombLift, .angle = angle, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kQdPlainBlend, .blendParam = kOpaque, .color = kWhite});
     }
     drawEnemyHPBar(rocket, rx, ry - kQdRocketBarLift, kQdRocketBarClearance, 1.0, 1.0);
     drawGuardBreak(rocket, field, static_cast<int>(rx), static_cast<int>(ry), frame);

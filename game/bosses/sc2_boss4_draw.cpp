@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/draw_field.h"
@@ -24,8 +25,6 @@ constexpr int kEbrilBodyPriority = 11;
 constexpr int kEbrilBulletPriority = 12;
 constexpr int kEbrilPlainBlend = 17;
 constexpr int kEbrilGlowBlend = 18;
-constexpr int kEbrilOpaque = 255;
-constexpr int kEbrilWhite = 0xFFFFFF;
 
 GameControl& drawGame() { return GameControl::GetInstance(); }
 int drawFrame() { return drawGame().framesSinceTurn; }
@@ -82,8 +81,9 @@ void drawEbrilDefeat(Entity* boss, DrawField* field, double x, double y, StringC
         }
         return;
     }
-    field->queueSprite(boss->kind, sprite, kEbrilBodyPriority, x, y, 1.0, 1.0, angle * kEbrilDefeatTurn, false, false,
-                       0.5, 0.5, kEbrilPlainBlend, kEbrilOpaque, kEbrilWhite);
+    field->queueSprite({.family = boss->kind, .id = sprite, .priority = kEbrilBodyPriority, .x = x, .y = y,
+                        .angle = angle * kEbrilDefeatTurn, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kEbrilPlainBlend, .blendParam = kOpaque, .color = kWhite});
 }
 
 }  // namespace
@@ -104,13 +104,15 @@ int32_t ap_ebril(Entity* boss, DrawField* field) {
     drawBossAura(boss, field, kEbrilAuraFamily, x, y, f);
     const int32_t aura = boss->animWork[kEbrilWordAura];
     if (boss->hp > 0 && aura > 0) {
-        const int a = static_cast<int>(clamp01(aura / kEbrilAuraFadeFrames) * kEbrilAuraAlpha);
+        const int a = static_cast<int>(Clamp01(aura / kEbrilAuraFadeFrames) * kEbrilAuraAlpha);
         const StringCode glow = kEbrilGlowFirst + static_cast<StringCode>((aura % 16) / 4);
-        field->queueSprite(kEbrilFamily, glow, kEbrilBodyPriority, x, y, 1.0, 1.0, 0.0, mirrored, false, 0.5, 0.5,
-                           kEbrilGlowBlend, a, kEbrilWhite);
+        field->queueSprite({.family = kEbrilFamily, .id = glow, .priority = kEbrilBodyPriority, .x = x,
+                            .y = y, .mirror = mirrored, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kEbrilGlowBlend, .blendParam = a, .color = kWhite});
     }
-    field->queueSprite(boss->kind, sprite, kEbrilBodyPriority, x, y, 1.0, 1.0, 0.0, mirrored, false, 0.5, 0.5,
-                       kEbrilPlainBlend, kEbrilOpaque, kEbrilWhite);
+    field->queueSprite({.family = boss->kind, .id = sprite, .priority = kEbrilBodyPriority, .x = x, .y = y,
+                        .mirror = mirrored, .originX = 0.5, .originY = 0.5, .blendMode = kEbrilPlainBlend,
+                        .blendParam = kOpaque, .color = kWhite});
     drawEnemyHPBar(boss, x, y, kEbrilHpBarClearance, 1.0, 1.0);
     drawGuardBreak(boss, field, static_cast<int>(x), static_cast<int>(y), f);
     return 0;
@@ -165,11 +167,13 @@ void drawFireFlames(Entity* b, DrawField* field, ScreenPoint at, int beat, doubl
         int32_t& n = b->animWork[kFireFlameWord + j];
         if (beat % 15 == 5 * j) n = 0;
         ++n;
-        const double scale = bodyScale * 0.4 * z * (1.0 + 0.3 * clamp01(n / 8.0));
-        const int alpha = static_cast<int>((1.0 - clamp01((n - 4) / 4.0)) * kFireFlameAlpha * h * h);
+        const double scale = bodyScale * 0.4 * z * (1.0 + 0.3 * Clamp01(n / 8.0));
+        const int alpha = static_cast<int>((1.0 - Clamp01((n - 4) / 4.0)) * kFireFlameAlpha * h * h);
         const StringCode id = static_cast<StringCode>(3 * b->animWork[kFireAnimWordVariant] + j);
-        field->queueSpriteFast(kEbrilFlameFamily, id, kEbrilBulletPriority, kEbrilGlowBlend, alpha, kEbrilWhite, at.x,
-                               at.y, scale, scale, b->animWorkReal[kBulletRealHeading], 0.5, 0.5);
+        field->queueSpriteFast({.family = kEbrilFlameFamily, .id = id, .priority = kEbrilBulletPriority,
+                                .x = at.x, .y = at.y, .scaleX = scale, .scaleY = scale,
+                                .angle = b->animWorkReal[kBulletRealHeading], .originX = 0.5, .originY = 0.5,
+                                .blendMode = kEbrilGlowBlend, .blendParam = alpha, .color = kWhite});
     }
 }
 
@@ -185,13 +189,14 @@ void drawFireSparks(Entity* b, DrawField* field, ScreenPoint at, double z, doubl
             sy = at.y + drawRng().FloatRange(static_cast<float>(-16.0 * z), static_cast<float>(16.0 * z));
         }
         --timer;
-        const double life = clamp01(timer / 50.0);
+        const double life = Clamp01(timer / 50.0);
         sx += 2.0 * life * std::cos(heading);
         sy += 2.0 * life * std::sin(heading);
         const double scale = 0.5 * life * z;
-        field->queueSpriteFast(b->kind, b->spriteId, kEbrilBulletPriority, kEbrilGlowBlend,
-                               static_cast<int>(kFireSparkAlpha * h * h), kEbrilWhite, sx, sy, scale, scale, 0.0,
-                               0.5, 0.5);
+        field->queueSpriteFast({.family = b->kind, .id = b->spriteId, .priority = kEbrilBulletPriority,
+                                .x = sx, .y = sy, .scaleX = scale, .scaleY = scale, .originX = 0.5,
+                                .originY = 0.5, .blendMode = kEbrilGlowBlend,
+                                .blendParam = static_cast<int>(kFireSparkAlpha * h * h), .color = kWhite});
     }
 }
 
@@ -199,7 +204,7 @@ void drawFireSparks(Entity* b, DrawField* field, ScreenPoint at, double z, doubl
 
 int32_t ap_firebullet(Entity* b, DrawField* field) {
     const int f = drawFrame();
-    const double z = 2.0 * clamp01((b->animWork[kFireWordSize] + 100) / 200.0);
+    const double z = 2.0 * Clamp01((b->animWork[kFireWordSize] + 100) / 200.0);
     ScreenPoint at = easedFrom(*b, f / static_cast<double>(kEaseFrames));
     at.y += 5.0 * std::sin(kFireWobble * f);
     if (b->animWork[kFireWordSetUp] == 0) {
@@ -213,13 +218,15 @@ int32_t ap_firebullet(Entity* b, DrawField* field) {
     }
     updateFireHeading(b);
     const int beat = ++b->animWork[kFireWordBeat];
-    const double h = clamp01(beat / kFireFadeFrames);
+    const double h = Clamp01(beat / kFireFadeFrames);
     const double bodyScale = 2.0 * z * (1.5 - 0.5 * h);
     for (int i = 0; i < kFireCopies; ++i) {
         const double fade = 1.0 - 0.1 * i;
-        field->queueSpriteFast(b->kind, b->spriteId, kEbrilBulletPriority, kEbrilPlainBlend,
-                               static_cast<int>(255.0 * h * h * fade), kEbrilWhite, at.x, at.y, bodyScale * fade,
-                               bodyScale * fade, b->animWorkReal[kBulletRealHeading], 0.5, 0.5);
+        field->queueSpriteFast({.family = b->kind, .id = b->spriteId, .priority = kEbrilBulletPriority,
+                                .x = at.x, .y = at.y, .scaleX = bodyScale * fade, .scaleY = bodyScale * fade,
+                                .angle = b->animWorkReal[kBulletRealHeading], .originX = 0.5, .originY = 0.5,
+                                .blendMode = kEbrilPlainBlend,
+                                .blendParam = static_cast<int>(255.0 * h * h * fade), .color = kWhite});
     }
     drawFireFlames(b, field, at, beat, bodyScale, z, h);
     drawFireSparks(b, field, at, z, h);
@@ -234,10 +241,12 @@ int32_t ap_ebril_summericebullet(Entity* b, DrawField* field) {
     const double s = b->animWorkReal[11];
     const double sx = std::fabs(lag.x - at.x) / 40.0 + 1.4 * s;
     const double sy = 0.98 * s;
-    field->queueSprite(b->kind, b->spriteId, kIcePriority, at.x, at.y, sx, sy, 0.0, false, false, 0.5, 0.5,
-                       kEbrilGlowBlend, 110, kEbrilWhite);
-    field->queueSprite(b->kind, b->spriteId, kIcePriority, at.x, at.y, sx, sy, 0.0, false, false, 0.5, 0.5,
-                       kEbrilPlainBlend, 190, kEbrilWhite);
+    field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kIcePriority, .x = at.x, .y = at.y,
+                        .scaleX = sx, .scaleY = sy, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kEbrilGlowBlend, .blendParam = 110, .color = kWhite});
+    field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kIcePriority, .x = at.x, .y = at.y,
+                        .scaleX = sx, .scaleY = sy, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kEbrilPlainBlend, .blendParam = 190, .color = kWhite});
     return 0;
 }
 
@@ -263,8 +272,10 @@ GolemLook golemLook(int32_t state) {
     case kGolemNew: case kGolemApproaching: return {17, 12, 0x88AACC, 2.22, 1.0};
     case kGolemStopped: return {16, 13, 0x888888, 0.0, 1.0};
     case kGolemArming: return {18, 14, 0xCCCCCC, 0.0, 1.0};
-    case kGolemSolid: return {18, 15, kEbrilWhite, 0.0, 0.92};
-    default: return {16, 13, kEbrilWhite, 0.0, 1.0};
+    case kGolemSolid:
+        return {18, 15, kWhite, 0.0, 0.92};
+    default:
+        return {16, 13, kWhite, 0.0, 1.0};
     }
 }
 
@@ -275,7 +286,7 @@ int32_t ap_coalgolem_bullet(Entity* b, DrawField* field) {
     double& heading = b->animWorkReal[kBulletRealHeading];
     if (b->x != b->prevX || b->y != b->prevY) heading = headingOf(b->x - b->prevX, b->y - b->prevY);
     const int32_t frames = ++b->animWork[kGolemWordFrames];
-    const double g = clamp01(frames / kGolemFadeFrames);
+    const double g = Clamp01(frames / kGolemFadeFrames);
     const double q = g * g;
     const int32_t state = b->moveWork[kGolemWordState];
     if (state >= kGolemStopped) ++b->animWork[kGolemWordFlash];
@@ -285,14 +296,17 @@ int32_t ap_coalgolem_bullet(Entity* b, DrawField* field) {
         at.x += drawRng().RangeInclusive(-kGolemShake, kGolemShake);
         at.y += drawRng().RangeInclusive(-kGolemShake, kGolemShake);
     }
-    const int alpha = state == kGolemSolid ? kEbrilOpaque : static_cast<int>(255.0 * q);
-    field->queueSprite(b->kind, look.id, look.priority, at.x, at.y, scale, scale, heading, false, false, 0.5, 0.5,
-                       kEbrilPlainBlend, alpha, look.colour);
+    const int alpha = state == kGolemSolid ? kOpaque : static_cast<int>(255.0 * q);
+    field->queueSprite({.family = b->kind, .id = look.id, .priority = look.priority, .x = at.x, .y = at.y,
+                        .scaleX = scale, .scaleY = scale, .angle = heading, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kEbrilPlainBlend, .blendParam = alpha, .color = look.colour});
     const int32_t flash = b->animWork[kGolemWordFlash];
     if (flash >= 1 && flash <= kGolemFlashEnd) {
-        const int flashAlpha = static_cast<int>((255.0 - 255.0 * clamp01((flash - 1) / 15.0)) * q);
-        field->queueSprite(b->kind, look.id, look.priority, at.x, at.y, scale, scale, heading, false, false, 0.5, 0.5,
-                           kEbrilPlainBlend, flashAlpha, kGolemFlashColour);
+        const int flashAlpha = static_cast<int>((255.0 - 255.0 * Clamp01((flash - 1) / 15.0)) * q);
+        field->queueSprite({.family = b->kind, .id = look.id, .priority = look.priority, .x = at.x, .y = at.y,
+                            .scaleX = scale, .scaleY = scale, .angle = heading, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kEbrilPlainBlend, .blendParam = flashAlpha,
+                            .color = kGolemFlashColour});
     }
     return 0;
 }
@@ -331,8 +345,9 @@ constexpr int kWarningYellow = 0x1FFFF00;
 void setChairFlag(int32_t value) { GameStore().GetInt(kAlternativeEndingCategory, kAlternativeEndingKey) = value; }
 
 void drawRider(DrawField* field, StringCode family, StringCode id, double x, double y) {
-    field->queueSprite(family, id, kRiderPriority, x, y, 1.0, 1.0, 0.0, true, false, 0.5, 0.5, kEbrilPlainBlend,
-                       kEbrilOpaque, kEbrilWhite);
+    field->queueSprite({.family = family, .id = id, .priority = kRiderPriority, .x = x, .y = y,
+                        .mirror = true, .originX = 0.5, .originY = 0.5, .blendMode = kEbrilPlainBlend,
+                        .blendParam = kOpaque, .color = kWhite});
 }
 
 // The slide to its cell; a stopped chair records where it came to rest.
@@ -355,25 +370,25 @@ double hopChair(Entity* chair, double& x) {
     double& angle = chair->animWorkReal[kChairRealAngle];
     if (x > kChairHopEnd) {
         const double stopX = chair->animWorkReal[kChairRealStopX];
-        const double u = clamp01((stopX - kChairHopEnd) / kChairHopSpan);
+        const double u = Clamp01((stopX - kChairHopEnd) / kChairHopSpan);
         x -= 7.0 + 7.0 * u;
         angle += kChairSpin;
         const double peak = 45.0 + 15.0 * u;
         const double m = (stopX + kChairHopEnd) / 2.0;
         if (x >= m) {
-            const double c = stopX == m ? 0.5 : clamp01((x - m) / (stopX - m));
+            const double c = stopX == m ? 0.5 : Clamp01((x - m) / (stopX - m));
             return -peak * (1.0 - c * c);
         }
-        const double d = m == kChairHopEnd ? 0.5 : clamp01((x - kChairHopEnd) / (m - kChairHopEnd));
+        const double d = m == kChairHopEnd ? 0.5 : Clamp01((x - kChairHopEnd) / (m - kChairHopEnd));
         return -peak * (2.0 - d) * d;
     }
     x -= 6.0;
     angle -= kChairSpin;
     if (x >= kChairArcTop) {
-        const double k = clamp01((x - kChairArcTop) / kChairArcWidth);
+        const double k = Clamp01((x - kChairArcTop) / kChairArcWidth);
         return k * k * kChairArcHeight - kChairArcHeight;
     }
-    const double k = clamp01((x + 240.0) / kChairArcWidth);
+    const double k = Clamp01((x + 240.0) / kChairArcWidth);
     return -(2.0 - k) * k * kChairArcHeight;
 }
 
@@ -382,11 +397,12 @@ void drawRidersLeaving(Entity* chair, DrawField* field, double y) {
     int32_t& riders = chair->animWork[kChairWordRiders];
     if (riders == kRiderFlagFrame) setChairFlag(0);
     ++riders;
-    const double k = clamp01((riders - 45) / 15.0);
+    const double k = Clamp01((riders - 45) / 15.0);
     const double away = 100.0 * k * k;
-    field->queueSprite(chair->kind, chair->spriteId, kEbrilBulletPriority, 45.0 - away, y, 1.0, 1.0,
-                       chair->animWorkReal[kChairRealAngle], false, false, 0.5, 0.5, kEbrilPlainBlend, kEbrilOpaque,
-                       kEbrilWhite);
+    field->queueSprite({.family = chair->kind, .id = chair->spriteId, .priority = kEbrilBulletPriority,
+                        .x = 45.0 - away, .y = y, .angle = chair->animWorkReal[kChairRealAngle],
+                        .originX = 0.5, .originY = 0.5, .blendMode = kEbrilPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     drawRider(field, kRiderAFamily, kRiderLeaving, 30.0 - away, y - 24.0);
     drawRider(field, kRiderBFamily, kRiderLeaving, 40.0 - away, y + 24.0);
 }
@@ -401,9 +417,9 @@ void drawRidersCarrying(Entity* chair, DrawField* field, double y) {
         SoundControl::GetInstance().PlaySE(kEbrilChairHitSound, 1.0, 1.0, -1, 0);
         setChairFlag(1);
     }
-    const double amplitude = 7.0 - 7.0 * clamp01((riders - 15) / 13.0);
+    const double amplitude = 7.0 - 7.0 * Clamp01((riders - 15) / 13.0);
     const double theta = drawRng().DoubleRange(0.0, 2.0 * 3.141592653589793);
-    const double gone = clamp01((riders - 55) / 20.0);
+    const double gone = Clamp01((riders - 55) / 20.0);
     const double away = 100.0 * gone * gone;
     drawRider(field, kRiderAFamily, kRiderCarrying, 30.0 - away + amplitude * std::cos(theta),
               y - 24.0 + amplitude * std::sin(theta));
@@ -415,7 +431,7 @@ void drawRidersCarrying(Entity* chair, DrawField* field, double y) {
 void drawRidersWaiting(Entity* chair, DrawField* field, double x, double y) {
     int32_t& riders = chair->animWork[kChairWordRiders];
     if (x < kRidersComeIn) riders = std::min(riders + 1, kRiderFlagFrame);
-    const double c = clamp01(riders / 15.0);
+    const double c = Clamp01(riders / 15.0);
     const double in = (2.0 - c) * c * 90.0;
     drawRider(field, kRiderAFamily, kRiderIdle, in - 60.0, y - 24.0);
     drawRider(field, kRiderBFamily, kRiderIdle, in - 50.0, y + 24.0);
@@ -425,9 +441,10 @@ void drawChairWarning(Entity* chair, DrawField* field, double x, double y) {
     const int colour = chair->animWork[kChairWordFrames] % 4 < 2 ? kWarningRed : kWarningYellow;
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
-            field->queueSprite(chair->kind, chair->spriteId, kEbrilBulletPriority, x + dx, y + dy, 1.0, 1.0,
-                               chair->animWorkReal[kChairRealAngle], false, false, 0.5, 0.5, kEbrilPlainBlend,
-                               kEbrilOpaque, colour);
+            field->queueSprite({.family = chair->kind, .id = chair->spriteId,
+                                .priority = kEbrilBulletPriority, .x = x + dx, .y = y + dy,
+                                .angle = chair->animWorkReal[kChairRealAngle], .originX = 0.5, .originY = 0.5,
+                                .blendMode = kEbrilPlainBlend, .blendParam = kOpaque, .color = colour});
         }
     }
 }
@@ -467,8 +484,9 @@ int32_t ap_ebrilchair(Entity* chair, DrawField* field) {
         drawRidersWaiting(chair, field, x, y);
     }
     if (chair->animWork[kChairWordStop] == 0) drawChairWarning(chair, field, x, y);
-    field->queueSprite(chair->kind, chair->spriteId, kEbrilBulletPriority, x, y + r, 1.0, 1.0,
-                       chair->animWorkReal[kChairRealAngle], false, false, 0.5, 0.5, kEbrilPlainBlend, kEbrilOpaque,
-                       kEbrilWhite);
+    field->queueSprite({.family = chair->kind, .id = chair->spriteId, .priority = kEbrilBulletPriority,
+                        .x = x, .y = y + r, .angle = chair->animWorkReal[kChairRealAngle], .originX = 0.5,
+                        .originY = 0.5, .blendMode = kEbrilPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     return 0;
 }

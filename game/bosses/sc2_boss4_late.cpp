@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/sound_control.h"
 #include "game/bosses/boss_phase.h"
@@ -32,7 +33,6 @@ constexpr StringCode kItemReadyLook = StrCode("ap_itemready_particle");
 
 constexpr uint64_t kDropToTheRight = kEntityDirectDamage;  // bit 31, read by dropPickup
 constexpr int32_t kHeldPose = 14;
-constexpr int32_t kOpaque = 255;
 // A particle colour with this bit set is used as given.
 constexpr int32_t kColourSet = 0x1000000;
 
@@ -87,7 +87,6 @@ constexpr int32_t kChairAttentionSprite = 8;
 constexpr int32_t kChairAttentionSize = 666;
 constexpr int32_t kChairAttentionColour = 0x1FF6600;
 constexpr int32_t kChairReadySprite = 39;
-constexpr int32_t kWhite = 0xFFFFFF;
 // The summon's poses by step 1 .. 8.
 constexpr int32_t kChairSummonPoses[] = {0, 7, 8, 9, 10, 13, 13, 14};
 constexpr int32_t kChairSummonSteps = static_cast<int32_t>(std::size(kChairSummonPoses));

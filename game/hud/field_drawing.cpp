@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/profiler.h"
 #include "engine/core/random_generators.h"
 #include "engine/core/settings.h"
@@ -19,9 +20,6 @@
 namespace {
 
 constexpr int kFieldBlendPlain = 17;
-constexpr int kFieldOpaque = 255;
-constexpr int kFieldWhite = 0xFFFFFF;
-constexpr int kFieldBlack = 0x000000;
 
 constexpr uint64_t kPlainBox = GraphCtrl::family_PlainBox;
 constexpr StringCode kStatusBackdrop = StrCode("status-backdrop");
@@ -41,9 +39,6 @@ constexpr int kNormalFieldBound = 2;
 // The pause flash: held at this count, fully risen at kPauseFlashRise.
 constexpr int kPauseFlashHold = 10;
 constexpr double kPauseFlashRise = 8.0;
-
-double clampUnit(double v) { return std::clamp(v, 0.0, 1.0); }
-double easeOutCurve(double t) { return t * (2.0 - t); }
 
 // The shake of this frame, from one angle and the amplitude.
 void shakeOffset(double amplitude, int* dx, int* dy) {
@@ -82,10 +77,10 @@ int64_t sinceNearestBeat(const GameControl& g) {
 // The base, the background, the status backdrop and this frame's beat.
 void drawBaseAndBackground(GameControl& g, DrawField* field, FieldFrame* frame) {
     const double hud = g.displayLevel[3];
-    const int baseColour = hud < kBlackBaseLevel ? kFieldWhite : kFieldBlack;
-    field->queueSprite(kPlainBox, 0, kBasePriority, 0.0, 0.0, 640.0, 360.0, 0.0, false, false, 0.0, 0.0,
-                       kFieldBlendPlain, kFieldOpaque, baseColour);
-    const double u = easeOutCurve(clampUnit(2.0 * hud));
+    const int baseColour = hud < kBlackBaseLevel ? kWhite : kBlack;
+    field->queueSprite({.family = kPlainBox, .priority = kBasePriority, .scaleX = 640.0, .scaleY = 360.0,
+                        .blendMode = kFieldBlendPlain, .blendParam = kOpaque, .color = baseColour});
+    const double u = EaseOutQuad(Clamp01(2.0 * hud));
     const int backdropTop = static_cast<int>(460.0 - 100.0 * u);
     // The same lift the backgrounds compute for themselves, rounded alike.
     const int backgroundOffset = backgroundYOffset(hud);
@@ -93,15 +88,16 @@ void drawBaseAndBackground(GameControl& g, DrawField* field, FieldFrame* frame) 
     if (g.displayLevel[1] <= kBackgroundRestartLevel) g.backgroundResetFlag = 1;
     drawStageBackground(field, g.scenario, g.stage, g.training != 0, backgroundOffset, g.displayLevel[1],
                         g.paused == 0);
-    field->queueSprite(kStatusBackdrop, GraphCtrl::id_CurrentLanguage, kBackdropPriority, 0.0, backdropTop, 1.0,
-                       1.0, 0.0, false, false, 0.0, 0.0, kFieldBlendPlain, kFieldOpaque, kFieldWhite);
+    field->queueSprite({.family = kStatusBackdrop, .id = GraphCtrl::id_CurrentLanguage,
+                        .priority = kBackdropPriority, .y = static_cast<double>(backdropTop),
+                        .blendMode = kFieldBlendPlain, .blendParam = kOpaque, .color = kWhite});
     frame->sinceBeat = sinceNearestBeat(g);
     const bool charm = g.liveWorld->player.heldItem.code == kCharmItemCode;
     frame->window = judgementWindowFactors(Applied().waitMode, charm);
 }
 
 void drawStatusPanel(GameControl& g, DrawField* field) {
-    const double t = clampUnit(g.expansionFadeCounter / 33.0);
+    const double t = Clamp01(g.expansionFadeCounter / 33.0);
     const double scale = 1.0 - 0.3 * t * t;
     switch (g.characterType) {
         case kCharacterFirst: g.drawStatusUIStandard(field, g.beatClock.beat, scale); break;
@@ -137,16 +133,19 @@ void drawEntities(World& world, DrawField* field, int frame) {
 // The black fade over everything and, while paused, the white pause layer
 // rising over its first frames.
 void drawFadeAndPauseLayers(GameControl& g, DrawField* field) {
-    field->queueSprite(kPlainBox, 0, kFadePriority, 640.0, 360.0, 1280.0, 720.0, 0.0, false, false, 0.5, 0.5,
-                       kFieldBlendPlain, static_cast<int>(255.0 * g.displayLevel[2]), kFieldBlack);
+    field->queueSprite({.family = kPlainBox, .priority = kFadePriority, .x = 640.0, .y = 360.0,
+                        .scaleX = 1280.0, .scaleY = 720.0, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kFieldBlendPlain,
+                        .blendParam = static_cast<int>(255.0 * g.displayLevel[2]), .color = kBlack});
     if (!g.paused) {
         g.pauseFlashCounter = 0;
         return;
     }
     ++g.pauseFlashCounter;
-    const int param = static_cast<int>(120.0 * clampUnit(g.pauseFlashCounter / kPauseFlashRise) + 60.0);
-    field->queueSprite(kPlainBox, 0, kPauseLayerPriority, 640.0, 360.0, 1280.0, 720.0, 0.0, false, false, 0.5, 0.5,
-                       kFieldBlendPlain, param, kFieldWhite);
+    const int param = static_cast<int>(120.0 * Clamp01(g.pauseFlashCounter / kPauseFlashRise) + 60.0);
+    field->queueSprite({.family = kPlainBox, .priority = kPauseLayerPriority, .x = 640.0, .y = 360.0,
+                        .scaleX = 1280.0, .scaleY = 720.0, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kFieldBlendPlain, .blendParam = param, .color = kWhite});
     g.pauseFlashCounter = std::min(g.pauseFlashCounter, kPauseFlashHold);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/core/settings.h"
 #include "engine/media/primitive.h"
@@ -14,10 +15,8 @@
 namespace {
 
 constexpr int kGridBlendPlain = 17;
-constexpr int kGridOpaque = 255;
 constexpr int kLaneColour = 0x00CC00;
 constexpr int kCircleColour = 0xFFFF00;
-constexpr int kGridWhite = 0xFFFFFF;
 constexpr int kDotBlend = 72;
 constexpr int kGradationBands = 6;
 // Samples of one millisecond at the songs' rate (the video offset's unit).
@@ -27,8 +26,6 @@ constexpr double kSpiralStart = 2.5;
 constexpr int kCentralHalf = 2;  // the central 5 x 5 block
 constexpr int kBlockHalf = 5;    // the numbered 11 x 11 block
 
-double clampGrid(double v) { return std::clamp(v, 0.0, 1.0); }
-double easeOutGrid(double t) { return t * (2.0 - t); }
 void gridBlend(double param) { kit::SetDrawBlendMode(kGridBlendPlain, static_cast<int>(param)); }
 
 // The beat display's types (the "Beat Display" setting).
@@ -71,11 +68,11 @@ constexpr Beam kTakenBeam = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1.6, 0};
 constexpr Beam kTakenLateBeam = {0xFF0000, 0xFF0000, 0xFF0000, 1.6, 0};
 
 void drawGradation(const GameControl& g, Primitive& prim) {
-    const double grow = 1.0 + 0.5 * easeOutGrid(clampGrid(g.expansionFadeCounter / 33.0));
-    const double build = 0.8 + 0.2 * easeOutGrid(clampGrid(4.0 * g.displayLevel[3]));
+    const double grow = 1.0 + 0.5 * EaseOutQuad(Clamp01(g.expansionFadeCounter / 33.0));
+    const double build = 0.8 + 0.2 * EaseOutQuad(Clamp01(4.0 * g.displayLevel[3]));
     for (int k = 0; k < kGradationBands; ++k) {
         const double h = (100.0 + 12.0 * k) * grow * build;
-        gridBlend(192.0 - 96.0 * easeOutGrid(clampGrid(k / 4.0)));
+        gridBlend(192.0 - 96.0 * EaseOutQuad(Clamp01(k / 4.0)));
         prim.QueueBox(0, static_cast<int>(g.fieldOriginY - h), 1280, static_cast<int>(g.fieldOriginY + h), 0x000000,
                       true);
     }
@@ -85,15 +82,15 @@ void drawBeatCircle(const GameControl& g, Primitive& prim, int64_t sinceBeat) {
     gridBlend(g.displayLevel[0] * 64.0);
     prim.QueueCircle(static_cast<int>(g.fieldOriginX), static_cast<int>(g.fieldOriginY), beatCircleRadius(sinceBeat),
                      kCircleColour, false, 2);
-    gridBlend(kGridOpaque);
+    gridBlend(kOpaque);
 }
 
 // The lanes grow in with the HUD level, the rows first; lanes beyond the
 // central block wait for the field's expansion. The outer lanes are doubled.
 void drawLanes(const GameControl& g, Primitive& prim) {
     const double cell = g.cellSize;
-    const double outerGrowth = easeOutGrid(clampGrid(g.expansionFadeCounter / 10.0));
-    const double rowGrowth = easeOutGrid(clampGrid(g.displayLevel[3] / 0.3));
+    const double outerGrowth = EaseOutQuad(Clamp01(g.expansionFadeCounter / 10.0));
+    const double rowGrowth = EaseOutQuad(Clamp01(g.displayLevel[3] / 0.3));
     for (int j = -g.fieldExtentUp; j <= g.fieldExtentDown; ++j) {
         const double y = g.fieldOriginY + j * cell;
         const double w = rowGrowth * (std::abs(j) >= 3 ? outerGrowth : 1.0);
@@ -104,7 +101,7 @@ void drawLanes(const GameControl& g, Primitive& prim) {
             prim.QueueLineAA(0.0, y, 1280.0 * w, y, kLaneColour, 1.0);
         }
     }
-    const double columnGrowth = easeOutGrid(clampGrid((g.displayLevel[3] - 0.15) / 0.3));
+    const double columnGrowth = EaseOutQuad(Clamp01((g.displayLevel[3] - 0.15) / 0.3));
     for (int k = -g.fieldExtentLeft; k <= g.fieldExtentRight; ++k) {
         const double x = g.fieldOriginX + k * cell;
         const double w = columnGrowth * (std::abs(k) >= 3 ? outerGrowth : 1.0);
@@ -127,13 +124,13 @@ void drawGridDots(const GameControl& g, Primitive& prim, int64_t sinceBeat) {
     const double cell = g.cellSize;
     for (int l = -g.fieldExtentLeft; l <= g.fieldExtentRight; ++l) {
         for (int m = -g.fieldExtentUp; m <= g.fieldExtentDown; ++m) {
-            const double a = easeOutGrid(clampGrid((g.displayLevel[3] - 0.2 - 0.025 * (l + m)) / 0.05));
+            const double a = EaseOutQuad(Clamp01((g.displayLevel[3] - 0.2 - 0.025 * (l + m)) / 0.05));
             double offX = l * cell;
             double offY = m * cell;
             if (std::abs(l) > kCentralHalf || std::abs(m) > kCentralHalf) {
                 const int r = fieldRingNumber(l, m);
                 const double v =
-                    kSpiralStart - 1.5 * easeOutGrid(clampGrid((g.expansionSpiralCounter - 2.0 * r) / 25.0));
+                    kSpiralStart - 1.5 * EaseOutQuad(Clamp01((g.expansionSpiralCounter - 2.0 * r) / 25.0));
                 offX *= v * v;
                 offY *= v * v;
             }
@@ -172,7 +169,7 @@ Beam beamOf(const GameControl& g, int i, int b, int side, int x) {
             beam.x = static_cast<int>(g.fieldOriginX - 2.0 * side * g.cellSize * offset / spb);
         }
     }
-    if (i == -1) beam.intensity *= 1.0 - clampGrid(g.framesSinceTurn / 12.0);
+    if (i == -1) beam.intensity *= 1.0 - Clamp01(g.framesSinceTurn / 12.0);
     return beam;
 }
 
@@ -188,7 +185,7 @@ void drawDisplayMarker(const GameControl& g, int type, int i, int b, int side, i
     const int edge = top ? yT : yB;
     const Band& band = (b % 2 == 1) ? bands.odd : bands.even;
     const double level = g.displayLevel[0];
-    const double passing = 1.0 - clampGrid(g.framesSinceTurn / 8.0);
+    const double passing = 1.0 - Clamp01(g.framesSinceTurn / 8.0);
     if (i == -1) {
         gridBlend(level * 150.0 * passing);
     } else {
@@ -204,11 +201,11 @@ void drawDisplayMarker(const GameControl& g, int type, int i, int b, int side, i
     if (i == -1 && g.beatClock.judgementAt(b) != kGradeMissed) {
         gridBlend(level * 175.0 * passing);
         const double mark = g.fieldOriginX + (x - beam.x);
-        prim.QueueBoxAA(mark - 3.0, y0, mark + 3.0, y1, kGridWhite, true, 1.0);
+        prim.QueueBoxAA(mark - 3.0, y0, mark + 3.0, y1, kWhite, true, 1.0);
     }
     gridBlend(level * 150.0);
     prim.QueueBoxAA(g.fieldOriginX - 2.0, edge + bands.tick.from, g.fieldOriginX + 2.0, edge + bands.tick.to,
-                    kGridWhite, true, 1.0);
+                    kWhite, true, 1.0);
 }
 
 }  // namespace
@@ -241,7 +238,7 @@ int beatCircleRadius(int64_t sinceBeat) {
         const double t = (d + 3000.0) / 3000.0;
         return static_cast<int>(25.0 + 5.0 * t * t);
     }
-    return static_cast<int>(60.0 - 35.0 * easeOutGrid(clampGrid(d / 6000.0)));
+    return static_cast<int>(60.0 - 35.0 * EaseOutQuad(Clamp01(d / 6000.0)));
 }
 
 double gridDotRadius(double a, double q) {
@@ -250,7 +247,7 @@ double gridDotRadius(double a, double q) {
         const double t = (q + 3000.0) / 3000.0;
         return a * (6.0 + 2.0 * t * t);
     }
-    return a * (16.0 - 10.0 * easeOutGrid(clampGrid(q / 6000.0)));
+    return a * (16.0 - 10.0 * EaseOutQuad(Clamp01(q / 6000.0)));
 }
 
 void drawFieldPrimitives(GameControl& g, const FieldFrame& frame) {
@@ -270,11 +267,11 @@ void drawBeatMarkers(GameControl& g, const FieldFrame& frame) {
     const double spb = static_cast<double>(g.beatClock.samplesPerBeat);
     // A clock without a tempo has no beats to mark.
     if (spb > 0.0) {
-        const double t = clampGrid(g.expansionFadeCounter / 33.0);
+        const double t = Clamp01(g.expansionFadeCounter / 33.0);
         const int yT = static_cast<int>(g.fieldOriginY - (2.0 + (g.fieldExtentUp - 2) * t * t) * g.cellSize);
         const int yB = static_cast<int>(g.fieldOriginY + (2.0 + (g.fieldExtentDown - 2) * t * t) * g.cellSize);
         const double videoOffset = Applied().videoOffsetMs * kSamplesPerMs;
-        const double shown = clampGrid((g.displayLevel[3] - 0.1) / 0.2);
+        const double shown = Clamp01((g.displayLevel[3] - 0.1) / 0.2);
         for (int i = -1; i <= 20; ++i) {
             const int b = g.beatClock.beat + i;
             for (int side = -1; side <= 1; side += 2) {
@@ -291,5 +288,5 @@ void drawBeatMarkers(GameControl& g, const FieldFrame& frame) {
             }
         }
     }
-    gridBlend(kGridOpaque);
+    gridBlend(kOpaque);
 }

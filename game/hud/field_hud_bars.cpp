@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
@@ -16,9 +17,6 @@ namespace {
 
 constexpr int kBarsBlendAlpha = 1;
 constexpr int kBarsBlendPlain = 17;
-constexpr int kBarsOpaque = 255;
-constexpr int kBarsWhite = 0xFFFFFF;
-constexpr int kBarsBlack = 0x000000;
 // White with the draw job's flag bit 24: a spent marker is drawn from its
 // sprite's second image.
 constexpr int kSpentMarkerColour = 0x1FFFFFF;
@@ -47,8 +45,6 @@ constexpr int kMarkerSettle = 30;
 constexpr int kChainShownFrom = 11;
 constexpr int kChainShownMost = 999;
 
-double clampBars(double v) { return std::clamp(v, 0.0, 1.0); }
-double easeOutBars(double t) { return t * (2.0 - t); }
 double smoothBars(double t) { return t * t * (3.0 - 2.0 * t); }
 
 // The first boss of the enemy pool (its live flag is not looked at).
@@ -83,20 +79,21 @@ void drawBossMarkers(GameControl& g, DrawField* field, double yb) {
     for (int k = 0; k < kBossMarkerCount; ++k) {
         BossMarker& marker = g.bossMarkers[k];
         if (marker.code == 0) continue;
-        const double t = clampBars(marker.animOffset / double(kMarkerSettle));
+        const double t = Clamp01(marker.animOffset / double(kMarkerSettle));
         double y = yb + 52.0;
-        int param = kBarsOpaque;
-        int colour = kBarsWhite;
+        int param = kOpaque;
+        int colour = kWhite;
         if (marker.state == kMarkerShown) {
-            y = yb + 20.0 + 32.0 * easeOutBars(t);
+            y = yb + 20.0 + 32.0 * EaseOutQuad(t);
             param = static_cast<int>(255.0 * t);
         } else if (marker.state == kMarkerSpent) {
-            y = yb + 52.0 + 16.0 * easeOutBars(t);
+            y = yb + 52.0 + 16.0 * EaseOutQuad(t);
             param = static_cast<int>(255.0 * (1.0 - t));
             colour = kSpentMarkerColour;
         }
-        field->queueSprite(kBossMarkerFamily, marker.code, kBossBarPriority, 210.0 + 20.0 * k, y, 1.0, 1.0, 0.0, false,
-                           false, 0.5, 0.5, kBarsBlendAlpha, param, colour);
+        field->queueSprite({.family = kBossMarkerFamily, .id = marker.code, .priority = kBossBarPriority,
+                            .x = 210.0 + 20.0 * k, .y = y, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBarsBlendAlpha, .blendParam = param, .color = colour});
         if (marker.animOffset < kMarkerCounterEnd) ++marker.animOffset;
         if (marker.animOffset > kMarkerSettle) {
             if (marker.state == kMarkerShown) {
@@ -114,31 +111,34 @@ void drawBossMarkers(GameControl& g, DrawField* field, double yb) {
 void drawBossBar(GameControl& g, DrawField* field) {
     stepBossBarSlide(g);
     if (g.bossBarSlide <= 0) return;
-    const double yb = 135.0 * easeOutBars(clampBars(g.bossBarSlide / double(kSlideFrames))) - 50.0;
+    const double yb = 135.0 * EaseOutQuad(Clamp01(g.bossBarSlide / double(kSlideFrames))) - 50.0;
     if (g.bossHpShown < g.bossPrevHpShown) {
         // A boss that lost HP this turn shakes the whole group.
-        const double a = 7.0 - 7.0 * clampBars(g.framesSinceTurn / 24.0);
+        const double a = 7.0 - 7.0 * Clamp01(g.framesSinceTurn / 24.0);
         RNG_dxlib& rng = RNG_dxlib::GetInstance();
         const double r1 = rng.Float01();
         const double r2 = rng.Float01();
         field->setOffset(-a + 2.0 * a * r1, -a + 2.0 * a * r2);
     }
-    field->queueSprite(kBossBarCap, 0, kBossBarPriority, 194.0, yb, 1.0, 1.0, 0.0, false, false, 0.0, 0.5,
-                       kBarsBlendPlain, kBarsOpaque, kBarsWhite);
-    field->queueSprite(kBossBarFrame, 0, kBossBarPriority, kBossBarLeft, yb, kBossBarWidth, 1.0, 0.0, false, false,
-                       0.0, 0.5, kBarsBlendPlain, kBarsOpaque, kBarsWhite);
+    field->queueSprite({.family = kBossBarCap, .priority = kBossBarPriority, .x = 194.0, .y = yb,
+                        .originY = 0.5, .blendMode = kBarsBlendPlain, .blendParam = kOpaque,
+                        .color = kWhite});
+    field->queueSprite({.family = kBossBarFrame, .priority = kBossBarPriority, .x = kBossBarLeft, .y = yb,
+                        .scaleX = kBossBarWidth, .originY = 0.5, .blendMode = kBarsBlendPlain,
+                        .blendParam = kOpaque, .color = kWhite});
     // The bar's shapes go over the frame, at the group's priority.
     Primitive& prim = Primitive::GetInstance();
     prim.PushPriority(kBossBarPriority);
     drawHPBar(kBossBarLeft, static_cast<int>(yb), kHpBarAnchorLeft, g.framesSinceTurn, kBossBarHeight, g.bossHpShown,
               g.bossPrevHpShown, g.bossMaxHpShown, 0xFFFF00, 0xFF0000, 0x00FF00, 0xFFFFFF, kBossBarWidth, 2, 2, 3, true);
     prim.PopPriority();
-    field->queueSprite(kBossBarCap, 0, kBossBarPriority, 1080.0, yb, 1.0, 1.0, 0.0, true, false, 0.0, 0.5,
-                       kBarsBlendPlain, kBarsOpaque, kBarsWhite);
-    field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 0, 210.0, yb + 28.0, 3.0, 3.0, 0.0, false, false,
-                       0.5, 0.5, kBarsBlendAlpha, kBarsOpaque, kBarsBlack);
-    field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 0, 208.0, yb + 26.0, 3.0, 3.0, 0.0, false, false,
-                       0.5, 0.5, kBarsBlendPlain, kBarsOpaque, kBarsWhite);
+    field->queueSprite({.family = kBossBarCap, .priority = kBossBarPriority, .x = 1080.0, .y = yb,
+                        .mirror = true, .originY = 0.5, .blendMode = kBarsBlendPlain, .blendParam = kOpaque,
+                        .color = kWhite});
+    field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 210.0, yb + 28.0, 3.0, 3.0, 0.0, 0.5, 0.5,
+                       kBarsBlendAlpha, kOpaque, kBlack);
+    field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 208.0, yb + 26.0, 3.0, 3.0, 0.0, 0.5, 0.5,
+                       kBarsBlendPlain, kOpaque, kWhite);
     drawBossMarkers(g, field, yb);
     field->setOffset(0.0, 0.0);
 }
@@ -146,23 +146,29 @@ void drawBossBar(GameControl& g, DrawField* field) {
 // The stage's progress: the beat against the turn limit, the character's
 // icon and pin travelling along a 1000-pixel bar.
 void drawProgressBar(GameControl& g, DrawField* field) {
-    kit::SetDrawBlendMode(kBarsBlendPlain, kBarsOpaque);
+    kit::SetDrawBlendMode(kBarsBlendPlain, kOpaque);
     if (g.stage < 1 || g.stage > 10) return;
     const double cx = kScreenCentreX;
-    const int slid = static_cast<int>(85.0 - 135.0 * easeOutBars(clampBars(g.bossBarSlide / double(kSlideFrames))));
-    const int yp = static_cast<int>(slid + 160.0 * easeOutBars(clampBars((g.displayLevel[3] - 0.275) / 0.3)) - 160.0);
+    const int slid =
+        static_cast<int>(85.0 - 135.0 * EaseOutQuad(Clamp01(g.bossBarSlide / double(kSlideFrames))));
+    const int yp =
+        static_cast<int>(slid + 160.0 * EaseOutQuad(Clamp01((g.displayLevel[3] - 0.275) / 0.3)) - 160.0);
     kit::SetDrawBright(255, 255, 255);
     Primitive& prim = Primitive::GetInstance();
-    prim.QueueBox(static_cast<int>(cx - 500), yp - 3, static_cast<int>(cx + 500), yp + 3, kBarsWhite, true);
-    prim.QueueBox(static_cast<int>(cx - 499), yp - 2, static_cast<int>(cx + 499), yp + 2, kBarsBlack, true);
-    const double t = g.turnLimit == 0 ? 0.5 : clampBars(double(g.beatClock.beat) / g.turnLimit);
+    prim.QueueBox(static_cast<int>(cx - 500), yp - 3, static_cast<int>(cx + 500), yp + 3, kWhite, true);
+    prim.QueueBox(static_cast<int>(cx - 499), yp - 2, static_cast<int>(cx + 499), yp + 2, kBlack, true);
+    const double t = g.turnLimit == 0 ? 0.5 : Clamp01(double(g.beatClock.beat) / g.turnLimit);
     const int x = static_cast<int>(cx - 500.0 + 1000.0 * t);
     const int type = g.characterType;
     if (type < kCharacterFirst || type > kCharacterIce) return;
-    field->queueSprite(kProgressIcons[type], 0, kProgressPriority, x, yp - 42, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                       kBarsBlendPlain, kBarsOpaque, kBarsWhite);
-    field->queueSprite(kProgressPin, type, kProgressPriority, x, yp - 10, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                       kBarsBlendPlain, kBarsOpaque, kBarsWhite);
+    field->queueSprite({.family = kProgressIcons[type], .priority = kProgressPriority,
+                        .x = static_cast<double>(x), .y = static_cast<double>(yp - 42), .originX = 0.5,
+                        .originY = 0.5, .blendMode = kBarsBlendPlain, .blendParam = kOpaque,
+                        .color = kWhite});
+    field->queueSprite({.family = kProgressPin, .id = static_cast<uint64_t>(type),
+                        .priority = kProgressPriority, .x = static_cast<double>(x),
+                        .y = static_cast<double>(yp - 10), .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBarsBlendPlain, .blendParam = kOpaque, .color = kWhite});
 }
 
 // From a chain of 11 the counter slides in from the left, outlined in black.
@@ -175,22 +181,22 @@ void drawChainCounter(GameControl& g, DrawField* field) {
         g.chainShown = 0;
         g.chainSlide = std::max(g.chainSlide - 1, 0);
     }
-    const double sigma = smoothBars(clampBars(g.bossBarSlide / double(kSlideFrames)));
+    const double sigma = smoothBars(Clamp01(g.bossBarSlide / double(kSlideFrames)));
     const double h = 4.0 - sigma;
-    const int x =
-        static_cast<int>(static_cast<int>(260.0 * easeOutBars(clampBars(g.chainSlide / double(kSlideFrames))) - 200.0) -
-                         25.0 * sigma);
+    const int x = static_cast<int>(
+        static_cast<int>(260.0 * EaseOutQuad(Clamp01(g.chainSlide / double(kSlideFrames))) - 200.0) -
+        25.0 * sigma);
     const int y = static_cast<int>(120.0 - 15.0 * sigma);
     char text[16];
     std::snprintf(text, sizeof text, "%3d", g.chainShownValue);
     auto queue = [&](double px, double py, int colour) {
-        field->queueString(kHudFont, 0, text, kChainPriority, 0, px, py, 2.0 * h, 2.0 * h, 0.0, false, false, 0.0,
-                           1.0, kBarsBlendAlpha, kBarsOpaque, colour);
-        field->queueString(kHudFont, 0, "Chain!", kChainPriority, 0, px + 25.0 * h, py, h, h, 0.0, false, false, 0.0,
-                           1.0, kBarsBlendAlpha, kBarsOpaque, colour);
+        field->queueString(kHudFont, 0, text, kChainPriority, px, py, 2.0 * h, 2.0 * h, 0.0, 0.0, 1.0,
+                           kBarsBlendAlpha, kOpaque, colour);
+        field->queueString(kHudFont, 0, "Chain!", kChainPriority, px + 25.0 * h, py, h, h, 0.0, 0.0, 1.0,
+                           kBarsBlendAlpha, kOpaque, colour);
     };
     for (int a = -1; a <= 1; ++a)
         for (int b = -1; b <= 1; ++b)
-            if (a != 0 || b != 0) queue(x + 2 * a, y + 2 * b, kBarsBlack);
-    queue(x, y, kBarsWhite);
+            if (a != 0 || b != 0) queue(x + 2 * a, y + 2 * b, kBlack);
+    queue(x, y, kWhite);
 }

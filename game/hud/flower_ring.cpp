@@ -6,6 +6,7 @@
 
 #include "engine/core/easing.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/string_code.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_helpers.h"
@@ -25,12 +26,10 @@ constexpr StringCode kQueueGlyphsShade = StrCode("hud-queue-glyphs-shade");
 constexpr StringCode kQueueFont = StrCode("system-text-small-edge");
 constexpr StringCode kNoLevelText = StrCode("flowerqueue-none");
 
-constexpr int kWhite = 0xffffff;
 constexpr int kUnlit = 0x303030;
 constexpr int kCycleTextColour = 0xff6622;
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendPlain = 17;
-constexpr int kOpaque = 255;
 constexpr int kTrailParam = 40;
 constexpr int kTrailSteps = 5;
 
@@ -252,10 +251,10 @@ void drawCycleText(int cycle, double scale, DrawField* field, double x, double y
     const double ty = y + 50.0 * scale;
     for (int i = -2; i <= 2; i += 2)
         for (int j = -2; j <= 2; j += 2)
-            field->queueString(hud::kGlyphs, 0, text, kPriority, 0, tx + i, ty + j, kTextScale, kTextScale, 0.0,
-                               false, false, 0.0, 1.0, kBlendAlpha, kOpaque, kWhite);
-    field->queueString(hud::kGlyphs, 0, text, kPriority, 0, tx, ty, kTextScale, kTextScale, 0.0, false, false, 0.0,
-                       1.0, kBlendAlpha, kOpaque, kCycleTextColour);
+            field->queueString(hud::kGlyphs, 0, text, kPriority, tx + i, ty + j, kTextScale, kTextScale, 0.0,
+                               0.0, 1.0, kBlendAlpha, kOpaque, kWhite);
+    field->queueString(hud::kGlyphs, 0, text, kPriority, tx, ty, kTextScale, kTextScale, 0.0, 0.0, 1.0,
+                       kBlendAlpha, kOpaque, kCycleTextColour);
 }
 
 // The level's icon (the table's own below the first level), swelling and
@@ -267,8 +266,9 @@ void drawLevelIcon(FlowerRingState& state, const FlowerTable& table, int level, 
     const double wobble = std::cos((900.0 * t + 900.0 * t * t) * std::numbers::pi / 180.0);
     const double iconScale = 2.0 * scale * (1.0 + (1.0 - t) * wobble);
     const StringCode icon = level >= 0 ? table.levels()[static_cast<size_t>(level)].icon : table.code;
-    field->queueSprite(hud::kItemIcons, icon, priority, x, y, iconScale, iconScale, 0.0, false, false, 0.5, 0.5,
-                       kBlendAlpha, kOpaque, kWhite);
+    field->queueSprite({.family = hud::kItemIcons, .id = icon, .priority = priority, .x = x, .y = y,
+                        .scaleX = iconScale, .scaleY = iconScale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendAlpha, .blendParam = kOpaque, .color = kWhite});
     state.levelShown = level;
 }
 
@@ -291,10 +291,10 @@ void drawQueueLabel(DrawField* field, const QueueLine& line, double x, double y)
     constexpr int kSpacing = -2;
     // White with the job's alternate-image flag.
     constexpr int kLabelColour = kWhite | kDrawFlagAlternateImage;
-    field->queueString(kQueueGlyphs, kSpacing, line.label, kPriority, 0, x + line.labelDx, y + line.labelDy, 1.0, 1.0,
-                       0.0, false, false, 0.5, 0.5, kBlendPlain, kOpaque, kLabelColour);
-    field->queueString(kQueueGlyphsShade, kSpacing, line.label, kPriority, 0, x + line.labelDx, y + line.labelDy, 1.0,
-                       1.0, 0.0, false, false, 0.5, 0.5, kBlendPlain, kOpaque, 0x000000);
+    field->queueString(kQueueGlyphs, kSpacing, line.label, kPriority, x + line.labelDx, y + line.labelDy, 1.0,
+                       1.0, 0.0, 0.5, 0.5, kBlendPlain, kOpaque, kLabelColour);
+    field->queueString(kQueueGlyphsShade, kSpacing, line.label, kPriority, x + line.labelDx, y + line.labelDy,
+                       1.0, 1.0, 0.0, 0.5, 0.5, kBlendPlain, kOpaque, 0x000000);
 }
 
 void drawQueueName(DrawField* field, const QueueLine& line, StringCode textCode, double x, double y) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/text_helpers.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
@@ -12,15 +13,12 @@
 
 namespace {
 
-constexpr int kWhite = 0xffffff;
-constexpr int kBlack = 0x000000;
 constexpr int kGrey = 0x999999;
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendAdd = 2;
 constexpr int kBlendSubtract = 3;
 constexpr int kBlendGaugeBacking = 19;
 constexpr int kBlendGauge = 18;
-constexpr int kOpaque = 255;
 constexpr int kPanelPriority = 8;
 constexpr int kTagPriority = 9;
 
@@ -48,8 +46,6 @@ constexpr StringCode kActiveItems[] = {
     kContractItem,      StrCode("orsoline"),  // the doll
 };
 
-double clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
-
 // Where the panel stands: the flower character's sits 50 px left and 10 px
 // lower, without the label.
 struct ItemPlace {
@@ -70,8 +66,9 @@ ItemPlace placeOf(const StatusPanelLayout& layout, const Entity& player) {
 
 void queueCentred(DrawField* field, StringCode family, uint64_t id, int priority, double x, double y, double scale,
                   int blendMode, int blendParam, int colour) {
-    field->queueSprite(family, id, priority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, blendMode, blendParam,
-                       colour);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
+                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = blendMode,
+                        .blendParam = blendParam, .color = colour});
 }
 
 // A light and a dark spot circling the icon once every 360 frames.
@@ -98,7 +95,7 @@ void queueOutlinedTexts(DrawField* field, const char* word, double wordX, double
 
 // The share of the cooldown already run out, in percent.
 double cooldownPercent(int counter, int length) {
-    const double ratio = length == 0 ? 0.5 : clamp01(static_cast<double>(counter) / length);
+    const double ratio = length == 0 ? 0.5 : Clamp01(static_cast<double>(counter) / length);
     return 100.0 - 100.0 * ratio;
 }
 
@@ -138,7 +135,7 @@ void drawUses(DrawField* field, const ItemPlace& p, const HeldItem& item) {
 // The ready mark hops 3 px up and back within the first 5 frames of a turn.
 double readyBob(int c) {
     if (c < 2.5) return -3.0 * hudEaseOut(c / 2.5);
-    const double v = clamp01((c - 2.5) / 2.5);
+    const double v = Clamp01((c - 2.5) / 2.5);
     return -3.0 + 3.0 * v * v;
 }
 
@@ -207,7 +204,7 @@ void GameControl::drawHeldItemPanel(DrawField* field, const StatusPanelLayout& l
     if (item.code == 0) heldItemShownFrames = kSettledFrames;
     const int n = ++heldItemShownFrames;
     heldItemShown = shown;
-    const double t = clamp01(n / kBounceFrames);
+    const double t = Clamp01(n / kBounceFrames);
     const double wobble = std::cos((900.0 * t + 900.0 * t * t) * std::numbers::pi / 180.0);
     const double iconScale = 2.0 * layout.s * (1.0 + (1.0 - t) * wobble);
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/cheat_menu.h"
 #include "engine/core/easing.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/core/settings.h"
 #include "engine/media/draw_field.h"
@@ -20,12 +21,8 @@ namespace {
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendAdd = 2;
 constexpr int kBlendSubtract = 3;
-constexpr int kOpaque = 255;
 constexpr int kBevelStrength = 32;
 constexpr int kBevelBands = 3;
-
-constexpr int kBlack = 0x000000;
-constexpr int kWhite = 0xffffff;
 
 // A drop shakes the bar by up to this many pixels, less each frame, until
 // kShakeFrames.
@@ -43,9 +40,6 @@ constexpr double kMarkerSlideFrames = 10.0;
 // The unguarded fill comes back from the loss colour over these frames.
 constexpr double kGuardLossFadeFrom = 8.0;
 constexpr double kGuardLossFadeTo = 16.0;
-
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-double easeOutUnit(double t) { return (2.0 - t) * t; }
 
 // ---- the display settings ----
 
@@ -134,15 +128,17 @@ void queueBarBox(int x1, int y1, int x2, int y2, int colour, int blendMode, int 
         return;
     }
     if (shapes.boundField == nullptr) return;
-    shapes.boundField->queueSprite(GraphCtrl::family_PlainBox, 0, shapes.CurrentPriority(), x1, y1,
-                                   (x2 - x1) / 2.0, (y2 - y1) / 2.0, 0.0, false, false, 0.0, 0.0, blendMode,
-                                   blendParam, colour);
+    shapes.boundField->queueSprite({.family = GraphCtrl::family_PlainBox,
+                                    .priority = shapes.CurrentPriority(), .x = static_cast<double>(x1),
+                                    .y = static_cast<double>(y1), .scaleX = (x2 - x1) / 2.0,
+                                    .scaleY = (y2 - y1) / 2.0, .blendMode = blendMode,
+                                    .blendParam = blendParam, .color = colour});
 }
 
 // The shake of a drop: 7 px on its first frame, none from frame 24; each
 // coordinate takes its own draw of the global generator.
 void shakePoint(int& x, int& y, int framesSinceChange) {
-    const double a = kShakeAmplitude - kShakeAmplitude * clamp01(framesSinceChange / kShakeFrames);
+    const double a = kShakeAmplitude - kShakeAmplitude * Clamp01(framesSinceChange / kShakeFrames);
     RNG_dxlib& rng = RNG_dxlib::GetInstance();
     const double r1 = rng.Float01();
     const double r2 = rng.Float01();
@@ -158,7 +154,7 @@ int anchoredLeft(int x, int anchor, int width) {
 
 double fillRatio(int value, int maximum) {
     if (maximum == 0) return 0.5;
-    return clamp01(static_cast<double>(value) / maximum);
+    return Clamp01(static_cast<double>(value) / maximum);
 }
 
 // The light top and dark bottom of the filled part, the reverse on the
@@ -181,7 +177,7 @@ void queueBevel(int x, int currentEnd, int right, int top, int bottom, int step)
 int markerPlace(int i, int n, int centre, int step) {
     const int left = static_cast<int>(centre - static_cast<double>(n - 1) * step);
     const int right = static_cast<int>(centre + static_cast<double>(n - 1) * step);
-    const double t = (n - 1 == 0) ? 0.5 : clamp01(static_cast<double>(i) / (n - 1));
+    const double t = (n - 1 == 0) ? 0.5 : Clamp01(static_cast<double>(i) / (n - 1));
     return static_cast<int>(left + (right - left) * t);
 }
 
@@ -203,8 +199,8 @@ void queueMarkers(const MarkerRow& row) {
     const int step = row.radius + 3;
     const int now = std::min(row.guardCount, kMaxGuardMarkers);
     const int before = std::min(row.previousGuardCount, kMaxGuardMarkers);
-    const double u = clamp01(row.framesSinceChange / kMarkerSlideFrames);
-    const double e = easeOutUnit(u);
+    const double u = Clamp01(row.framesSinceChange / kMarkerSlideFrames);
+    const double e = EaseOutQuad(u);
     for (int i = 0; i < kMaxGuardMarkers; ++i) {
         const int p = markerPlace(i, before, row.centreX, step);
         const int q = markerPlace(i, now, row.centreX, step);
@@ -260,8 +256,8 @@ void drawHPBar(int x, int y, int anchor, int framesSinceChange, int height, int 
     queueBarBox(x, top, right, bottom, backgroundColour, kBlendAlpha, kOpaque, false);
     queueBarBox(x, top, currentEnd, bottom, fillColour, kBlendAlpha, kOpaque, false);
 
-    const int bandAlpha =
-        static_cast<int>(kOpaque - kOpaque * clamp01((framesSinceChange - kBandHoldFrames) / kBandFadeFrames));
+    const int bandAlpha = static_cast<int>(
+        kOpaque - kOpaque * Clamp01((framesSinceChange - kBandHoldFrames) / kBandFadeFrames));
     if (current < previous) {
         queueBarBox(currentEnd, top, previousEnd, bottom, lossColour, kBlendAlpha, bandAlpha, true);
     } else if (current > previous) {
@@ -308,11 +304,10 @@ void drawEnemyHPBar(Entity* entity, double x, double y, int clearance, double le
     const ColourRow& colours = colourRow(SettingInt("hpbar-color"));
 
     const double m = row.minimumLengthFactor;
-    const double t = clamp01((entity->maxHp - kShortBarHp) / kLongBarSpan);
+    const double t = Clamp01((entity->maxHp - kShortBarHp) / kLongBarSpan);
     const double shortest = kLengthFloor * m;
-    const double length =
-        std::clamp((easeOutUnit(t) * (kLengthCeiling - shortest) + shortest) * lengthScale, kLengthFloor,
-                   kLengthCeiling);
+    const double length = std::clamp((EaseOutQuad(t) * (kLengthCeiling - shortest) + shortest) * lengthScale,
+                                     kLengthFloor, kLengthCeiling);
     const double h = row.thicknessFactor * thickness;
     const int height = static_cast<int>(std::max(kThinnestFactor, h) * kHeightUnit);
 

@@ -5,6 +5,7 @@
 #include "engine/core/cheat_menu.h"
 #include "engine/core/easing.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
 #include "engine/media/sound_info.h"
@@ -37,8 +38,6 @@ constexpr int kBarPriority = 25;
 constexpr int kAccidentalPriority = 26;
 constexpr int kNotePriority = 27;
 constexpr int kTitlePriority = 28;
-constexpr int kBannerWhite = 0xFFFFFF;
-constexpr int kBannerBlack = 0x000000;
 constexpr int kAccidentalWidth = 9;
 
 // The key signature of each musical key index (the music description's
@@ -96,10 +95,12 @@ void queueOutlined(DrawField* field, StringCode family, int priority, double x, 
                    int param) {
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
-            field->queueSprite(family, 0, priority, x + dx, y + dy, 1.0, 1.0, angle, false, false, 0.5, 0.5, blend,
-                               param, kBannerBlack);
-    field->queueSprite(family, 0, priority, x, y, 1.0, 1.0, angle, false, false, 0.5, 0.5, blend, param,
-                       kBannerWhite);
+            field->queueSprite({.family = family, .priority = priority, .x = x + dx, .y = y + dy,
+                                .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = blend,
+                                .blendParam = param, .color = kBlack});
+    field->queueSprite({.family = family, .priority = priority, .x = x, .y = y, .angle = angle,
+                        .originX = 0.5, .originY = 0.5, .blendMode = blend, .blendParam = param,
+                        .color = kWhite});
 }
 
 // The signature of a musical key index; an index outside the table (a
@@ -158,13 +159,14 @@ void drawNowPlayingBanner(Entity* spawner, DrawField* field, double yOffset) {
     queueOutlined(field, kBannerNote, kNotePriority, xB, yB, out(0.0, 60.0, T, 90.0, 360.0), kBannerBlendAlpha, alpha);
     const double barScale = out(0.0, 60.0, T, 0.0, (width + 80) / 5.0);
     for (int copy = 0; copy < 3; ++copy)
-        field->queueSprite(kBannerBar, 0, kBarPriority, xB, yB, barScale, 1.0, 0.0, false, false, 0.0, 0.5,
-                           kBannerBlendAlpha, alpha, kBannerWhite);
+        field->queueSprite({.family = kBannerBar, .priority = kBarPriority, .x = xB, .y = yB,
+                            .scaleX = barScale, .originY = 0.5, .blendMode = kBannerBlendAlpha,
+                            .blendParam = alpha, .color = kWhite});
 
     if (T >= kBannerTitleEnd) return;
     fonts.beginQueuedText();
     const int x = static_cast<int>(lin(0.0, 1.0, smooth(20.0, 60.0, T, 0.0, 1.0), 1280.0, xB + 50 + accidentalsWidth));
-    const int slot = fonts.drawText(kBannerFont, x, static_cast<int>(yB - 14), kBannerWhite, 0, title.c_str());
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kTitlePriority, 0, 255);
+    const int slot = fonts.drawText(kBannerFont, x, static_cast<int>(yB - 14), kWhite, 0, title.c_str());
+    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kTitlePriority, 255);
     fonts.endQueuedText();
 }

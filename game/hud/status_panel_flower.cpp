@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/profiler.h"
 #include "engine/core/text_helpers.h"
 #include "engine/media/draw_field.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-constexpr int kFlowerWhite = 0xffffff;
 constexpr int kFlowerBlendPlain = 17;
-constexpr int kFlowerOpaque = 255;
 constexpr StringCode kFlowerMarks = StrCode("hud-marks");
 
 // One face of the flower character by expression: its sprite, x, the drop
@@ -57,8 +56,9 @@ void drawBixieFace(DrawField* field, const StatusPanelLayout& layout, const Game
     const int y = static_cast<int>(statusFaceBaseY(layout) + statusFaceBounce(layout, game, beat));
     const FlowerFaceRow& face = flowerFaceOf(player);
     const double scale = face.scale * layout.s;
-    field->queueSprite(face.sprite, 0, kPriority, face.x, y + face.drop, scale, scale, 0.0, false, false, 0.5, 0.0,
-                       kFaceBlend, kFlowerOpaque, kFlowerWhite);
+    field->queueSprite({.family = face.sprite, .priority = kPriority, .x = face.x,
+                        .y = static_cast<double>(y + face.drop), .scaleX = scale, .scaleY = scale,
+                        .originX = 0.5, .blendMode = kFaceBlend, .blendParam = kOpaque, .color = kWhite});
 }
 
 // The charge-attack types as `hud-marks` ids, with their colour.
@@ -88,8 +88,9 @@ int chargeLevelOf(const Entity& player, int type) {
 
 void queueMark(DrawField* field, uint64_t id, double x, double y, double scale) {
     constexpr int kPriority = 10;
-    field->queueSprite(kFlowerMarks, id, kPriority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                       kFlowerBlendPlain, kFlowerOpaque, kFlowerWhite);
+    field->queueSprite({.family = kFlowerMarks, .id = id, .priority = kPriority, .x = x, .y = y,
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kFlowerBlendPlain, .blendParam = kOpaque, .color = kWhite});
 }
 
 // "+N" for the levels beyond the five pips, outlined in white.
@@ -98,7 +99,7 @@ void queueLevelsBeyond(DrawField* field, int level, double x, double y, double s
     FormatBuffer512(text, "%+d", level - kPipsShown);
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j)
-            if (i != 0 || j != 0) queueHudWord(field, text, 10, x + i, y + j, scale, kFlowerWhite);
+            if (i != 0 || j != 0) queueHudWord(field, text, 10, x + i, y + j, scale, kWhite);
     queueHudWord(field, text, 11, x, y, scale, colour);
 }
 
@@ -183,10 +184,12 @@ void drawFlowerPlace(DrawField* field, const StatusPanelLayout& layout, const Ga
     // A light and a dark spot circling the ring once every 360 frames.
     const double a = (game.ingameFrame % 360) * std::numbers::pi / 180.0;
     const double r = 8.0 * s;
-    field->queueSprite(StrCode("hud-disc"), 0, 8, itemX + r * std::cos(a), iconY + r * std::sin(a), s, s, 0.0, false,
-                       false, 0.5, 0.5, 2, 64, 0xcccccc);
-    field->queueSprite(StrCode("hud-disc"), 0, 8, itemX - r * std::cos(a), iconY - r * std::sin(a), s, s, 0.0, false,
-                       false, 0.5, 0.5, 3, 64, 0x2020ff);
+    field->queueSprite({.family = StrCode("hud-disc"), .priority = 8, .x = itemX + r * std::cos(a),
+                        .y = iconY + r * std::sin(a), .scaleX = s, .scaleY = s, .originX = 0.5,
+                        .originY = 0.5, .blendMode = 2, .blendParam = 64, .color = 0xcccccc});
+    field->queueSprite({.family = StrCode("hud-disc"), .priority = 8, .x = itemX - r * std::cos(a),
+                        .y = iconY - r * std::sin(a), .scaleX = s, .scaleY = s, .originX = 0.5,
+                        .originY = 0.5, .blendMode = 3, .blendParam = 64, .color = 0x2020ff});
 
     const FlowerTable& table = flowerTableForItem(player.heldItem.code);
     drawItemIconWithCount(table, player.chargeCounter, player.prevChargeCounter, layout.frames, 1.0, field, 8, itemX,

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/core/easing.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/profiler.h"
 #include "engine/core/text_helpers.h"
 #include "engine/media/draw_field.h"
@@ -18,12 +19,10 @@
 
 namespace {
 
-constexpr int kIceWhite = 0xffffff;
 constexpr int kIceBlendAlpha = 1;
 constexpr int kIceBlendAdd = 2;
 constexpr int kIceBlendSubtract = 3;
 constexpr int kIceBlendPlain = 17;
-constexpr int kIceOpaque = 255;
 constexpr int kGaugePriority = 8;
 constexpr int kGaugeTextPriority = 10;
 
@@ -62,8 +61,9 @@ void drawDorenaFace(DrawField* field, const StatusPanelLayout& layout, const Gam
     const int y = static_cast<int>(statusFaceBaseY(layout) + statusFaceBounce(layout, game, beat));
     const IceFaceRow& face = iceFaceOf(player);
     const double scale = 0.88 * layout.s;
-    field->queueSprite(face.sprite, 0, 8, 130.0, y, scale, scale, 0.0, face.mirror, false, 0.5, 0.0, kFaceBlend,
-                       kIceOpaque, kIceWhite);
+    field->queueSprite({.family = face.sprite, .priority = 8, .x = 130.0, .y = static_cast<double>(y),
+                        .scaleX = scale, .scaleY = scale, .mirror = face.mirror, .originX = 0.5,
+                        .blendMode = kFaceBlend, .blendParam = kOpaque, .color = kWhite});
 }
 
 // The ice layout's HP bar: 120 px right of the standard one, its own label
@@ -82,8 +82,9 @@ struct GaugeLine {
 
 void queueCentredSprite(DrawField* field, StringCode family, uint64_t id, int priority, double x, double y,
                         double scale, int blendMode, int blendParam, int colour) {
-    field->queueSprite(family, id, priority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, blendMode, blendParam,
-                       colour);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
+                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = blendMode,
+                        .blendParam = blendParam, .color = colour});
 }
 
 // A light and a dark spot circling (x, y) at `radius` once every 360
@@ -117,10 +118,10 @@ void queueGaugePercent(DrawField* field, const GaugeLine& line, double x, int n)
     }
     // The back layer in blue with the job's alternate-image flag.
     constexpr int kBackColour = 0x0000ff | kDrawFlagAlternateImage;
-    field->queueString(kGaugeGlyphsBack, -1, text, kGaugeTextPriority, 0, textX, line.gaugeY, 2.0, 2.0, 0.0, false,
-                       false, 0.5, 0.5, kIceBlendPlain, kIceOpaque, kBackColour);
-    field->queueString(kGaugeGlyphs, -1, text, kGaugeTextPriority, 0, textX, line.gaugeY, 2.0, 2.0, 0.0, false, false,
-                       0.5, 0.5, kIceBlendPlain, kIceOpaque, 0x99ffff);
+    field->queueString(kGaugeGlyphsBack, -1, text, kGaugeTextPriority, textX, line.gaugeY, 2.0, 2.0, 0.0, 0.5,
+                       0.5, kIceBlendPlain, kOpaque, kBackColour);
+    field->queueString(kGaugeGlyphs, -1, text, kGaugeTextPriority, textX, line.gaugeY, 2.0, 2.0, 0.0, 0.5,
+                       0.5, kIceBlendPlain, kOpaque, 0x99ffff);
 }
 
 // A circular gauge at (x, gaugeY): `sweep` percent of a turn from `start`
@@ -162,8 +163,8 @@ void drawChargeGauge(DrawField* field, const GaugeLine& line, const Entity& play
     const double v = iceChargeValue(&player);
     // Above 30 each turn starts half white and settles by frame 10.
     const double settle = std::clamp((line.frames + 10) / 20.0, 0.0, 1.0);
-    const int firstLap = v <= 30.0 ? 0x00aadd : LerpColor(kIceWhite, 0x00ccff, settle, 0.0, 1.0);
-    const int secondLap = LerpColor(kIceWhite, 0x0000ff, settle, 0.0, 1.0);
+    const int firstLap = v <= 30.0 ? 0x00aadd : LerpColor(kWhite, 0x00ccff, settle, 0.0, 1.0);
+    const int secondLap = LerpColor(kWhite, 0x0000ff, settle, 0.0, 1.0);
     constexpr int kFillParam = 220;
     queueArc(field, line, kIceRingSegmentEnd, kX, v, kFillStart, 0.9 * s, kFillParam, firstLap);
     if (v > 100.0) {
@@ -172,7 +173,7 @@ void drawChargeGauge(DrawField* field, const GaugeLine& line, const Entity& play
     }
     if (v > 200.0) {
         for (double k : {0.85, 0.9, 0.95})
-            queueArc(field, line, kIceRingSegmentEnd, kX, v - 200.0, kFillStart, k * s, kFillParam, kIceWhite);
+            queueArc(field, line, kIceRingSegmentEnd, kX, v - 200.0, kFillStart, k * s, kFillParam, kWhite);
     }
     queueGaugePercent(field, line, kX, static_cast<int>(v));
 }
@@ -190,16 +191,20 @@ void drawLevelGauge(DrawField* field, const GaugeLine& line, const Entity& playe
     queueCentredSprite(field, kIceDisc, 0, kGaugePriority, kX, line.gaugeY, 0.8 * s, kIceBlendPlain, 64, 0x00ffff);
     // The partial disc stands cut from the top: 100 % on reaching a level.
     const double percent = 100.0 - 100.0 * (lv - f);
-    field->queueGaugeSprite(kIceDisc, 0, kGaugePriority, kX, line.gaugeY, 100.0 - percent, 0.0, 0.0, 0.0, 0.8 * s,
-                            0.8 * s, 0.0, false, false, 0.5, 0.5, kIceBlendPlain, 120, 0x0000ff, 0);
+    field->queueGaugeSprite(kIceDisc, kGaugePriority, kX, line.gaugeY, 100.0 - percent, 0.0, 0.0, 0.0,
+                            0.8 * s, 0.8 * s, 0.0, 0.5, 0.5, 120, 0x0000ff);
     const uint64_t number = f >= 21.0 ? kTopNumber : static_cast<uint64_t>(std::max(0.0, f));
     const double scale = 0.66 * s;
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j)
-            field->queueSprite(kNumberSprites, number, kGaugeTextPriority, kX + 2 * i, line.gaugeY + 2 * j, scale,
-                               scale, 0.0, false, false, 0.5, 0.5, kIceBlendAlpha, kIceOpaque, kIceWhite);
-    field->queueSprite(kNumberSprites, number, kGaugeTextPriority, kX, line.gaugeY, scale, scale, 0.0, false, false,
-                       0.5, 0.5, kIceBlendAlpha, kIceOpaque, 0x0088cc);
+            field->queueSprite({.family = kNumberSprites, .id = number, .priority = kGaugeTextPriority,
+                                .x = kX + 2 * i, .y = static_cast<double>(line.gaugeY + 2 * j),
+                                .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                                .blendMode = kIceBlendAlpha, .blendParam = kOpaque, .color = kWhite});
+    field->queueSprite({.family = kNumberSprites, .id = number, .priority = kGaugeTextPriority, .x = kX,
+                        .y = static_cast<double>(line.gaugeY), .scaleX = scale, .scaleY = scale,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kIceBlendAlpha, .blendParam = kOpaque,
+                        .color = 0x0088cc});
 }
 
 // The graze gauge: a red ring that closes at 1,000 graze points.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/easing.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/core/text_helpers.h"
 #include "engine/media/draw_field.h"
@@ -17,10 +18,8 @@
 namespace {
 
 constexpr uint64_t kLanguage = GraphCtrl::id_CurrentLanguage;
-constexpr int kWhite = 0xffffff;
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendPlain = 17;
-constexpr int kOpaque = 255;
 constexpr int kNumberPriority = 10;
 constexpr int kDigitSpacing = -16;
 constexpr double kNumberOriginY = 0.4;
@@ -51,8 +50,6 @@ constexpr double kPulseHalfFrames = 15.0;
 constexpr int kNullityWidth = 150;
 constexpr int kNullityColour = 0x443366;
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-
 // The panel's bar goes to the panel's field (a preview draws on a field of
 // its own), whatever field Primitive is bound to; the binding is put back.
 class ShapesOnField {
@@ -81,8 +78,9 @@ bool blinks(double level) {
 void queuePlain(DrawField* field, StringCode family, uint64_t id, int priority, double x, double y, double scaleX,
                 double scaleY, double originX, double originY, int blendMode, int blendParam, int colour,
                 bool mirror = false) {
-    field->queueSprite(family, id, priority, x, y, scaleX, scaleY, 0.0, mirror, false, originX, originY, blendMode,
-                       blendParam, colour);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scaleX,
+                        .scaleY = scaleY, .mirror = mirror, .originX = originX, .originY = originY,
+                        .blendMode = blendMode, .blendParam = blendParam, .color = colour});
 }
 
 // The empty dark bar shown when the player has no HP to show.
@@ -95,8 +93,8 @@ void drawNullityBar(DrawField* field, const StatusPanelLayout& layout, double pa
     drawSegmentedHPBar(static_cast<int>(kBarX + dx), static_cast<int>(panelY), kHpBarAnchorLeft, layout.frames,
                        static_cast<int>(std::ceil(28.0 * layout.s)), 0, 0, 1, 0, 0, kNullityColour, kNullityColour,
                        kNullityColour, kNullityColour, kNullityColour, kNullityColour, kNullityWidth, 0, 0, 3, true);
-    field->queueString(hud::kGlyphs, 0, "N U L L I T Y", 16, 0, 470.0 + dx, panelY, 2.0, 2.0, 0.0, false, false, 0.5,
-                       0.5, kBlendPlain, kOpaque, kWhite);
+    field->queueString(hud::kGlyphs, 0, "N U L L I T Y", 16, 470.0 + dx, panelY, 2.0, 2.0, 0.0, 0.5, 0.5,
+                       kBlendPlain, kOpaque, kWhite);
     queuePlain(field, StrCode("hud-bar-gloss"), 0, 12, kBarX + dx, panelY, kNullityWidth, layout.s, 0.0, 0.5,
                kBlendPlain, kOpaque, kWhite);
 }
@@ -111,7 +109,7 @@ int hpBackground(const Entity& player, int frames) {
 // A loss shakes the frame and the bar together through the field's offset.
 void shakePanel(DrawField* field, const StatusPanelLayout& layout, const Entity& player) {
     if (player.hp >= player.prevHp) return;
-    const double a = 7.0 - 7.0 * clamp01(layout.frames / 24.0);
+    const double a = 7.0 - 7.0 * Clamp01(layout.frames / 24.0);
     RNG_dxlib& rng = RNG_dxlib::GetInstance();
     const double r1 = rng.Float01();
     const double r2 = rng.Float01();
@@ -122,7 +120,7 @@ void shakePanel(DrawField* field, const StatusPanelLayout& layout, const Entity&
 // apart, more spread between 453 and 537.
 double pipX(int i, int cost) {
     if (cost <= 4) return 453.0 + 28.0 * i;
-    return static_cast<int>(437.0 + 84.0 * clamp01(static_cast<double>(i) / (cost - 1)) + 16.0);
+    return static_cast<int>(437.0 + 84.0 * Clamp01(static_cast<double>(i) / (cost - 1)) + 16.0);
 }
 
 void queuePip(DrawField* field, StringCode pip, double x, double y, double scaleX, double scaleY, int param,
@@ -158,7 +156,7 @@ double attackPop(const StatusPanelLayout& layout, const Entity& player) {
 }  // namespace
 
 double hudEaseOut(double t) {
-    t = clamp01(t);
+    t = Clamp01(t);
     return (2.0 - t) * t;
 }
 
@@ -169,7 +167,7 @@ double StatusPanelLayout::pop(int frames) { return 1.0 - hudEaseOut(frames / kPo
 StatusPanelLayout statusPanelLayout(const GameControl& game, const Entity& player, double scale) {
     StatusPanelLayout layout{};
     layout.s = scale;
-    layout.sd = clamp01(scale);
+    layout.sd = Clamp01(scale);
     layout.level = game.displayLevel[3];
     layout.frames = game.framesSinceTurn;
     layout.barY = static_cast<int>(720.0 - 150.0 * layout.sd) - (player.characterKind == kCharacterFlower ? 20 : 0);
@@ -185,15 +183,15 @@ void queueHudLabel(DrawField* field, StringCode whiteFamily, StringCode tintFami
 
 void queueHudNumber(DrawField* field, const char* text, double x, double y, double scaleX, double scaleY,
                     double originX, int shade) {
-    field->queueString(hud::kDigits, kDigitSpacing, text, kNumberPriority, 0, x, y, scaleX, scaleY, 0.0, false,
-                       false, originX, kNumberOriginY, kBlendPlain, kOpaque, kWhite);
-    field->queueString(hud::kDigitsShade, kDigitSpacing, text, kNumberPriority, 0, x, y, scaleX, scaleY, 0.0, false,
-                       false, originX, kNumberOriginY, kBlendAlpha, kOpaque, shade);
+    field->queueString(hud::kDigits, kDigitSpacing, text, kNumberPriority, x, y, scaleX, scaleY, 0.0, originX,
+                       kNumberOriginY, kBlendPlain, kOpaque, kWhite);
+    field->queueString(hud::kDigitsShade, kDigitSpacing, text, kNumberPriority, x, y, scaleX, scaleY, 0.0,
+                       originX, kNumberOriginY, kBlendAlpha, kOpaque, shade);
 }
 
 void queueHudWord(DrawField* field, const char* text, int priority, double x, double y, double scale, int colour) {
-    field->queueString(hud::kGlyphs, 0, text, priority, 0, x, y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                       kBlendPlain, kOpaque, colour);
+    field->queueString(hud::kGlyphs, 0, text, priority, x, y, scale, scale, 0.0, 0.5, 0.5, kBlendPlain,
+                       kOpaque, colour);
 }
 
 void drawStatusTitleLogo(DrawField* field, const StatusPanelLayout& layout) {
@@ -279,10 +277,10 @@ void queueBonusBadge(DrawField* field, const StatusPanelLayout& layout, const Bo
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j)
             if (i != 0 || j != 0)
-                field->queueString(hud::kGlyphs, 0, text, outlinePriority, 0, place.textX + i, place.textY + j,
-                                   kTextScale, kTextScale, 0.0, false, false, 0.5, 0.5, kBlendPlain, kOpaque, kWhite);
-    field->queueString(hud::kGlyphs, 0, text, centrePriority, 0, place.textX, place.textY, kTextScale, kTextScale, 0.0,
-                       false, false, 0.5, 0.5, kBlendPlain, kOpaque,
+                field->queueString(hud::kGlyphs, 0, text, outlinePriority, place.textX + i, place.textY + j,
+                                   kTextScale, kTextScale, 0.0, 0.5, 0.5, kBlendPlain, kOpaque, kWhite);
+    field->queueString(hud::kGlyphs, 0, text, centrePriority, place.textX, place.textY, kTextScale,
+                       kTextScale, 0.0, 0.5, 0.5, kBlendPlain, kOpaque,
                        LerpColor(0xff9900, 0xff2200, layout.frames, 0.0, 10.0));
 }
 
@@ -367,7 +365,7 @@ double statusFaceBounce(const StatusPanelLayout& layout, const GameControl& game
     const int c = layout.frames;
     if (c < 5) return -h * hudEaseOut(c / 5.0);
     if (c < 10) {
-        const double v = clamp01((c - 6) / 4.0);
+        const double v = Clamp01((c - 6) / 4.0);
         return -h * (1.0 - v * v);
     }
     return 0.0;

@@ -49,8 +49,9 @@ void drawVelnaFace(DrawField* field, const StatusPanelLayout& layout, const Game
     const int y = static_cast<int>(statusFaceBaseY(layout) + statusFaceBounce(layout, game, beat));
     const FaceRow& face = faceOf(player);
     const double scale = face.scale * layout.s;
-    field->queueSprite(face.sprite, 0, kFacePriority, face.x, y + face.drop, scale, scale, 0.0, false, false, 0.5,
-                       0.0, kFaceBlend, 255, 0xffffff);
+    field->queueSprite({.family = face.sprite, .priority = kFacePriority, .x = face.x,
+                        .y = static_cast<double>(y + face.drop), .scaleX = scale, .scaleY = scale,
+                        .originX = 0.5, .blendMode = kFaceBlend});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/core/compiled_text.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
@@ -59,8 +60,6 @@ constexpr int kArrowLimit = 100;
 constexpr int kLoopLimit = 100;  // every cursor search gives up after this many rounds
 constexpr double kPageHeight = 400.0;
 constexpr int kBlendSprite = 17;
-constexpr int kWhite = 0xFFFFFF;
-constexpr int kBlack = 0x000000;
 constexpr int kSilhouetteFlag = 0x1000000;  // the sprite renderer's fill-with-colour bit
 
 // Heading positions of the three kinds of page.
@@ -298,12 +297,16 @@ bool recordCellShown(int scenario, int stage) {
 
 void queueMedal(DrawField* field, int grade, int priority, double x, double y, double scale, double alpha,
                 const MedalLook& look) {
-    field->queueSprite(kMedalFamily, grade - 1, priority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                       kBlendSprite, static_cast<int>(alpha), look.colour);
+    field->queueSprite({.family = kMedalFamily, .id = static_cast<uint64_t>(grade - 1), .priority = priority,
+                        .x = x, .y = y, .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendSprite, .blendParam = static_cast<int>(alpha),
+                        .color = look.colour});
     if (look.elsewhereCopy) {
-        field->queueSprite(kMedalFamily, grade - 1, priority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                           kBlendSprite, static_cast<int>(alpha * kMedalCopyAlpha),
-                           kMedalElsewhere[grade - 1] | kSilhouetteFlag);
+        field->queueSprite({.family = kMedalFamily, .id = static_cast<uint64_t>(grade - 1),
+                            .priority = priority, .x = x, .y = y, .scaleX = scale, .scaleY = scale,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
+                            .blendParam = static_cast<int>(alpha * kMedalCopyAlpha),
+                            .color = kMedalElsewhere[grade - 1] | kSilhouetteFlag});
     }
 }
 }  // namespace
@@ -313,9 +316,10 @@ void drawRecordCell(DrawField* field, uint64_t portraitFamily, uint64_t portrait
     const AchievementsPageState& s = pageState();
     const double shownAlpha = std::clamp(alpha * s.fade.Get() / kFadeFrames, 0.0, 255.0);
     const bool shown = recordCellShown(scenario, stage);
-    field->queueSprite(shown ? portraitFamily : UnlockIconFamily, shown ? portraitId : kLockedIconId, 16, x,
-                       y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5, kBlendSprite, static_cast<int>(shownAlpha),
-                       kWhite);
+    field->queueSprite({.family = shown ? portraitFamily : UnlockIconFamily,
+                        .id = shown ? portraitId : kLockedIconId, .priority = 16, .x = x, .y = y,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
+                        .blendParam = static_cast<int>(shownAlpha), .color = kWhite});
     const bool bossRush = sections == 0;
     for (int u = 1; u <= sections + 1; ++u) {
         const int section = u == sections + 1 ? kWholeFightSection : u;
@@ -505,9 +509,10 @@ void drawHeadings(const AchievementsPageState& s, DrawField* field) {
         {kRecordsHeading, 1920, 1920, 640},
     };
     for (const auto& h : headings) {
-        field->queueSprite(h.family, kLanguageSpriteId, kHeadingPriority,
-                           headingX(s.headingPosition, h.x0, h.x7, h.x14), y, 0.5, 0.5, 0.0, false, false,
-                           0.5, 0.5, kBlendSprite, 255, kWhite);
+        field->queueSprite({.family = h.family, .id = kLanguageSpriteId, .priority = kHeadingPriority,
+                            .x = headingX(s.headingPosition, h.x0, h.x7, h.x14), .y = y, .scaleX = 0.5,
+                            .scaleY = 0.5, .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
+                            .color = kWhite});
     }
 }
 
@@ -537,10 +542,12 @@ void drawAchievementIcons(const AchievementsPageState& s, DrawField* field, int 
         }
         const uint64_t family =
             PrependStrCode(e.unlocked ? "achievement-icons." : "achievement-icons.locked.", e.id);
-        field->queueSprite(family, kLanguageSpriteId, priority, x, y, scale, scale, 0.0, false, false, 0.5,
-                           0.5, kBlendSprite,
-                           static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0, alpha, true, true)),
-                           kWhite);
+        field->queueSprite({.family = family, .id = kLanguageSpriteId, .priority = priority, .x = x, .y = y,
+                            .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendSprite,
+                            .blendParam =
+                                static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0, alpha, true, true)),
+                            .color = kWhite});
     }
 }
 
@@ -569,9 +576,12 @@ void drawUnlockIcons(const AchievementsPageState& s, DrawField* field, int selec
             id = kLockedIconId;
             colour = 0x666666;
         }
-        field->queueSprite(
-            UnlockIconFamily, id, priority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, kBlendSprite,
-            static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0, alpha, true, true)), colour);
+        field->queueSprite({.family = UnlockIconFamily, .id = id, .priority = priority, .x = x, .y = y,
+                            .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendSprite,
+                            .blendParam =
+                                static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0, alpha, true, true)),
+                            .color = colour});
     }
 }
 
@@ -588,10 +598,12 @@ void drawRecordsPage(const AchievementsPageState& s, DrawField* field) {
     drawTriangleMarker(0.0, 810.0, top + 200.0, 15.0);
     kit::SetDrawBlendMode(kBlendSprite, 255);
     primitives.PopPriority();
-    field->queueSprite(kDifficultyImages[s.recordsDifficulty], kLanguageSpriteId, 13, 640.0, top + 200.0, 0.2,
-                       0.2, 0.0, false, false, 0.5, 0.5, kBlendSprite,
-                       static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0.0, 0.8 * a, true, true)),
-                       kWhite);
+    field->queueSprite({.family = kDifficultyImages[s.recordsDifficulty], .id = kLanguageSpriteId,
+                        .priority = 13, .x = 640.0, .y = top + 200.0, .scaleX = 0.2, .scaleY = 0.2,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
+                        .blendParam =
+                            static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0.0, 0.8 * a, true, true)),
+                        .color = kWhite});
     for (const RecordCell& c : kRecordCells) {
         drawRecordCell(field, c.portraitFamily, c.portraitId, c.x, top + c.y, a, c.scenario, c.stage,
                        c.sections, s.recordsDifficulty);
@@ -707,9 +719,11 @@ void drawAchievementTags(DrawField* field, const AchievementRecord& record, doub
         const auto text = record.codeProperties.find(kTagSlotKeys[k].text);
         if (text == record.codeProperties.end() || text->second == 0) continue;
         const double y = y0 + 40.0 + 25.0 * k;
-        field->queueSprite(kTagIconFamily, static_cast<uint64_t>(intProperty(record, kTagSlotKeys[k].index)),
-                           kTextPriority, kLineX, y, 1.0, 1.0, 0.0, false, false, 1.0, 0.0, kBlendSprite,
-                           static_cast<int>(alpha), kWhite);
+        field->queueSprite({.family = kTagIconFamily,
+                            .id = static_cast<uint64_t>(intProperty(record, kTagSlotKeys[k].index)),
+                            .priority = kTextPriority, .x = kLineX, .y = y, .originX = 1.0,
+                            .blendMode = kBlendSprite, .blendParam = static_cast<int>(alpha),
+                            .color = kWhite});
         drawBodyLine(field, text->second, y, intProperty(record, kTagSlotKeys[k].colour), alpha);
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/core/compiled_text.h"
 #include "engine/core/easing.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/draw_field.h"
@@ -29,13 +30,10 @@ constexpr uint64_t kFlowerPlainBox = StrCode("dot");  // the plain 2 x 2 box, id
 constexpr uint64_t kFlowerLevelIconFamily = 0xeba6c5930b19d5c7ull;
 constexpr uint64_t kFlowerLevelIconId = 1;
 constexpr int kFlowerBlend = 17;
-constexpr int kFlowerOpaque = 255;
 constexpr int kFlowerBarBlendParam = 48;
 constexpr int kFlowerPreviewPriority = 16;
 constexpr int kFlowerBarPriority = 15;
 constexpr int kFlowerLevelTextPriority = 21;
-constexpr int kFlowerBlack = 0x000000;
-constexpr int kFlowerWhite = 0xffffff;
 constexpr int kFlowerCurrentEdge = 0xffff00;
 constexpr double kFlowerGlyphScale = 2.0;
 constexpr double kFlowerHeadingY = 440.0;
@@ -52,8 +50,8 @@ constexpr int kFlowerWaitOnLevel = 80;
 constexpr int kFlowerWaitOnLast = 300;
 
 void queueFlowerGlyphs(DrawField* field, int spacing, const char* text, double x, double y) {
-    field->queueString(kFlowerPreviewGlyphs, spacing, text, kFlowerPreviewPriority, 0, x, y, kFlowerGlyphScale,
-                       kFlowerGlyphScale, 0.0, false, false, 0.0, 0.0, kFlowerBlend, kFlowerOpaque, kFlowerBlack);
+    field->queueString(kFlowerPreviewGlyphs, spacing, text, kFlowerPreviewPriority, x, y, kFlowerGlyphScale,
+                       kFlowerGlyphScale, 0.0, 0.0, 0.0, kFlowerBlend, kOpaque, kBlack);
 }
 
 void drawFlowerLevelText(DrawField* field, StringCode text, double x, double y, bool current) {
@@ -63,8 +61,8 @@ void drawFlowerLevelText(DrawField* field, StringCode text, double x, double y, 
     param.Init(StrCode("system-text-small-edge"), x, y);
     param.SetCompiledText(frame);
     param.SetAnchor(0.0, 0.5);
-    param.SetColor(kFlowerBlack, current ? kFlowerCurrentEdge : kFlowerWhite);
-    param.SetBlend(kFlowerBlend, kFlowerOpaque);
+    param.SetColor(kBlack, current ? kFlowerCurrentEdge : kWhite);
+    param.SetBlend(kFlowerBlend, kOpaque);
     FontControl::GetInstance().drawString(param, field, kFlowerLevelTextPriority);
 }
 
@@ -80,11 +78,15 @@ void drawFlowerLevelList(DrawField* field, const FlowerPanelState& f, const Flow
             const double h = current.onThreshold
                                  ? EaseLinear(f.previewTimer, 0.0, kFlowerBarGrowFrames, 0.0, kFlowerBarHeight, true, true)
                                  : kFlowerBarHeight;
-            field->queueSprite(kFlowerPlainBox, 0, kFlowerBarPriority, x - 100, y, kFlowerBarWidth, h, 0.0, false,
-                               false, 0.0, 0.5, kFlowerBlend, kFlowerBarBlendParam, kFlowerBlack);
+            field->queueSprite({.family = kFlowerPlainBox, .priority = kFlowerBarPriority, .x = x - 100,
+                                .y = y, .scaleX = kFlowerBarWidth, .scaleY = h, .originY = 0.5,
+                                .blendMode = kFlowerBlend, .blendParam = kFlowerBarBlendParam,
+                                .color = kBlack});
         }
-        field->queueSprite(kFlowerLevelIconFamily, kFlowerLevelIconId, kFlowerPreviewPriority, x - 80, y, 1.0, 1.0,
-                           0.0, false, false, 0.5, 0.5, kFlowerBlend, kFlowerOpaque, kFlowerWhite);
+        field->queueSprite({.family = kFlowerLevelIconFamily, .id = kFlowerLevelIconId,
+                            .priority = kFlowerPreviewPriority, .x = x - 80, .y = y, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kFlowerBlend, .blendParam = kOpaque,
+                            .color = kWhite});
         char threshold[16];
         std::snprintf(threshold, sizeof threshold, "x%d", static_cast<int>(levels[j].threshold));
         queueFlowerGlyphs(field, -2, threshold, x - 64, y + 2);

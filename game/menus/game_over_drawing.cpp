@@ -8,6 +8,7 @@
 #include "engine/core/app_class.h"
 #include "engine/core/easing.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/draw_field.h"
@@ -23,9 +24,6 @@ namespace {
 constexpr int kGameOverDrawPriority = 31;
 constexpr int kGameOverBlendUsual = 17;   // premultiplied alpha
 constexpr int kGameOverBlendLight = 18;   // premultiplied add: the beam
-constexpr int kGameOverOpaque = 255;
-constexpr int kGameOverWhite = 0xFFFFFF;
-constexpr int kGameOverBlack = 0x000000;
 constexpr int kGameOverLightColour = 0xFFFF88;
 constexpr int kGameOverLampLitFrom = 0x808080;
 constexpr int kGameOverBoostedFrame = 200;  // F once a help item changed the player
@@ -83,9 +81,9 @@ int lightValue(const GameOverView& v) {
 }
 
 int lightColour(int light) {
-    if (light >= 5) return LerpColor(kGameOverWhite, kGameOverLightColour, light, 16, 30);
-    const int dim = LerpColor(kGameOverBlack, kGameOverLightColour, 0.33, 0.0, 1.0);
-    const int bright = LerpColor(kGameOverBlack, kGameOverLightColour, 0.8, 0.0, 1.0);
+    if (light >= 5) return LerpColor(kWhite, kGameOverLightColour, light, 16, 30);
+    const int dim = LerpColor(kBlack, kGameOverLightColour, 0.33, 0.0, 1.0);
+    const int bright = LerpColor(kBlack, kGameOverLightColour, 0.8, 0.0, 1.0);
     return LerpColor(dim, bright, light, -4, 0);
 }
 
@@ -104,7 +102,9 @@ double menuOffset(const GameOverView& v) {
     return offset;
 }
 
-int fadeColour(const GameOverView& v, int to) { return LerpColor(kGameOverBlack, to, v.f, kGameOverMenuFrom, kGameOverMenuTo); }
+int fadeColour(const GameOverView& v, int to) {
+    return LerpColor(kBlack, to, v.f, kGameOverMenuFrom, kGameOverMenuTo);
+}
 
 // A system text in the description font; the arguments fill its markup.
 void queueSystemText(DrawField* field, StringCode code, double x, double y, int colour, double alpha,
@@ -115,30 +115,32 @@ void queueSystemText(DrawField* field, StringCode code, double x, double y, int 
     param.Init(kGameOverTextFont, x, y);
     param.SetCompiledText(text);
     param.SetAnchor(0.0, 0.5);
-    param.SetColor(colour, kGameOverBlack);
-    param.SetBlend(kGameOverBlendUsual, static_cast<int>(alpha * kGameOverOpaque));
+    param.SetColor(colour, kBlack);
+    param.SetBlend(kGameOverBlendUsual, static_cast<int>(alpha * kOpaque));
     FontControl::GetInstance().drawString(param, field, kGameOverDrawPriority, args);
 }
 
 void queueGlyphText(DrawField* field, const char* text, double x, double y, double scale, int colour, double alpha,
                     double originX = 0.0) {
-    field->queueString(kSpriteGlyphFont, 0, text, kGameOverDrawPriority, 0, x, y, scale, scale, 0.0, false, false,
-                       originX, 0.5, kGameOverBlendUsual, static_cast<int>(alpha * kGameOverOpaque), colour);
+    field->queueString(kSpriteGlyphFont, 0, text, kGameOverDrawPriority, x, y, scale, scale, 0.0, originX,
+                       0.5, kGameOverBlendUsual, static_cast<int>(alpha * kOpaque), colour);
 }
 
 void queueGameOverSprite(DrawField* field, StringCode family, StringCode id, double x, double y, double scale,
-                         double alpha, int colour = kGameOverWhite) {
-    field->queueSprite(family, id, kGameOverDrawPriority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                       kGameOverBlendUsual, static_cast<int>(std::clamp(alpha, 0.0, 1.0) * kGameOverOpaque),
-                       colour);
+                         double alpha, int colour = kWhite) {
+    field->queueSprite({.family = family, .id = id, .priority = kGameOverDrawPriority, .x = x, .y = y,
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kGameOverBlendUsual,
+                        .blendParam = static_cast<int>(std::clamp(alpha, 0.0, 1.0) * kOpaque),
+                        .color = colour});
 }
 
 void drawTitles(DrawField* field, const GameOverView& v) {
     const bool rush = bossRushView(v);
     const double titleY = EaseSmoothstep(v.f, kGameOverMenuFrom, kGameOverMenuTo, -60, rush ? 170 : 240, true, true);
     field->setShake(true, 2.0, 0.15);
-    field->queueString(kSpriteGlyphFont, 0, "Game Over", kGameOverDrawPriority, 0, 640, titleY + v.offset, 4.0, 4.0,
-                       0.0, false, false, 0.5, 0.5, kGameOverBlendUsual, kGameOverOpaque, kGameOverWhite);
+    field->queueString(kSpriteGlyphFont, 0, "Game Over", kGameOverDrawPriority, 640, titleY + v.offset, 4.0,
+                       4.0, 0.0, 0.5, 0.5, kGameOverBlendUsual, kOpaque, kWhite);
     field->setShake(false, 2.0, 0.15);
     const double subY = EaseSmoothstep(v.f, kGameOverMenuFrom, kGameOverMenuTo, -60, rush ? 425 : 280, true, true);
     auto* text = static_cast<tt::textframe*>(
@@ -148,7 +150,7 @@ void drawTitles(DrawField* field, const GameOverView& v) {
         param.Init(kGameOverTextFont, 640, subY + v.offset);
         param.SetCompiledText(text);
         param.SetAnchor(0.5, 0.5);
-        param.SetColor(fadeColour(v, kGameOverWhite), kGameOverBlack);
+        param.SetColor(fadeColour(v, kWhite), kBlack);
         FontControl::GetInstance().drawString(param, field, kGameOverDrawPriority);
     }
     if (rush) drawTrainingResultPanel(field, 220, static_cast<int>(v.f), v.offset);
@@ -180,7 +182,7 @@ void drawMultiplier(DrawField* field, double x, double y, double multiplier) {
     if (multiplier <= 1.0) return;
     char text[32];
     std::snprintf(text, sizeof text, "+%d%%", static_cast<int>(std::lround((multiplier - 1.0) * 100)));
-    queueGlyphText(field, text, x + 1, y + 1, 2.0, kGameOverBlack, 1.0);
+    queueGlyphText(field, text, x + 1, y + 1, 2.0, kBlack, 1.0);
     queueGlyphText(field, text, x, y, 2.0, 0xFFFF00, 1.0);
 }
 
@@ -221,14 +223,14 @@ double drawSnapshotPanel(DrawField* field, const GameOverView& v, const Entity& 
     queueGameOverSprite(field, kGameOverAttackIconSprite, 0, x0 + 740 + w, y0, 1.0, 1.0);
     char level[16];
     std::snprintf(level, sizeof level, "%d", snapshot.attackLevel);
-    queueGlyphText(field, level, x0 + 765 + w, y0 + 2, 2.0, kGameOverWhite, 1.0);
+    queueGlyphText(field, level, x0 + 765 + w, y0 + 2, 2.0, kWhite, 1.0);
     drawMultiplier(field, x0 + 740 + w, y0 + 6, snapshot.attackMultiplier);
     if (itemMenu) drawPreviewMarks(field, snapshot, kind, x0, y0, w);
     if (v.flash > 0) {
         const double a = (v.flash / 100.0) * (v.flash / 100.0);
         shapes.PushPriority(kGameOverDrawPriority);
-        queueBoxSprite(x0 + 690, y0 + 1, x0 + 690 + w / 2 + 90, y0 + 12, kGameOverWhite, kGameOverBlendUsual,
-                       static_cast<int>(a * kGameOverOpaque));
+        queueBoxSprite(x0 + 690, y0 + 1, x0 + 690 + w / 2 + 90, y0 + 12, kWhite, kGameOverBlendUsual,
+                       static_cast<int>(a * kOpaque));
         shapes.PopPriority();
     }
     return 20 * s;
@@ -250,8 +252,8 @@ void drawGameOverRow(DrawField* field, const GameOverView& v, const GameOverRow&
         queueSystemText(field, kGameOverTextCountdown, 680, y, fadeColour(v, 0xFFBBBB), alpha,
                         {static_cast<int32_t>(row.hold - v.confirm)});
     } else if (underCursor) {
-        queueSystemText(field, kGameOverTextCursor, 640, y, fadeColour(v, kGameOverWhite), alpha);
-        queueSystemText(field, row.text, 680, y, fadeColour(v, kGameOverWhite), alpha);
+        queueSystemText(field, kGameOverTextCursor, 640, y, fadeColour(v, kWhite), alpha);
+        queueSystemText(field, row.text, 680, y, fadeColour(v, kWhite), alpha);
     } else {
         queueSystemText(field, row.text, 680, y, fadeColour(v, 0xBBBBBB), alpha);
         if (row.action == kGameOverUseItem && !g.helpItemMenuSeen)
@@ -319,15 +321,22 @@ void drawSlots(DrawField* field, const GameOverView& v) {
         queueGameOverSprite(field, kGameOverHelpIconSprite, slot.code, x, y, 1.0, a);
         if (i != v.itemCursor) continue;
         if (v.confirm > 0 && slot.kind != kHelpItemUsed) {
-            CircularJob ring{kGameOverRingSprite, kGameOverDrawPriority, kGameOverBlendUsual, kGameOverOpaque,
-                             kGameOverWhite, x, y, v.confirm / 44.0 * 100.0, -90.0};
+            CircularJob ring{kGameOverRingSprite,
+                             kGameOverDrawPriority,
+                             kGameOverBlendUsual,
+                             kOpaque,
+                             kWhite,
+                             x,
+                             y,
+                             v.confirm / 44.0 * 100.0,
+                             -90.0};
             ring.scaleX = ring.scaleY = 0.33;
             ring.originX = ring.originY = 0.5;
             field->place_circular(ring);
         }
         queueSystemText(field, PrependStrCode("HELPITEM_NAME_", slot.code), 700, 430, 0xFFFF66, alpha);
-        queueSystemText(field, kindText(slot.kind), 700, 460, kGameOverWhite, alpha);
-        if (v.confirm > 0) queueSystemText(field, kGameOverTextHoldHint, 700, 490, kGameOverWhite, alpha);
+        queueSystemText(field, kindText(slot.kind), 700, 460, kWhite, alpha);
+        if (v.confirm > 0) queueSystemText(field, kGameOverTextHoldHint, 700, 490, kWhite, alpha);
     }
 }
 }  // namespace
@@ -335,13 +344,13 @@ void drawSlots(DrawField* field, const GameOverView& v) {
 void drawGameOverLight(DrawField* field, const Entity& player, double x, double y) {
     const GameOverView v = viewOf(player);
     const int light = lightValue(v);
-    const int colour = light == 0 ? kGameOverBlack : lightColour(light);
+    const int colour = light == 0 ? kBlack : lightColour(light);
     if (light != 0) {
         Primitive& shapes = Primitive::GetInstance();
-        kit::SetDrawBlendMode(kGameOverBlendLight, kGameOverOpaque);
+        kit::SetDrawBlendMode(kGameOverBlendLight, kOpaque);
         shapes.PushPriority(kGameOverDrawPriority);
         shapes.QueueTriangleAA(x - 60, y + 20, x + 61, y + 20, x, y - 475, colour, true, 1.0);
-        kit::SetDrawBlendMode(kGameOverBlendUsual, kGameOverOpaque);
+        kit::SetDrawBlendMode(kGameOverBlendUsual, kOpaque);
         shapes.QueueOvalAA(x, y + 20, 60, 35, 32, colour, true, 1.0);
         shapes.PopPriority();
     }

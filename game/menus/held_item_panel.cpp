@@ -4,12 +4,12 @@
 
 #include "engine/core/compiled_text.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
-#include "kit/graphics.h"
 #include "game/menus/lerp_towards.h"
 #include "game/menus/loadout_page.h"
 #include "game/menus/menu_codes.h"
@@ -17,6 +17,7 @@
 #include "game/menus/prompt_labels.h"
 #include "game/world/entities/held_item.h"
 #include "game/world/progress/unlock_registry.h"
+#include "kit/graphics.h"
 
 // The rows without a short name carry their bare codes; every other code is
 // the StrCode of the item's short name.
@@ -48,9 +49,6 @@ constexpr int kHeldCardPriority = 20;
 constexpr int kHeldShadowOffset = 6;
 constexpr int kHeldTextPriority = 21;
 constexpr int kHeldBlend = 17;
-constexpr int kHeldOpaque = 255;
-constexpr int kHeldBlack = 0x000000;
-constexpr int kHeldWhite = 0xffffff;
 constexpr int kHeldNameColour = 0x440000;
 // The fixed slide times of the texts and bands: this panel always stands at index 1.
 constexpr double kHeldBefore = 0.0;
@@ -95,16 +93,18 @@ void drawHeldDarkBand(double slide) {
     const double left = heldTimeline(slide, 1280, 0, 0, true);
     const double right = heldTimeline(slide, 1280, 1280, 0, true);
     kit::SetDrawBlendMode(kHeldBlend, static_cast<int>(alpha));
-    Primitive::GetInstance().QueueBox(static_cast<int>(left), 200, static_cast<int>(right), 300, kHeldBlack, true);
-    kit::SetDrawBlendMode(kHeldBlend, kHeldOpaque);
+    Primitive::GetInstance().QueueBox(static_cast<int>(left), 200, static_cast<int>(right), 300, kBlack,
+                                      true);
+    kit::SetDrawBlendMode(kHeldBlend, kOpaque);
 }
 
 // The lower part of the screen brightens in four steps behind the detail.
 void drawHeldLightBand(double slide) {
     const double alpha = heldTimeline(slide, 0, 30, 0, true);
     kit::SetDrawBlendMode(kHeldBlend, static_cast<int>(alpha));
-    for (int y = 400; y <= 430; y += 10) Primitive::GetInstance().QueueBox(0, y, 1280, 720, kHeldWhite, true);
-    kit::SetDrawBlendMode(kHeldBlend, kHeldOpaque);
+    for (int y = 400; y <= 430; y += 10)
+        Primitive::GetInstance().QueueBox(0, y, 1280, 720, kWhite, true);
+    kit::SetDrawBlendMode(kHeldBlend, kOpaque);
 }
 
 void drawHeldName(DrawField* field, StringCode name, double slide) {
@@ -118,8 +118,8 @@ void drawHeldName(DrawField* field, StringCode name, double slide) {
     param.SetCompiledText(format);
     param.SetAnchor(heldTimeline(slide, 0.0, 0.0, 0.5), 0.5);
     param.SetSpacing(1, 0);
-    param.SetColor(kHeldNameColour, kHeldWhite);
-    param.SetBlend(kHeldBlend, kHeldOpaque);
+    param.SetColor(kHeldNameColour, kWhite);
+    param.SetBlend(kHeldBlend, kOpaque);
     FontControl::GetInstance().drawString(param, field, kHeldTextPriority,
                                           {nameText != nullptr ? &nameText->source() : &empty});
 }
@@ -128,13 +128,14 @@ void drawHeldName(DrawField* field, StringCode name, double slide) {
 void drawHeldTypeLabel(DrawField* field, const char* label, double slide) {
     const double y = heldTimeline(slide, kHeldOffScreenY, 272, kHeldOffScreenY);
     auto queue = [&](double x, double labelY, int colour) {
-        field->queueString(kSpriteGlyphFont, 0, label, kHeldTextPriority, 0, x, labelY, kHeldLabelScale,
-                           kHeldLabelScale, 0.0, false, false, 0.5, 0.5, kHeldBlend, kHeldOpaque, colour);
+        field->queueString(kSpriteGlyphFont, 0, label, kHeldTextPriority, x, labelY, kHeldLabelScale,
+                           kHeldLabelScale, 0.0, 0.5, 0.5, kHeldBlend, kOpaque, colour);
     };
     for (int dx = -1; dx <= 2; ++dx) {
-        for (int dy = -1; dy <= 2; ++dy) queue(kHeldLabelX + dx, y + dy, kHeldBlack);
+        for (int dy = -1; dy <= 2; ++dy)
+            queue(kHeldLabelX + dx, y + dy, kBlack);
     }
-    queue(kHeldLabelX, y, kHeldWhite);
+    queue(kHeldLabelX, y, kWhite);
 }
 
 void drawHeldShortDescription(DrawField* field, StringCode text, double slide) {
@@ -146,8 +147,8 @@ void drawHeldShortDescription(DrawField* field, StringCode text, double slide) {
     param.SetCompiledText(frame);
     param.SetAnchor(0.0, 0.0);
     param.SetSpacing(1, 0);
-    param.SetColor(kHeldNameColour, kHeldWhite);
-    param.SetBlend(kHeldBlend, kHeldOpaque);
+    param.SetColor(kHeldNameColour, kWhite);
+    param.SetBlend(kHeldBlend, kOpaque);
     FontControl::GetInstance().drawString(param, field, kHeldTextPriority);
 }
 

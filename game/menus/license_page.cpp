@@ -38,9 +38,10 @@ void springBack(LicensePageState& s) {
 
 void drawLicense(const LicensePageState& s, DrawField* field) {
     const double f = EaseSmoothstep(s.fade.Get(), 0, kFadeFrames, 0.0, 1.0, true, true);
-    field->queueSprite(kLicenseImage, 0, kImagePriority, AppClass::GetInstance().GetScreenWidth() * 0.5, s.y,
-                       kImageScale, kImageScale, 0.0, false, false, 0.5, 0.0, kBlendSprite,
-                       static_cast<int>(255.0 * f), 0xFFFFFF);
+    field->queueSprite({.family = kLicenseImage, .priority = kImagePriority,
+                        .x = AppClass::GetInstance().GetScreenWidth() * 0.5, .y = s.y, .scaleX = kImageScale,
+                        .scaleY = kImageScale, .originX = 0.5, .blendMode = kBlendSprite,
+                        .blendParam = static_cast<int>(255.0 * f)});
 }
 }  // namespace
 

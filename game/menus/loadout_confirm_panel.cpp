@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
@@ -18,7 +19,6 @@ constexpr int kPriority = 21;
 constexpr int kBlendSprite = 17;
 constexpr int kLineStep = 25;
 constexpr int kTextColour = 0x330011;
-constexpr int kWhite = 0xffffff;
 constexpr double kBounceHeight = 8.0;
 constexpr double kBounceDegreesPerFrame = 10.0;
 
@@ -39,14 +39,14 @@ constexpr CharacterIcons kCharacterIcons[] = {
 const CharacterIcons& iconsFor(int character) { return kCharacterIcons[character == 1 ? 1 : 0]; }
 
 void queueIcon(DrawField* field, const SpriteKey& key, double x, double y) {
-    field->queueSprite(key.family, key.id, kPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5, kBlendSprite, 255,
-                       kWhite);
+    field->queueSprite({.family = key.family, .id = key.id, .priority = kPriority, .x = x, .y = y,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite, .color = kWhite});
 }
 
 void queueTextLine(DrawField* field, StringCode font, int x, int y, int colour, const char* text) {
     FontControl& fonts = FontControl::GetInstance();
     const int slot = fonts.printMultilineText(font, x, y, kLineStep, colour, kWhite, "%s", text);
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kPriority, 0, 255);
+    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kPriority, 255);
 }
 
 void drawConfirmation(ProcessEntryData* entry, DrawField* field, int index) {

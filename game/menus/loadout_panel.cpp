@@ -119,8 +119,9 @@ double SlideTimeline::Value() const {
 
 void drawLoadoutTitle(DrawField* field, uint64_t family, double x) {
     const double y = EaseSmoothstep(loadoutState().loadoutFade, 0.0, 1.0, -80.0, 80.0, true, true);
-    field->queueSprite(family, kLanguageSpriteId, kTitlePriority, x, y, 0.5, 0.5, 0.0, false, false, 0.5, 0.5,
-                       kBlendSprite, 255, 0xffffff);
+    field->queueSprite({.family = family, .id = kLanguageSpriteId, .priority = kTitlePriority, .x = x, .y = y,
+                        .scaleX = 0.5, .scaleY = 0.5, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendSprite});
 }
 
 double loadoutTitleX(int index) {

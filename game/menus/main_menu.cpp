@@ -286,8 +286,8 @@ SceneTransition main_menu(DrawField* field) {
         return requested;
     }
     readUnregisteredInputs(field);
-    field->queueSprite(kPlainBoxFamily, 0, 1, 0.0, 0.0, 960.0, 540.0, 0.0, false, false, 0.0, 0.0, kBlendSprite, 255,
-                       0xffffff);
+    field->queueSprite({.family = kPlainBoxFamily, .priority = 1, .scaleX = 960.0, .scaleY = 540.0,
+                        .blendMode = kBlendSprite});
     if (m.menuState < kMenuSetUp) setUpPages(m, field);
     const int logo = drawTitleLogo(field);
     if (!m.openingStarted) {

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/easing.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
-#include "engine/core/easing.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
@@ -18,8 +19,6 @@
 namespace {
 constexpr int kBlendPlain = 1;     // the kit's alpha blend of texts and icons
 constexpr int kBlendSprite = 17;   // the sprite renderer's alpha blend
-constexpr int kWhite = 0xffffff;
-constexpr int kBlack = 0x000000;
 constexpr double kSlideDistance = 75.0;
 constexpr double kOpenShift = 16.0;
 constexpr int kSlideInEndFrame = 15;
@@ -30,14 +29,12 @@ constexpr int kCardMoveFrames = 20;
 constexpr int kCardPriority = 10;
 constexpr double kLockedBackLayerValue = 100.0;
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-double ease(double u) { return (2.0 - u) * u; }
 int blend(double v) { return static_cast<int>(v); }
 
 void queueGlyphs(DrawField* field, const char* text, double x, double y, double scale, int blendValue, int colour,
                  int priority) {
-    field->queueString(kSpriteGlyphFont, 0, text, priority, 0, x, y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                       kBlendPlain, blendValue, colour);
+    field->queueString(kSpriteGlyphFont, 0, text, priority, x, y, scale, scale, 0.0, 0.5, 0.5, kBlendPlain,
+                       blendValue, colour);
 }
 
 // The open entry's description line at the bottom of the screen.
@@ -99,15 +96,15 @@ void drawMenuFrame(MenuEntry& e, double alpha, DrawField* field, double yOffset)
     switch (e.state) {
     case kEntrySlidingIn:
     case kEntrySlidingInToOpen: {
-        const double u = clamp01(++e.counter / 16.0);
-        const int dx = static_cast<int>(-kSlideDistance + kSlideDistance * ease(u));
+        const double u = Clamp01(++e.counter / 16.0);
+        const int dx = static_cast<int>(-kSlideDistance + kSlideDistance * EaseOutQuad(u));
         queueGlyphs(field, e.text, e.x + dx, y, e.scale, blend(0.5 * alpha * 255), e.colour, e.priority);
         endSlideIn(e.state, e.counter);
         break;
     }
     case kEntryOpen: {
-        const double t = clamp01(c / 5.0);
-        const int dx = static_cast<int>(kOpenShift * ease(t));
+        const double t = Clamp01(c / 5.0);
+        const int dx = static_cast<int>(kOpenShift * EaseOutQuad(t));
         const int value = blend((0.5 + 0.5 * t) * alpha * 255);
         if (c < 8) {
             RNG_dxlib& rng = RNG_dxlib::GetInstance();
@@ -124,19 +121,19 @@ void drawMenuFrame(MenuEntry& e, double alpha, DrawField* field, double yOffset)
         queueGlyphs(field, e.text, e.x, y, e.scale, blend(0.5 * alpha * 255), e.colour, e.priority);
         break;
     case kEntryClosing:
-        queueGlyphs(field, e.text, e.x, y, e.scale, blend((1.0 - 0.5 * clamp01(c / 16.0)) * alpha * 255), e.colour,
-                    e.priority);
+        queueGlyphs(field, e.text, e.x, y, e.scale, blend((1.0 - 0.5 * Clamp01(c / 16.0)) * alpha * 255),
+                    e.colour, e.priority);
         break;
     case kEntryLeaving: {
-        const double o = clamp01(c / 16.0);
-        queueGlyphs(field, e.text, e.x + static_cast<int>(-kSlideDistance * ease(o)), y, e.scale,
+        const double o = Clamp01(c / 16.0);
+        queueGlyphs(field, e.text, e.x + static_cast<int>(-kSlideDistance * EaseOutQuad(o)), y, e.scale,
                     blend((0.5 - 0.5 * o) * alpha * 255), e.colour, e.priority);
         break;
     }
     case kEntryLeavingChosen: {
-        const double o = clamp01(c / 16.0);
-        queueGlyphs(field, e.text, e.x + static_cast<int>(kOpenShift + kSlideDistance * ease(o)), y, e.scale,
-                    blend((1.0 - o) * alpha * 255), e.colour, e.priority);
+        const double o = Clamp01(c / 16.0);
+        queueGlyphs(field, e.text, e.x + static_cast<int>(kOpenShift + kSlideDistance * EaseOutQuad(o)), y,
+                    e.scale, blend((1.0 - o) * alpha * 255), e.colour, e.priority);
         break;
     }
     default:
@@ -152,8 +149,8 @@ struct IconLook {
 };
 
 IconLook iconLook(int state, int c, double dimmed, int p) {
-    const double t8 = clamp01(c / 8.0);
-    const double t16 = clamp01(c / 16.0);
+    const double t8 = Clamp01(c / 8.0);
+    const double t16 = Clamp01(c / 16.0);
     switch (state) {
     case kEntrySlidingIn: return {0.8 * t8, dimmed, p};
     case kEntrySlidingInToOpen: return {t8, 1.0, p};
@@ -181,8 +178,10 @@ void drawMenuIconEntry(DrawField* field, double x, double y, double scale, int c
     }
     const int rgb = LerpColor(kBlack, colour & 0xffffff, look.colourFactor, 0.0, 1.0);
     const int tinted = static_cast<int>((static_cast<uint32_t>(colour) & 0xff000000u) | static_cast<uint32_t>(rgb));
-    field->queueSprite(icon.spriteFamily, icon.spriteId, look.priority, x, y, scale, scale, 0.0, false, false, 0.5,
-                       0.5, kBlendPlain, blend(look.alpha * alpha * 255), tinted);
+    field->queueSprite({.family = icon.spriteFamily, .id = icon.spriteId, .priority = look.priority, .x = x,
+                        .y = y, .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendPlain, .blendParam = blend(look.alpha * alpha * 255),
+                        .color = tinted});
 }
 
 void drawTriangleMarker(double angle, double x, double y, double radius) {
@@ -227,9 +226,9 @@ void startCardMove(SlideCard& card) {
 
 double cardArc(int n, int length, double h) {
     const double half = length / 2.0;
-    if (n < half) return -h * ease(clamp01(n / half));
+    if (n < half) return -h * EaseOutQuad(Clamp01(n / half));
     const double span = length - half;
-    const double v = span == 0.0 ? 0.5 : clamp01((n - half) / span);
+    const double v = span == 0.0 ? 0.5 : Clamp01((n - half) / span);
     return -h + h * v * v;
 }
 }  // namespace
@@ -239,7 +238,7 @@ void SlideCard::draw(SlideCard& card, DrawField* field, double yOffset) {
     if (card.state < kOnScreen) return;
     const int n = card.frame;
     const int len = card.length;
-    const double l = len == 0 ? 0.5 : clamp01(static_cast<double>(n) / len);
+    const double l = len == 0 ? 0.5 : Clamp01(static_cast<double>(n) / len);
     card.x = card.startX + (card.targetX - card.startX) * l;
     card.y = card.startY + (card.targetY - card.startY) * l + cardArc(n, len, card.arc);
     uint64_t id = card.arrivedId;
@@ -247,8 +246,9 @@ void SlideCard::draw(SlideCard& card, DrawField* field, double yOffset) {
         id = card.movingId;
         ++card.frame;
     }
-    field->queueSprite(card.spriteFamily, id, kCardPriority, card.x, card.y + yOffset, 1.0, 1.0, 0.0, false, false,
-                       0.5, 0.5, kBlendSprite, 255, kWhite);
+    field->queueSprite({.family = card.spriteFamily, .id = id, .priority = kCardPriority, .x = card.x,
+                        .y = card.y + yOffset, .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
+                        .color = kWhite});
 }
 
 void ScenarioCard::init(ScenarioCard& card, const char* title, uint64_t pictureFamily, uint64_t backFamily,
@@ -275,38 +275,43 @@ struct CardPictures {
     DrawField* field;
 
     void back(double dx, double dy, int priority, int value, int colour) const {
-        field->queueSprite(card.backFamily, 0, priority, card.pictureX + dx, card.pictureY + dy, card.pictureScale,
-                           card.pictureScale, 0.0, false, false, 0.5, 0.5, kBlendSprite, value, colour);
+        field->queueSprite({.family = card.backFamily, .priority = priority, .x = card.pictureX + dx,
+                            .y = card.pictureY + dy, .scaleX = card.pictureScale, .scaleY = card.pictureScale,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite, .blendParam = value,
+                            .color = colour});
     }
     void picture(int priority, int value, int colour) const {
-        field->queueSprite(card.pictureFamily, 0, priority, card.pictureX, card.pictureY, card.pictureScale,
-                           card.pictureScale, 0.0, false, false, 0.5, 0.5, kBlendSprite, value, colour);
+        field->queueSprite({.family = card.pictureFamily, .priority = priority, .x = card.pictureX,
+                            .y = card.pictureY, .scaleX = card.pictureScale, .scaleY = card.pictureScale,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite, .blendParam = value,
+                            .color = colour});
     }
     void banner(uint64_t family, double y, int value) const {
         if (family == 0) return;
-        field->queueSprite(family, kLanguageSpriteId, card.priority, 0.0, y, 1.0, 1.0, 0.0, false, false, 0.0, 0.0,
-                           kBlendSprite, value, kWhite);
+        field->queueSprite({.family = family, .id = kLanguageSpriteId, .priority = card.priority, .y = y,
+                            .blendMode = kBlendSprite, .blendParam = value, .color = kWhite});
     }
 };
 
 // The open card: the back layer slides out, the pictures flash white and
 // fade; an unlocked card drops its banner in, a locked one is a silhouette.
 void drawOpenCardPictures(const CardPictures& pics, int c, double l, bool unlocked) {
-    const double slide = ease(clamp01(c / 15.0));
-    const double flash = 1.0 - clamp01(c / 10.0);
+    const double slide = EaseOutQuad(Clamp01(c / 15.0));
+    const double flash = 1.0 - Clamp01(c / 10.0);
     const int p = pics.card.priority;
     if (unlocked) {
         pics.back(48 * slide, 32 * slide, p, blend(l * 255), kWhite);
         pics.picture(p, blend(l * 255), kWhite);
         pics.back(48 * slide, 32 * slide, p, blend(l * 255 * flash), kSilhouetteWhite);
         pics.picture(p, blend(l * 255 * flash), kSilhouetteWhite);
-        pics.banner(pics.card.bannerFamily, 40 * ease(clamp01(c / 6.0)) - 40, blend(clamp01(c / 6.0) * l * 255));
+        pics.banner(pics.card.bannerFamily, 40 * EaseOutQuad(Clamp01(c / 6.0)) - 40,
+                    blend(Clamp01(c / 6.0) * l * 255));
     } else {
         pics.back(48 * slide, 32 * slide, p, blend(l * kLockedBackLayerValue), kBlack);
         pics.picture(p, blend(l * 255), kBlack);
         pics.back(48 * slide, 32 * slide, p, blend(l * kLockedBackLayerValue * flash), kSilhouetteWhite);
         pics.picture(p, blend(l * 255 * flash), kSilhouetteWhite);
-        pics.banner(pics.card.lockedBannerFamily, 40 * ease(clamp01(c / 6.0)) - 40, 0);
+        pics.banner(pics.card.lockedBannerFamily, 40 * EaseOutQuad(Clamp01(c / 6.0)) - 40, 0);
     }
 }
 }  // namespace
@@ -319,23 +324,23 @@ void ScenarioCard::draw(ScenarioCard& card, DrawField* field, bool unlocked) {
     auto queueTitle = [&](double dx, int value) {
         queueGlyphs(field, title, card.x + dx, card.y, 4.0, value, card.colour, p + 1);
     };
-    const double back = 48 - 48 * ease(clamp01(c / 15.0));
-    const double backY = 32 - 32 * ease(clamp01(c / 15.0));
+    const double back = 48 - 48 * EaseOutQuad(Clamp01(c / 15.0));
+    const double backY = 32 - 32 * EaseOutQuad(Clamp01(c / 15.0));
     switch (card.state) {
     case kEntrySlidingIn:
     case kEntrySlidingInToOpen:
-        queueTitle(-kSlideDistance + kSlideDistance * ease(clamp01(++card.counter / 16.0)), 127);
+        queueTitle(-kSlideDistance + kSlideDistance * EaseOutQuad(Clamp01(++card.counter / 16.0)), 127);
         endSlideIn(card.state, card.counter);
         break;
     case kEntryOpen: {
-        const double l = 0.5 + 0.5 * clamp01(c / 5.0);
+        const double l = 0.5 + 0.5 * Clamp01(c / 5.0);
         if (c < 8) {
             RNG_dxlib& rng = RNG_dxlib::GetInstance();
             const double jx = rng.FloatRange(-3.0f, 3.0f);
             const double jy = rng.FloatRange(-3.0f, 3.0f);
             field->setOffset(jx, jy);
         }
-        queueTitle(kOpenShift * ease(clamp01(c / 5.0)), blend(l * 255));
+        queueTitle(kOpenShift * EaseOutQuad(Clamp01(c / 5.0)), blend(l * 255));
         field->setOffset(0.0, 0.0);
         drawOpenCardPictures(pics, c, l, unlocked);
         break;
@@ -344,21 +349,21 @@ void ScenarioCard::draw(ScenarioCard& card, DrawField* field, bool unlocked) {
         queueTitle(0, 127);
         break;
     case kEntryClosing: {
-        const int value = blend((1.0 - 0.5 * clamp01(c / 16.0)) * 255);
+        const int value = blend((1.0 - 0.5 * Clamp01(c / 16.0)) * 255);
         queueTitle(0, value);
-        const int fade = blend(value * (1.0 - clamp01(c / 10.0)));
+        const int fade = blend(value * (1.0 - Clamp01(c / 10.0)));
         pics.back(back, backY, p - 1, fade, kSilhouetteWhite);
         pics.picture(p - 1, fade, kSilhouetteWhite);
         break;
     }
     case kEntryLeaving: {
-        const double o = clamp01(c / 16.0);
-        queueTitle(-kSlideDistance * ease(o), blend((0.5 - 0.5 * o) * 255));
+        const double o = Clamp01(c / 16.0);
+        queueTitle(-kSlideDistance * EaseOutQuad(o), blend((0.5 - 0.5 * o) * 255));
         break;
     }
     case kEntryLeavingChosen: {
-        const double o = clamp01(c / 16.0);
-        queueTitle(kOpenShift + kSlideDistance * ease(o), blend((1.0 - o) * 255));
+        const double o = Clamp01(c / 16.0);
+        queueTitle(kOpenShift + kSlideDistance * EaseOutQuad(o), blend((1.0 - o) * 255));
         const int colour = unlocked ? kWhite : kBlack;
         pics.back(back, backY, p, blend((1.0 - o) * (unlocked ? 255 : kLockedBackLayerValue)), colour);
         pics.picture(p, blend((1.0 - o) * 255), colour);

@@ -6,6 +6,7 @@
 #include "engine/core/compiled_text.h"
 #include "engine/core/font_control.h"
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
@@ -26,8 +27,6 @@ constexpr int kKeyChangeFrames = 8;
 constexpr int kLastRoomNumber = kMusicRoomSlots - 1;
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendSprite = 17;
-constexpr int kWhite = 0xFFFFFF;
-constexpr int kBlack = 0x000000;
 
 // Text properties of a track's music info.
 constexpr StringCode kTitleProperty = 0x000000017C6B88C2ull;
@@ -172,8 +171,9 @@ void drawKeySignature(DrawField* field, double a, double b, int accidentals, dou
     for (int i = 0; i < count; ++i) {
         const Offset& at = sharps ? kSharpPlaces[i] : kFlatPlaces[i];
         for (int copy = 0; copy < kSignatureCopies; ++copy) {
-            field->queueSprite(sharps ? kSharpFamily : kFlatFamily, 0, 26, baseX + at.x, baseY + at.y, 1.0,
-                               1.0, 0.0, false, false, 0.5, 0.5, kBlendAlpha, alpha, kBlack);
+            field->queueSprite({.family = sharps ? kSharpFamily : kFlatFamily, .priority = 26,
+                                .x = baseX + at.x, .y = baseY + at.y, .originX = 0.5, .originY = 0.5,
+                                .blendMode = kBlendAlpha, .blendParam = alpha, .color = kBlack});
         }
     }
 }
@@ -203,7 +203,7 @@ const std::string& systemTextSource(StringCode code) {
 }
 
 void queueText(DrawField* field, int slot, int priority, double alpha) {
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, priority, 0, static_cast<int>(alpha));
+    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, priority, static_cast<int>(alpha));
 }
 
 void readRoomInputs(MusicRoomState& room) {
@@ -316,13 +316,14 @@ void drawRows(const MusicRoomState& room, DrawField* field, const PanelFrame& f)
 void drawPanelGraphics(const MusicRoomState& room, DrawField* field, const PanelFrame& f) {
     const double s = EaseLinear(room.framesShown, 0, 40, 0, 1, true, true) * f.leave;
     const int alpha = static_cast<int>(255.0 * s);
-    field->queueSprite(kMusicIconFamily, 0, kPanelPriority, 80, 440, 1.0, 1.0,
-                       EaseOut(room.framesShown, 0, 60, 90, 360, true, true), false, false, 0.5, 0.5,
-                       kBlendAlpha, alpha, kBlack);
+    field->queueSprite({.family = kMusicIconFamily, .priority = kPanelPriority, .x = 80, .y = 440,
+                        .angle = EaseOut(room.framesShown, 0, 60, 90, 360, true, true), .originX = 0.5,
+                        .originY = 0.5, .blendMode = kBlendAlpha, .blendParam = alpha, .color = kBlack});
     const double barWidth = EaseOut(room.framesShown, 0, 60, 0, 256, true, true);
     for (int copy = 0; copy < 3; ++copy) {
-        field->queueSprite(kTitleBarFamily, 0, kTitleBarPriority, 0, 440, barWidth, 1.0, 0.0, false, false,
-                           0.0, 0.5, kBlendAlpha, alpha, kBlack);
+        field->queueSprite({.family = kTitleBarFamily, .priority = kTitleBarPriority, .y = 440,
+                            .scaleX = barWidth, .originY = 0.5, .blendMode = kBlendAlpha, .blendParam = alpha,
+                            .color = kBlack});
     }
 }
 
@@ -348,8 +349,9 @@ void drawTempo(const MusicRoomState& room, DrawField* field, const PanelFrame& f
     const double q = EaseOut(room.playCounter, 0, 8, 0, 1, true, true) *
                      EaseLinear(room.framesShown, 0, 40, 0, 1, true, true) * f.leave;
     const double d = EaseOut(room.playCounter, 0, 8, -12, 0, true, true);
-    field->queueSprite(kTempoLabelFamily, 0, kPanelPriority, 140, 380 + d, 1.0, 1.0, 0.0, false, false, 0.5,
-                       0.5, kBlendAlpha, static_cast<int>(255.0 * q), kBlack);
+    field->queueSprite({.family = kTempoLabelFamily, .priority = kPanelPriority, .x = 140, .y = 380 + d,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha,
+                        .blendParam = static_cast<int>(255.0 * q), .color = kBlack});
     const int tempo = f.nowPlayingRow >= 0 ? static_cast<int>(nowPlaying.bpm) : 0;
     FontControl& fonts = FontControl::GetInstance();
     const int y = static_cast<int>(369 + d);
@@ -383,9 +385,10 @@ PanelFrame panelFrame(const MusicRoomState& room, const ProcessEntryData* entry,
 void drawMusicRoom(MusicRoomState& room, const ProcessEntryData* entry, DrawField* field) {
     ++room.framesShown;
     ++room.playCounter;
-    field->queueSprite(kHeadingFamily, kLanguageSpriteId, 16, 640,
-                       EaseSmoothstep(room.fade.Get(), 0, kFadeFrames, -80, 80, true, true), 0.5, 0.5, 0.0,
-                       false, false, 0.5, 0.5, kBlendSprite, 255, kWhite);
+    field->queueSprite({.family = kHeadingFamily, .id = kLanguageSpriteId, .priority = 16, .x = 640,
+                        .y = EaseSmoothstep(room.fade.Get(), 0, kFadeFrames, -80, 80, true, true),
+                        .scaleX = 0.5, .scaleY = 0.5, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendSprite, .color = kWhite});
     SoundControl& sound = SoundControl::GetInstance();
     const int currentKey = keySignatureOf(sound.GetCurrentMusicalKey());
     const SoundInfo& nowPlaying = sound.GetCurrentBGMKey(0);

@@ -188,8 +188,9 @@ double entryOpacity(const MenuEntry& e, double scroll) {
 
 void drawOptions(MenuScreens& m, DrawField* field, int priority) {
     const double headingY = -80.0 + 160.0 * smoothstep01(m.optionsFadeIn / double(kCounterTop));
-    field->queueSprite(kOptionsHeadingSprite, kLanguageSpriteId, priority, 640.0, headingY, 1.0, 1.0, 0.0,
-                       false, false, 0.5, 0.5, kBlendSprite, 255, 0xffffff);
+    field->queueSprite({.family = kOptionsHeadingSprite, .id = kLanguageSpriteId, .priority = priority,
+                        .x = 640.0, .y = headingY, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendSprite});
     const int target = std::clamp(m.optionsCursor, kScrollFirstRow, kScrollLastRow) * kRowSpacing;
     m.optionsScroll = lerpTowards(m.optionsScroll, target, kScrollRate, kScrollSnap);
     for (MenuEntry& e : m.optionsEntries) {

@@ -3,6 +3,7 @@
 // mode in the lanes of the chosen beat display.
 #include <algorithm>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/settings.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
@@ -16,9 +17,6 @@ namespace {
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendSprite = 17;
 constexpr int kBlendAddSprite = 18;
-constexpr int kOpaque = 255;
-constexpr int kBlack = 0x000000;
-constexpr int kWhite = 0xffffff;
 constexpr int kBarClearance = 36;
 constexpr int kLargeBarClearance = 60;
 
@@ -35,8 +33,9 @@ int scaled(double t, int value) {
 void drawBacking(DrawField* field, int priority, double cx, double cy, double halfW, double halfH, double t) {
     for (int i = 0; i < 5; ++i) {
         const double w = halfW + 5.0 * i, h = halfH + 5.0 * i;
-        field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, cx, cy, w, h, 0.0, false, false, 0.5, 0.5,
-                           kBlendAlpha, scaled(t, 100), kBlack);
+        field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority, .x = cx, .y = cy,
+                            .scaleX = w, .scaleY = h, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendAlpha, .blendParam = scaled(t, 100), .color = kBlack});
     }
 }
 
@@ -69,11 +68,14 @@ constexpr int kBarGuideYs[] = {231, 233, 296, 360, 424, 487, 489};
 void drawBarSample(DrawField* field, int priority, const BarSample& s, double x, double t) {
     for (const GlowLayer& g : kGlowLayers) {
         if (s.glowFamily == 0) break;
-        field->queueSprite(s.glowFamily, 0, priority - 2, x, s.y, g.scale, g.scale, g.angle, false, false,
-                           0.5, 0.5, kBlendAddSprite, scaled(t, g.blend), kWhite);
+        field->queueSprite({.family = s.glowFamily, .priority = priority - 2, .x = x, .y = s.y,
+                            .scaleX = g.scale, .scaleY = g.scale, .angle = g.angle, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kBlendAddSprite, .blendParam = scaled(t, g.blend),
+                            .color = kWhite});
     }
-    field->queueSprite(s.family, 0, priority, x, s.y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5, kBlendSprite,
-                       scaled(t, kOpaque), kWhite);
+    field->queueSprite({.family = s.family, .priority = priority, .x = x, .y = s.y, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kBlendSprite, .blendParam = scaled(t, kOpaque),
+                        .color = kWhite});
     Entity enemy;
     enemy.reset(0);
     enemy.hp = enemy.prevHp = s.hp;

@@ -3,6 +3,7 @@
 // of more than its limit of frames while its label counts down.
 #include <cstdio>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/button_prompt.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_page.h"
@@ -13,7 +14,6 @@
 #include "game/world/game_systems.h"
 
 namespace {
-constexpr int kBlack = 0x000000;
 constexpr int kWarningRed = 0x990000;
 constexpr int kRestartHoldFrames = 32;
 constexpr int kQuitHoldFrames = 20;

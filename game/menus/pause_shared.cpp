@@ -1,5 +1,6 @@
 #include "game/menus/pause_shared.h"
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_page.h"
@@ -10,8 +11,6 @@ constexpr double kTitleHiddenY = -80.0;
 constexpr double kTitleShownY = 80.0;
 constexpr double kTitleScale = 0.5;
 constexpr int kBlendSprite = 17;  // the usual blend
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 }  // namespace
 
 void boundPauseFade(BoundedInt& fade) {
@@ -58,8 +57,10 @@ void moveHighlight(MenuEntry* rows, int before, int after) {
 
 void drawPausePage(DrawField* field, uint64_t titleSprite, const BoundedInt& fade, MenuEntry* rows, int count) {
     const double y = EaseSmoothstep(fade.Get(), 0, kPauseFadeTop, kTitleHiddenY, kTitleShownY, true, true);
-    field->queueSprite(titleSprite, GraphCtrl::id_CurrentLanguage, kPausePriority, kTitleX, y, kTitleScale,
-                       kTitleScale, 0.0, false, false, 0.5, 0.5, kBlendSprite, kOpaque, kWhite);
+    field->queueSprite({.family = titleSprite, .id = GraphCtrl::id_CurrentLanguage,
+                        .priority = kPausePriority, .x = kTitleX, .y = y, .scaleX = kTitleScale,
+                        .scaleY = kTitleScale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
+                        .blendParam = kOpaque, .color = kWhite});
     for (int i = 0; i < count; ++i) drawMenuFrame(rows[i], 1.0, field, 0.0);
 }
 

@@ -188,8 +188,9 @@ void readPracticeInputs(const PracticeListPage& p, PracticeListState& s) {
 void drawPracticeList(const PracticeListPage& p, PracticeListState& s, DrawField* field) {
     const double u = std::clamp(s.header.Get() / static_cast<double>(kHeaderFrames), 0.0, 1.0);
     const double y = -80 + 160 * (3.0 - 2.0 * u) * u * u;
-    field->queueSprite(p.headerFamily, kLanguageSpriteId, kHeaderPriority, 640, y, 0.5, 0.5, 0.0, false, false, 0.5,
-                       0.5, kBlendSprite, 255, 0xffffff);
+    field->queueSprite({.family = p.headerFamily, .id = kLanguageSpriteId, .priority = kHeaderPriority,
+                        .x = 640, .y = y, .scaleX = 0.5, .scaleY = 0.5, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendSprite});
     for (MenuEntry& e : s.entries) drawMenuFrame(e, 1.0, field, 0.0);
 }
 

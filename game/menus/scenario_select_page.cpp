@@ -1,5 +1,6 @@
 #include "game/menus/scenario_select_page.h"
 
+#include "engine/core/look_basics.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr int kTransitionFrames = 16;
 constexpr int kHeadingFadeFrames = 16;
 constexpr int kBlendSprite = 17;
-constexpr int kWhite = 0xffffff;
 constexpr uint64_t kHeadingFamily = 0x57961ed2dde00dd1ull;
 constexpr double kPictureX = 400.0;
 constexpr double kPictureY = 360.0;
@@ -147,8 +147,9 @@ void readScenarioInputs(ScenarioSelectState& s) {
 void drawScenarioSelect(ScenarioSelectState& s, DrawField* field) {
     for (int i = 0; i < kScenarioCardCount; ++i) ScenarioCard::draw(s.cards[i], field, isSelectable(i));
     const double y = EaseSmoothstep(s.headingFade.Get(), 0, kHeadingFadeFrames, -80, 80, true, true);
-    field->queueSprite(kHeadingFamily, kLanguageSpriteId, 16, 640, y, 0.5, 0.5, 0.0, false, false, 0.5, 0.5,
-                       kBlendSprite, 255, kWhite);
+    field->queueSprite({.family = kHeadingFamily, .id = kLanguageSpriteId, .priority = 16, .x = 640, .y = y,
+                        .scaleX = 0.5, .scaleY = 0.5, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendSprite, .color = kWhite});
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/app_info.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
@@ -24,7 +25,6 @@ constexpr int kTransitionFrames = 16;
 constexpr int kBlendSprite = 17;
 constexpr int kBlendTiles = 11;
 constexpr int kTileBlendValue = 48;
-constexpr int kWhite = 0xffffff;
 
 enum TitleEntry : int {
     kGameStart = 0,
@@ -67,8 +67,6 @@ constexpr uint64_t kSubtitleFamily = StrCode("title-subtitle");
 constexpr uint64_t kTitleLogoFamily = StrCode("title-logo");
 constexpr uint64_t kBottomLineFamily = StrCode("title-bottom-line");
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-double ease(double u) { return (2.0 - u) * u; }
 double smoothstep(double u) { return (3.0 - 2.0 * u) * u * u; }
 
 bool tutorialPlayed() { return GameStore().GetInt(kTutorialDoneCategory, 0) != 0; }
@@ -239,8 +237,9 @@ void enterLogoPhase(MenuScreens& m, int phase) {
 }
 
 void queueLogoPart(DrawField* field, uint64_t family, double x, double y, double scale) {
-    field->queueSprite(family, 0, kLogoPriority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, kBlendSprite, 255,
-                       kWhite);
+    field->queueSprite({.family = family, .priority = kLogoPriority, .x = x, .y = y, .scaleX = scale,
+                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
+                        .color = kWhite});
 }
 
 // The debug key that restarts the title song (not registered at start-up).
@@ -275,19 +274,19 @@ int drawTitleLogo(DrawField* field) {
                       : p < kFlyingOffSamples ? kLogoSettling
                                               : kLogoFlyingOff;
     enterLogoPhase(m, phase);
-    const double s = 0.75 - 0.09 * clamp01(m.logoPhaseCounter / 5.0);
+    const double s = 0.75 - 0.09 * Clamp01(m.logoPhaseCounter / 5.0);
     switch (phase) {
     case kLogoLeftPart:
         queueLogoPart(field, kLogoLeftFamily, 640, 360, s);
         return kLogoAssembling;
     case kLogoParting: {
-        const double a = smoothstep(clamp01(m.logoPhaseCounter / 3.0));
+        const double a = smoothstep(Clamp01(m.logoPhaseCounter / 3.0));
         queueLogoPart(field, kLogoLeftFamily, 640 - 200 * a, 360, s);
         queueLogoPart(field, kLogoRightFamily, 640 + 200 * a, 360, s);
         return kLogoAssembling;
     }
     default: {
-        const double k = smoothstep(clamp01(m.logoPhaseCounter / 8.0));
+        const double k = smoothstep(Clamp01(m.logoPhaseCounter / 8.0));
         const double y = phase == kLogoSettling ? 360 + 40 * k * (2 - k) : 400 - 600 * k * (2 - k);
         queueLogoPart(field, kLogoLeftFamily, 440, y, 0.66);
         queueLogoPart(field, kLogoRightFamily, 840, y, 0.66);
@@ -310,10 +309,11 @@ int titlePageAlpha(const ProcessEntryData* e, MenuPage page, int emblemValue) {
     ProcessManager& pages = ProcessManager::GetInstance();
     if (!pages.IsInTransition(page)) return e->usability == kPageActivated ? 255 : 0;
     int v = emblemValue;
-    if (e->usability == kPageActivating) v = static_cast<int>(255 * clamp01(e->usabilityCounter / 16.0));
-    if (e->usability == kPageDeactivating) v = static_cast<int>(255 - 255 * clamp01(e->usabilityCounter / 16.0));
+    if (e->usability == kPageActivating) v = static_cast<int>(255 * Clamp01(e->usabilityCounter / 16.0));
+    if (e->usability == kPageDeactivating)
+        v = static_cast<int>(255 - 255 * Clamp01(e->usabilityCounter / 16.0));
     if (e->availability == kPageDisabling || e->availability == kPageResolving) {
-        v = static_cast<int>(255 - 255 * clamp01(e->availabilityCounter / 16.0));
+        v = static_cast<int>(255 - 255 * Clamp01(e->availabilityCounter / 16.0));
     }
     return v;
 }
@@ -324,7 +324,7 @@ double titleScrollSpeed() {
     const StringCode key = sound.bgmLayers[0].key;
     const auto info = sound.bgmInfo.find(key);
     if (key == 0 || info == sound.bgmInfo.end()) return kDefaultScrollSpeed;
-    return 2.0 + 4.5 * (clamp01((info->second.bpm - 100.0) / 100.0) - 0.44);
+    return 2.0 + 4.5 * (Clamp01((info->second.bpm - 100.0) / 100.0) - 0.44);
 }
 
 // Into (0, kTileSize].
@@ -336,8 +336,9 @@ double wrapScroll(double v) {
 
 void queueTitleSprite(DrawField* field, uint64_t family, uint64_t id, int priority, double x, double y, double scale,
                       double originY, int value, int colour) {
-    field->queueSprite(family, id, priority, x, y, scale, scale, 0.0, false, false, 0.5, originY, kBlendSprite, value,
-                       colour);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
+                        .scaleY = scale, .originX = 0.5, .originY = originY, .blendMode = kBlendSprite,
+                        .blendParam = value, .color = colour});
 }
 
 void drawVersionText(DrawField* field, int alpha) {
@@ -347,14 +348,14 @@ void drawVersionText(DrawField* field, int alpha) {
     const int width = fonts.getTextWidth(font, "%s", version);
     fonts.beginQueuedText();
     const int slot = fonts.printText(font, kVersionRight - width, 20, 0x330000, kWhite, "%s", version);
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kVersionPriority, 0, alpha);
+    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kVersionPriority, alpha);
     fonts.endQueuedText();
 }
 }  // namespace
 
 int drawTitleBackdrop(ProcessEntryData* entry, DrawField* field, MenuPage page) {
     MenuScreens& m = menuScreens();
-    const double b = clamp01(entry->callCount / 32.0);
+    const double b = Clamp01(entry->callCount / 32.0);
     const int d = static_cast<int>(255 * b);
     const double emblemY = 1080 - 720 * (2 - b) * b;
     queueTitleSprite(field, kEmblemFamily, 0, 1, 640, emblemY, 1.0, 0.5, d / 3, kWhite);
@@ -365,15 +366,15 @@ int drawTitleBackdrop(ProcessEntryData* entry, DrawField* field, MenuPage page) 
     m.scrollX = wrapScroll(m.scrollX);
     for (double w : kTileRows) {
         for (double u : kTileColumns) {
-            field->queueSprite(kTileFamily, 0, 1, u + m.scrollX, w + m.scrollY, 1.0, 1.0, 0.0, false, false, 0.0, 0.0,
-                               kBlendTiles, kTileBlendValue, kWhite);
+            field->queueSprite({.family = kTileFamily, .priority = 1, .x = u + m.scrollX, .y = w + m.scrollY,
+                                .blendMode = kBlendTiles, .blendParam = kTileBlendValue, .color = kWhite});
         }
     }
     queueTitleSprite(field, kSubtitleFamily, 0, 3, 640, emblemY + 60, 0.4, 0.5, v, kWhite);
     double logoY = emblemY - 240;
     if (m.logoDropCounter < kLogoDropFrames) {
         ++m.logoDropCounter;
-        logoY = emblemY - 240 - 360 + 360 * ease(clamp01(m.logoDropCounter / 12.0));
+        logoY = emblemY - 240 - 360 + 360 * EaseOutQuad(Clamp01(m.logoDropCounter / 12.0));
     }
     queueTitleSprite(field, kTitleLogoFamily, kLanguageSpriteId, 3, 640, logoY, 0.4, 0.5, v, kWhite);
     queueTitleSprite(field, kBottomLineFamily, kLanguageSpriteId, 3, 640, 708, 0.75, 1.0, v, 0x000000);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/easing.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/player/doll_and_contract.h"
@@ -24,7 +25,6 @@ const Entity& activePlayer() {
 
 constexpr int kBlendAlpha = 17;  // plain alpha blend
 constexpr int kBlendAdd = 18;    // premultiplied add
-constexpr int kWhite = 0xffffff;
 
 struct Sprite {
     StringCode family = 0;
@@ -42,8 +42,10 @@ struct Sprite {
 };
 
 void queue(DrawField* field, const Sprite& s) {
-    field->queueSprite(s.family, s.id, s.priority, s.x, s.y, s.scaleX, s.scaleY, s.angle, s.mirror, false, 0.5,
-                       0.5, s.blend, s.alpha, s.colour);
+    field->queueSprite({.family = s.family, .id = s.id, .priority = s.priority, .x = s.x, .y = s.y,
+                        .scaleX = s.scaleX, .scaleY = s.scaleY, .angle = s.angle, .mirror = s.mirror,
+                        .originX = 0.5, .originY = 0.5, .blendMode = s.blend, .blendParam = s.alpha,
+                        .color = s.colour});
 }
 
 int alphaOf(double v) {
@@ -53,7 +55,7 @@ int alphaOf(double v) {
 // A hop of height h and half-time T at frame p: up eased out, then down eased in.
 double hop(double p, double h, double halfTime) {
     if (p < halfTime) return -h * easeOutUnit(p / halfTime);
-    const double c = clamp01((p - halfTime) / halfTime);
+    const double c = Clamp01((p - halfTime) / halfTime);
     return h * (c * c - 1.0);
 }
 
@@ -124,7 +126,7 @@ double sharedCellOffset(const Entity& doll, const Entity& player, int p) {
 
 ScreenPoint dollPosition(const Entity& doll, const Entity& player, int32_t n, int p) {
     ScreenPoint at = cellScreenPosition(doll.x, doll.y);
-    if (n >= 65) at = lerpPoint(at, cellScreenPosition(player.x, player.y), clamp01((p - 1) / 14.0));
+    if (n >= 65) at = lerpPoint(at, cellScreenPosition(player.x, player.y), Clamp01((p - 1) / 14.0));
     const double offset = sharedCellOffset(doll, player, p);
     return {at.x + offset, at.y + offset};
 }
@@ -168,10 +170,11 @@ void drawReaction(DrawField* field, const Entity& doll, int32_t state, int c) {
     switch (state) {
     case kDollReactNotice:
         queueReactDoll(field, 4, start.x, start.y, facing);
-        if (inNoticeMarkFrames(c)) queueMark(field, 5, start.x, start.y, 255.0 - 255.0 * clamp01((c - 35) / 15.0));
+        if (inNoticeMarkFrames(c))
+            queueMark(field, 5, start.x, start.y, 255.0 - 255.0 * Clamp01((c - 35) / 15.0));
         break;
     case kDollReactApproach: {
-        const ScreenPoint at = lerpPoint(start, {p.x + 30.0, p.y + 15.0}, clamp01((c - 1) / 24.0));
+        const ScreenPoint at = lerpPoint(start, {p.x + 30.0, p.y + 15.0}, Clamp01((c - 1) / 24.0));
         queueReactDoll(field, 8, at.x, at.y - (c % 8 <= 3 ? 1.0 : 0.0), facing);
         break;
     }
@@ -179,14 +182,15 @@ void drawReaction(DrawField* field, const Entity& doll, int32_t state, int c) {
     case kDollReactWaitReleased: {
         const bool first = c % 40 < 20;
         queueReactDoll(field, first ? 6 : 7, p.x + 30.0, p.y + 12.0, true);
-        if (first) queueMark(field, 15, p.x + 30.0, p.y + 12.0, 255.0 - 255.0 * clamp01(((c % 40) - 4) / 6.0));
+        if (first)
+            queueMark(field, 15, p.x + 30.0, p.y + 12.0, 255.0 - 255.0 * Clamp01(((c % 40) - 4) / 6.0));
         break;
     }
     case kDollReactAct: {
         const int frame = c < 60 ? 4 : (c < 70 ? 13 : 14);
         double lift = c < 15 ? hop(c, 9.0, 7.5) : 0.0;
         if (c >= 70 && c < 90) lift = hop(c - 70, 10.0, 10.0);
-        queueReactDoll(field, frame, p.x + 30.0 + 5.0 * clamp01(c / 15.0), p.y + 12.0 + lift, true);
+        queueReactDoll(field, frame, p.x + 30.0 + 5.0 * Clamp01(c / 15.0), p.y + 12.0 + lift, true);
         break;
     }
     case kDollReactIdle: {
@@ -229,10 +233,10 @@ constexpr double kPanelTextScale = 3.0;
 void queueOutlinedText(DrawField* field, const char* text, double x, double y, int outline) {
     for (int dx = -2; dx <= 2; dx += 2)
         for (int dy = -2; dy <= 2; dy += 2)
-            field->queueString(kPactDigitFont, 0, text, kPanelPriority, 0, x + dx, y + dy, kPanelTextScale,
-                               kPanelTextScale, 0.0, false, false, 0.5, 0.5, kBlendAlpha, 255, outline);
-    field->queueString(kPactDigitFont, 0, text, kPanelPriority, 0, x, y, kPanelTextScale, kPanelTextScale, 0.0,
-                       false, false, 0.5, 0.5, kBlendAlpha, 255, kWhite);
+            field->queueString(kPactDigitFont, 0, text, kPanelPriority, x + dx, y + dy, kPanelTextScale,
+                               kPanelTextScale, 0.0, 0.5, 0.5, kBlendAlpha, 255, outline);
+    field->queueString(kPactDigitFont, 0, text, kPanelPriority, x, y, kPanelTextScale, kPanelTextScale, 0.0,
+                       0.5, 0.5, kBlendAlpha, 255, kWhite);
 }
 
 void drawPanel(DrawField* field, const Entity& contract, double x, bool reached) {
@@ -244,7 +248,7 @@ void drawPanel(DrawField* field, const Entity& contract, double x, bool reached)
         queue(field, s);
         if (!reached) continue;
         s.colour = kFlashColour;
-        s.alpha = alphaOf(255.0 - 255.0 * clamp01(contract.animWork[2] / 19.0));
+        s.alpha = alphaOf(255.0 - 255.0 * Clamp01(contract.animWork[2] / 19.0));
         queue(field, s);
     }
     const int outline = reached ? kOutlineReached : kOutlineShort;
@@ -276,12 +280,12 @@ void drawSigningBurst(DrawField* field, ScreenPoint at, int f) {
         s.alpha = 111;
         s.x = at.x + rng.DoubleRange(-3.0, 3.0);
         s.y = at.y + rng.DoubleRange(-3.0, 3.0);
-        s.scaleX = s.scaleY = 1.6 + 0.9 * clamp01(f / 80.0);
+        s.scaleX = s.scaleY = 1.6 + 0.9 * Clamp01(f / 80.0);
         queue(field, s);
         s.x = at.x;
         s.y = at.y;
         s.scaleX = s.scaleY = 1.8 + 4.2 * easeOutUnit(f / 16.0);
-        s.alpha = alphaOf(111.0 * (1.0 - clamp01(f / 16.0)));
+        s.alpha = alphaOf(111.0 * (1.0 - Clamp01(f / 16.0)));
         queue(field, s);
     }
 }
@@ -290,7 +294,7 @@ void drawSigningRing(DrawField* field, ScreenPoint at, int f) {
     if (f > 75) return;
     const double scale = 0.4 + 15.6 * easeOutUnit(f / 75.0);
     Sprite s{kRingFamily, 0, kRingPriority, at.x, at.y, scale, scale};
-    s.alpha = alphaOf(255.0 - 255.0 * clamp01((f - 16) / 59.0));
+    s.alpha = alphaOf(255.0 - 255.0 * Clamp01((f - 16) / 59.0));
     s.colour = 0x440000;
     queue(field, s);
     s.scaleX = s.scaleY = scale - 0.3;
@@ -300,14 +304,14 @@ void drawSigningRing(DrawField* field, ScreenPoint at, int f) {
 
 void drawSigningIcon(DrawField* field, ScreenPoint at, int f) {
     RNG_dxlib& rng = RNG_dxlib::GetInstance();
-    const double reach = 16.0 * std::pow(clamp01(f / 70.0), 2.0);
+    const double reach = 16.0 * std::pow(Clamp01(f / 70.0), 2.0);
     Sprite s{kItemPickupGroup, StrCode("thepact"), kRingPriority, at.x, at.y - 40.0 * easeOutUnit(f / 32.0)};
     if (reach > 0.0) {
         s.x += rng.DoubleRange(-reach, reach);
         s.y += rng.DoubleRange(-reach, reach);
     }
     s.colour = f <= 60 ? LerpColor(kWhite, 0xFF0000, f, 0.0, 60.0) : LerpColor(0xFF0000, 0, f, 60.0, 70.0);
-    s.alpha = alphaOf(255.0 - 255.0 * clamp01((f - 75) / 15.0));
+    s.alpha = alphaOf(255.0 - 255.0 * Clamp01((f - 75) / 15.0));
     queue(field, s);
 }
 
@@ -337,7 +341,7 @@ int32_t ap_deployedPlayerOrsolineDoll_projectile(Entity* shot, DrawField* field)
     if (f == 1) shot->animWork[1] = 2 * RNG_dxlib::GetInstance().Range(0, kBeamFrameChoices);
     const ScreenPoint at = cellScreenPosition(shot->x, shot->y);
     const double l = 1600.0 * easeOutUnit((f - 1) / 29.0);
-    const int alpha = alphaOf(133.0 - 133.0 * clamp01((f - 10) / 10.0));
+    const int alpha = alphaOf(133.0 - 133.0 * Clamp01((f - 10) / 10.0));
     for (const BeamArm& arm : kBeamArms) {
         Sprite s{kDollBeamSheet, static_cast<StringCode>(shot->animWork[1]), kBeamPriority,
                  at.x + arm.dx * l + arm.sx, at.y + arm.dy * l + arm.sy, 3.0, 1.15, arm.angle};
@@ -377,8 +381,8 @@ int32_t apItem_thepact_exec(Entity* contract, DrawField* field) {
     } else if (reached) {
         a[2] += 1;
     }
-    const double x = 200.0 * clamp01(a[0] / double(kPanelSlideFrames)) - 100.0 -
-                     200.0 * clamp01(a[1] / double(kPanelSlideFrames));
+    const double x = 200.0 * Clamp01(a[0] / double(kPanelSlideFrames)) - 100.0 -
+                     200.0 * Clamp01(a[1] / double(kPanelSlideFrames));
     drawPanel(field, *contract, x, reached);
     if (a[1] > kPanelFadeLimit) freeEntity(contract);
     return 0;

@@ -207,8 +207,9 @@ Pose choosePose(const TurnView& v) {
 }
 
 void queueIcon(DrawField* field, int icon, double x, double y) {
-    field->queueSprite(kFieldIcons, static_cast<uint64_t>(icon), kCharacterPriority, x, y, 2.0, 2.0, 0.0, false, false,
-                       0.5, 0.5, kBlendPremult, 255, 0xffffff);
+    field->queueSprite({.family = kFieldIcons, .id = static_cast<uint64_t>(icon),
+                        .priority = kCharacterPriority, .x = x, .y = y, .scaleX = 2.0, .scaleY = 2.0,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendPremult});
 }
 
 // The item-refused, double-charge and contract marks, which override the pose.
@@ -245,8 +246,9 @@ void characterSprite(const TurnView& v, const Pose& pose, DrawField* field, doub
     const uint64_t index = static_cast<uint64_t>(pose.sheet + pose.frame);
     const bool hidden = (p.flags & kEntitySharedCellBoss) && ((p.flags & kEntityContactSeen) || v.d >= 7);
     auto queue = [&](int blend, int param, int colour) {
-        field->queueSprite(kCharacterSheet, index, kCharacterPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                           blend, param, colour);
+        field->queueSprite({.family = kCharacterSheet, .id = index, .priority = kCharacterPriority, .x = x,
+                            .y = y, .originX = 0.5, .originY = 0.5, .blendMode = blend, .blendParam = param,
+                            .color = colour});
     };
     if (!hidden) {
         if (p.flags & kEntityGuarded) {
@@ -268,8 +270,10 @@ void grazeMarker(const TurnView& v, DrawField* field, double X, double Y, int al
     if (state == 0 || SettingsStore().GetInt(StrCode("graze-support"), 0) == 0) return;
     const double a = 57.295779578 * std::sin(0.9434212162162162 * v.d);
     const double fade = 1.0 - std::min(v.d / 20.0, 1.0);
-    field->queueSprite(kGrazeMarker, static_cast<uint64_t>(state), kCharacterPriority, X, Y - 32, 1.5, 1.5,
-                       a * fade * fade, false, false, 0.5, 1.0, kBlendAlpha, alpha, 0xffffff);
+    field->queueSprite({.family = kGrazeMarker, .id = static_cast<uint64_t>(state),
+                        .priority = kCharacterPriority, .x = X, .y = Y - 32, .scaleX = 1.5, .scaleY = 1.5,
+                        .angle = a * fade * fade, .originX = 0.5, .originY = 1.0, .blendMode = kBlendAlpha,
+                        .blendParam = alpha});
 }
 
 // One set of four guide arrows at strength s, their points turned by `angle`.
@@ -280,10 +284,13 @@ void guideSet(DrawField* field, double X, double Y, double angle, double s, int 
     const double c = std::cos(rad), sn = std::sin(rad);
     for (const Point& pt : kPoints) {
         const double x = X + pt.dx * c - pt.dy * sn, y = Y + pt.dx * sn + pt.dy * c;
-        field->queueSprite(kGuideLight, 0, kGuidePriority, x, y, 1.4, 1.4, pt.arrowAngle, false, false, 0.5, 0.5,
-                           kBlendAlpha, static_cast<int>(s * alpha * 0.33), 0xffffff);
-        field->queueSprite(kGuideDark, 0, kGuidePriority, x, y, 1.4, 1.4, pt.arrowAngle, false, false, 0.5, 0.5,
-                           kBlendAlpha, static_cast<int>(s * alpha), 0x000000);
+        field->queueSprite({.family = kGuideLight, .priority = kGuidePriority, .x = x, .y = y, .scaleX = 1.4,
+                            .scaleY = 1.4, .angle = pt.arrowAngle, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendAlpha, .blendParam = static_cast<int>(s * alpha * 0.33)});
+        field->queueSprite({.family = kGuideDark, .priority = kGuidePriority, .x = x, .y = y, .scaleX = 1.4,
+                            .scaleY = 1.4, .angle = pt.arrowAngle, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendAlpha, .blendParam = static_cast<int>(s * alpha),
+                            .color = 0x000000});
     }
 }
 

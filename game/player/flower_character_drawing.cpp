@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/easing.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/string_code.h"
 #include "engine/media/draw_field.h"
@@ -27,8 +28,6 @@ using character_motion::ease;
 using character_motion::hop;
 using character_motion::lift;
 
-double clamp01(double t) { return std::clamp(t, 0.0, 1.0); }
-
 constexpr uint64_t kCharacterSheet = StrCode("bixie");
 constexpr uint64_t kFieldIcons = StrCode("fieldIcon");
 constexpr uint64_t kGrazeMarker = StrCode("grazeMarker");
@@ -45,7 +44,6 @@ constexpr int kIconDoubleCharge = 3;
 constexpr int kBlendAlpha = 1;
 constexpr int kBlendGlow = 13;
 constexpr int kBlendPremult = 17;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kAttackShownSpear = kChargeSpear;
 constexpr int kAttackShownMulti = kChargeMulti;
 
@@ -136,7 +134,7 @@ void spearPose(const TurnView& v, Pose& pose) {
     if (v.p < 7.5) {
         pose.hop = 7.0 - 28.0 * ease((v.p + 5.0) / 12.5);
     } else {
-        const double c = clamp01((v.p - 7.5) / 12.5);
+        const double c = Clamp01((v.p - 7.5) / 12.5);
         pose.hop = 28.0 * c * c - 21.0;
     }
     if (v.p > 20) pose.hop += hop(4, v.p - 20.0, 2.5);
@@ -187,7 +185,7 @@ void blockedPose(const TurnView& v, Pose& pose) {
         case 3:
         case 4:
             pose.frame = kFrameBlockedLean;
-            pose.sway = (odd ? -7.0 : 7.0) * clamp01(v.p / 8.0);
+            pose.sway = (odd ? -7.0 : 7.0) * Clamp01(v.p / 8.0);
             break;
         case 7: pose.frame = v.p >= 10 ? kFrameStumbleDown : kFrameStumble; break;
         default: pose.frame = kFrameBlockedOther; break;
@@ -204,7 +202,7 @@ void latePose(const TurnView& v, Pose& pose) {
         if (v.p <= 16) {
             const double sign = static_cast<int>(v.p) % 4 < 2 ? -1.0 : 1.0;
             pose.frame = kFrameHurt;
-            pose.shake = sign * (3.0 - 3.0 * clamp01((v.p - 7.0) / 10.0));
+            pose.shake = sign * (3.0 - 3.0 * Clamp01((v.p - 7.0) / 10.0));
             pose.shaking = true;
         }
     } else if (p.moveWork[kPlayerAttackSide] != 0) {
@@ -258,8 +256,9 @@ Pose choosePose(const TurnView& v) {
 }
 
 void queueIcon(DrawField* field, int icon, double x, double y) {
-    field->queueSprite(kFieldIcons, static_cast<uint64_t>(icon), kCharacterPriority, x, y, 2.0, 2.0, 0.0, false,
-                       false, 0.5, 0.5, kBlendPremult, 255, kWhite);
+    field->queueSprite({.family = kFieldIcons, .id = static_cast<uint64_t>(icon),
+                        .priority = kCharacterPriority, .x = x, .y = y, .scaleX = 2.0, .scaleY = 2.0,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendPremult, .color = kWhite});
 }
 
 // The item-refused, double-charge and item-used marks, which override the pose.
@@ -267,7 +266,7 @@ void statusMarks(const TurnView& v, Pose& pose, DrawField* field, double X, doub
     const Entity& p = *v.player;
     if (p.moveWork[kPlayerItemRefused] != 0 && !v.hurt) {
         pose.frame = kFrameItemRefused;
-        const double c = clamp01((v.p - 5.0) / 5.0);
+        const double c = Clamp01((v.p - 5.0) / 5.0);
         const double h = v.p < 5 ? 32.0 + 16.0 * ease(v.p / 5.0) : 48.0 - 16.0 * c * c;
         queueIcon(field, kIconRefused, X, Y - h);
     }
@@ -310,8 +309,10 @@ void characterSprite(const TurnView& v, const Pose& pose, DrawField* field, doub
     Entity& p = *v.player;
     const bool hidden = (p.flags & kEntitySharedCellBoss) && ((p.flags & kEntityContactSeen) || v.p > 6);
     auto queue = [&](int blend, int param) {
-        field->queueSprite(kCharacterSheet, static_cast<uint64_t>(pose.frame), kCharacterPriority, x, y, 1.0, 1.0,
-                           0.0, pose.mirror, false, 0.5, 0.5, blend, param, kWhite);
+        field->queueSprite({.family = kCharacterSheet, .id = static_cast<uint64_t>(pose.frame),
+                            .priority = kCharacterPriority, .x = x, .y = y, .mirror = pose.mirror,
+                            .originX = 0.5, .originY = 0.5, .blendMode = blend, .blendParam = param,
+                            .color = kWhite});
     };
     if (!hidden) {
         queue(kBlendAlpha, alpha);
@@ -328,8 +329,10 @@ void grazeMarker(const TurnView& v, DrawField* field, double X, double Y, int al
     const int state = v.player->animWork[10];
     if (state == 0 || SettingsStore().GetInt(StrCode("graze-support"), 0) == 0) return;
     const double angle = std::sin(0.9434212162 * v.p) * 57.295779578 * (1.0 - ease(v.p / 20.0));
-    field->queueSprite(kGrazeMarker, static_cast<uint64_t>(state), kCharacterPriority, X, Y - 32, 1.5, 1.5, angle,
-                       false, false, 0.5, 1.0, kBlendAlpha, alpha, kWhite);
+    field->queueSprite({.family = kGrazeMarker, .id = static_cast<uint64_t>(state),
+                        .priority = kCharacterPriority, .x = X, .y = Y - 32, .scaleX = 1.5, .scaleY = 1.5,
+                        .angle = angle, .originX = 0.5, .originY = 1.0, .blendMode = kBlendAlpha,
+                        .blendParam = alpha, .color = kWhite});
 }
 
 // One pip's colour: black from the gauge up (red fading out when lost this
@@ -352,14 +355,15 @@ void gaugePips(const TurnView& v, DrawField* field, double X, double Y) {
     const int s = p.chargeReadyPose();
     const int gauge = p.chargeGauge, atStart = p.prevChargeGauge;
     const bool spilling = gauge > 2 * s && atStart == 2 * s;
-    const int alpha = spilling ? static_cast<int>(255.0 * (1.0 - clamp01(v.p / 20.0))) : 255;
+    const int alpha = spilling ? static_cast<int>(255.0 * (1.0 - Clamp01(v.p / 20.0))) : 255;
     for (int i = 0; i < 2 * s; ++i) {
         const bool left = i < s;
         const double x = X + (left ? -32.0 : 32.0);
         const double y = Y + 24.0 - 56.0 * (i % s) / s;
         const int colour = pipColour(i, left ? s : 2 * s, gauge, atStart, v.p);
-        field->queueSprite(GraphCtrl::family_PlainBox, 0, kPipPriority, x, y, 5.0, 3.0, 0.0, false, false, 0.5, 0.5,
-                           kBlendPremult, alpha, colour);
+        field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kPipPriority, .x = x, .y = y,
+                            .scaleX = 5.0, .scaleY = 3.0, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendPremult, .blendParam = alpha, .color = colour});
     }
 }
 

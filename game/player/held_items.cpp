@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
@@ -193,21 +194,23 @@ double ringScale(double d) {
 }
 
 void queueRing(DrawField* field, double x, double y, double scale, int blend, int alpha, int colour) {
-    field->queueSprite(kRingFamily, 0, kRingPriority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, blend,
-                       alpha, colour);
+    field->queueSprite({.family = kRingFamily, .priority = kRingPriority, .x = x, .y = y, .scaleX = scale,
+                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = blend,
+                        .blendParam = alpha, .color = colour});
 }
 
 void queueScreenBox(DrawField* field, int priority, double y, int blend, int alpha, int colour) {
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, kScreenCentreX, y, kScreenCentreX,
-                       kScreenHalfHeight, 0.0, false, false, 0.5, 0.5, blend, alpha, colour);
+    field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority, .x = kScreenCentreX,
+                        .y = y, .scaleX = kScreenCentreX, .scaleY = kScreenHalfHeight, .originX = 0.5,
+                        .originY = 0.5, .blendMode = blend, .blendParam = alpha, .color = colour});
 }
 
 void drawParasolRings(const Entity& parasol, int frame, DrawField* field) {
     constexpr double kFrames = 75.0;
     if (frame > kFrames) return;
     const ScreenPoint at = cellScreenPosition(parasol.x, parasol.y);
-    const double scale = ringScale(clamp01(frame / kFrames));
-    const int alpha = static_cast<int>(255.0 - 255.0 * clamp01((frame - 16.0) / 59.0));
+    const double scale = ringScale(Clamp01(frame / kFrames));
+    const int alpha = static_cast<int>(255.0 - 255.0 * Clamp01((frame - 16.0) / 59.0));
     queueRing(field, at.x, at.y, scale, kBlendAlpha, alpha, 0x330033);
     queueRing(field, at.x, at.y, scale - kRingSmaller, kBlendAdd, alpha, 0x770077);
 }
@@ -216,14 +219,14 @@ void drawParasolRings(const Entity& parasol, int frame, DrawField* field) {
 // closes a white flash fades out instead.
 void drawParasolCover(Entity& parasol, int frame, DrawField* field) {
     if (parasol.moveWork[0] <= kParasolTurns - 1) {
-        const double t = clamp01(frame / kCoverSlideFrames);
+        const double t = Clamp01(frame / kCoverSlideFrames);
         const double y = 2.0 * kScreenHalfHeight * t - kScreenHalfHeight;
         queueScreenBox(field, kCoverPriority, y, kBlendSubtract, static_cast<int>(40.0 * t), 0xffffff);
         queueScreenBox(field, kCoverPriority, y, kBlendAlpha, static_cast<int>(100.0 * t), 0x110044);
         return;
     }
     const int flashFrame = ++parasol.animWork[1];
-    const int alpha = static_cast<int>(99.0 * (1.0 - clamp01(flashFrame / kCoverSlideFrames)));
+    const int alpha = static_cast<int>(99.0 * (1.0 - Clamp01(flashFrame / kCoverSlideFrames)));
     queueScreenBox(field, kFlashPriority, kScreenCentreY, kBlendAlpha, alpha, 0xffffff);
 }
 
@@ -350,8 +353,8 @@ int32_t ap_BombParticle(Entity* particle, DrawField* field) {
         at[0] = p.x;
         at[1] = p.y;
     }
-    const double scale = ringScale(clamp01(frame / kFrames));
-    const int alpha = static_cast<int>(255.0 - 255.0 * clamp01((frame - 16.0) / 14.0));
+    const double scale = ringScale(Clamp01(frame / kFrames));
+    const int alpha = static_cast<int>(255.0 - 255.0 * Clamp01((frame - 16.0) / 14.0));
     queueRing(field, at[0], at[1], scale, kBlendAlpha, alpha, 0x101010);
     queueRing(field, at[0], at[1], scale - kRingSmaller, kBlendAlpha, alpha, 0x080808);
     if (frame >= kFrames) freeEntity(particle);

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/string_code.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
 #include "game/menus/game_over_screen.h"
-#include "game/player/held_item_runner.h"
 #include "game/player/character_motion.h"
+#include "game/player/held_item_runner.h"
 #include "game/player/player_control.h"
 #include "game/player/player_defeat.h"
 #include "game/player/player_patterns.h"
@@ -42,7 +43,6 @@ constexpr int kBlendGlow = 13;
 constexpr int kBlendPremult = 17;
 constexpr int kBlendTinted = 18;
 constexpr int kGlowAlpha = 128;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kHealedColour = 0x0100FF00;  // the tinted blends' packed green
 constexpr int kAimAlpha = 32;
 // The pending dagger's handle in the player, set by the dagger item.
@@ -97,20 +97,18 @@ struct TurnView {
     bool moved, hurt, healed, charged;
 };
 
-double clamp01(double t) { return std::clamp(t, 0.0, 1.0); }
-
 // The refusal mark's height above the character: up from 32 to 48 px over
 // 5 frames from `start`, back to 32 over the next 5.
 double markRise(double p, double start) {
     if (p < start + 5) return 32.0 + 16.0 * ease((p - start) / 5.0);
-    const double c = clamp01((p - start - 5.0) / 5.0);
+    const double c = Clamp01((p - start - 5.0) / 5.0);
     return 48.0 - 16.0 * c * c;
 }
 
 // The item use's lift: 10 px up over frames 4 to 8, back down by frame 12.
 double itemLift(double p) {
     if (p < 8) return 10.0 * ease((p - 4.0) / 4.0);
-    const double c = clamp01((p - 8.0) / 4.0);
+    const double c = Clamp01((p - 8.0) / 4.0);
     return 10.0 - 10.0 * c * c;
 }
 
@@ -203,7 +201,7 @@ void latePose(const TurnView& v, Pose& pose) {
         if (v.p < 17) {
             const double sign = static_cast<int>(v.p) % 4 < 2 ? -1.0 : 1.0;
             pose.frame = kFrameHurt;
-            pose.shake = sign * (3.0 - 3.0 * clamp01((v.p - 7.0) / 10.0));
+            pose.shake = sign * (3.0 - 3.0 * Clamp01((v.p - 7.0) / 10.0));
             pose.shaking = true;
         }
     } else if (p.moveWork[kPlayerAttackSide] != 0) {
@@ -249,8 +247,9 @@ Pose choosePose(const TurnView& v) {
 }
 
 void queueIcon(DrawField* field, int icon, double x, double y) {
-    field->queueSprite(kFieldIcons, static_cast<uint64_t>(icon), kCharacterPriority, x, y, 2.0, 2.0, 0.0, false,
-                       false, 0.5, 0.5, kBlendPremult, 255, kWhite);
+    field->queueSprite({.family = kFieldIcons, .id = static_cast<uint64_t>(icon),
+                        .priority = kCharacterPriority, .x = x, .y = y, .scaleX = 2.0, .scaleY = 2.0,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendPremult, .color = kWhite});
 }
 
 void doubleChargeMark(const TurnView& v, Pose& pose, DrawField* field, double X, double Y) {
@@ -314,13 +313,15 @@ void characterSprite(const TurnView& v, const Pose& pose, DrawField* field, doub
     Entity& p = *v.player;
     const bool hidden = (p.flags & kEntitySharedCellBoss) && ((p.flags & kEntityContactSeen) || v.p >= 7);
     auto queue = [&](int blend, int param, int colour) {
-        field->queueSprite(kCharacterSheet, static_cast<uint64_t>(pose.frame), kCharacterPriority, x, y, 1.0, 1.0,
-                           0.0, pose.mirror, false, 0.5, 0.5, blend, param, colour);
+        field->queueSprite({.family = kCharacterSheet, .id = static_cast<uint64_t>(pose.frame),
+                            .priority = kCharacterPriority, .x = x, .y = y, .mirror = pose.mirror,
+                            .originX = 0.5, .originY = 0.5, .blendMode = blend, .blendParam = param,
+                            .color = colour});
     };
     if (!hidden) {
         queue(kBlendAlpha, alpha, kWhite);
         if (v.healed) {
-            const double fade = clamp01(v.p / 16.0);
+            const double fade = Clamp01(v.p / 16.0);
             queue(kBlendTinted, static_cast<int>(255.0 - 255.0 * fade), kHealedColour);
             queue(kBlendPremult, static_cast<int>(120.0 - 120.0 * fade), kHealedColour);
         }
@@ -337,8 +338,10 @@ void grazeMarker(const TurnView& v, DrawField* field, double X, double Y, int al
     const int state = v.player->animWork[kGrazePreviewSlot];
     if (state == 0 || SettingsStore().GetInt(StrCode("graze-support"), 0) == 0) return;
     const double angle = std::sin(0.9434212162 * v.p) * 57.295779578 * (1.0 - ease(v.p / 20.0));
-    field->queueSprite(kGrazeMarker, static_cast<uint64_t>(state), kCharacterPriority, X, Y - 32, 1.5, 1.5, angle,
-                       false, false, 0.5, 1.0, kBlendAlpha, alpha, kWhite);
+    field->queueSprite({.family = kGrazeMarker, .id = static_cast<uint64_t>(state),
+                        .priority = kCharacterPriority, .x = X, .y = Y - 32, .scaleX = 1.5, .scaleY = 1.5,
+                        .angle = angle, .originX = 0.5, .originY = 1.0, .blendMode = kBlendAlpha,
+                        .blendParam = alpha, .color = kWhite});
 }
 
 // Where a pending dagger will be thrown from: the current cell, not eased,
@@ -348,9 +351,11 @@ void daggerAim(const TurnView& v, DrawField* field) {
     if (p.moveWork[kPendingDaggerSlot] == 0) return;
     const GameControl& g = GameControl::GetInstance();
     const double scale = g.cellSize * 0.25;
-    field->queueSprite(kDaggerAim, 0, kCharacterPriority, p.x * g.cellSize + g.fieldOriginX,
-                       p.y * g.cellSize + g.fieldOriginY, scale, scale, 0.0, false, false, 0.5, 0.5, kBlendTinted,
-                       static_cast<int>(clamp01(v.p / 12.0) * kAimAlpha), kWhite);
+    field->queueSprite({.family = kDaggerAim, .priority = kCharacterPriority,
+                        .x = p.x * g.cellSize + g.fieldOriginX, .y = p.y * g.cellSize + g.fieldOriginY,
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendTinted,
+                        .blendParam = static_cast<int>(Clamp01(v.p / 12.0) * kAimAlpha), .color = kWhite});
 }
 
 }  // namespace

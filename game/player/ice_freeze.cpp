@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
@@ -419,19 +420,24 @@ int32_t ap_dorena_icedmg_debug(Entity*, DrawField* field) {
             tables.addFrozen(e);
         }
     }
-    constexpr int kWhite = 0xFFFFFF, kRed = 0xFF0000, kBlue = 0x0000FF;
+    constexpr int kRed = 0xFF0000, kBlue = 0x0000FF;
     for (int x = kDebugColumnMin; x <= kDebugColumnMax; ++x) {
         for (int y = kDebugRowMin; y <= kDebugRowMax; ++y) {
             const ScreenPoint at = cellScreenPosition(x, y);
             const int weight = std::min(tables.weightAt(x, y), kDebugWeightCap);
-            field->queueSprite(kDebugDigits, static_cast<uint64_t>(std::max(weight, 0)), kDebugPriority, at.x, at.y,
-                               0.3, 0.3, 0.0, false, false, 0.5, 0.5, kBlendAlpha, weight == 0 ? 30 : 255,
-                               colourBetween(kWhite, kRed, weight / kDebugRedWeight));
+            field->queueSprite({.family = kDebugDigits, .id = static_cast<uint64_t>(std::max(weight, 0)),
+                                .priority = kDebugPriority, .x = at.x, .y = at.y, .scaleX = 0.3,
+                                .scaleY = 0.3, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha,
+                                .blendParam = weight == 0 ? 30 : 255,
+                                .color = colourBetween(kWhite, kRed, weight / kDebugRedWeight)});
             const int count = tables.frozenCount[gridColumn(x)][gridRow(y)];
             if (count == 0) continue;
-            field->queueSprite(kDebugDigits, static_cast<uint64_t>(std::min(count, kDebugWeightCap)), kDebugPriority,
-                               at.x + kDebugCountOffset, at.y + kDebugCountOffset, 0.2, 0.2, 0.0, false, false, 0.5,
-                               0.5, kBlendAlpha, 255, colourBetween(kBlue, kRed, count / kDebugRedCount));
+            field->queueSprite({.family = kDebugDigits,
+                                .id = static_cast<uint64_t>(std::min(count, kDebugWeightCap)),
+                                .priority = kDebugPriority, .x = at.x + kDebugCountOffset,
+                                .y = at.y + kDebugCountOffset, .scaleX = 0.2, .scaleY = 0.2, .originX = 0.5,
+                                .originY = 0.5, .blendMode = kBlendAlpha,
+                                .color = colourBetween(kBlue, kRed, count / kDebugRedCount)});
         }
     }
     return 0;

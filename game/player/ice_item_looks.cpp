@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/player/ice_freeze.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kBlendAlpha = 17;   // plain alpha blend
 constexpr int kBlendTinted = 18;  // alpha blend of a tinted sprite
-constexpr int kWhite = 0xFFFFFF;
 
 GameControl& game() { return GameControl::GetInstance(); }
 RNG_dxlib& rng() { return RNG_dxlib::GetInstance(); }
@@ -104,7 +104,7 @@ double pulse(int f) { return static_cast<double>(f % kRocketPulseFrames) / kRock
 // The hop of the decoy: up over frames 0 .. 3 of the turn, down over 3 .. 7.
 double decoyHop(int p) {
     if (p < 3) return -kDecoyHop * easeOutUnit(p / 3.0);
-    const double c = clamp01((p - 3) / 4.0);
+    const double c = Clamp01((p - 3) / 4.0);
     return -kDecoyHop * (1.0 - c * c);
 }
 
@@ -114,13 +114,17 @@ void drawDecoyPiece(DrawField* field, int piece, int frame, double x, double y, 
     if (frame < start) return;
     const double fallY = y - kPieceFall * (1.0 - easeOutUnit((frame - start) / 16.0));
     if (frame >= solidFrom) {
-        field->queueSprite(kDecoySprite, piece, 11, x, fallY, scale, scale, 0.0, false, false, 0.5, 0.5,
-                           kBlendAlpha, 255, kWhite);
+        field->queueSprite({.family = kDecoySprite, .id = static_cast<uint64_t>(piece), .priority = 11,
+                            .x = x, .y = fallY, .scaleX = scale, .scaleY = scale, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kBlendAlpha, .color = kWhite});
     }
-    const double glow = frame < solidFrom ? clamp01((frame - start) / 8.0) : 1.0 - clamp01((frame - solidFrom) / 8.0);
+    const double glow =
+        frame < solidFrom ? Clamp01((frame - start) / 8.0) : 1.0 - Clamp01((frame - solidFrom) / 8.0);
     if (glow > 0.0) {
-        field->queueSprite(kDecoySprite, piece, 12, x, fallY, scale, scale, 0.0, false, false, 0.5, 0.5,
-                           kBlendTinted, static_cast<int>(255 * glow), kPieceGlowColour);
+        field->queueSprite({.family = kDecoySprite, .id = static_cast<uint64_t>(piece), .priority = 12,
+                            .x = x, .y = fallY, .scaleX = scale, .scaleY = scale, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kBlendTinted,
+                            .blendParam = static_cast<int>(255 * glow), .color = kPieceGlowColour});
     }
 }
 
@@ -179,8 +183,10 @@ IceShard newShard() {
 void drawShard(DrawField* field, const IceShard& s, const ScreenPoint& centre) {
     const StringCode sheet = kShardSheets[s.sprite / kShardsPerSheet];
     const int alpha = static_cast<int>(std::min(1.0, s.life / 10.0) * 100.0);
-    field->queueSprite(sheet, s.sprite % kShardsPerSheet, 13, centre.x + s.x, centre.y + s.y, s.scale, s.scale,
-                       radians(s.angle), false, false, 0.5, 0.5, kBlendAlpha, alpha, kWhite);
+    field->queueSprite({.family = sheet, .id = static_cast<uint64_t>(s.sprite % kShardsPerSheet),
+                        .priority = 13, .x = centre.x + s.x, .y = centre.y + s.y, .scaleX = s.scale,
+                        .scaleY = s.scale, .angle = radians(s.angle), .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendAlpha, .blendParam = alpha, .color = kWhite});
 }
 
 }  // namespace
@@ -190,9 +196,11 @@ int32_t ap_dorenaIceRocketProjectile(Entity* e, DrawField* field) {
     const ScreenPoint at = glidePosition(*e);
     const double k = pulse(f);
     const double glowScale = 1.3 + 0.95 * easeOutUnit(k);
-    field->queueSprite(e->kind, 0, 12, at.x, at.y, glowScale, glowScale, 0.0, false, false, 0.5, 0.5, kBlendAlpha,
-                       static_cast<int>((1.0 - k) * 255.0), kRocketGlowColour);
-    field->queueSprite(e->kind, 0, 13, at.x, at.y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5, kBlendAlpha, 255, kWhite);
+    field->queueSprite({.family = e->kind, .priority = 12, .x = at.x, .y = at.y, .scaleX = glowScale,
+                        .scaleY = glowScale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha,
+                        .blendParam = static_cast<int>((1.0 - k) * 255.0), .color = kRocketGlowColour});
+    field->queueSprite({.family = e->kind, .priority = 13, .x = at.x, .y = at.y, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kBlendAlpha, .color = kWhite});
     Entity* smoke = createParticle(kSmokeLook);
     smoke->x = smoke->prevX = e->x;
     smoke->y = smoke->prevY = e->y;
@@ -212,8 +220,9 @@ int32_t ap_dorenaIceRocketSmokeParticle(Entity* e, DrawField* field) {
     ar[1] -= 2.0;
     const double t = static_cast<double>(frame) / kSmokeFrames;
     const double scale = 0.03 + 0.07 * t;
-    field->queueSpriteFast(kSmokeSprite, 0, 10, kBlendAlpha, static_cast<int>((1.0 - t) * 255.0), kWhite, ar[0],
-                           ar[1], scale, scale, 0.0, 0.5, 0.5);
+    field->queueSpriteFast({.family = kSmokeSprite, .priority = 10, .x = ar[0], .y = ar[1], .scaleX = scale,
+                            .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha,
+                            .blendParam = static_cast<int>((1.0 - t) * 255.0), .color = kWhite});
     return 0;
 }
 
@@ -235,8 +244,9 @@ int32_t ap_dorenaIceDaggerFlyoffParticle(Entity* e, DrawField* field) {
         ar[1] += ar[4];
         ar[5] += kFlyoffSpin;
     }
-    field->queueSpriteFast(kDaggerSprite, 0, 13, kBlendTinted, kDaggerAlpha, kWhite, ar[0], ar[1], 1.0, 1.0,
-                           radians(ar[5]), 0.5, 0.5);
+    field->queueSpriteFast({.family = kDaggerSprite, .priority = 13, .x = ar[0], .y = ar[1],
+                            .angle = radians(ar[5]), .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendTinted, .blendParam = kDaggerAlpha, .color = kWhite});
     if (frame % kFlyoffTrailEvery == 0) {
         Entity* trail = createParticle(kDisappearLook);
         trail->x = trail->prevX = e->x;
@@ -264,8 +274,9 @@ int32_t ap_dorenaIceDaggerDisappearParticle(Entity* e, DrawField* field) {
     }
     const double t = static_cast<double>(frame) / kDisappearFadeFrames;
     const int alpha = static_cast<int>((1.0 - easeOutUnit(t)) * kDaggerAlpha);
-    field->queueSpriteFast(kDaggerSprite, 0, 13, kBlendTinted, alpha, kWhite, ar[0], ar[1], 1.0, 1.0, radians(ar[2]),
-                           0.5, 0.5);
+    field->queueSpriteFast({.family = kDaggerSprite, .priority = 13, .x = ar[0], .y = ar[1],
+                            .angle = radians(ar[2]), .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendTinted, .blendParam = alpha, .color = kWhite});
     return 0;
 }
 
@@ -281,8 +292,9 @@ int32_t ap_dorenaIceDecoyProjectile(Entity* e, DrawField* field) {
     }
     const Entity& player = game().activeWorld().player;
     const int sprite = player.moveWork[kBlockedMoveSlot] != 0 ? kDecoyStartled : kDecoyWhole;
-    field->queueSprite(kDecoySprite, sprite, 11, at.x, at.y, scale, scale, 0.0, false, false, 0.5, 0.5, kBlendAlpha,
-                       255, kWhite);
+    field->queueSprite({.family = kDecoySprite, .id = static_cast<uint64_t>(sprite), .priority = 11,
+                        .x = at.x, .y = at.y, .scaleX = scale, .scaleY = scale, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kBlendAlpha, .color = kWhite});
     return 0;
 }
 
@@ -302,14 +314,18 @@ int32_t ap_ice_over_projectile_particle(Entity* e, DrawField* field) {
     const double angle = radians(ar[2]);
     if (ai[kBreakCounterSlot] != 0) {
         const int alpha = static_cast<int>(110.0 - 110.0 * (ai[kBreakCounterSlot] - 1) / 7.0);
-        field->queueSprite(set.family, 0, 15, at.x, at.y, w, h, angle, false, false, 0.5, 0.5, kBlendAlpha, alpha,
-                           kWhite);
+        field->queueSprite({.family = set.family, .priority = 15, .x = at.x, .y = at.y, .scaleX = w,
+                            .scaleY = h, .angle = angle, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendAlpha, .blendParam = alpha, .color = kWhite});
         if (++ai[kBreakCounterSlot] > kBreakFrames) freeEntity(e);
         return 0;
     }
-    field->queueSprite(set.family, 0, 14, at.x, at.y, w, h, angle, false, false, 0.5, 0.5, kBlendTinted, 255,
-                       set.colour);
-    field->queueSprite(set.family, 0, 15, at.x, at.y, w, h, angle, false, false, 0.5, 0.5, kBlendAlpha, 150, kWhite);
+    field->queueSprite({.family = set.family, .priority = 14, .x = at.x, .y = at.y, .scaleX = w, .scaleY = h,
+                        .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kBlendTinted,
+                        .color = set.colour});
+    field->queueSprite({.family = set.family, .priority = 15, .x = at.x, .y = at.y, .scaleX = w, .scaleY = h,
+                        .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha,
+                        .blendParam = 150, .color = kWhite});
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/sound_control.h"
 #include "game/player/ice_character.h"
@@ -21,7 +22,6 @@ constexpr int32_t kBurstPlain = 0;
 constexpr int32_t kBurstGuard = 0x00ffff;
 constexpr int32_t kBurstFeeder = 0xffcc00;
 constexpr int32_t kBurstGraze = 0xff6600;
-constexpr int32_t kBurstWhite = 0xffffff;
 constexpr int32_t kBurstHeart = 0xffff00;
 constexpr int32_t kBurstItem = 0x0088ff;
 constexpr int kBurstCount = 4;
@@ -274,7 +274,7 @@ int32_t pu_grazeitem(Entity* player, Entity* item) {
     if (game().characterType == kCharacterIce)
         player->grazePoints = std::min(player->grazePoints, kIceGrazeCeiling);
     burstAt(item->x, item->y, kBurstGraze, kBurstCount);
-    burstAt(item->x, item->y, kBurstWhite, kGrazeSparkCount);
+    burstAt(item->x, item->y, kWhite, kGrazeSparkCount);
     return 0;
 }
 

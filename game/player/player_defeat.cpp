@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/core/easing.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/core/string_code.h"
 #include "engine/media/draw_field.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr int kDefeatPriority = 31;
 constexpr int kBlendAlpha = 1;      // the kit's plain alpha mode, parameter 0..255
 constexpr int kBlendPremult = 17;   // alpha blend of the extra layers
-constexpr int kWhite = 0xffffff;
-constexpr int kBlack = 0x000000;
 constexpr int kCounterSlot = 19;    // animWork / animWorkReal slot of the frame counter and the spin
 constexpr double kSpinPerFrame = 31.1;
 constexpr int kLyingStillFrame = 100;
@@ -321,8 +320,9 @@ void sceneTimeline(DefeatFrame& out, int type, int variant, int f) {
 
 void queueSprite(DrawField* field, uint64_t family, uint64_t id, double x, double y, double scale, double angle,
                  int blendMode, int blendParam, int colour) {
-    field->queueSprite(family, id, kDefeatPriority, x, y, scale, scale, angle, false, false, 0.5, 0.5, blendMode,
-                       blendParam, colour);
+    field->queueSprite({.family = family, .id = id, .priority = kDefeatPriority, .x = x, .y = y,
+                        .scaleX = scale, .scaleY = scale, .angle = angle, .originX = 0.5, .originY = 0.5,
+                        .blendMode = blendMode, .blendParam = blendParam, .color = colour});
 }
 
 void queueFrame(DrawField* field, const DefeatFrame& f) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/compiled_text.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/settings.h"
@@ -60,9 +61,6 @@ constexpr double kSamplesPerMs = 44.1;
 
 const char* const kDirections[] = {"ingame-left", "ingame-right", "ingame-up", "ingame-down"};
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-double easeOut(double u) { return u * (2.0 - u); }
-
 bool pressed(const char* input) { return InputControl::GetInstance().GetDownFrames(StrCode(input)) == 1; }
 
 void drawSystemText(DrawField* field, int priority, StringCode code, double x, double y,
@@ -88,8 +86,8 @@ void drawSystemText(DrawField* field, int priority, StringCode code, double x, d
 void drawOffsetLine(DrawField* field, int priority, double y, const char* format, int64_t value) {
     char text[512];
     FormatBuffer512(text, format, static_cast<long long>(value));
-    field->queueString(kGlyphFamily, -2, text, priority, 0, 527.0, y, 3.0, 3.0, 0.0, false, false, 0.5, 0.5,
-                       kBlendAlpha, 255, kOffsetLineColour);
+    field->queueString(kGlyphFamily, -2, text, priority, 527.0, y, 3.0, 3.0, 0.0, 0.5, 0.5, kBlendAlpha, 255,
+                       kOffsetLineColour);
 }
 
 // Halves away from zero: -2.5 is -3.
@@ -177,7 +175,7 @@ bool runState(DrawField* field, int priority) {
 
     switch (s.state) {
         case kCalibrationFadeIn: {
-            const double t = clamp01((frame - 10) / 50.0);
+            const double t = Clamp01((frame - 10) / 50.0);
             f.gridProgress = 0.5 * t;
             f.markerBrightness = 2.0 * t;
             if (frame > 60) {
@@ -198,7 +196,7 @@ bool runState(DrawField* field, int priority) {
             return cancelOnPause(pausePressed);
         case kCalibrationInterlude: {
             calibrationUpdate(f);
-            const double t = clamp01(frame / 60.0);
+            const double t = Clamp01(frame / 60.0);
             f.gridProgress = 0.5 - 0.5 * t;
             f.markerBrightness = 2.0 - 2.0 * t;
             drawSystemText(field, priority, kCancelFooter, 640, 600, {"pause"});
@@ -235,7 +233,7 @@ bool runState(DrawField* field, int priority) {
             }
             return cancelOnPause(pausePressed);
         case kCalibrationTestIntro: {
-            const double t = clamp01(frame / 60.0);
+            const double t = Clamp01(frame / 60.0);
             f.gridProgress = 0.5 * t;
             f.markerBrightness = 2.0 * t;
             if (frame > 60) {
@@ -381,12 +379,12 @@ void drawGrid(const CalibrationField& field, Primitive& primitive) {
     const double oy = field.originY;
     const double c = field.cellSize;
     kit::SetDrawBlendMode(kBlendAlpha, kGridBlend);
-    const double rows = easeOut(clamp01(D / 0.3));
+    const double rows = EaseOutQuad(Clamp01(D / 0.3));
     for (int i = -field.boundsTop; i <= field.boundsBottom && rows > 0.0; ++i) {
         const double y = oy + c * i;
         queueGridLine(primitive, 0.0, y, 1280.0 * rows, y, i == -field.boundsTop || i == field.boundsBottom, true);
     }
-    const double columns = easeOut(clamp01((D - 0.15) / 0.3));
+    const double columns = EaseOutQuad(Clamp01((D - 0.15) / 0.3));
     const double top = oy - 2 * c * columns;
     const double bottom = oy + 2 * c * columns;
     for (int j = -field.boundsLeft; j <= field.boundsRight && columns > 0.0; ++j) {
@@ -403,17 +401,17 @@ void drawBeatDots(const CalibrationField& field, Primitive& primitive, int64_t s
     for (int k = -field.boundsLeft; k <= field.boundsRight; ++k) {
         for (int l = -field.boundsTop; l <= field.boundsBottom; ++l) {
             const double start = 0.2 + 0.025 * (k + l);
-            const double h = easeOut(clamp01((D - start) / 0.05));
+            const double h = EaseOutQuad(Clamp01((D - start) / 0.05));
             if (h <= 0.01) continue;
             const double G = static_cast<double>(sinceBeat) - 500.0 * (std::abs(k) + std::abs(l));
             double r;
             if (G < -3000.0) {
                 r = 6.0;
             } else if (G < 0.0) {
-                const double v = clamp01((G + 3000.0) / 3000.0);
+                const double v = Clamp01((G + 3000.0) / 3000.0);
                 r = 6.0 + 2.0 * v * v;
             } else {
-                r = 16.0 - 10.0 * easeOut(clamp01(G / 6000.0));
+                r = 16.0 - 10.0 * EaseOutQuad(Clamp01(G / 6000.0));
             }
             primitive.QueueCircleSprite(field.originX + field.cellSize * k, field.originY + field.cellSize * l, h * r);
         }
@@ -457,14 +455,14 @@ MarkerLook markerLookOf(const CalibrationField& field, int i, int side, bool mea
         look.gain = 1.6;
     }
     // The beat just passed fades out over the turn.
-    if (i == -1) look.gain *= 1.0 - clamp01(field.turnFrames / 12.0);
+    if (i == -1) look.gain *= 1.0 - Clamp01(field.turnFrames / 12.0);
     return look;
 }
 
 // The markers of the previous beat and the next 32, on both sides of the
 // centre, each five lines wide.
 void drawTimingMarkers(const CalibrationField& field, Primitive& primitive, bool measuring) {
-    const double q = clamp01((field.gridProgress - 0.1) / 0.2);
+    const double q = Clamp01((field.gridProgress - 0.1) / 0.2);
     const double c = field.cellSize;
     const double oy = field.originY;
     for (int i = -1; i <= 32; ++i) {
@@ -502,10 +500,11 @@ int calibrationScene(DrawField* field, int priority) {
     Primitive::GetInstance().PushPriority(priority);
 
     const int cover = s.state == kCalibrationFadeIn
-                          ? static_cast<int>(kCoverAlpha * clamp01(s.frameCounter / 20.0))
+                          ? static_cast<int>(kCoverAlpha * Clamp01(s.frameCounter / 20.0))
                           : kCoverAlpha;
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, 640.0, 360.0, 640.0, 360.0, 0.0, false, false, 0.5,
-                       0.5, kBlendAlpha, cover, 0);
+    field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority, .x = 640.0, .y = 360.0,
+                        .scaleX = 640.0, .scaleY = 360.0, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendAlpha, .blendParam = cover, .color = 0});
 
     if (runState(field, priority)) {
         Primitive::GetInstance().PopPriority();

@@ -6,6 +6,7 @@
 #include "engine/core/font_control.h"
 #include "engine/core/load_animator.h"
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/achievement_registry.h"
@@ -65,8 +66,6 @@ constexpr StringCode kEndingNewbieFlower = StrCode("flowerNewbie");
 constexpr int kEndingLowPowerLevel = 10;
 
 EndingPlayer& endingPlayer() { return EndingScenes::Bundle::GetInstance().player; }
-
-double endingClamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
 // ---- booking ---------------------------------------------------------------
 
@@ -181,8 +180,9 @@ void showEndingPicture(EndingPlayer& p, StringCode picture) {
 
 void queueEndingBox(DrawField* field, int priority, double x, double y, double scaleX, double scaleY, double originX,
                     double originY, int alpha) {
-    field->queueSprite(kEndingPlainBox, 0, priority, x, y, scaleX, scaleY, 0, false, false, originX, originY,
-                       kEndingBlendAlpha, alpha, 0x000000);
+    field->queueSprite({.family = kEndingPlainBox, .priority = priority, .x = x, .y = y, .scaleX = scaleX,
+                        .scaleY = scaleY, .originX = originX, .originY = originY,
+                        .blendMode = kEndingBlendAlpha, .blendParam = alpha, .color = 0x000000});
 }
 
 // A picture whose sheet is still loading behind the ending's first frames is
@@ -198,12 +198,13 @@ bool endingPictureLoaded(StringCode family) {
 
 void queueEndingPicture(DrawField* field, StringCode picture, double scale, int priority, int alpha) {
     if (picture == 0 || !endingPictureLoaded(picture)) return;
-    field->queueSprite(picture, 0, priority, kEndingPictureX, kEndingPictureY, scale, scale, 0, false, false, 0.5, 0.5,
-                       kEndingBlendAlpha, alpha, 0xFFFFFF);
+    field->queueSprite({.family = picture, .priority = priority, .x = kEndingPictureX, .y = kEndingPictureY,
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kEndingBlendAlpha, .blendParam = alpha});
 }
 
 void drawEndingPictures(const EndingPlayer& p, DrawField* field) {
-    const double c = endingClamp01(p.crossFade / double(kEndingCrossFadeFrames));
+    const double c = Clamp01(p.crossFade / double(kEndingCrossFadeFrames));
     queueEndingBox(field, kEndingBackdropPriority, 640, 360, 999, 999, 0.5, 0.5, 255);
     queueEndingPicture(field, p.oldestPicture, kEndingLargeScale, 16, static_cast<int>(127 - 127 * c));
     queueEndingPicture(field, p.previousPicture, kEndingLargeScale, 17, 127);
@@ -221,11 +222,12 @@ void drawEndingText(EndingPlayer& p, DrawField* field) {
         if (p.slotEvent[s] == -1) continue;
         const EndingEvent& e = endingEventAt(static_cast<uint64_t>(p.slotEvent[s]));
         ++p.slotFrames[s];
-        const double t = endingClamp01(p.slotFrames[s] / double(kEndingTextSlideFrames));
+        const double t = Clamp01(p.slotFrames[s] / double(kEndingTextSlideFrames));
         const int y = static_cast<int>(kEndingTextTop + kEndingTextRow * s + 10 - 10 * t * (2 - t));
         const int alpha = static_cast<int>(255 * t);
-        field->queueSprite(e.argumentCode, 0, kEndingTextPriority, kEndingIconX, y + kEndingIconDrop, 1, 1, 0, false,
-                           false, 0.5, 0.5, kEndingBlendSprite, alpha, 0xFFFFFF);
+        field->queueSprite({.family = e.argumentCode, .priority = kEndingTextPriority, .x = kEndingIconX,
+                            .y = static_cast<double>(y + kEndingIconDrop), .originX = 0.5, .originY = 0.5,
+                            .blendMode = kEndingBlendSprite, .blendParam = alpha});
         StringCode language = e.text.language();
         if (language == 0) language = AppClass::GetInstance().GetLanguage();
         const bool japanese = language == StrCode("japanese");
@@ -254,7 +256,7 @@ int stepEnding(EndingPlayer& p, DrawField* field) {
     const int32_t advance = endingInputFrames("charge", "ok");
     const int32_t fast = endingInputFrames("item", "cancel");
     if (p.endFade != 0) {
-        const int alpha = static_cast<int>(255 * endingClamp01(p.endFade / double(kEndingFadeBlackFrames)));
+        const int alpha = static_cast<int>(255 * Clamp01(p.endFade / double(kEndingFadeBlackFrames)));
         if (field != nullptr) queueEndingBox(field, kEndingFadePriority, 640, 360, 999, 999, 0.5, 0.5, alpha);
         ++p.endFade;
         return p.endFade > kEndingFadeEndFrames ? 1 : 0;

@@ -184,7 +184,7 @@ SceneTransition runPausedFrame(GameControl& g, DrawField* field) {
             g.scenario = g.trainingScenario;
             g.stage = g.trainingStage;
             g.requestSectionStart(StrCode("mp_spawner_practiceMode"), StrCode("ap_spawner_practiceMode"),
-                                  SoundControl::GetInstance().bgmLayers[0].key, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0);
+                                  SoundControl::GetInstance().bgmLayers[0].key, 0, -1, 0, 0, 0, 0, 0, 0, 0);
             g.training = 1;
         }
         g.paused = 0;

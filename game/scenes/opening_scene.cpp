@@ -6,6 +6,7 @@
 #include "engine/core/app_class.h"
 #include "engine/core/font_control.h"
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
@@ -52,8 +53,6 @@ constexpr int kOpeningHintFrames = 300;
 constexpr const char* kOpeningCountedInputs[] = {"menu-left", "menu-right", "menu-up", "menu-down", "ok", "cancel"};
 
 OpeningPlayer& openingPlayer() { return OpeningScenes::Bundle::GetInstance().player; }
-
-double openingClamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
 void startOpening(StringCode code) {
     OpeningPlayer& p = openingPlayer();
@@ -147,15 +146,19 @@ void walkOpening(OpeningPlayer& p, double position) {
 }
 
 void drawOpeningPictures(const OpeningPlayer& p, DrawField* field) {
-    field->queueSprite(kOpeningPlainBox, 0, kOpeningBackdropPriority, 640, 360, 999, 999, 0, false, false, 0.5, 0.5,
-                       kOpeningBlendAlpha, 255, 0xFFFFFF);
+    field->queueSprite({.family = kOpeningPlainBox, .priority = kOpeningBackdropPriority, .x = 640, .y = 360,
+                        .scaleX = 999, .scaleY = 999, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kOpeningBlendAlpha});
     if (p.previousPicture != 0)
-        field->queueSprite(p.previousPicture, 0, kOpeningPreviousPicturePriority, 640, 360, kOpeningPictureScale,
-                           kOpeningPictureScale, 0, false, false, 0.5, 0.5, kOpeningBlendAlpha, 255, 0xFFFFFF);
+        field->queueSprite({.family = p.previousPicture, .priority = kOpeningPreviousPicturePriority,
+                            .x = 640, .y = 360, .scaleX = kOpeningPictureScale,
+                            .scaleY = kOpeningPictureScale, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kOpeningBlendAlpha});
     if (p.picture != 0) {
-        const int alpha = static_cast<int>(255 * openingClamp01(p.crossFade / double(kOpeningCrossFadeFrames)));
-        field->queueSprite(p.picture, 0, kOpeningPicturePriority, 640, 360, kOpeningPictureScale,
-                           kOpeningPictureScale, 0, false, false, 0.5, 0.5, kOpeningBlendAlpha, alpha, 0xFFFFFF);
+        const int alpha = static_cast<int>(255 * Clamp01(p.crossFade / double(kOpeningCrossFadeFrames)));
+        field->queueSprite({.family = p.picture, .priority = kOpeningPicturePriority, .x = 640, .y = 360,
+                            .scaleX = kOpeningPictureScale, .scaleY = kOpeningPictureScale, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kOpeningBlendAlpha, .blendParam = alpha});
     }
 }
 
@@ -168,7 +171,7 @@ void drawOpeningText(OpeningPlayer& p, DrawField* field) {
         if (p.slotEvent[s] == -1) continue;
         const OpeningEvent& e = openingEventAt(static_cast<uint64_t>(p.slotEvent[s]));
         ++p.slotFrames[s];
-        const double t = openingClamp01(p.slotFrames[s] / double(kOpeningTextSlideFrames));
+        const double t = Clamp01(p.slotFrames[s] / double(kOpeningTextSlideFrames));
         if (field == nullptr) continue;
         TextDrawParam param;
         param.InitWithFonts(japanese ? StrCode("opening") : StrCode("opening_en"),
@@ -186,10 +189,11 @@ void drawOpeningText(OpeningPlayer& p, DrawField* field) {
 // The white end fade; true once it has run its course.
 bool drawOpeningFade(OpeningPlayer& p, DrawField* field) {
     if (p.endFade == 0) return false;
-    const int alpha = static_cast<int>(255 * openingClamp01(p.endFade / double(kOpeningFadeWhiteFrames)));
+    const int alpha = static_cast<int>(255 * Clamp01(p.endFade / double(kOpeningFadeWhiteFrames)));
     if (field != nullptr)
-        field->queueSprite(kOpeningPlainBox, 0, kOpeningFadePriority, 640, 360, 999, 999, 0, false, false, 0.5, 0.5,
-                           kOpeningBlendAlpha, alpha, 0xFFFFFF);
+        field->queueSprite({.family = kOpeningPlainBox, .priority = kOpeningFadePriority, .x = 640, .y = 360,
+                            .scaleX = 999, .scaleY = 999, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kOpeningBlendAlpha, .blendParam = alpha});
     ++p.endFade;
     return p.endFade > kOpeningFadeEndFrames;
 }

@@ -36,8 +36,9 @@ int32_t ap_staffroll_chars(Entity* letters, DrawField* field) {
     const double e = t * (2 - t);
     const double column = letters->prevX + (letters->x - letters->prevX) * e;
     const double row = letters->prevY + (letters->y - letters->prevY) * e;
-    field->queueSprite(letters->kind, 0, kLetterPriority, g.fieldOriginX + kLetterCellPixels * column,
-                       g.fieldOriginY + kLetterCellPixels * row, 1, 1, 0, false, false, 0.5, 0.5,
-                       kLetterBlendSprite, 255, 0xFFFFFF);
+    field->queueSprite({.family = letters->kind, .priority = kLetterPriority,
+                        .x = g.fieldOriginX + kLetterCellPixels * column,
+                        .y = g.fieldOriginY + kLetterCellPixels * row, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kLetterBlendSprite});
     return 0;
 }

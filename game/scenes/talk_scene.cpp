@@ -8,6 +8,7 @@
 #include "engine/core/easing.h"
 #include "engine/core/font_control.h"
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/button_prompt.h"
@@ -72,8 +73,6 @@ constexpr TalkSceneSlotPlace kTalkSceneSlotPlaces[TalkPlayer::kSlots] = {
 };
 
 bool talkSceneIsType(StringCode code, const char* name, StringCode listed) { return code == StrCode(name) || code == listed; }
-
-double talkSceneClamp01(double t) { return std::clamp(t, 0.0, 1.0); }
 
 // A portrait's drawing parameters for one frame.
 struct TalkScenePortraitLook {
@@ -145,11 +144,15 @@ void talkSceneMoveSlotLevel(Entity* spawner, int slot) {
 
 void talkSceneQueuePortrait(DrawField* field, StringCode sprite, const TalkScenePortraitLook& look) {
     const int blend = static_cast<int>(look.alpha * 255);
-    field->queueSprite(sprite, 0, look.priority, look.x + look.shadowX, look.y + look.shadowY, look.scaleX,
-                       look.scaleY, look.angle, look.mirror != 0, false, look.originX, look.originY,
-                       kTalkSceneBlendAlpha, blend, 0x000000);
-    field->queueSprite(sprite, 0, look.priority, look.x, look.y, look.scaleX, look.scaleY, look.angle,
-                       look.mirror != 0, false, look.originX, look.originY, kTalkSceneBlendAlpha, blend, look.color);
+    field->queueSprite({.family = sprite, .priority = look.priority, .x = look.x + look.shadowX,
+                        .y = look.y + look.shadowY, .scaleX = look.scaleX, .scaleY = look.scaleY,
+                        .angle = look.angle, .mirror = look.mirror != 0, .originX = look.originX,
+                        .originY = look.originY, .blendMode = kTalkSceneBlendAlpha, .blendParam = blend,
+                        .color = 0x000000});
+    field->queueSprite({.family = sprite, .priority = look.priority, .x = look.x, .y = look.y,
+                        .scaleX = look.scaleX, .scaleY = look.scaleY, .angle = look.angle,
+                        .mirror = look.mirror != 0, .originX = look.originX, .originY = look.originY,
+                        .blendMode = kTalkSceneBlendAlpha, .blendParam = blend, .color = look.color});
 }
 
 // Draws one slot, through its running effect when there is one.
@@ -280,11 +283,11 @@ TalkSceneBalloonLook talkSceneBalloonLook(const CutsceneEvent& event, int32_t fr
     b.x = baseX;
     b.y = baseY;
     if (cont) {
-        const double t = talkSceneClamp01(frame / 3.0);
+        const double t = Clamp01(frame / 3.0);
         b.scaleX = 0.45 * (0.8 + 0.2 * t * (2 - t));
         b.scaleY = 0.3 * (0.8 + 0.2 * t * (2 - t));
     } else {
-        const double t = talkSceneClamp01(frame / 6.0);
+        const double t = Clamp01(frame / 6.0);
         b.scaleX = 0.45 * t * (2 - t);
         b.scaleY = 0.3 * t * (2 - t);
     }
@@ -302,11 +305,11 @@ TalkSceneBalloonLook talkSceneBalloonLook(const CutsceneEvent& event, int32_t fr
                talkSceneIsType(code, "joyful_line_withPrev", 0xadb40317df45bd9bull) ||
                talkSceneIsType(code, "joyful_line_cont", 0x7cd2cc445a5e6e25ull)) {
         b.family = kTalkSceneBalloonJoyful;
-        const double u = talkSceneClamp01(frame / 11.0);
+        const double u = Clamp01(frame / 11.0);
         b.scaleX = talkSceneJoyfulBounce(b.scaleX, u, b.scaleX / 2);
         b.scaleY = talkSceneJoyfulBounce(b.scaleY, u, b.scaleY / 2);
         if (cont && frame > 0) {
-            const double u2 = talkSceneClamp01((frame - 1) / 10.0);
+            const double u2 = Clamp01((frame - 1) / 10.0);
             b.scaleX = talkSceneJoyfulBounce(b.scaleX, u2, b.scaleX / 4);
             b.scaleY = talkSceneJoyfulBounce(b.scaleY, u2, b.scaleY / 4);
         }
@@ -381,8 +384,9 @@ void talkSceneDrawTalkText(const CutsceneEvent& event, double boxX, double boxY,
 void TalkPlayer::drawTalkBox(const CutsceneEvent& event, int32_t frame, DrawField* field) {
     if (field == nullptr || talkSceneIsType(event.typeCode, "focus", 0x5ecbb5990265be0aull)) return;
     const TalkSceneBalloonLook b = talkSceneBalloonLook(event, frame);
-    field->queueSprite(b.family, 0, kTalkSceneBalloonPriority, b.x, b.y, b.scaleX, b.scaleY, 0.0, b.mirror, false,
-                       0.5, 0.5, kTalkSceneBlendAlpha, 255, 0xFFFFFF);
+    field->queueSprite({.family = b.family, .priority = kTalkSceneBalloonPriority, .x = b.x, .y = b.y,
+                        .scaleX = b.scaleX, .scaleY = b.scaleY, .mirror = b.mirror, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kTalkSceneBlendAlpha});
     FontControl& fonts = FontControl::GetInstance();
     fonts.beginQueuedText();
     if (frame >= TalkPlayer::kPace / 2) talkSceneDrawTalkText(event, b.x, b.y, field);
@@ -444,19 +448,24 @@ void talkFxDrawRising(Entity* p, DrawField* field, double fade) {
     const int blend = static_cast<int>(fade * r[TalkPlayer::kFxAlpha] * 255);
     const double scroll = p->moveWorkReal[kTalkFxRealScroll];
     for (double y : {r[TalkPlayer::kFxY] + scroll, r[TalkPlayer::kFxY] + scroll - kTalkSceneStripHeight * r[TalkPlayer::kFxScaleY]}) {
-        field->queueSprite(kTalkSceneRiseStrip, 0, priority, r[TalkPlayer::kFxX], y, r[TalkPlayer::kFxScaleX], r[TalkPlayer::kFxScaleY], 0.0, false,
-                           false, 0.5, 0.5, kTalkSceneBlendAlpha, blend, colour);
+        field->queueSprite({.family = kTalkSceneRiseStrip, .priority = priority, .x = r[TalkPlayer::kFxX],
+                            .y = y, .scaleX = r[TalkPlayer::kFxScaleX], .scaleY = r[TalkPlayer::kFxScaleY],
+                            .originX = 0.5, .originY = 0.5, .blendMode = kTalkSceneBlendAlpha,
+                            .blendParam = blend, .color = colour});
     }
     const int phase = (p->moveWork[kTalkFxWordFrame] / 4) % kTalkFxRisers;
     for (int k = 0; k < kTalkFxRisers; ++k) {
-        field->queueSprite(kTalkSceneRisers[(k + phase) % kTalkFxRisers], 0, priority + 1,
-                           r[TalkPlayer::kFxX] + p->moveWorkReal[kTalkFxRealRiserX + 2 * k],
-                           p->moveWorkReal[kTalkFxRealRiserY + 2 * k], r[TalkPlayer::kFxScaleX], r[TalkPlayer::kFxScaleY], 0.0, false, false,
-                           0.5, 0.5, kTalkSceneBlendAlpha, blend, colour);
+        field->queueSprite({.family = kTalkSceneRisers[(k + phase) % kTalkFxRisers], .priority = priority + 1,
+                            .x = r[TalkPlayer::kFxX] + p->moveWorkReal[kTalkFxRealRiserX + 2 * k],
+                            .y = p->moveWorkReal[kTalkFxRealRiserY + 2 * k],
+                            .scaleX = r[TalkPlayer::kFxScaleX], .scaleY = r[TalkPlayer::kFxScaleY],
+                            .originX = 0.5, .originY = 0.5, .blendMode = kTalkSceneBlendAlpha,
+                            .blendParam = blend, .color = colour});
     }
-    const double flash = 160 - 160 * talkSceneClamp01((p->moveWork[kTalkFxWordFrame] - 1) / 9.0);
-    field->queueSprite(kTalkScenePlainBox, 0, priority + 2, 640, 360, 1280, 720, 0.0, false, false, 0.5, 0.5,
-                       kTalkSceneBlendAlpha, static_cast<int>(flash), 0xFFFFFF);
+    const double flash = 160 - 160 * Clamp01((p->moveWork[kTalkFxWordFrame] - 1) / 9.0);
+    field->queueSprite({.family = kTalkScenePlainBox, .priority = priority + 2, .x = 640, .y = 360,
+                        .scaleX = 1280, .scaleY = 720, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kTalkSceneBlendAlpha, .blendParam = static_cast<int>(flash)});
 }
 
 }  // namespace
@@ -469,7 +478,7 @@ int32_t ap_talksfx_shake_single(Entity* p, DrawField*) {
     p->moveWork[kTalkFxWordInitialised] = 1;
     const int32_t frame = ++p->moveWork[kTalkFxWordFrame];
     if (frame < 12) return 0;
-    const double t = talkSceneClamp01((frame - 12) / 28.0);
+    const double t = Clamp01((frame - 12) / 28.0);
     const double amplitude = 20 - 20 * t * (2 - t);
     const double angle = RNG_dxlib::GetInstance().DoubleRange(0.0, 2 * std::numbers::pi);
     p->animWorkReal[TalkPlayer::kFxX] += amplitude * std::cos(angle);
@@ -490,7 +499,7 @@ int32_t ap_talksfx_UOOOOOOO(Entity* p, DrawField* field) {
     int32_t& stop = p->animWork[TalkPlayer::kFxStop];
     if (stop != 0) {
         ++stop;
-        reals[kTalkFxRealFade] = 1 - talkSceneClamp01((stop - 1) / 29.0);
+        reals[kTalkFxRealFade] = 1 - Clamp01((stop - 1) / 29.0);
         if (stop >= 31) {
             p->spriteId = 0;
             return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/string_code.h"
 #include "game/stages/stage_backgrounds.h"
 
@@ -31,9 +32,6 @@ inline constexpr int kBlendAddBright = 22;    // premultiplied add, colour times
 inline constexpr int kGraphBlendHaze = 23;
 inline constexpr int kGraphBlendPattern = 28;
 
-inline constexpr int kWhite = 0xFFFFFF;
-inline constexpr int kBlack = 0x000000;
-inline constexpr int kOpaque = 255;
 // A layer is 1280 pixels wide and repeats after it.
 inline constexpr int kLayerWidth = 1280;
 
@@ -84,8 +82,6 @@ void queueFinishingPattern(DrawField* field, double x0, double x1, double y0, do
                            int32_t frame);
 void queueFinishingBlends(DrawField* field, double strength);
 
-// u limited to [0, 1].
-double clamp01(double u);
 double smoothstep(double u);
 // A linear timeline at q: v0 at t0, rising to v1 at t1, held to `holdEnd`,
 // then to v2 at t2; the first value before t0, the last after t2.

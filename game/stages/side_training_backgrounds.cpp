@@ -4,6 +4,7 @@
 #include "game/stages/side_training_backgrounds.h"
 
 #include "engine/core/app_class.h"
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
 #include "game/stages/background_layers.h"
@@ -99,15 +100,15 @@ void drawSidePhase(const SideLayerFrame& frame) {
         case kSidePhaseFlash:
             if (t <= 3) {
                 drawSideLayersA(frame, 1.0);
-                queueSideFlashBox(frame.field, static_cast<int>(255.0 * clamp01(t / 4.0)));
+                queueSideFlashBox(frame.field, static_cast<int>(255.0 * Clamp01(t / 4.0)));
             } else {
                 drawSideLayersB(frame, 1.0);
-                queueSideFlashBox(frame.field, static_cast<int>(255.0 - 255.0 * clamp01((t - 20) / 80.0)));
+                queueSideFlashBox(frame.field, static_cast<int>(255.0 - 255.0 * Clamp01((t - 20) / 80.0)));
             }
             break;
         case kSidePhaseB: drawSideLayersB(frame, 1.0); break;
         case kSidePhaseBlend: {
-            const double u = clamp01(t / kSideBlendFrames);
+            const double u = Clamp01(t / kSideBlendFrames);
             drawSideLayersA(frame, u);
             drawSideLayersB(frame, 1.0 - u);
             if (t > kSideBlendFrames) sideWord(kSidePhase) = kSidePhaseA;
@@ -161,20 +162,22 @@ void queuePracticeMarkers(DrawField* field, int32_t yOffset, double opacity) {
     for (int i = 0; i < kPracticeMarkerColumns; ++i)
         for (int j = 0; j < kPracticeMarkerRows; ++j) {
             const int32_t k = (i + j) % 2 != 0 ? practiceWord(kPracticeFlashOdd) : practiceWord(kPracticeFlashEven);
-            const double alpha = (177.0 - 177.0 * clamp01((k - 5) / 10.0)) * opacity;
-            field->queueSprite(kPracticeSprites, kPracticeMarkerSprite, kFrontEffectPriority, 1330.0 * i / 13.0 - 25.0,
-                               80.0 * j + 15.0 + yOffset, 1.0, 1.0, (i + j + 100) * 17.3 + turns * 0.1, false, false,
-                               0.5, 0.5, kBlendAdd, static_cast<int>(alpha), kWhite);
+            const double alpha = (177.0 - 177.0 * Clamp01((k - 5) / 10.0)) * opacity;
+            field->queueSprite({.family = kPracticeSprites, .id = kPracticeMarkerSprite,
+                                .priority = kFrontEffectPriority, .x = 1330.0 * i / 13.0 - 25.0,
+                                .y = 80.0 * j + 15.0 + yOffset, .angle = (i + j + 100) * 17.3 + turns * 0.1,
+                                .originX = 0.5, .originY = 0.5, .blendMode = kBlendAdd,
+                                .blendParam = static_cast<int>(alpha), .color = kWhite});
         }
 }
 
 double practiceFloorX(int m, int q) {
-    const double c = clamp01(q / 5.0);
+    const double c = Clamp01(q / 5.0);
     return 640.0 + 100.0 * m * (1.0 + c * c);
 }
 
 double practiceFloorY(int q, int32_t yOffset) {
-    const double c = clamp01(q / 5.0);
+    const double c = Clamp01(q / 5.0);
     return yOffset + 100.0 + 15.0 * (q - 1) * (1.0 + 2.0 * c * c);
 }
 
@@ -183,9 +186,9 @@ int practiceTileColour(int n, int r) {
     const int32_t b = GameControl::GetInstance().backgroundStyle;
     const int64_t step = (static_cast<int64_t>(n) + (r - 1) * n * n + 17LL * turns + 100) % 24;
     const int hue = static_cast<int>(15 * (step < 0 ? step + 24 : step));
-    const int saturation = static_cast<int>(40.0 + 88.0 * clamp01(b / 10.0));
+    const int saturation = static_cast<int>(40.0 + 88.0 * Clamp01(b / 10.0));
     const double dim = (n + r) % 2 == 0 ? 0.1 : 1.0;
-    const int value = static_cast<int>((255.0 - 185.0 * clamp01((b - 20) / 40.0)) * dim);
+    const int value = static_cast<int>((255.0 - 185.0 * Clamp01((b - 20) / 40.0)) * dim);
     return HSVToRGB(hue, saturation, value);
 }
 
@@ -207,14 +210,16 @@ void queuePracticeSparks(DrawField* field, int32_t yOffset, double opacity) {
     const int32_t b = GameControl::GetInstance().backgroundStyle;
     for (int k = 0; k < kPracticeSparks; ++k) {
         const uint32_t g = static_cast<uint32_t>(sparkParameter(k));
-        const double w = clamp01((b - (10.0 + 0.4 * k)) / (15.0 + 0.1 * k));
+        const double w = Clamp01((b - (10.0 + 0.4 * k)) / (15.0 + 0.1 * k));
         const double x = 1480.0 * (g & 4095) / 4095.0 - 100.0;
         const double y = yOffset + 75.0 * ((g >> 12) & 255) / 255.0 - 100.0;
         const double scale = 0.7 + 0.7 * (g >> 28) / 15.0;
         const double angle = 80.0 * ((g >> 20) & 255) / 255.0 - 40.0;
-        field->queueSprite(kPracticeSprites, kPracticeSparkSprite, kFrontGlowPriority, x, y, scale, scale, angle,
-                           false, false, 0.5, 0.0, kBlendAdd, static_cast<int>((100.0 - 100.0 * w) * opacity),
-                           sparkColour(k));
+        field->queueSprite({.family = kPracticeSprites, .id = kPracticeSparkSprite,
+                            .priority = kFrontGlowPriority, .x = x, .y = y, .scaleX = scale, .scaleY = scale,
+                            .angle = angle, .originX = 0.5, .blendMode = kBlendAdd,
+                            .blendParam = static_cast<int>((100.0 - 100.0 * w) * opacity),
+                            .color = sparkColour(k)});
     }
 }
 
@@ -222,11 +227,11 @@ void queuePracticeSparks(DrawField* field, int32_t yOffset, double opacity) {
 void queuePracticeCover(DrawField* field, int32_t advanceCount) {
     const AppClass& app = AppClass::GetInstance();
     const bool veil = advanceCount < kPracticeSparksFrom;
-    const int alpha = veil ? static_cast<int>(255.0 - 30.0 * clamp01((advanceCount - 10) / 30.0))
-                           : static_cast<int>(255.0 - 255.0 * clamp01((advanceCount - 120) / 100.0));
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, kFrontGlowPriority, 0.0, 0.0, app.GetScreenWidth() / 2.0,
-                       app.GetScreenHeight() / 2.0, 0.0, false, false, 0.0, 0.0, kBlendAlpha, alpha,
-                       veil ? kBlack : kWhite);
+    const int alpha = veil ? static_cast<int>(255.0 - 30.0 * Clamp01((advanceCount - 10) / 30.0))
+                           : static_cast<int>(255.0 - 255.0 * Clamp01((advanceCount - 120) / 100.0));
+    field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kFrontGlowPriority,
+                        .scaleX = app.GetScreenWidth() / 2.0, .scaleY = app.GetScreenHeight() / 2.0,
+                        .blendMode = kBlendAlpha, .blendParam = alpha, .color = veil ? kBlack : kWhite});
 }
 
 }  // namespace
@@ -249,9 +254,11 @@ void drawSideDust(DustRecord dust, double strength, DrawField* field, bool advan
     double f = 0.0, x = 0.0, y = 0.0;
     if (!stepDust(dust, advance, resetSideDust, f, x, y) || f <= 0.00001) return;
     if (strength > 0.0)
-        field->queueSprite(kSideStage2Sprites, kSideDustSprite, kFrontEffectPriority, x, y, dust.scale, dust.scale,
-                           dust.rotation, false, false, 0.5, 0.5, kBlendAlpha,
-                           static_cast<int>(strength * kSideDustAlpha * f), kWhite);
+        field->queueSprite({.family = kSideStage2Sprites, .id = kSideDustSprite,
+                            .priority = kFrontEffectPriority, .x = x, .y = y, .scaleX = dust.scale,
+                            .scaleY = dust.scale, .angle = dust.rotation, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendAlpha,
+                            .blendParam = static_cast<int>(strength * kSideDustAlpha * f), .color = kWhite});
     storeDustPosition(dust, x, y, advance);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/app_class.h"
 #include "engine/core/easing.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/stages/background_layers.h"
@@ -41,8 +42,9 @@ int layerAlpha(double opacity) { return static_cast<int>(opacity * 255.0); }
 
 void queueStaticLayer(DrawField* field, uint64_t family, uint64_t id, double y, double scaleX, double scaleY,
                       int blendMode, int alpha) {
-    field->queueSprite(family, id, kLayerPriority, layerCentreX(), y, scaleX, scaleY, 0.0, false, false, 0.5, 0.0,
-                       blendMode, alpha, kWhite);
+    field->queueSprite({.family = family, .id = id, .priority = kLayerPriority, .x = layerCentreX(), .y = y,
+                        .scaleX = scaleX, .scaleY = scaleY, .originX = 0.5, .blendMode = blendMode,
+                        .blendParam = alpha, .color = kWhite});
 }
 
 void queueScrollingLayer(DrawField* field, uint64_t family, uint64_t id, int32_t period, int32_t advanceCount,
@@ -51,8 +53,8 @@ void queueScrollingLayer(DrawField* field, uint64_t family, uint64_t id, int32_t
     const int shift = static_cast<int>(kLayerWidth * f);
     for (int k = 0; k < 2; ++k) {
         const double x = layerCentreX() + k * kLayerWidth - shift;
-        field->queueSprite(family, id, kLayerPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.5, 0.0, blendMode, alpha,
-                           kWhite);
+        field->queueSprite({.family = family, .id = id, .priority = kLayerPriority, .x = x, .y = y,
+                            .originX = 0.5, .blendMode = blendMode, .blendParam = alpha, .color = kWhite});
     }
 }
 
@@ -67,8 +69,9 @@ void queueCoverBox(DrawField* field, int priority, int colour, int alpha) {
     // The plain box is 2 x 2 pixels: 640 x 180 covers 1280 x 360.
     constexpr double kCoverScaleX = 640.0;
     constexpr double kCoverScaleY = 180.0;
-    field->queueSprite(GraphCtrl::family_PlainBox, 0, priority, 0.0, 0.0, kCoverScaleX, kCoverScaleY, 0.0, false, false,
-                       0.0, 0.0, kBlendAlpha, alpha, colour);
+    field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority, .scaleX = kCoverScaleX,
+                        .scaleY = kCoverScaleY, .blendMode = kBlendAlpha, .blendParam = alpha,
+                        .color = colour});
 }
 
 namespace {
@@ -80,8 +83,8 @@ constexpr double kHazeBlendScale = 160.0;
 constexpr double kPatternBlendScale = 255.0;
 
 void queueFinishingSprite(DrawField* field, uint64_t family, int priority, double x, double y) {
-    field->queueSprite(family, 0, priority, x, y, 1.0, 1.0, 0.0, false, false, 0.0, 0.0, kBlendAlpha, kFinishingAlpha,
-                       kWhite);
+    field->queueSprite({.family = family, .priority = priority, .x = x, .y = y, .blendMode = kBlendAlpha,
+                        .blendParam = kFinishingAlpha, .color = kWhite});
 }
 
 // A frame count's place in its period, 0..1; 0.5 for an empty period.
@@ -116,8 +119,6 @@ void queueFinishingBlends(DrawField* field, double strength) {
     field->queueEffectJob(pattern);
 }
 
-double clamp01(double u) { return std::clamp(u, 0.0, 1.0); }
-
 double smoothstep(double u) { return u * u * (3.0 - 2.0 * u); }
 
 double riseHoldFall(double q, double t0, double v0, double t1, double v1, double holdEnd, double t2, double v2) {
@@ -142,13 +143,13 @@ void drawScrollingLayer(DrawField* field, double x0, double x1, double y0, doubl
     using namespace stage_bg;
     queueFinishingHaze(field, hazePeriod, frame);
     queueFinishingPattern(field, x0, x1, y0, y1, patternPeriod, frame);
-    field->shoot(kHazeScreen, kHazePriority, kHazePriority, 0, 0.0, 0.0, 1.0, 0.0);
-    field->shoot(kPatternScreen, kPatternPriority, kPatternPriority, 0, 0.0, 0.0, 1.0, 0.0);
+    field->shoot(kHazeScreen, kHazePriority, kHazePriority, 0.0, 0.0, 1.0);
+    field->shoot(kPatternScreen, kPatternPriority, kPatternPriority, 0.0, 0.0, 1.0);
     queueFinishingBlends(field, strength);
     // The layers, then the two blends composited over them.
-    field->shoot(kComposedScreen, kLayerPriority, kFinishingBlendPriority, 0, 0.0, 0.0, 1.0, 0.0);
-    field->queueSprite(DrawFamily::Screen, kComposedScreen, kComposedPriority, 0.0, 0.0, 1.0, 1.0, 0.0, false, false,
-                       0.0, 0.0, kBlendAlpha, kOpaque, kWhite);
+    field->shoot(kComposedScreen, kLayerPriority, kFinishingBlendPriority, 0.0, 0.0, 1.0);
+    field->queueSprite({.family = DrawFamily::Screen, .id = kComposedScreen, .priority = kComposedPriority,
+                        .blendMode = kBlendAlpha, .blendParam = kOpaque, .color = kWhite});
 }
 
 namespace {

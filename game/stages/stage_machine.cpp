@@ -290,7 +290,7 @@ EntityHandle createStageBoss(const Entity* spawner, const StageBossBody& body) {
 void startStageBoss(EntityHandle handle, StringCode bgm, StringCode firstPhaseKey) {
     Entity* boss = getEnemyPtr(handle);
     if (boss == nullptr) return;
-    GameControl::GetInstance().requestSectionStart(0, 0, bgm, 1, kNoTurnLimit, 0, 0, 0, 0, 0, 0, 0, 0);
+    GameControl::GetInstance().requestSectionStart(0, 0, bgm, 1, kNoTurnLimit, 0, 0, 0, 0, 0, 0, 0);
     boss->flags &= ~static_cast<uint64_t>(kEntityGuarded);
     boss->movementKey = firstPhaseKey;
 }

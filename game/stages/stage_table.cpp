@@ -95,7 +95,7 @@ int requestStageStart(int scenario, int stage, int atBoss) {
     StringCode songs[kStageSongLayers] = {};
     if (lookupStageTable(scenario, stage, movementKey, animationKey, length, songs) != 0) return -1;
     GameControl::GetInstance().requestSectionStart(movementKey, animationKey, songs[0], 1, length,
-                                                   static_cast<uint8_t>(atBoss), 0, songs[1], songs[2], songs[3],
+                                                   static_cast<uint8_t>(atBoss), songs[1], songs[2], songs[3],
                                                    songs[4], songs[5], 0);
     return 0;
 }

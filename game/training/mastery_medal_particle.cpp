@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/core/text_helpers.h"
 #include "engine/media/draw_field.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr int kMedalRingPriority = 10;
 constexpr int kMedalPriority = 20;
 constexpr int kMedalBlend = 17;
-constexpr int kMedalOpaque = 255;
-constexpr int kMedalWhite = 0xffffff;
 // Added to a colour, it draws the sprite as a silhouette in that colour.
 constexpr int kMedalSilhouetteFlag = 0x1000000;
 constexpr StringCode kMedalSparkleLook = StrCode("ap_itemget_particle");
@@ -66,8 +65,9 @@ double medalEase(double t) {
 
 void queueMedalSprite(DrawField* field, StringCode family, StringCode id, int priority, double x, double y,
                       double scale, double alpha, int colour) {
-    field->queueSprite(family, id, priority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, kMedalBlend,
-                       static_cast<int>(alpha), colour);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
+                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = kMedalBlend,
+                        .blendParam = static_cast<int>(alpha), .color = colour});
 }
 
 void drawMedalRings(const Entity* e, DrawField* field, int counter) {
@@ -75,7 +75,7 @@ void drawMedalRings(const Entity* e, DrawField* field, int counter) {
         const double t = std::clamp((counter - i) / kMedalRingFrames[i], 0.0, 1.0);
         queueMedalSprite(field, kGlowRingSprite, 0, kMedalRingPriority, e->animWorkReal[kMedalRealX],
                          e->animWorkReal[kMedalRealY], medalEase(t) * 0.95 + 0.05,
-                         kMedalOpaque - medalEase(t) * kMedalOpaque, e->animWork[kMedalWorkColour]);
+                         kOpaque - medalEase(t) * kOpaque, e->animWork[kMedalWorkColour]);
     }
 }
 
@@ -100,11 +100,10 @@ void hoverMedal(Entity* e, DrawField* field, ScreenPoint player) {
         std::sin(c * kMedalBobStep) * (kMedalBobHeight - kMedalBobHeight * std::min(1.0, c / kMedalBobFade));
     drawMedalRings(e, field, c);
     drawMedalGlow(e, field, c, y - bob);
-    queueMedalSprite(field, e->kind, e->spriteId, kMedalPriority, x, y - bob, 1.0, kMedalOpaque, kMedalWhite);
+    queueMedalSprite(field, e->kind, e->spriteId, kMedalPriority, x, y - bob, 1.0, kOpaque, kWhite);
     const double f = std::clamp(c / kMedalFlashFrames, 0.0, 1.0);
     queueMedalSprite(field, e->kind, e->spriteId, kMedalPriority, x, y, 1.0 + 2.0 * medalEase(f),
-                     kMedalOpaque - medalEase(f) * kMedalOpaque,
-                     e->animWork[kMedalWorkColour] + kMedalSilhouetteFlag);
+                     kOpaque - medalEase(f) * kOpaque, e->animWork[kMedalWorkColour] + kMedalSilhouetteFlag);
     if (c <= kMedalHoverFrames) return;
     e->animWork[kMedalWorkPhase] = kMedalFlight;
     e->animWork[kMedalWorkCounter] = 0;
@@ -153,7 +152,7 @@ void flyMedal(Entity* e, DrawField* field, ScreenPoint player) {
         y += speed * std::sin(heading * std::numbers::pi / 180.0);
     }
     drawMedalGlow(e, field, c, y);
-    queueMedalSprite(field, e->kind, e->spriteId, kMedalPriority, x, y, 1.0, kMedalOpaque, kMedalWhite);
+    queueMedalSprite(field, e->kind, e->spriteId, kMedalPriority, x, y, 1.0, kOpaque, kWhite);
 }
 
 void burstMedal(Entity* e, DrawField* field) {
@@ -163,7 +162,7 @@ void burstMedal(Entity* e, DrawField* field) {
     const double d = std::clamp(c / kMedalBurstFade, 0.0, 1.0);
     queueMedalSprite(field, e->kind, e->spriteId, kMedalPriority, e->animWorkReal[kMedalRealX],
                      e->animWorkReal[kMedalRealY], scale, kMedalBurstAlpha - medalEase(d) * kMedalBurstAlpha,
-                     kMedalWhite);
+                     kWhite);
     drawMedalRings(e, field, c);
     if (c % 2 != 0) {
         const int hue = static_cast<int>(RNG_dxlib::GetInstance().Below(360));

@@ -8,6 +8,7 @@
 
 #include "engine/core/compiled_text.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/achievement_registry.h"
@@ -69,9 +70,7 @@ constexpr double kDisplayFadeFrom = 600.0;
 constexpr double kDisplayFadeFrames = 60.0;
 constexpr int kDisplayPriority = 16;
 constexpr int kDisplayBlend = 17;
-constexpr int kDisplayOpaque = 255;
 constexpr int kDisplaySpacing = -4;
-constexpr int32_t kDisplayWhite = 0xffffff;
 constexpr int32_t kDisplayStreakColour = 0xffa0d0;
 // The pulse of a highlighted line: a sine of 40 frames.
 constexpr double kDisplayPulseStep = 0.1570796325;
@@ -236,19 +235,19 @@ void drawAttemptExtraLine(const DisplayLine& at, double x, double t) {
     const bool worst = stats.worstSection != 0 && stats.worstHitTurns > 0;
     bool worstShown = false;
     if (g.trainingStage == kBossRushStage && worst) {
-        queueDisplayLine(at, kDisplayLineFont, kDisplayLineEdge, kTrainingResultWorst, x, kDisplayExtraY, kDisplayWhite,
-                         {displayName(stats.worstBoss), displayName(stats.worstSection)});
+        queueDisplayLine(at, kDisplayLineFont, kDisplayLineEdge, kTrainingResultWorst, x, kDisplayExtraY,
+                         kWhite, {displayName(stats.worstBoss), displayName(stats.worstSection)});
         worstShown = true;
     } else if (stats.flawlessStreak >= kDisplayStreakShown) {
         queueDisplayLine(at, kDisplayLineFont, kDisplayLineEdge, kTrainingResultStreak, x, kDisplayExtraY,
                          pulseColour(t, kDisplayStreakColour), {stats.flawlessStreak});
     } else if (g.trainingSection == kWholeFightSection && worst) {
         queueDisplayLine(at, kDisplayLineFont, kDisplayLineEdge, kTrainingResultWorstPhase, x, kDisplayExtraY,
-                         kDisplayWhite, {displayName(stats.worstSection), stats.worstHitTurns});
+                         kWhite, {displayName(stats.worstSection), stats.worstHitTurns});
         worstShown = true;
     }
     if (worstShown) {
-        queueDisplayLine(at, kDisplayCountFont, 0, kTrainingResultWorstCount, x, kDisplayWorstCountY, kDisplayWhite,
+        queueDisplayLine(at, kDisplayCountFont, 0, kTrainingResultWorstCount, x, kDisplayWorstCountY, kWhite,
                          {stats.worstHitTurns});
     }
 }
@@ -267,17 +266,17 @@ void drawPracticeResult(Entity* spawner, DrawField* field) {
     const TrainingStats& stats = TrainingStats::GetInstance();
     const double t = ++spawner->animWork[kPracticeDisplayResultTimer];
     const double a = 1.0 - std::clamp((t - kDisplayFadeFrom) / kDisplayFadeFrames, 0.0, 1.0);
-    const DisplayLine at{field, static_cast<int>(kDisplayOpaque * a)};
+    const DisplayLine at{field, static_cast<int>(kOpaque * a)};
     const int32_t mode = spawner->animWork[kPracticeDisplayResultMode];
-    queueDisplayLine(at, kDisplayTitleFont, kDisplayTitleEdge, resultTitle(mode), kDisplayRight + slideOffset(t, 0.0),
-                     kDisplayTitleY, kDisplayWhite, {});
+    queueDisplayLine(at, kDisplayTitleFont, kDisplayTitleEdge, resultTitle(mode),
+                     kDisplayRight + slideOffset(t, 0.0), kDisplayTitleY, kWhite, {});
     const double x2 = kDisplayRight + slideOffset(t, kDisplaySecondDelay);
-    queueDisplayLine(at, kDisplayLineFont, kDisplayLineEdge, kTrainingResultTurns, x2, kDisplayTurnsY, kDisplayWhite,
+    queueDisplayLine(at, kDisplayLineFont, kDisplayLineEdge, kTrainingResultTurns, x2, kDisplayTurnsY, kWhite,
                      {stats.totalTurns});
-    queueDisplayLine(at, kDisplayLineFont, kDisplayLineEdge, kTrainingResultHits, x2, kDisplayHitsY, kDisplayWhite,
+    queueDisplayLine(at, kDisplayLineFont, kDisplayLineEdge, kTrainingResultHits, x2, kDisplayHitsY, kWhite,
                      {stats.totalHitTurns});
     queueDisplayLine(at, kDisplayLineFont, kDisplayLineEdge, kTrainingResultMisses, x2, kDisplayMissesY,
-                     kDisplayWhite, {stats.totalMissedBeats});
+                     kWhite, {stats.totalMissedBeats});
     if (mode != kPracticeResultAttempt) return;
     drawAttemptExtraLine(at, x2, t);
     drawMedalLine(spawner, at, kDisplayRight + slideOffset(t, kDisplayThirdDelay), t);

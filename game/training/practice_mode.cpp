@@ -94,7 +94,8 @@ bool startPracticeBossFight(const BossSection& row, int slot, EntityHandle handl
     } else {
         for (int i = 0; i < kBossSectionLayers; ++i) layers[i] = row.bgmLayers[i];
     }
-    g.requestSectionStart(0, 0, layers[0], 1, kNoTurnLimit, 0, 0, layers[1], layers[2], layers[3], 0, 0, noTempo);
+    g.requestSectionStart(0, 0, layers[0], 1, kNoTurnLimit, 0, layers[1], layers[2], layers[3], 0, 0,
+                          noTempo);
     boss->flags &= ~static_cast<uint64_t>(kEntityGuarded);
     boss->movementKey = member.phaseKey;
     return true;

@@ -8,6 +8,7 @@
 
 #include "engine/core/compiled_text.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr int kMedalDrawPriority = 18;
 constexpr int kMedalDrawBlend = 17;
-constexpr int kMedalDrawWhite = 0xFFFFFF;
-constexpr int kMedalDrawBlack = 0x000000;
 constexpr int kTempoCursorColour = 0xFFFF00;
 constexpr int kTempoDisabledColour = 0xFFAA00;
 constexpr int kTempoRequiredEdge = 0x808080;
@@ -97,7 +96,7 @@ void medalDrawSystemText(DrawField* field, StringCode font, StringCode code, dou
     param.Init(font, x, y);
     param.SetCompiledText(text);
     param.SetAnchor(anchorX, 0.5);
-    param.SetColor(colour, kMedalDrawBlack);
+    param.SetColor(colour, kBlack);
     param.SetBlend(kMedalDrawBlend, alpha);
     FontControl::GetInstance().drawString(param, field, kMedalDrawPriority, args);
 }
@@ -108,12 +107,12 @@ void medalDrawOutlined(DrawField* field, const char* text, double x, double y, d
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             if (dx == 0 && dy == 0) continue;
-            field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority, 0, x + dx, y + dy, scale, scale, 0.0,
-                               false, false, originX, 0.5, kMedalDrawBlend, alpha, edge);
+            field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority, x + dx, y + dy, scale, scale,
+                               0.0, originX, 0.5, kMedalDrawBlend, alpha, edge);
         }
     }
-    field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority, 0, x, y, scale, scale, 0.0, false, false,
-                       originX, 0.5, kMedalDrawBlend, alpha, colour);
+    field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority, x, y, scale, scale, 0.0, originX, 0.5,
+                       kMedalDrawBlend, alpha, colour);
 }
 
 const BossSection* medalDrawRow(const TrainingSettings& s) {
@@ -131,8 +130,10 @@ const SoundInfo* medalDrawOwnMusic(const BossSection* row) {
 }
 
 void medalDrawIcon(DrawField* field, int id, double x, double y, double scale, int colour, int alpha) {
-    field->queueSprite(kMedalIconFamily, static_cast<uint64_t>(id), kMedalDrawPriority, x, y, scale, scale, 0.0,
-                       false, false, 0.5, 0.5, kMedalDrawBlend, alpha, colour);
+    field->queueSprite({.family = kMedalIconFamily, .id = static_cast<uint64_t>(id),
+                        .priority = kMedalDrawPriority, .x = x, .y = y, .scaleX = scale, .scaleY = scale,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kMedalDrawBlend, .blendParam = alpha,
+                        .color = colour});
 }
 
 }  // namespace
@@ -156,7 +157,7 @@ double trainingMedalPanelX(int reasonsSlide, bool reasonsPanel) {
 void drawTrainingTempoLine(TrainingMenuScreen& menu, DrawField* field, double gridX) {
     const TrainingSettings& s = menu.settings;
     const bool onRow = menu.mode == kTrainingGrid && menu.cursor == kRowTempo;
-    const int colour = onRow ? kTempoCursorColour : kMedalDrawWhite;
+    const int colour = onRow ? kTempoCursorColour : kWhite;
     const int alpha = static_cast<int>(255 * menu.slides.header.Get() / 16.0);
     const StringCode caption = kTempoCaptions[s.noTempo ? 1 : 0];
     const double x = gridX + kTempoCaptionDx;
@@ -176,13 +177,13 @@ void drawTrainingTempoLine(TrainingMenuScreen& menu, DrawField* field, double gr
         std::snprintf(tempo, sizeof tempo, "bpm=%d", s.bpm);
     }
     const double tempoX = x + kTempoTextGap + width;
-    medalDrawOutlined(field, tempo, tempoX, kTempoTextY, 2.0, 0.5, tempoColour, kMedalDrawBlack, alpha);
+    medalDrawOutlined(field, tempo, tempoX, kTempoTextY, 2.0, 0.5, tempoColour, kBlack, alpha);
     const SoundInfo* own = medalDrawOwnMusic(medalDrawRow(s));
     if (menu.tempoFade.Get() <= 0 || own == nullptr) return;
     char required[48];
     std::snprintf(required, sizeof required, "qualified_bpm = %.0f", own->bpm);
     const int fade = static_cast<int>(alpha * menu.tempoFade.Get() / static_cast<double>(kTrainingTempoFadeFrames));
-    medalDrawOutlined(field, required, tempoX, kTempoRequiredY, 1.0, 0.5, kMedalDrawWhite, kTempoRequiredEdge, fade);
+    medalDrawOutlined(field, required, tempoX, kTempoRequiredY, 1.0, 0.5, kWhite, kTempoRequiredEdge, fade);
 }
 
 void drawTrainingMedalPanels(TrainingMenuScreen& menu, DrawField* field) {
@@ -206,8 +207,8 @@ void drawTrainingMedalPanels(TrainingMenuScreen& menu, DrawField* field) {
         const int which = trainingMedalConditionText(a, b);
         const double wave = std::sin((look.phase + menu.frame) * 4.0 * std::numbers::pi / 180.0) * 0.5 + 0.5;
         const int colour = owned ? medalDrawMix(look.colour, look.pulseColour, wave) : look.colour;
-        medalDrawIcon(field, owned ? grade - 1 : grade - 1 + kMedalMissingIconOffset, medalX - kMedalIconDx, y,
-                      kMedalIconScale, kMedalDrawWhite, alpha);
+        medalDrawIcon(field, owned ? grade - 1 : grade - 1 + kMedalMissingIconOffset, medalX - kMedalIconDx,
+                      y, kMedalIconScale, kWhite, alpha);
         const StringCode code = kMedalConditionTexts[kind - 1][which - 1];
         const char* tail = owned ? ownedText : missingText;
         const double textX = medalX - kMedalTextDx;
@@ -231,11 +232,11 @@ void drawTrainingListMedalFoot(const TrainingMenuScreen& menu, DrawField* field,
     const int alpha = static_cast<int>(255 * std::clamp(open, 0.0, 1.0));
     const double y = bottom - kListFootAbove;
     for (int m = 0; m < 3; ++m) {
-        medalDrawIcon(field, m, left + kListFootIconDx[m], y, kMedalIconScale, kMedalDrawWhite, alpha);
+        medalDrawIcon(field, m, left + kListFootIconDx[m], y, kMedalIconScale, kWhite, alpha);
         char text[24];
         std::snprintf(text, sizeof text, "%3d/%3d", counts[m + 1], counts[0]);
-        field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority + 4, 0, left + kListFootTextDx[m], y, 2.0,
-                           2.0, 0.0, false, false, 0.0, 0.5, kMedalDrawBlend, alpha, kMedalDrawBlack);
+        field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority + 4, left + kListFootTextDx[m], y,
+                           2.0, 2.0, 0.0, 0.0, 0.5, kMedalDrawBlend, alpha, kBlack);
     }
 }
 
@@ -245,7 +246,7 @@ void drawTrainingSectionMedals(const TrainingSettings& s, DrawField* field, doub
     for (int grade = 1; grade <= 3; ++grade) {
         const bool owned = hasMedal(s.scenario, s.stage, section, s.difficulty, grade);
         medalDrawIcon(field, grade - 1, right + kSectionMedalDx[grade - 1], y, kMedalIconScale,
-                      owned ? kMedalDrawWhite : kListMedalGrey, alpha);
+                      owned ? kWhite : kListMedalGrey, alpha);
     }
 }
 

@@ -5,20 +5,20 @@
 
 #include "engine/core/font_control.h"
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
 #include "game/menus/menu_state.h"
 #include "game/menus/music_room_page.h"
+#include "game/training/practice_checkpoint.h"
+#include "game/training/practice_mode.h"
 #include "game/world/progress/boss_section.h"
 #include "game/world/progress/item_type_availability.h"
 #include "game/world/progress/stage_records.h"
-#include "game/training/practice_checkpoint.h"
-#include "game/training/practice_mode.h"
 
 namespace {
-constexpr int kCardWhite = 0xFFFFFF;
 constexpr int kCardLocked = 0xAAAAAA;
 constexpr int kCardFadeInFrames = 8;
 constexpr int kCardSlideInEnd = 15;
@@ -124,7 +124,7 @@ void setCard(TrainingMenuCard& card, StringCode caption, StringCode hint, int va
     card.hintCode = hint;
     card.value = enabled ? value : -1;
     card.enabled = enabled ? 1 : 0;
-    card.colour = enabled ? kCardWhite : kCardLocked;
+    card.colour = enabled ? kWhite : kCardLocked;
     card.ownText[0] = '\0';
 }
 
@@ -311,7 +311,7 @@ void TrainingMenuCards::buildCaptions(TrainingSettings& s) {
     for (int r = 0; r < kTrainingRowCount; ++r) {
         rows[r].hintCode = rush ? kRowHints[r].rush : kRowHints[r].usual;
         rows[r].ownText[0] = '\0';
-        rows[r].colour = kCardWhite;
+        rows[r].colour = kWhite;
         rows[r].enabled = 1;
     }
     rows[kRowDifficulty].captionCode = kDifficultyTexts[clampIndex(s.difficulty, 4)];
@@ -420,7 +420,7 @@ void DescriptionLine::draw(DrawField* field) {
     param.Init(kListCardFont, GraphControl::GetInstance().drawGlobals.drawAreaWidth * 0.5, kHintY);
     param.SetCompiledText(text);
     param.SetAnchor(0.5, 0.5);
-    param.SetColor(kCardWhite, 0x000000);
+    param.SetColor(kWhite, 0x000000);
     param.SetBlend(kCardBlend, static_cast<int>(std::clamp(fade * alpha, 0.0, 255.0)));
     FontControl::GetInstance().drawString(param, field, kHintPriority);
 }

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
@@ -20,8 +21,6 @@
 namespace {
 constexpr int kLayoutSlideTop = 16;
 constexpr int kLayoutBlendSprite = 17;
-constexpr int kLayoutWhite = 0xFFFFFF;
-constexpr int kLayoutBlack = 0x000000;
 constexpr int kLabelPriority = 12;
 constexpr double kLabelScale = 2.0;
 constexpr int kLabelEchoColour = 0x888888;
@@ -194,8 +193,8 @@ LabelSpot labelSpot(int row, int g) {
 }
 
 void queueLabel(DrawField* field, const char* text, double x, double y, int alpha, int colour) {
-    field->queueString(kSpriteGlyphFont, 0, text, kLabelPriority, 0, x, y, kLabelScale, kLabelScale, 0.0, false,
-                       false, 0.0, 0.5, kLayoutBlendSprite, alpha, colour);
+    field->queueString(kSpriteGlyphFont, 0, text, kLabelPriority, x, y, kLabelScale, kLabelScale, 0.0, 0.0,
+                       0.5, kLayoutBlendSprite, alpha, colour);
 }
 
 void drawGridLabels(const TrainingMenuScreen& menu, DrawField* field, double pageAlpha) {
@@ -208,7 +207,7 @@ void drawGridLabels(const TrainingMenuScreen& menu, DrawField* field, double pag
         const int echoAlpha = static_cast<int>(kLabelEchoAlpha * pageAlpha);
         queueLabel(field, kGridCells[row].label, p.x + 0.06 * vx, p.y + 0.06 * vy, echoAlpha, kLabelEchoColour);
         queueLabel(field, kGridCells[row].label, p.x + 0.03 * vx, p.y + 0.03 * vy, echoAlpha, kLabelEchoColour);
-        queueLabel(field, kGridCells[row].label, p.x, p.y, static_cast<int>(255 * pageAlpha), kLayoutBlack);
+        queueLabel(field, kGridCells[row].label, p.x, p.y, static_cast<int>(255 * pageAlpha), kBlack);
     }
 }
 
@@ -243,7 +242,7 @@ void drawCursorFrame(TrainingMenuScreen& menu, double pageAlpha) {
             corners[c][1] = lerpTowards(corners[c][1], ty, kFrameEase[j - 1], kCursorSnap);
         }
         shapes.QueueQuadrangleAA(corners[0][0], corners[0][1], corners[1][0], corners[1][1], corners[2][0],
-                                 corners[2][1], corners[3][0], corners[3][1], kLayoutBlack, true, 1.0);
+                                 corners[2][1], corners[3][0], corners[3][1], kBlack, true, 1.0);
     }
     kit::SetDrawBlendMode(kLayoutBlendSprite, 255);
     shapes.PopPriority();
@@ -251,8 +250,9 @@ void drawCursorFrame(TrainingMenuScreen& menu, double pageAlpha) {
 
 void queueBox(DrawField* field, double left, double top, double right, double bottom, int colour) {
     if (right <= left || bottom <= top) return;
-    field->queueSprite(kBoxFamily, 0, kListPanelPriority, left, top, (right - left) / 2.0, (bottom - top) / 2.0, 0.0,
-                       false, false, 0.0, 0.0, kLayoutBlendSprite, kListPanelAlpha, colour);
+    field->queueSprite({.family = kBoxFamily, .priority = kListPanelPriority, .x = left, .y = top,
+                        .scaleX = (right - left) / 2.0, .scaleY = (bottom - top) / 2.0,
+                        .blendMode = kLayoutBlendSprite, .blendParam = kListPanelAlpha, .color = colour});
 }
 
 // The first entry of the five-entry window around the cursor.
@@ -266,7 +266,7 @@ void drawListPanel(TrainingMenuScreen& menu, DrawField* field) {
     const PanelRect& r = kListPanels[menu.listRow];
     const double open = l / 16.0;
     constexpr double kInsets[3] = {0, 4, 8};
-    constexpr int kColours[3] = {kListPanelEdge, kLayoutWhite, kLayoutWhite};
+    constexpr int kColours[3] = {kListPanelEdge, kWhite, kWhite};
     for (int b = 0; b < 3; ++b) {
         const double top = r.top + kInsets[b], bottom = r.bottom - kInsets[b];
         queueBox(field, r.left + kInsets[b], top, r.right - kInsets[b], top + (bottom - top) * smooth(open),
@@ -299,16 +299,18 @@ void drawListPanel(TrainingMenuScreen& menu, DrawField* field) {
 void drawHeaderBars(const TrainingMenuScreen& menu, DrawField* field) {
     const double y = -80.0 + 160.0 * smooth(menu.slides.header.Get() / 16.0);
     const double s = smooth(gridSecondHalf(menu.slides.grid.Get()));
-    field->queueSprite(kHeaderBarFamily, 0, kHeaderPriority, 640.0 + (-320.0 - 640.0) * s, y, 1.0, 1.0, 0.0, false,
-                       false, 0.5, 0.5, kLayoutBlendSprite, 255, kLayoutWhite);
-    field->queueSprite(kQuestionBarFamily, 0, kHeaderPriority, 1600.0 + (640.0 - 1600.0) * s, y, 1.0, 1.0, 0.0,
-                       false, false, 0.5, 0.5, kLayoutBlendSprite, 255, kLayoutWhite);
+    field->queueSprite({.family = kHeaderBarFamily, .priority = kHeaderPriority,
+                        .x = 640.0 + (-320.0 - 640.0) * s, .y = y, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kLayoutBlendSprite, .color = kWhite});
+    field->queueSprite({.family = kQuestionBarFamily, .priority = kHeaderPriority,
+                        .x = 1600.0 + (640.0 - 1600.0) * s, .y = y, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kLayoutBlendSprite, .color = kWhite});
 }
 
 void queueQuestionLine(DrawField* field, StringCode font, int x, int y, int colour, const char* text) {
     FontControl& fonts = FontControl::GetInstance();
-    const int slot = fonts.printMultilineText(font, x, y, kQuestionLineStep, colour, kLayoutWhite, "%s", text);
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kQuestionPriority, 0, 255);
+    const int slot = fonts.printMultilineText(font, x, y, kQuestionLineStep, colour, kWhite, "%s", text);
+    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kQuestionPriority, 255);
 }
 
 // The question, eased in with the grid slide's second half; its half width.
@@ -323,7 +325,8 @@ double drawQuestion(const TrainingMenuScreen& menu, DrawField* field) {
     const double bounce = std::fabs(std::sin(menu.frame * 10.0 * std::numbers::pi / 180.0));
     const double y = -250.0 + (160.0 + 250.0) * smooth(gridSecondHalf(g)) - 8.0 * bounce;
     const double x = 640.0 - w / 2.0;
-    queueQuestionLine(field, kQuestionEdgeFont, static_cast<int>(x - 2), static_cast<int>(y - 2), kLayoutWhite, text);
+    queueQuestionLine(field, kQuestionEdgeFont, static_cast<int>(x - 2), static_cast<int>(y - 2), kWhite,
+                      text);
     queueQuestionLine(field, kQuestionFont, static_cast<int>(x), static_cast<int>(y), kQuestionColour, text);
     fonts.endQueuedText();
     return w / 2.0;
@@ -341,7 +344,7 @@ void drawEntryRings(const TrainingMenuScreen& menu, DrawField* field) {
         job.priority = kRingPriority;
         job.blendMode = kLayoutBlendSprite;
         job.blendParam = ring.alpha;
-        job.color = kLayoutWhite;
+        job.color = kWhite;
         job.x = kRingCentreX;
         job.y = kRingCentreY;
         job.originX = job.originY = 0.5;

@@ -6,6 +6,7 @@
 #include "engine/core/compiled_text.h"
 #include "engine/core/font_control.h"
 #include "engine/core/log.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
 #include "game/training/training_stats.h"
@@ -21,7 +22,6 @@ constexpr int kResultPanelSlideFrom = 160;
 constexpr double kResultPanelSlideFrames = 30.0;
 constexpr int kResultPanelColour = 0xffffff;
 constexpr int kResultPanelBlend = 17;
-constexpr int kResultPanelOpaque = 255;
 constexpr int kResultPanelSpacing = -4;
 
 // Line positions below the top.
@@ -53,7 +53,7 @@ void queueResultLine(const ResultPanelPlace& at, StringCode font, StringCode tex
     param.SetCompiledText(text);
     param.SetAnchor(0.0, 0.5);
     param.SetColor(kResultPanelColour, 0);
-    param.SetBlend(kResultPanelBlend, kResultPanelOpaque);
+    param.SetBlend(kResultPanelBlend, kOpaque);
     param.SetSpacing(kResultPanelSpacing, 0);
     FontControl::GetInstance().drawString(param, at.field, kTrainingResultPriority, args);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
 #include "game/menus/menu_codes.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int kStatsDrawPriority = 12;
 constexpr int kStatsDrawBlend = 17;
-constexpr int kStatsDrawBlack = 0x000000;
-constexpr int kStatsDrawWhite = 0xFFFFFF;
 constexpr int kStatsEditedColour = 0xFFFF00;
 constexpr int kStatsCursorColour = 0xFFFF99;
 constexpr int kStatsOverFiveColour = 0xAAAAFF;
@@ -93,12 +92,12 @@ void statsDrawText(const StatsDrawCell& c, const std::string& text, double x, do
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             if (dx == 0 && dy == 0) continue;
-            c.field->queueString(kSpriteGlyphFont, 0, text.c_str(), kStatsDrawPriority, 0, x + dx, y + dy, scale,
-                                 scale, 0.0, false, false, originX, 1.0, kStatsDrawBlend, c.alpha, kStatsDrawBlack);
+            c.field->queueString(kSpriteGlyphFont, 0, text.c_str(), kStatsDrawPriority, x + dx, y + dy, scale,
+                                 scale, 0.0, originX, 1.0, kStatsDrawBlend, c.alpha, kBlack);
         }
     }
-    c.field->queueString(kSpriteGlyphFont, 0, text.c_str(), kStatsDrawPriority, 0, x, y, scale, scale, 0.0, false,
-                         false, originX, 1.0, kStatsDrawBlend, c.alpha, colour);
+    c.field->queueString(kSpriteGlyphFont, 0, text.c_str(), kStatsDrawPriority, x, y, scale, scale, 0.0,
+                         originX, 1.0, kStatsDrawBlend, c.alpha, colour);
 }
 
 std::string statsDrawFormat(const char* format, long long value) {
@@ -134,9 +133,11 @@ void statsDrawOfTotal(const StatsDrawCell& c, int value, int total) {
 
 void statsDrawLevel(const StatsDrawCell& c, int level, int attackType) {
     for (int i = 1; i <= kStatsPipCount; ++i) {
-        c.field->queueSprite(kStatsPipFamily, level >= i ? attackType : 0, kStatsDrawPriority,
-                             c.x + kStatsValueDx + kStatsPipDx[i - 1], kStatsPipY, 1.0, 1.0, 0.0, false, false, 0.5,
-                             0.5, kStatsDrawBlend, c.alpha, kStatsDrawWhite);
+        c.field->queueSprite({.family = kStatsPipFamily,
+                              .id = static_cast<uint64_t>(level >= i ? attackType : 0),
+                              .priority = kStatsDrawPriority, .x = c.x + kStatsValueDx + kStatsPipDx[i - 1],
+                              .y = kStatsPipY, .originX = 0.5, .originY = 0.5, .blendMode = kStatsDrawBlend,
+                              .blendParam = c.alpha, .color = kWhite});
     }
     if (level > kStatsPipCount) {
         statsDrawText(c, statsDrawFormat("%+3lld", level - kStatsPipCount), c.x + kStatsPlusDx, kStatsPlusY,
@@ -154,8 +155,10 @@ void statsDrawHp(const StatsDrawCell& c, int32_t thousandths, bool locked) {
 }
 
 void statsDrawIcon(const StatsDrawCell& c, uint64_t family, uint64_t id) {
-    c.field->queueSprite(family, id, kStatsDrawPriority, c.x + kStatsValueDx, kStatsValueY[static_cast<int>(c.line)] - 20,
-                         1.0, 1.0, 0.0, false, false, 0.5, 0.5, kStatsDrawBlend, c.alpha, kStatsDrawWhite);
+    c.field->queueSprite({.family = family, .id = id, .priority = kStatsDrawPriority,
+                          .x = c.x + kStatsValueDx, .y = kStatsValueY[static_cast<int>(c.line)] - 20,
+                          .originX = 0.5, .originY = 0.5, .blendMode = kStatsDrawBlend, .blendParam = c.alpha,
+                          .color = kWhite});
 }
 
 void statsDrawValue(const StatsDrawCell& c, int row, int scenario, const Entity& p, bool locked) {
@@ -235,11 +238,13 @@ void drawTrainingStatsEditor(TrainingMenuScreen& menu, DrawField* field) {
     for (int row = 0; row < n; ++row) {
         double x = 0, y = 0;
         trainingStatLabelSpot(row, menu.slides.grid.Get(), &x, &y);
-        field->queueString(kSpriteGlyphFont, 0, kStatRowLabels[s][row], kStatsDrawPriority, 0, x, y, kStatsLabelScale,
-                           kStatsLabelScale, 0.0, false, false, 0.0, 0.5, kStatsDrawBlend, alpha, kStatsDrawBlack);
-        int colour = kStatsDrawWhite;
-        if (row == edited) colour = statsDrawMix(kStatsDrawWhite, kStatsEditedColour, t);
-        else if (grid && row == menu.cursor) colour = statsDrawMix(kStatsDrawWhite, kStatsCursorColour, t);
+        field->queueString(kSpriteGlyphFont, 0, kStatRowLabels[s][row], kStatsDrawPriority, x, y,
+                           kStatsLabelScale, kStatsLabelScale, 0.0, 0.0, 0.5, kStatsDrawBlend, alpha, kBlack);
+        int colour = kWhite;
+        if (row == edited)
+            colour = statsDrawMix(kWhite, kStatsEditedColour, t);
+        else if (grid && row == menu.cursor)
+            colour = statsDrawMix(kWhite, kStatsCursorColour, t);
         const StatsDrawCell cell{x, static_cast<double>(row / kStatColumns), colour, alpha, field};
         statsDrawValue(cell, row, scenario, player, locked && (row == kStatHp || row == kStatMaxHp));
         if (row == edited) statsDrawMarkers(menu, row, x, scenario);

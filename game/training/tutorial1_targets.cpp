@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
@@ -82,8 +83,6 @@ constexpr int kRingPriority = 11;  // above the field's shapes (10), below the c
 constexpr int kCompanionPriority = 11;
 constexpr int kGhostPriority = 11;
 constexpr int kPlainBlend = 17;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xffffff;
 constexpr double kRingScale = 0.14;  // the 384-pixel ring drawn about 54 pixels wide
 constexpr double kRingSlideFrames = 10.0;
 constexpr int kRingTouchedColour = 0x0099ff;
@@ -369,8 +368,9 @@ int32_t ap_movement_target(Entity* e, DrawField* field) {
         turn = frames * kRingTriangleTurn;
     }
     const int colour = ringColour(e->pose);
-    field->queueSprite(kGlowRingSprite, 0, kRingPriority, at.x, at.y, scale, scale, 0.0, false, false, 0.5,
-                       0.5, kPlainBlend, alpha, colour);
+    field->queueSprite({.family = kGlowRingSprite, .priority = kRingPriority, .x = at.x, .y = at.y,
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kPlainBlend, .blendParam = alpha, .color = colour});
     if (alpha == kOpaque) drawRingTriangles(at, turn, colour);
     return 0;
 }
@@ -390,15 +390,17 @@ int32_t ap_bixiechan(Entity* e, DrawField* field) {
     }
     if (frames <= kCompanionEntranceFrames) {
         const double t = frames / static_cast<double>(kCompanionEntranceFrames);
-        field->queueSprite(kGlowRingSprite, 0, kCompanionPriority, at.x, at.y,
-                           kRingScale * (1.0 + 2.0 * t), kRingScale * (1.0 + 2.0 * t), 0.0, false, false, 0.5,
-                           0.5, kPlainBlend, static_cast<int>(kOpaque * (1.0 - t)), kWhite);
+        field->queueSprite({.family = kGlowRingSprite, .priority = kCompanionPriority, .x = at.x, .y = at.y,
+                            .scaleX = kRingScale * (1.0 + 2.0 * t), .scaleY = kRingScale * (1.0 + 2.0 * t),
+                            .originX = 0.5, .originY = 0.5, .blendMode = kPlainBlend,
+                            .blendParam = static_cast<int>(kOpaque * (1.0 - t)), .color = kWhite});
     }
     const StringCode sprite = moving && u < 1.0
                                   ? kCompanionAirFrame
                                   : kCompanionGroundFrames[(frames / kCompanionGroundFrameTime) % 4];
-    field->queueSprite(e->kind, sprite, kCompanionPriority, at.x, at.y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                       kPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = e->kind, .id = sprite, .priority = kCompanionPriority, .x = at.x, .y = at.y,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     return 0;
 }
 
@@ -414,7 +416,7 @@ int32_t ap_tutorials_playerghost_velna(Entity* e, DrawField* field) {
         alpha = kGhostAlpha * (kGhostFadeFrames - fade) / kGhostFadeFrames;
     }
     const ScreenPoint at = slidePosition(*e, kGhostSlideFrames, true);
-    field->queueSprite(e->kind, 0, kGhostPriority, at.x, at.y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                       kPlainBlend, alpha, kWhite);
+    field->queueSprite({.family = e->kind, .priority = kGhostPriority, .x = at.x, .y = at.y, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kPlainBlend, .blendParam = alpha, .color = kWhite});
     return 0;
 }

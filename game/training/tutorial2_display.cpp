@@ -50,8 +50,9 @@ void tut2DrawLevelsItem(Entity* s, DrawField* field) {
     const int frames = s->animWork[kTutorialAnimPanelFrames];
     const double dx = tutorialPanelOffset(frames);
     const int alpha = tutorialPanelAlpha(frames);
-    field->queueSprite(kHeldItemSprites, kChargeType2Item, kTut2PartsPriority, kTut2ItemX + dx, kTut2ItemY,
-                       1.0, 1.0, 0.0, false, false, 0.5, 0.5, kTut2Blend, alpha, 0xffffff);
+    field->queueSprite({.family = kHeldItemSprites, .id = kChargeType2Item, .priority = kTut2PartsPriority,
+                        .x = kTut2ItemX + dx, .y = kTut2ItemY, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kTut2Blend, .blendParam = alpha});
     for (int ox = -1; ox <= 1; ++ox) {
         for (int oy = -1; oy <= 1; ++oy) {
             if (ox != 0 || oy != 0)

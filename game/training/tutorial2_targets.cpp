@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/player/random_drops.h"
 #include "game/training/tutorial1.h"
@@ -61,8 +62,6 @@ constexpr int kT2StepLastFrame = 10;
 constexpr int kT2SettleLastFrame = 15;
 constexpr int kT2CompanionPriority = 11;
 constexpr int kT2Blend = 17;
-constexpr int kT2Opaque = 255;
-constexpr int kT2White = 0xffffff;
 
 Entity& t2Player() {
     return GameControl::GetInstance().activeWorld().player;
@@ -342,7 +341,8 @@ int32_t ap_holchan_tutorial(Entity* e, DrawField* field) {
     } else if (frame <= kT2SettleLastFrame) {
         sprite = kT2LandFrame;
     }
-    field->queueSprite(e->kind, sprite, kT2CompanionPriority, x, y, 1.0, 1.0, 0.0, false, false, 0.5, 0.5,
-                       kT2Blend, kT2Opaque, kT2White);
+    field->queueSprite({.family = e->kind, .id = sprite, .priority = kT2CompanionPriority, .x = x, .y = y,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kT2Blend, .blendParam = kOpaque,
+                        .color = kWhite});
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/draw_field.h"
@@ -33,7 +34,6 @@ constexpr int kPanelTextEdge = 0x102040;
 constexpr int kPanelCounterColour = 0xffee88;
 constexpr int kPanelCounterDoneColour = 0x88ff88;
 constexpr int kPanelBlend = 17;
-constexpr int kPanelWhite = 0xffffff;
 
 int32_t& panelAnim(Entity* s, int word) {
     return s->animWork[word];
@@ -148,9 +148,9 @@ void drawTutorialHintPanel(Entity* s, DrawField* field, const TutorialHintSet& h
         uint64_t family = 0, id = 0;
         InputControl::GetInstance().GetGameInputIcon(StrCode(hint.inputs[i]), family, id);
         if (family == 0) continue;
-        field->queueSprite(family, id, kTutorialPanelPriority + 1, kPanelIconX + dx + kPanelIconStep * i,
-                           kPanelIconY, 1.0, 1.0, 0.0, false, false, 0.5, 0.5, kPanelBlend, alpha,
-                           kPanelWhite);
+        field->queueSprite({.family = family, .id = id, .priority = kTutorialPanelPriority + 1,
+                            .x = kPanelIconX + dx + kPanelIconStep * i, .y = kPanelIconY, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kPanelBlend, .blendParam = alpha, .color = kWhite});
     }
     drawPanelCounter(s, field, hint.goal, alpha, dx);
 }

@@ -28,7 +28,9 @@ void DrawTargetTest::TearDown() {
 
 int DrawTargetTest::Target() { return graphs().FindScreen(StrCode("target"))->graphHandle; }
 
-void DrawTargetTest::Shoot() { field_.shoot(StrCode("target"), 0, 3, 0, 0, 0, 1.0, 0); }
+void DrawTargetTest::Shoot() {
+    field_.shoot(StrCode("target"), 0, 3, 0, 0, 1.0);
+}
 
 void DrawTargetTest::Clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     test_support::FillScreen(Target(), r, g, b, a);

@@ -48,7 +48,7 @@ Pixels ShootOnBackdrop(DrawField& field, uint8_t r, uint8_t g, uint8_t b, const 
     const int screen = kit::MakeScreen(1280, 720, true);
     FillScreen(screen, r, g, b, 255);
     kit::SetDrawScreen(screen);
-    field.shoot(0, 0, 32, 0, 0, 0, 1, 0);
+    field.shoot(0, 0, 32, 0, 0, 1);
     Pixels px = ReadBack(screen);
     SaveShot(screen, name);
     kit::SetDrawScreen(kit::kBackBuffer);

@@ -2,6 +2,7 @@
 // first stage, stage 4's the staff roll) and stage 4's shooting star.
 #include <cmath>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
 #include "game/stages/background_layers.h"
@@ -70,7 +71,7 @@ void drawShootingStar() {
     const double m = w[kStarClock];
     const double a = starBrightness(m);
     auto point = [w](double t, int startWord, int endWord) {
-        t = clamp01(t);
+        t = Clamp01(t);
         return w[startWord] + (w[endWord] - w[startWord]) * t * (2.0 - t);
     };
     const double x1 = point(m / kStarFrames, kStarStartX, kStarEndX);
@@ -116,7 +117,7 @@ void drawSc1Stage4Background(DrawField* field, int32_t yOffset, double opacity, 
     queueSc1Layer0(field, kSc1Stage4Sprites, yOffset, opacity, 1.0);
     uint64_t id = 1;
     for (const Sc1Stage4Pulse& pulse : kSc1Stage4Pulses) {
-        const double p = clamp01(std::fabs(std::sin(c.advance * (kSc1Stage4Pi / pulse.divisor))));
+        const double p = Clamp01(std::fabs(std::sin(c.advance * (kSc1Stage4Pi / pulse.divisor))));
         const int alpha = static_cast<int>((30.0 + 80.0 * p) * opacity);
         queueScrollingLayer(field, kSc1Stage4Sprites, id++, pulse.period, c.advance, yOffset, kBlendAddBright, alpha);
     }

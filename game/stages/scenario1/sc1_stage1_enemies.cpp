@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/stage_hud.h"
 #include "game/player/random_drops.h"
@@ -60,8 +61,6 @@ constexpr int kEnemyPriority = 11;
 constexpr int kAuraPriority = 10;
 constexpr int kPlainAlphaBlend = 17;
 constexpr int kAuraBlend = 2;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 constexpr double kSlideFrames = 5.0;
 constexpr double kBobHeight = 4.0;
 constexpr double kBobRiseFrames = 3.0;
@@ -279,8 +278,9 @@ FairyPose fairyPose(Entity* e) {
 
 void drawFairyBody(Entity* e, DrawField* field, const FairyPose& pose, bool mirror) {
     const double y = pose.y + pose.bob;
-    field->queueSprite(e->kind, pose.sprite, kEnemyPriority, pose.x, y, 1.0, 1.0, pose.angle, mirror, false, 0.5,
-                       0.5, kPlainAlphaBlend, kOpaque, kWhite);
+    field->queueSprite({.family = e->kind, .id = pose.sprite, .priority = kEnemyPriority, .x = pose.x, .y = y,
+                        .angle = pose.angle, .mirror = mirror, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kPlainAlphaBlend, .blendParam = kOpaque, .color = kWhite});
     drawEnemyHPBar(e, pose.x, y, kHpBarClearance, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(pose.x), static_cast<int>(y),
                    GameControl::GetInstance().framesSinceTurn);
@@ -295,10 +295,12 @@ int32_t drawFairy(Entity* e, DrawField* field, bool mirror) {
 void drawTurningAuras(DrawField* field, const FairyPose& pose, StringCode auraGroup) {
     const double s = std::clamp(GameControl::GetInstance().framesSinceTurn / kAuraSettleFrames, 0.0, 1.0);
     const double g = (3.0 - 2.0 * s) * s * s;
-    field->queueSprite(auraGroup, 0, kAuraPriority, pose.x, pose.y, 1.0, 1.0, g * 180.0, false, false, 0.5,
-                       0.5, kAuraBlend, 100, kWhite);
-    field->queueSprite(auraGroup, 0, kAuraPriority, pose.x, pose.y, 1.25, 1.25, -g * 120.0, false, false,
-                       0.5, 0.5, kAuraBlend, 50, kWhite);
+    field->queueSprite({.family = auraGroup, .priority = kAuraPriority, .x = pose.x, .y = pose.y,
+                        .angle = g * 180.0, .originX = 0.5, .originY = 0.5, .blendMode = kAuraBlend,
+                        .blendParam = 100, .color = kWhite});
+    field->queueSprite({.family = auraGroup, .priority = kAuraPriority, .x = pose.x, .y = pose.y,
+                        .scaleX = 1.25, .scaleY = 1.25, .angle = -g * 120.0, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kAuraBlend, .blendParam = 50, .color = kWhite});
 }
 
 }  // namespace

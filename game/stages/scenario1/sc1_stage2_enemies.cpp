@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/stage_hud.h"
 #include "game/player/random_drops.h"
@@ -74,8 +75,6 @@ constexpr TrailValues kChargeTrail = {{1, 2, 3, 3, 3}, kXyTrail, {3, 3, 3, 2, 2}
 constexpr int kEnemyPriority = 11;
 constexpr int kRabbitBlend = 17;
 constexpr int kChargerBlend = 1;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kChargerLockTint = 0xFF9999;
 constexpr double kSlideFrames = 5.0;
 constexpr double kHopHeight = 16.0;
@@ -308,8 +307,9 @@ HopperPose hopperPose(Entity* e) {
 }
 
 void drawHopper(Entity* e, DrawField* field, const HopperPose& p, int sprite, int blend, int colour) {
-    field->queueSprite(e->kind, sprite, kEnemyPriority, p.x, p.y, 1.0, 1.0, p.angle, false, false, 0.5, 0.5, blend,
-                       kOpaque, colour);
+    field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(sprite), .priority = kEnemyPriority,
+                        .x = p.x, .y = p.y, .angle = p.angle, .originX = 0.5, .originY = 0.5,
+                        .blendMode = blend, .blendParam = kOpaque, .color = colour});
     drawEnemyHPBar(e, p.x, p.y, kHpBarClearance, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(p.x), static_cast<int>(p.y),
                    GameControl::GetInstance().framesSinceTurn);

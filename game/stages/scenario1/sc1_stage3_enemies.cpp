@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/stage_hud.h"
@@ -130,8 +131,6 @@ constexpr int kBulletPriority = 14;
 constexpr int kAlphaBlend = 17;
 constexpr int kAddBlend = 1;
 constexpr int kGhostBulletBlendParam = 190;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kHpBarClearance = 36;  // the sprite size the HP bar keeps clear of
 constexpr double kGhostEaseFrames = 10.0;
 constexpr double kGhostFloat = 5.0;
@@ -460,7 +459,7 @@ ScreenPoint easedPosition(const Entity* e, double t) {
 }
 
 double smoothstep(double t) {
-    t = clamp01(t);
+    t = Clamp01(t);
     return (3.0 - 2.0 * t) * t * t;
 }
 
@@ -636,8 +635,9 @@ int32_t ap_ghost(Entity* e, DrawField* field) {
         p.y += yOffset;
     }
     sprite += kGhostFacingSprites * e->animWork[0];
-    field->queueSprite(e->kind, static_cast<uint64_t>(sprite), kEnemyPriority, p.x, p.y, 1.0, 1.0, angle, false,
-                       false, 0.5, 0.5, kAlphaBlend, kOpaque, kWhite);
+    field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(sprite), .priority = kEnemyPriority,
+                        .x = p.x, .y = p.y, .angle = angle, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kAlphaBlend, .blendParam = kOpaque, .color = kWhite});
     drawEnemyHPBar(e, p.x, p.y, kHpBarClearance, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(p.x), static_cast<int>(p.y), f);
     return 0;
@@ -649,32 +649,36 @@ int32_t ap_starBullet_spawn(Entity* e, DrawField* field) {
     const int n = ++e->animWork[0];
     e->animWorkReal[1] += e->animWorkReal[2];
     const ScreenPoint p = easedPosition(e, easeOutUnit(f / kBulletEaseFrames));
-    const double s = clamp01(n / kStarUnwindFrames);
+    const double s = Clamp01(n / kStarUnwindFrames);
     const double unwound = (2.0 - s) * s;
     const double angle = radians(unwound * kStarUnwindDegrees - kStarUnwindDegrees + e->animWorkReal[1]);
     const int alpha = static_cast<int>(s * kOpaque);
     const uint64_t sprite = e->spriteId + (f % 4 >= 2 ? 1 : 0);
     const double outer = (3.0 - 2.0 * unwound) * kStarScale;
     const double inner = unwound * kStarScale;
-    field->queueSprite(kStarBulletGroup, sprite, kBulletPriority, p.x, p.y, outer, outer, angle, false, false, 0.5,
-                       0.5, kAlphaBlend, alpha, kWhite);
-    field->queueSprite(kStarBulletGroup, sprite, kBulletPriority, p.x, p.y, inner, inner, angle, false, false, 0.5,
-                       0.5, kAlphaBlend, alpha, kWhite);
+    field->queueSprite({.family = kStarBulletGroup, .id = sprite, .priority = kBulletPriority, .x = p.x,
+                        .y = p.y, .scaleX = outer, .scaleY = outer, .angle = angle, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kAlphaBlend, .blendParam = alpha, .color = kWhite});
+    field->queueSprite({.family = kStarBulletGroup, .id = sprite, .priority = kBulletPriority, .x = p.x,
+                        .y = p.y, .scaleX = inner, .scaleY = inner, .angle = angle, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kAlphaBlend, .blendParam = alpha, .color = kWhite});
     return 0;
 }
 
 int32_t ap_ghastly_bullet(Entity* e, DrawField* field) {
     const int f = GameControl::GetInstance().framesSinceTurn;
     const ScreenPoint p = easedPosition(e, easeOutUnit(f / kBulletEaseFrames));
-    const double u = clamp01(f / kWobbleFrames);
+    const double u = Clamp01(f / kWobbleFrames);
     const double w = (std::cos(12.0 * std::numbers::pi * (u + u * u)) * 0.6 * (1.0 - u) + 1.0) * 2.0;
     pullTrail(e, p);
-    field->queueSprite(kGhostBulletGroup, e->spriteId, kBulletPriority, p.x, p.y, w, w, 0.0, false, false, 0.5, 0.5,
-                       kAddBlend, kGhostBulletBlendParam, kWhite);
+    field->queueSprite({.family = kGhostBulletGroup, .id = e->spriteId, .priority = kBulletPriority, .x = p.x,
+                        .y = p.y, .scaleX = w, .scaleY = w, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kAddBlend, .blendParam = kGhostBulletBlendParam, .color = kWhite});
     for (int i = 0; i < kTrailPoints; ++i) {
-        field->queueSprite(kGhostBulletGroup, e->spriteId, kBulletPriority, e->animWorkReal[2 * i],
-                           e->animWorkReal[2 * i + 1], w / (i + 1.25), w / (i + 1), 0.0, false, false, 0.5, 0.5,
-                           kAddBlend, kGhostBulletBlendParam, kWhite);
+        field->queueSprite({.family = kGhostBulletGroup, .id = e->spriteId, .priority = kBulletPriority,
+                            .x = e->animWorkReal[2 * i], .y = e->animWorkReal[2 * i + 1],
+                            .scaleX = w / (i + 1.25), .scaleY = w / (i + 1), .originX = 0.5, .originY = 0.5,
+                            .blendMode = kAddBlend, .blendParam = kGhostBulletBlendParam, .color = kWhite});
     }
     return 0;
 }

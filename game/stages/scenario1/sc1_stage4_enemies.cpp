@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/stage_hud.h"
@@ -253,8 +254,6 @@ void swing(Entity* e, int direction) {
 
 // --- drawing -----------------------------------------------------------------------------
 
-constexpr int kWhite = 0xFFFFFF;
-constexpr int kOpaque = 255;
 constexpr int kPlainBlend = 17;
 constexpr int kAddBlend = 1;
 constexpr int kAfterimageBlend = 2;
@@ -332,7 +331,7 @@ ScreenPoint easedCell(const Entity& e, double p, double frames) {
 // A hop of height h: rising over `rise` frames, falling over `fall`.
 double hopOffset(double p, double h, double rise, double fall) {
     if (p < rise) return -h * easeOutUnit(p / rise);
-    const double c = clamp01((p - rise) / fall);
+    const double c = Clamp01((p - rise) / fall);
     return h * (c * c - 1.0);
 }
 
@@ -350,9 +349,11 @@ void drawSatellites(Entity* e, DrawField* field, const ScreenPoint& centre) {
     const double a = e->animWork[kSpinCounter] * kSatelliteSpin / (e->animWorkReal[kSpinDivisor] + 1.0);
     for (int k = 1; k <= kSatellites; ++k) {
         const double angle = radians(a + kSatelliteSpacing * k);
-        field->queueSprite(e->kind, kSatelliteSprite, kSatellitePriority, centre.x + kSatelliteRadius * std::cos(angle),
-                           centre.y + kSatelliteRadius * std::sin(angle), 1.0, 1.0, angle, false, false, 0.5, 0.5,
-                           kAddBlend, kOpaque, kWhite);
+        field->queueSprite({.family = e->kind, .id = kSatelliteSprite, .priority = kSatellitePriority,
+                            .x = centre.x + kSatelliteRadius * std::cos(angle),
+                            .y = centre.y + kSatelliteRadius * std::sin(angle), .angle = angle,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kAddBlend, .blendParam = kOpaque,
+                            .color = kWhite});
     }
 }
 
@@ -374,14 +375,18 @@ void drawTalisman(Entity* e, DrawField* field) {
     const double p = GameControl::GetInstance().framesSinceTurn;
     const double angle = radians(talismanAngle(e, 0.0));
     const ScreenPoint at = easedCell(*e, p, kTalismanSlideFrames);
-    field->queueSprite(e->kind, e->spriteId, kTalismanPriority, at.x, at.y, kTalismanScale, kTalismanScale, angle,
-                       false, false, 0.5, 0.5, kPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = kTalismanPriority, .x = at.x,
+                        .y = at.y, .scaleX = kTalismanScale, .scaleY = kTalismanScale, .angle = angle,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     for (int i = 0; i < kTalismanTrailImages; ++i) {
         const ScreenPoint trail = easedCell(*e, p - kTalismanTrailStep * i, kTalismanSlideFrames);
         const double scale = kTalismanScale - kTalismanTrailShrink * i / kTalismanTrailImages;
-        field->queueSprite(e->kind, e->spriteId, kTalismanTrailPriority, trail.x, trail.y, scale, scale, angle, false,
-                           false, 0.5, 0.5, kTrailBlend, kOpaque - kTalismanTrailFade * i / kTalismanTrailImages,
-                           kWhite);
+        field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = kTalismanTrailPriority,
+                            .x = trail.x, .y = trail.y, .scaleX = scale, .scaleY = scale, .angle = angle,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kTrailBlend,
+                            .blendParam = kOpaque - kTalismanTrailFade * i / kTalismanTrailImages,
+                            .color = kWhite});
     }
 }
 
@@ -509,8 +514,9 @@ int32_t ap_onmyoBall(Entity* e, DrawField* field) {
         }
         at.y += hopOffset(p, hop, kBallRise, kBallFall);
     }
-    field->queueSprite(e->kind, sprite, kBodyPriority, at.x, at.y, 1.0, 1.0, angle, mirror, false, 0.5, 0.5,
-                       kPlainBlend, kOpaque, kWhite);
+    field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(sprite), .priority = kBodyPriority,
+                        .x = at.x, .y = at.y, .angle = angle, .mirror = mirror, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kPlainBlend, .blendParam = kOpaque, .color = kWhite});
     drawHpAndGuard(e, field, at);
     if (!dying) drawSatellites(e, field, at);
     return 0;
@@ -533,9 +539,11 @@ int32_t ap_VERY_SPEEDY_zakofairy(Entity* e, DrawField* field) {
             at.y += hopOffset(t, kFairyHop, kFairyRise, kFairyFall);
         }
         const bool afterimage = k > 0;
-        field->queueSprite(e->kind, dying ? kHurtSprite : kBodySprite, kBodyPriority, at.x, at.y, 1.0, 1.0,
-                           dying ? angle : 0.0, false, false, 0.5, 0.5, afterimage ? kAfterimageBlend : kPlainBlend,
-                           afterimage ? kAfterimageAlpha : kOpaque, kWhite);
+        field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(dying ? kHurtSprite : kBodySprite),
+                            .priority = kBodyPriority, .x = at.x, .y = at.y, .angle = dying ? angle : 0.0,
+                            .originX = 0.5, .originY = 0.5,
+                            .blendMode = afterimage ? kAfterimageBlend : kPlainBlend,
+                            .blendParam = afterimage ? kAfterimageAlpha : kOpaque, .color = kWhite});
     }
     drawHpAndGuard(e, field, at);
     return 0;
@@ -551,11 +559,13 @@ int32_t ap_ofudaBullet_telegraph_direction(Entity* e, DrawField* field) {
     const int p = GameControl::GetInstance().framesSinceTurn;
     if (e->pose == 0 || p % kTelegraphBlink == 0) return 0;
     const ScreenPoint at = cellScreenPosition(e->x, e->y);
-    const int alpha =
-        static_cast<int>(kTelegraphAlpha - kTelegraphAlpha * clamp01((p - kTelegraphFadeStart) / kTelegraphFadeFrames));
+    const int alpha = static_cast<int>(
+        kTelegraphAlpha - kTelegraphAlpha * Clamp01((p - kTelegraphFadeStart) / kTelegraphFadeFrames));
     for (const TelegraphStroke& s : kTelegraphStrokes) {
-        field->queueSprite(kDotFamily, 0, kTelegraphPriority, at.x, at.y, kTelegraphLength, s.width,
-                           radians(e->pose), false, false, 0.0, 0.5, kPlainBlend, alpha, s.colour);
+        field->queueSprite({.family = kDotFamily, .priority = kTelegraphPriority, .x = at.x, .y = at.y,
+                            .scaleX = kTelegraphLength, .scaleY = s.width, .angle = radians(e->pose),
+                            .originY = 0.5, .blendMode = kPlainBlend, .blendParam = alpha,
+                            .color = s.colour});
     }
     return 0;
 }
@@ -565,8 +575,10 @@ int32_t ap_trail(Entity* e, DrawField* field) {
                                                               : e->animWorkReal[kAngleSlot]);
     const int n = ++e->animWork[kLifeFrames];
     const ScreenPoint at = easedCell(*e, GameControl::GetInstance().framesSinceTurn, kTalismanSlideFrames);
-    const int alpha = static_cast<int>(kOpaque - kOpaque * clamp01((n - kTrailFadeStart) / kTrailFadeFrames));
-    field->queueSprite(e->kind, e->spriteId, kTalismanPriority, at.x, at.y, kTalismanScale, kTalismanScale, angle,
-                       false, false, 0.5, 0.5, kTrailBlend, alpha, kWhite);
+    const int alpha = static_cast<int>(kOpaque - kOpaque * Clamp01((n - kTrailFadeStart) / kTrailFadeFrames));
+    field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = kTalismanPriority, .x = at.x,
+                        .y = at.y, .scaleX = kTalismanScale, .scaleY = kTalismanScale, .angle = angle,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kTrailBlend, .blendParam = alpha,
+                        .color = kWhite});
     return 0;
 }

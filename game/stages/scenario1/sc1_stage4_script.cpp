@@ -494,7 +494,7 @@ void startSc1Stage4BossPair(EntityHandle first, EntityHandle second) {
     Entity* gaela = getEnemyPtr(first);
     Entity* pelia = getEnemyPtr(second);
     if (gaela == nullptr || pelia == nullptr) return;
-    GameControl::GetInstance().requestSectionStart(0, 0, kPairSong, 1, kNoTurnLimit, 0, 0, 0, 0, 0, 0, 0, 0);
+    GameControl::GetInstance().requestSectionStart(0, 0, kPairSong, 1, kNoTurnLimit, 0, 0, 0, 0, 0, 0, 0);
     gaela->flags &= ~static_cast<uint64_t>(kEntityGuarded);
     gaela->movementKey = kGaelaFirstPhase;
     pelia->flags &= ~static_cast<uint64_t>(kEntityGuarded);

@@ -2,6 +2,7 @@
 // the second with its 16 fading motes.
 #include "game/stages/scenario2/sc2_backgrounds.h"
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/stages/background_layers.h"
 #include "game/stages/stage_backgrounds.h"
@@ -91,9 +92,10 @@ void drawSc2Stage2Background(DrawField* field, int32_t yOffset, double opacity, 
         const MoteRecord m = moteRecord(i);
         const double f = moteFade(m);
         if (f <= 0.00001) continue;
-        field->queueSprite(kSc2Stage2Sprites, kSc2Stage2FirstMote + m.look, kLayerPriority, m.x, m.y + yOffset,
-                           m.scale, 0.5, 0.0, false, false, 0.5, 0.0, kBlendAdd,
-                           static_cast<int>(m.brightness * opacity * f), kWhite);
+        field->queueSprite({.family = kSc2Stage2Sprites, .id = kSc2Stage2FirstMote + m.look,
+                            .priority = kLayerPriority, .x = m.x, .y = m.y + yOffset, .scaleX = m.scale,
+                            .scaleY = 0.5, .originX = 0.5, .blendMode = kBlendAdd,
+                            .blendParam = static_cast<int>(m.brightness * opacity * f), .color = kWhite});
     }
     drawScrollingLayer(field, 0, -1, 0, 0, 160, 540, c.frame, opacity);
 }

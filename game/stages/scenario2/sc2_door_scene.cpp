@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/cheat_menu.h"
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
 #include "game/stages/background_layers.h"
@@ -197,11 +198,15 @@ void queueDoorGrid(DrawField* field, int32_t advanceCount) {
     const int drift = advanceCount % kGridStep;
     for (int k = kGridFirstColumn; k <= kGridLastColumn; ++k)
         for (int y : kGridRows)
-            field->queueSprite(kSc2Stage4Sprites, kDoorGridSprite, kFrontEffectPriority, kGridStep * k + drift, y,
-                               1.0, 1.0, 0.0, false, false, 0.0, 0.0, kBlendAlpha, kGridAlpha, kWhite);
+            field->queueSprite({.family = kSc2Stage4Sprites, .id = kDoorGridSprite,
+                                .priority = kFrontEffectPriority,
+                                .x = static_cast<double>(kGridStep * k + drift), .y = static_cast<double>(y),
+                                .blendMode = kBlendAlpha, .blendParam = kGridAlpha, .color = kWhite});
 }
 
-int fadeAlpha(double from, double span, double u) { return static_cast<int>(from - span * clamp01(u)); }
+int fadeAlpha(double from, double span, double u) {
+    return static_cast<int>(from - span * Clamp01(u));
+}
 
 // The boxes that still hide parts of the scene in its phase, at timer t.
 void queueDoorSceneCover(DrawField* field, int32_t phase, int32_t t) {
@@ -226,8 +231,10 @@ void queueDoorSceneCover(DrawField* field, int32_t phase, int32_t t) {
 }
 
 void queueDoorGlow(DrawField* field, const DoorRecord& door, int alpha, int colour) {
-    field->queueSprite(kSc2Stage4Sprites, kDoorGlowSprite, kFrontGlowPriority, door.x, door.y, door.scale,
-                       door.scale, 0.0, false, false, 0.5, 0.5, kBlendAlpha, alpha, colour);
+    field->queueSprite({.family = kSc2Stage4Sprites, .id = kDoorGlowSprite, .priority = kFrontGlowPriority,
+                        .x = door.x, .y = static_cast<double>(door.y), .scaleX = door.scale,
+                        .scaleY = door.scale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha,
+                        .blendParam = alpha, .color = colour});
 }
 
 }  // namespace
@@ -274,10 +281,11 @@ void drawDoorRecord(DoorRecord door, DrawField* field, bool advance, bool opened
         drawDoor(door.x, door.y, door.scale, c, strength);
     } else if (c < kDoorDrawnFrames + kDoorFlareFrames) {
         drawDoor(door.x, door.y, door.scale, c, strength);
-        queueDoorGlow(field, door, static_cast<int>(255.0 * clamp01((c - kDoorDrawnFrames) / 5.0)), kGlowAlternate);
+        queueDoorGlow(field, door, static_cast<int>(255.0 * Clamp01((c - kDoorDrawnFrames) / 5.0)),
+                      kGlowAlternate);
     } else {
         queueDoorGlow(field, door, kOpaque, kWhite);
-        const double fade = clamp01((c - kDoorDrawnFrames - kDoorFlareFrames) / kDoorGlowFadeFrames);
+        const double fade = Clamp01((c - kDoorDrawnFrames - kDoorFlareFrames) / kDoorGlowFadeFrames);
         queueDoorGlow(field, door, static_cast<int>(255.0 - 255.0 * fade), kGlowAlternate);
     }
 }
@@ -303,8 +311,8 @@ void drawDoorStroke(double doorX, double doorY, double scale, int32_t t, double 
     }
     const double x1 = doorX + scale * px, y1 = doorY + scale * py;
     const double x2 = doorX + scale * qx, y2 = doorY + scale * qy;
-    const double grow = smoothstep(clamp01((t - start) / duration));
-    const double back = smoothstep(clamp01((t - start - duration) / duration));
+    const double grow = smoothstep(Clamp01((t - start) / duration));
+    const double back = smoothstep(Clamp01((t - start - duration) / duration));
     const double headX = x1 + (x2 - x1) * grow, headY = y1 + (y2 - y1) * grow;
     const double tailX = x2 + (x1 - x2) * back, tailY = y2 + (y1 - y2) * back;
     const bool second = t >= start + duration;
@@ -361,9 +369,10 @@ void storeDustPosition(DustRecord dust, double x, double y, bool advance) {
 void drawDust(DustRecord dust, double strength, DrawField* field, bool advance) {
     double f = 0.0, x = 0.0, y = 0.0;
     if (!stepDust(dust, advance, resetDust, f, x, y) || f <= 0.00001) return;
-    field->queueSprite(kSc2Stage4Sprites, kDoorDustSprite, kFrontEffectPriority, x, y, dust.scale, dust.scale,
-                       dust.rotation, false, false, 0.5, 0.5, kBlendAdd, static_cast<int>(strength * 64.0 * f),
-                       kWhite);
+    field->queueSprite({.family = kSc2Stage4Sprites, .id = kDoorDustSprite, .priority = kFrontEffectPriority,
+                        .x = x, .y = y, .scaleX = dust.scale, .scaleY = dust.scale, .angle = dust.rotation,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendAdd,
+                        .blendParam = static_cast<int>(strength * 64.0 * f), .color = kWhite});
     storeDustPosition(dust, x, y, advance);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/hp_bar.h"
 #include "game/player/random_drops.h"
@@ -293,10 +294,8 @@ void nextUniqueRow(Entity* e, int stepSlot) {
 
 constexpr int kWolfPriority = 11;
 constexpr int kWolfBlend = 17;
-constexpr int kOpaque = 255;
 constexpr int kTrailParam = 96;
 constexpr int kGhostCopyParam = 160;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kFlashColour = 0x1FFFFFF;  // the additive white of the wind-up's flash copy
 constexpr int kWolfHpBarOffset = 40;
 constexpr double kSlideFrames = 5.0;
@@ -346,8 +345,11 @@ void drawTrail(const Entity* e, DrawField* field) {
     const int32_t* w = e->animWork + kTrailFirst;
     for (int i = 0; i < kTrailImages; ++i) {
         if (w[i * 3] == kEmptyImage) continue;
-        field->queueSprite(e->kind, w[i * 3], kWolfPriority, w[i * 3 + 1], w[i * 3 + 2], 1.0, 1.0, 0.0, true, false,
-                           0.5, 0.5, kWolfBlend, kTrailParam, kWhite);
+        field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(w[i * 3]),
+                            .priority = kWolfPriority, .x = static_cast<double>(w[i * 3 + 1]),
+                            .y = static_cast<double>(w[i * 3 + 2]), .mirror = true, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kWolfBlend, .blendParam = kTrailParam,
+                            .color = kWhite});
     }
 }
 
@@ -363,8 +365,10 @@ WolfImage wolfPose(const Entity* e, DrawField* field, int p) {
             im.sprite = kWolfRunSprite;
             im.x += std::sin(4.0 * std::numbers::pi * (s + s * s)) * 12.0 * (1.0 - s);
             if (p % 6 < 3) {
-                field->queueSprite(e->kind, im.sprite, kWolfPriority, im.x, im.y, 1.0, 1.0, 0.0, false, false, 0.5,
-                                   0.5, kWolfBlend, kGhostCopyParam, kFlashColour);
+                field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(im.sprite),
+                                    .priority = kWolfPriority, .x = im.x, .y = im.y, .originX = 0.5,
+                                    .originY = 0.5, .blendMode = kWolfBlend, .blendParam = kGhostCopyParam,
+                                    .color = kFlashColour});
             }
             break;
         }
@@ -374,8 +378,10 @@ WolfImage wolfPose(const Entity* e, DrawField* field, int p) {
                 im.mirror = true;
             } else {
                 im.y += hop(p, 20.0, 7.5, 7.5);
-                field->queueSprite(e->kind, kWolfLungeSprite, kWolfPriority, im.x, im.y, 2.0, 2.0, 0.0, false, false,
-                                   0.3, 0.5, kWolfBlend, kGhostCopyParam, kWhite);
+                field->queueSprite({.family = e->kind, .id = kWolfLungeSprite, .priority = kWolfPriority,
+                                    .x = im.x, .y = im.y, .scaleX = 2.0, .scaleY = 2.0, .originX = 0.3,
+                                    .originY = 0.5, .blendMode = kWolfBlend, .blendParam = kGhostCopyParam,
+                                    .color = kWhite});
             }
             break;
         case kWolfPoseRunBack:
@@ -567,8 +573,9 @@ int32_t ap_wolfie_backstab(Entity* e, DrawField* field) {
     if (!dying) im = wolfPose(e, field, p);
     shiftTrail(e, im, p);
     drawTrail(e, field);
-    field->queueSprite(e->kind, im.sprite, kWolfPriority, im.x, im.y, 1.0, 1.0, angle, im.mirror, false, 0.5, 0.5,
-                       kWolfBlend, kOpaque, kWhite);
+    field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(im.sprite), .priority = kWolfPriority,
+                        .x = im.x, .y = im.y, .angle = angle, .mirror = im.mirror, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kWolfBlend, .blendParam = kOpaque, .color = kWhite});
     drawEnemyHPBar(e, im.x, im.y, kWolfHpBarOffset, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(im.x), static_cast<int>(im.y), p);
     return 0;

@@ -369,7 +369,7 @@ void startSc2Stage2Trio(EntityHandle first, EntityHandle second, EntityHandle th
     for (Entity* e : members) {
         if (e == nullptr) return;
     }
-    GameControl::GetInstance().requestSectionStart(0, 0, kTrioSongs[0], 1, kNoTurnLimit, 0, 0, kTrioSongs[1],
+    GameControl::GetInstance().requestSectionStart(0, 0, kTrioSongs[0], 1, kNoTurnLimit, 0, kTrioSongs[1],
                                                    kTrioSongs[2], kTrioSongs[3], 0, 0, 0);
     for (int i = 0; i < 3; ++i) {
         members[i]->flags &= ~static_cast<uint64_t>(kEntityGuarded);

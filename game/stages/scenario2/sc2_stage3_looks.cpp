@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/hp_bar.h"
@@ -22,8 +23,6 @@ constexpr int kGlowPriority = 10;
 constexpr int kBulletPriority = 10;
 constexpr int kBulletGlowPriority = 11;
 constexpr int kPlainAlphaBlend = 17;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int kWarningRed = 0xFF0000;
 
 constexpr double kSlideFrames = 5.0;
@@ -77,8 +76,6 @@ constexpr int32_t kRefractedFrames = 10;
 constexpr int kStretchXReal = 12;
 constexpr int kStretchYReal = 13;
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-
 GameControl& game() { return GameControl::GetInstance(); }
 
 Sc2St3Point cellPoint(int column, int row) {
@@ -122,8 +119,9 @@ const BodyLook& bodyLook(Sc2St3Body body) {
 // The bomb fairy still holds its bomb until it throws.
 void drawCarriedBomb(const Entity* e, DrawField* field, double x, double y) {
     if (e->moveWork[kBombFairyState] > kBombFairyThrowing) return;
-    field->queueSprite(kEnemyBombGroup, 0, kCarriedBombPriority, x, y - kCarriedBombRise, 1.0, 1.0, 0.0,
-                       false, false, 0.5, 0.5, kPlainAlphaBlend, kOpaque, kWhite);
+    field->queueSprite({.family = kEnemyBombGroup, .priority = kCarriedBombPriority, .x = x,
+                        .y = y - kCarriedBombRise, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kPlainAlphaBlend, .blendParam = kOpaque, .color = kWhite});
 }
 
 int32_t drawBody(Entity* e, DrawField* field, Sc2St3Body body) {
@@ -134,8 +132,10 @@ int32_t drawBody(Entity* e, DrawField* field, Sc2St3Body body) {
     const bool flying = flyingOff(e, at, angle);
     const int32_t sprite = flying ? look.knockedOutId : bodySprite(e, body, f);
     const double hop = flying ? 0.0 : sc2St3Hop(e, f);
-    field->queueSprite(e->kind, static_cast<uint64_t>(sprite), kBodyPriority, at.x, at.y + hop, 1.0, 1.0,
-                       angle, bodyMirrored(e, body), false, 0.5, 0.5, kPlainAlphaBlend, kOpaque, kWhite);
+    field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(sprite), .priority = kBodyPriority,
+                        .x = at.x, .y = at.y + hop, .angle = angle, .mirror = bodyMirrored(e, body),
+                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainAlphaBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     if (body == Sc2St3Body::kBombFairy && !flying) drawCarriedBomb(e, field, at.x, at.y + hop);
     drawEnemyHPBar(e, at.x, at.y, look.hpBarOffset, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(at.x), static_cast<int>(at.y), f);
@@ -152,7 +152,7 @@ struct BombPose {
 };
 
 BombPose thrownBomb(const Entity* e, int f) {
-    const double t = clamp01(f / kThrowFrames);
+    const double t = Clamp01(f / kThrowFrames);
     const Sc2St3Point from = cellPoint(e->prevX, e->prevY);
     const Sc2St3Point to = cellPoint(e->x, e->y);
     double lift = 0.0;
@@ -160,7 +160,7 @@ BombPose thrownBomb(const Entity* e, int f) {
         const double a = f / kThrowArcHalf;
         lift = -kThrowArcHeight * (2.0 - a) * a;
     } else {
-        const double b = clamp01((f - kThrowArcHalf) / kThrowArcHalf);
+        const double b = Clamp01((f - kThrowArcHalf) / kThrowArcHalf);
         lift = kThrowArcHeight * b * b - kThrowArcHeight;
     }
     return {{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, lift, kThrowSpin * t, 0};
@@ -193,26 +193,29 @@ BombPose restingBomb(Entity* e, int f) {
 
 void drawBlastGlow(Entity* e, DrawField* field) {
     const double g = ++e->animWork[kBombGlowFramesWord];
-    const double c = clamp01(g / kGlowGrowFrames);
+    const double c = Clamp01(g / kGlowGrowFrames);
     const double scale = (1.0 + kGlowGrowth * (2.0 - c) * c) * kGlowBaseScale;
-    const double d = clamp01((g - kGlowFadeStart) / kGlowFadeFrames);
+    const double d = Clamp01((g - kGlowFadeStart) / kGlowFadeFrames);
     const int value = static_cast<int>(kOpaque * (1.0 - (2.0 - d) * d));
     const Sc2St3Point at = cellPoint(e->x, e->y);
-    field->queueSprite(kBombGlowLook, 0, kGlowPriority, at.x, at.y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                       kPlainAlphaBlend, value, kWhite);
+    field->queueSprite({.family = kBombGlowLook, .priority = kGlowPriority, .x = at.x, .y = at.y,
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kPlainAlphaBlend, .blendParam = value, .color = kWhite});
 }
 
 // The blast area, every cell within three steps, fading out after each beat.
 void drawBlastWarning(const Entity* e, DrawField* field, int f) {
-    const double w = clamp01(f / kWarningFadeFrames);
+    const double w = Clamp01(f / kWarningFadeFrames);
     const int value = static_cast<int>(kOpaque * (1.0 - (2.0 - w) * w));
     for (int dx = -kBlastReach; dx <= kBlastReach; ++dx) {
         for (int dy = -kBlastReach; dy <= kBlastReach; ++dy) {
             if (std::abs(dx) + std::abs(dy) > kBlastReach) continue;
             const Sc2St3Point at = cellPoint(e->x + dx, e->y + dy);
             for (double scale : kWarningScales) {
-                field->queueSprite(kBombGlowLook, 0, kGlowPriority, at.x, at.y, scale, scale, 0.0, false,
-                                   false, 0.5, 0.5, kPlainAlphaBlend, value, kWarningRed);
+                field->queueSprite({.family = kBombGlowLook, .priority = kGlowPriority, .x = at.x, .y = at.y,
+                                    .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                                    .blendMode = kPlainAlphaBlend, .blendParam = value,
+                                    .color = kWarningRed});
             }
         }
     }
@@ -233,12 +236,13 @@ void drawBulletGlow(const Entity* e, DrawField* field, const Sc2St3Point& at, in
     double scale = kFrozenGlowScale;
     int colour = kFrozenGlowColour;
     if (e->movementKey != kFrozenFourWayKey && e->movementKey != kFrozenEightWayKey) {
-        const double s = clamp01(f * kPulseFrameStep);
+        const double s = Clamp01(f * kPulseFrameStep);
         scale = kPulseGlowScale - kPulseGlowShrink * (2.0 - s) * s;
         colour = kPulseGlowColour;
     }
-    field->queueSprite(kBombGlowLook, 0, kBulletGlowPriority, at.x, at.y, scale, scale, 0.0, false, false,
-                       0.5, 0.5, kPlainAlphaBlend, kBulletGlowValue, colour);
+    field->queueSprite({.family = kBombGlowLook, .priority = kBulletGlowPriority, .x = at.x, .y = at.y,
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kPlainAlphaBlend, .blendParam = kBulletGlowValue, .color = colour});
 }
 
 }  // namespace
@@ -246,7 +250,7 @@ void drawBulletGlow(const Entity* e, DrawField* field, const Sc2St3Point& at, in
 Sc2St3Point sc2St3Slide(const Entity* e, int frame) {
     const Sc2St3Point from = cellPoint(e->prevX, e->prevY);
     const Sc2St3Point to = cellPoint(e->x, e->y);
-    const double t = clamp01(frame / kSlideFrames);
+    const double t = Clamp01(frame / kSlideFrames);
     const double k = (2.0 - t) * t;
     return {from.x + k * (to.x - from.x), from.y + k * (to.y - from.y)};
 }
@@ -258,7 +262,7 @@ double sc2St3Hop(const Entity* e, int frame) {
         const double u = frame / 3.0;
         return -height * (2.0 - u) * u;
     }
-    const double v = clamp01((frame - 3) * 0.25);
+    const double v = Clamp01((frame - 3) * 0.25);
     return height * v * v - height;
 }
 
@@ -274,8 +278,10 @@ int32_t ap_enemybomb(Entity* self, DrawField* field) {
     const int f = game().framesSinceTurn;
     const bool thrown = self->moveWork[kBombState] == kBombThrownState;
     const BombPose p = thrown ? thrownBomb(self, f) : restingBomb(self, f);
-    field->queueSprite(self->kind, static_cast<uint64_t>(p.sprite), kBodyPriority, p.at.x, p.at.y + p.lift,
-                       1.0, 1.0, p.angle, false, false, 0.5, 0.5, kPlainAlphaBlend, kOpaque, kWhite);
+    field->queueSprite({.family = self->kind, .id = static_cast<uint64_t>(p.sprite),
+                        .priority = kBodyPriority, .x = p.at.x, .y = p.at.y + p.lift, .angle = p.angle,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainAlphaBlend, .blendParam = kOpaque,
+                        .color = kWhite});
     if (self->hp < 1) {
         drawBlastGlow(self, field);
     } else {
@@ -297,15 +303,17 @@ int32_t ap_rabbitbullet(Entity* self, DrawField* field) {
     }
     const int n = ++self->animWork[kRabbitBulletFramesWord];
     if (self->x != self->prevX || self->y != self->prevY) angle = moveAngle(self);
-    const double t = clamp01(n / kWobbleFrames);
+    const double t = Clamp01(n / kWobbleFrames);
     const double wobble = t + t * t;
     const double fx = 1.0 + 0.5 * (1.0 - t) * std::cos(3.0 * std::numbers::pi * wobble);
     const double fy = 1.0 + 0.7 * (1.0 - t) * std::cos(2.0 * std::numbers::pi * wobble);
     Sc2St3Point at = sc2St3Slide(self, f);
     double alpha = 1.0;
     thawingBulletLook(self, alpha, at.x, at.y);
-    field->queueSprite(self->kind, self->spriteId, kBulletPriority, at.x, at.y, size * fx, size * fy, angle,
-                       false, false, 0.5, 0.5, kPlainAlphaBlend, static_cast<int>(kOpaque * alpha), kWhite);
+    field->queueSprite({.family = self->kind, .id = self->spriteId, .priority = kBulletPriority, .x = at.x,
+                        .y = at.y, .scaleX = size * fx, .scaleY = size * fy, .angle = angle, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kPlainAlphaBlend,
+                        .blendParam = static_cast<int>(kOpaque * alpha), .color = kWhite});
     drawBulletGlow(self, field, at, f);
     const double angleBefore = angle;
     const double sizeBefore = size;

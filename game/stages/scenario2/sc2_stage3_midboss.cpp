@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/hp_bar.h"
 #include "game/player/random_drops.h"
@@ -89,8 +90,6 @@ constexpr uint64_t kAmbreAttackFlags = kEntityBossTurn | kThawAtDetonationFlag;
 constexpr int kAmbrePriority = 11;
 constexpr int kPlainAlphaBlend = 17;
 constexpr int kAuraBlend = 2;
-constexpr int kOpaque = 255;
-constexpr int kWhite = 0xFFFFFF;
 constexpr int32_t kFallingSprite = 2;
 constexpr int32_t kMirroredPose = 1000;
 constexpr double kAuraFullFrames = 30.0;
@@ -211,8 +210,10 @@ void drawAura(Entity* e, DrawField* field, double x, double y, bool falling, int
     const double a = std::clamp(frames / kAuraFullFrames, 0.0, 1.0);
     const double s = smooth(std::clamp(f / kAuraTurnFrames, 0.0, 1.0));
     for (const AuraRing& ring : kAuraRings) {
-        field->queueSprite(kAmbreAuraLook, 0, kAmbrePriority, x, y, ring.scale, ring.scale, ring.turn * s,
-                           false, false, 0.5, 0.5, kAuraBlend, static_cast<int>(ring.value * a), kWhite);
+        field->queueSprite({.family = kAmbreAuraLook, .priority = kAmbrePriority, .x = x, .y = y,
+                            .scaleX = ring.scale, .scaleY = ring.scale, .angle = ring.turn * s,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kAuraBlend,
+                            .blendParam = static_cast<int>(ring.value * a), .color = kWhite});
     }
 }
 
@@ -268,9 +269,10 @@ int32_t ap_midboss_ambresolay(Entity* self, DrawField* field) {
     const int32_t pose = falling ? kFallingSprite : self->pose;
     const double hop = falling ? 0.0 : sc2St3Hop(self, f);
     drawAura(self, field, at.x, at.y + hop, falling, f);
-    field->queueSprite(self->kind, static_cast<uint64_t>(pose % kMirroredPose), kAmbrePriority, at.x,
-                       at.y + hop, 1.0, 1.0, angle, pose > kMirroredPose, false, 0.5, 0.5, kPlainAlphaBlend,
-                       kOpaque, kWhite);
+    field->queueSprite({.family = self->kind, .id = static_cast<uint64_t>(pose % kMirroredPose),
+                        .priority = kAmbrePriority, .x = at.x, .y = at.y + hop, .angle = angle,
+                        .mirror = pose > kMirroredPose, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kPlainAlphaBlend, .blendParam = kOpaque, .color = kWhite});
     drawEnemyHPBar(self, at.x, at.y, kHpBarOffset, 1.0, 1.0);
     drawGuardBreak(self, field, static_cast<int>(at.x), static_cast<int>(at.y), f);
     return 0;

@@ -385,8 +385,10 @@ int32_t ap_particle_sc2st4_warning(Entity* e, DrawField* field) {
         const int n = clock - delay;
         const double t = std::clamp((n + 3) / kWarningGrowFrames, 0.0, 1.0);
         const double scale = kWarningBaseScale * (kWarningScaleFrom + kWarningScaleGrowth * t * (2.0 - t));
-        field->queueSprite(kSc2St4WarningSprite, 0, kWarningPriority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5,
-                           kWarningBlend, sc2St4WarningAlpha(n), kWarningColour);
+        field->queueSprite({.family = kSc2St4WarningSprite, .priority = kWarningPriority, .x = x, .y = y,
+                            .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kWarningBlend, .blendParam = sc2St4WarningAlpha(n),
+                            .color = kWarningColour});
     }
     return 0;
 }

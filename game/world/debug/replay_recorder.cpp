@@ -41,8 +41,8 @@ constexpr int kMarkerAlpha = 200;
 constexpr double kEarlyScoreDeadZone = 0.1;
 
 void queueText(DrawField& field, double x, double y, int alpha, int colour, const char* text) {
-    field.queueString(kGlyphFamily, kGlyphSpacing, text, kPriority, 0, x, y, kTextScale, kTextScale, 0.0, false,
-                      false, 0.5, 0.5, kBlendAlpha, alpha, colour);
+    field.queueString(kGlyphFamily, kGlyphSpacing, text, kPriority, x, y, kTextScale, kTextScale, 0.0, 0.5,
+                      0.5, kBlendAlpha, alpha, colour);
 }
 
 void queueRow(DrawField& field, int y, int32_t turn, const ReplayTurn& t) {
@@ -62,8 +62,10 @@ void queueRow(DrawField& field, int y, int32_t turn, const ReplayTurn& t) {
 }
 
 void queueMarker(DrawField& field, double x, double y, double size, double angle, int colour) {
-    field.queueSprite(GraphCtrl::family_PlainBox, 0, kPriority, x, y, size / 2.0, size / 2.0, angle, false, false,
-                      0.5, 0.5, kBlendAlpha, kMarkerAlpha, colour);
+    field.queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kPriority, .x = x, .y = y,
+                       .scaleX = size / 2.0, .scaleY = size / 2.0, .angle = angle, .originX = 0.5,
+                       .originY = 0.5, .blendMode = kBlendAlpha, .blendParam = kMarkerAlpha,
+                       .color = colour});
 }
 
 }  // namespace

@@ -140,8 +140,9 @@ public:
     void spendBossMarker();
 
     void requestSectionStart(StringCode spawnerMovementKey, StringCode spawnerAnimationKey, StringCode bgm0,
-                             int firstBeat, int turnLimit, uint8_t skipMusic, int ignored, StringCode bgm1,
-                             StringCode bgm2, StringCode bgm3, StringCode bgm4, StringCode bgm5, uint8_t noTempo);
+                             int firstBeat, int turnLimit, uint8_t skipMusic, StringCode bgm1,
+                             StringCode bgm2, StringCode bgm3, StringCode bgm4, StringCode bgm5,
+                             uint8_t noTempo);
     void setCharacterType(int type);
     void moveFieldOriginX(double x, double tolerance, int frames);
     void setDifficulty(int d) { difficulty = d; }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/world/entities/entity.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int kWhite = 0xffffff;
 constexpr int kBlendNormal = 17;
 constexpr int kBlendAdd = 2;
 constexpr uint64_t kGlowFlag = 0x10000;
@@ -31,8 +31,9 @@ int framesSinceTurn() { return GameControl::GetInstance().framesSinceTurn; }
 
 void queueSprite(DrawField* field, uint64_t family, uint64_t id, int priority, double x, double y, double sx,
                  double sy, double angle, int blendMode, int blendParam, int colour) {
-    field->queueSprite(family, id, priority, x, y, sx, sy, angle, false, false, 0.5, 0.5, blendMode, blendParam,
-                       colour);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = sx,
+                        .scaleY = sy, .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = blendMode,
+                        .blendParam = blendParam, .color = colour});
 }
 
 // The first-frame defaults of the straight look.
@@ -146,7 +147,7 @@ int32_t ap_generic_bullet_straight(Entity* e, DrawField* field) {
     if (e->movementKey == kRefractedMove || e->movementKey == kWeakMove) {
         // A weak bullet dims and shrinks within each turn.
         const int f = framesSinceTurn();
-        a = 1.0 - 0.25 * clamp01(f / 12.0);
+        a = 1.0 - 0.25 * Clamp01(f / 12.0);
         s = 1.0 - 0.15 * easeOutUnit(f / 10.0);
     }
     thawingBulletLook(e, a, p.x, p.y);
@@ -173,7 +174,7 @@ int32_t ap_generic_bullet_piercing(Entity* e, DrawField* field) {
     if (e->x != e->prevX && f <= 20) {
         // Afterimages back to the previous cell, bright to frame 3, gone at 20.
         const double from = cellScreenPosition(e->prevX, e->prevY).x;
-        const int param = static_cast<int>(192.0 - 192.0 * clamp01((f - 3) / 17.0));
+        const int param = static_cast<int>(192.0 - 192.0 * Clamp01((f - 3) / 17.0));
         const double step = from > now.x ? 12.0 : -12.0;
         for (double x = now.x; step > 0 ? x < from : x > from; x += step)
             queueSprite(field, e->kind, e->spriteId, kPriority, x, now.y, kScale, kScale, 0.0, kBlendAdd, param,

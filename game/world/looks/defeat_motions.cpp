@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
@@ -99,14 +100,14 @@ bool playDefeatAnimation(Entity* e, DrawField* field, double& x, double& y, doub
     if (!game.simulating) {
         // The game slows while the enemy falls.
         const double g = longForm ? 60.0 : 45.0;
-        const double k = clamp01(c / (longForm ? 130.0 : 45.0));
+        const double k = Clamp01(c / (longForm ? 130.0 : 45.0));
         game.hitStopMs = static_cast<int32_t>(std::lround(g - g * k));
     }
 
     const int t = std::min(c, 90);
     if (c <= 110) ar[15] += 45.0 * side * (1.0 - easeOutUnit(t / 75.0));
     x += t * 4.0 * side * scale;
-    const double rise = (clamp01(t / 160.0) * 2.5 - 1.0) * root;
+    const double rise = (Clamp01(t / 160.0) * 2.5 - 1.0) * root;
     y += rise * rise - 130.0;
     angle = ar[15];
 
@@ -121,7 +122,7 @@ bool playDefeatAnimation(Entity* e, DrawField* field, double& x, double& y, doub
             queueBox(field, 20, x, y, 0.5 + 2047.5 * q, tall, turn, 0.5, 0.5,
                      static_cast<int>(255.0 * std::clamp(d - 89.0, 0.0, 1.0)), 0xffffff);
             queueBox(field, 20, x, y, 0.5, tall, turn, 0.5, 0.5,
-                     static_cast<int>(255.0 * clamp01((d - 60) / 15.0) * (1.0 - clamp01((d - 85) / 5.0))),
+                     static_cast<int>(255.0 * Clamp01((d - 60) / 15.0) * (1.0 - Clamp01((d - 85) / 5.0))),
                      0xffffff);
         }
     }
@@ -144,8 +145,9 @@ bool playDefeatAnimation(Entity* e, DrawField* field, double& x, double& y, doub
     if (c <= 140) raiseShake(game, 15.0);
     // The white band closes to a line and the enemy is gone.
     ar[15] += (0.5 - ar[15]) * 0.2;
-    field->queueSpriteFast(GraphCtrl::family_PlainBox, 0, 20, 1, 255, 0xffffff, x, y, 2048.0, ar[15], 0.0, 0.5,
-                           0.5);
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 20, .x = x, .y = y,
+                            .scaleX = 2048.0, .scaleY = ar[15], .originX = 0.5, .originY = 0.5,
+                            .blendMode = 1});
     if (ar[15] <= 0.75) freeEntity(e);
     return true;
 }

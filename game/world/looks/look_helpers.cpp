@@ -4,20 +4,19 @@
 #include <numbers>
 
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
 #include "engine/media/draw_field.h"
 #include "game/world/entities/game_control.h"
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-
 double easeOutUnit(double u) {
-    const double c = clamp01(u);
+    const double c = Clamp01(u);
     return c * (2.0 - c);
 }
 
 double easeInUnit(double u) {
-    const double c = clamp01(u);
+    const double c = Clamp01(u);
     return c * c;
 }
 
@@ -43,8 +42,9 @@ double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 void queueBox(DrawField* field, int priority, double x, double y, double sx, double sy, double angle,
               double originX, double originY, int blendParam, int colour) {
-    field->queueSpriteFast(GraphCtrl::family_PlainBox, 0, priority, 17, blendParam, colour, x, y, sx, sy, angle,
-                           originX, originY);
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = priority, .x = x, .y = y,
+                            .scaleX = sx, .scaleY = sy, .angle = angle, .originX = originX,
+                            .originY = originY, .blendParam = blendParam, .color = colour});
 }
 
 void drawSmallSystemText(DrawField* field, int priority, StringCode textId, double x, double y, int colour,

@@ -15,8 +15,6 @@ struct ScreenPoint {
     double y = 0.0;
 };
 
-// v clamped to [0, 1].
-double clamp01(double v);
 // u(2 - u) on u clamped to [0, 1]: fast start, gentle arrival.
 double easeOutUnit(double u);
 // u² on u clamped to [0, 1].

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/easing.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kWhite = 0xffffff;
 constexpr int kBlendNormal = 17;
 constexpr int kColourSetMark = 0x0100ffff;  // the high byte only marks the field as set
 constexpr double kDegreesPerRadian = 57.295779578;
@@ -32,8 +32,9 @@ ScreenPoint cellOf(const Entity* e) { return cellScreenPosition(e->x, e->y); }
 
 void queueSprite(DrawField* field, uint64_t family, uint64_t id, int priority, double x, double y, double scale,
                  int blendParam, int colour) {
-    field->queueSprite(family, id, priority, x, y, scale, scale, 0.0, false, false, 0.5, 0.5, kBlendNormal,
-                       blendParam, colour & 0xffffff);
+    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
+                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendNormal,
+                        .blendParam = blendParam, .color = colour & 0xffffff});
 }
 
 double angleTowards(double fromX, double fromY, double toX, double toY) {
@@ -147,7 +148,7 @@ int32_t drawHitSpark(Entity* e, DrawField* field, bool alternateStyle) {
 
 // The arrival flash of the homing sparks: four crossed bars.
 void drawArrivalFlash(DrawField* field, const ScreenPoint& p, double s, int counter) {
-    const int param = static_cast<int>(255.0 - 255.0 * clamp01((counter - 5) / 10.0));
+    const int param = static_cast<int>(255.0 - 255.0 * Clamp01((counter - 5) / 10.0));
     queueBox(field, 13, p.x, p.y, s, 0.5, 0.0, 0.5, 0.5, param, kWhite);
     queueBox(field, 13, p.x, p.y, 0.5, s, 0.0, 0.5, 0.5, param, kWhite);
     queueBox(field, 13, p.x, p.y, s / 2.0, 0.5, 0.0, 0.5, 0.5, param, kWhite);
@@ -427,12 +428,13 @@ int32_t ap_bixie_leafy_particle(Entity* e, DrawField* field) {
     ar[4] += std::cos(radians(ar[1])) * ar[0];
     ar[5] += std::sin(radians(ar[1])) * ar[0];
     ar[0] *= ai[7] != 0 ? 0.94 : 0.98;
-    const int alpha = static_cast<int>(200.0 * clamp01(ai[1] / 16.0));
+    const int alpha = static_cast<int>(200.0 * Clamp01(ai[1] / 16.0));
     ar[6] *= ar[7];
     ai[1] -= 1;
     const ScreenPoint p = cellOf(e);
-    field->queueSprite(kLeafFamily, 0, 13, p.x + ar[4], p.y + ar[5], ar[6], ar[6], ar[2], false, false, 0.5, 0.5,
-                       kBlendNormal, alpha, ai[2]);
+    field->queueSprite({.family = kLeafFamily, .priority = 13, .x = p.x + ar[4], .y = p.y + ar[5],
+                        .scaleX = ar[6], .scaleY = ar[6], .angle = ar[2], .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendNormal, .blendParam = alpha, .color = ai[2]});
     if (ai[1] < 1 || ar[6] <= 0.001) freeEntity(e);
     return 0;
 }
@@ -462,7 +464,7 @@ int32_t ap_itemget_particle(Entity* e, DrawField* field) {
     }
     const int length = ai[3];
     const double s = 1.0 + 15.0 * easeOutUnit(static_cast<double>(ai[1]) / length);
-    const int param = static_cast<int>(255.0 - 255.0 * clamp01((ai[1] - 5.0) / (length - 5.0)));
+    const int param = static_cast<int>(255.0 - 255.0 * Clamp01((ai[1] - 5.0) / (length - 5.0)));
     const int pale = LerpColor(kWhite, ai[0], 0.5, 0.0, 1.0);
     queueBox(field, 14, ar[0], ar[1], s, 0.5, 0.0, 0.5, 0.5, param, ai[0]);
     queueBox(field, 14, ar[0], ar[1], 0.5, s, 0.0, 0.5, 0.5, param, ai[0]);
@@ -526,7 +528,7 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
         freeEntity(e);
         return 0;
     }
-    const double fade = clamp01((c - 60) / 15.0);
+    const double fade = Clamp01((c - 60) / 15.0);
     const int alpha = static_cast<int>(255.0 - 255.0 * fade * fade);
     const ScreenPoint cell = cellOf(e);
     double x = cell.x + ar[1];
@@ -539,13 +541,13 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
         const double f = 8.0 - 6.6 * easeOutUnit(c / 16.0);
         const uint64_t font = c % 4 > 1 ? kNumberFontDamage : kNumberFontPlayer;
         std::snprintf(text, sizeof text, "%d", v);
-        field->queueString(font, 0, text, 20, 0, x, y, 0.5 * f, 0.5 * f, 0.0, false, false, 0.5, 0.5, kBlendNormal,
-                           alpha, kWhite);
+        field->queueString(font, 0, text, 20, x, y, 0.5 * f, 0.5 * f, 0.0, 0.5, 0.5, kBlendNormal, alpha,
+                           kWhite);
         return 0;
     }
     y += c < 7.5 ? -45.0 * easeOutUnit(c / 7.5) : -45.0 + 45.0 * easeInUnit((c - 7.5) / 7.5);
     if (kind != kDamageNumberKindHeal) {
-        const double shake = 1.0 - clamp01(c / 33.0);
+        const double shake = 1.0 - Clamp01(c / 33.0);
         x += randomIn(-8, 8) * shake;
         y += randomIn(-8, 8) * shake;
     }
@@ -557,8 +559,8 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
             y += randomIn(-1, 1);
         }
         std::snprintf(text, sizeof text, "%d", v);
-        field->queueString(kNumberFontDamage, 0, text, priority, 0, x, y, 0.5 * f, 0.5 * f, 0.0, false, false, 0.5,
-                           0.5, kBlendNormal, alpha, kWhite);
+        field->queueString(kNumberFontDamage, 0, text, priority, x, y, 0.5 * f, 0.5 * f, 0.0, 0.5, 0.5,
+                           kBlendNormal, alpha, kWhite);
         return 0;
     }
     // Player damage and healing, in thousandths: whole points, then two
@@ -566,14 +568,13 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
     const uint64_t font = kind == kDamageNumberKindPlayer ? kNumberFontPlayer : kNumberFontHeal;
     const int priority = kind == kDamageNumberKindPlayer ? 20 : 21;
     std::snprintf(text, sizeof text, "%d", v / 1000);
-    field->queueString(font, 0, text, priority, 0, x, y, 0.6, 0.6, 0.0, false, false, 0.5, 0.5, kBlendNormal, alpha,
-                       kWhite);
+    field->queueString(font, 0, text, priority, x, y, 0.6, 0.6, 0.0, 0.5, 0.5, kBlendNormal, alpha, kWhite);
     if (v % 1000 > 10) {
-        field->queueString(font, 0, ".", priority, 0, x + 14.0, y + 3.0, 0.4, 0.4, 0.0, false, false, 0.5, 0.5,
-                           kBlendNormal, alpha, kWhite);
+        field->queueString(font, 0, ".", priority, x + 14.0, y + 3.0, 0.4, 0.4, 0.0, 0.5, 0.5, kBlendNormal,
+                           alpha, kWhite);
         std::snprintf(text, sizeof text, "%02d", (v % 1000) / 10);
-        field->queueString(font, -2, text, priority, 0, x + 20.0, y + 3.0, 0.4, 0.4, 0.0, false, false, 0.5, 0.5,
-                           kBlendNormal, alpha, kWhite);
+        field->queueString(font, -2, text, priority, x + 20.0, y + 3.0, 0.4, 0.4, 0.0, 0.5, 0.5, kBlendNormal,
+                           alpha, kWhite);
     }
     return 0;
 }
@@ -653,6 +654,8 @@ void drawGuardBreak(Entity* e, DrawField* field, int x, int y, int frame) {
     if (e->guardTurns >= e->prevGuardTurns || (e->flags & kNoGuardBreakLook) != 0) return;
     const int id = frame / 2 >= 0 && frame / 2 <= 5 ? frame / 2 : 0;
     const int param = static_cast<int>(200.0 - 200.0 * easeOutUnit((frame - 12) / 8.0));
-    field->queueSprite(kShieldBreakFamily, static_cast<uint64_t>(id), 17, x, y, 3.0, 3.0, 0.0, false, false, 0.5,
-                       0.5, 18, param, kWhite);
+    field->queueSprite({.family = kShieldBreakFamily, .id = static_cast<uint64_t>(id), .priority = 17,
+                        .x = static_cast<double>(x), .y = static_cast<double>(y), .scaleX = 3.0,
+                        .scaleY = 3.0, .originX = 0.5, .originY = 0.5, .blendMode = 18, .blendParam = param,
+                        .color = kWhite});
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/easing.h"
 #include "engine/core/font_control.h"
+#include "engine/core/look_basics.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr int kPriority = 20;
 constexpr int kTextPriority = 21;
 constexpr int kBlendAlpha = 17;
-constexpr int kWhite = 0xffffff;
 constexpr int kDimStep = 10;
 constexpr int kDimFull = 100;
 constexpr double kLoweredMusic = 0.4;
@@ -72,15 +72,18 @@ bool Pressed(const char* input) { return InputControl::GetInstance().GetDownFram
 
 void QueueBox(DrawField& field, double x, double y, double width, double height, double angle, double originX,
               double originY, int blendParam, int colour) {
-    field.queueSprite(GraphCtrl::family_PlainBox, 0, kPriority, x, y, width / 2.0, height / 2.0, angle, false, false, originX,
-                      originY, kBlendAlpha, blendParam, colour);
+    field.queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kPriority, .x = x, .y = y,
+                       .scaleX = width / 2.0, .scaleY = height / 2.0, .angle = angle, .originX = originX,
+                       .originY = originY, .blendMode = kBlendAlpha, .blendParam = blendParam,
+                       .color = colour});
 }
 
 void DrawNotice(DrawField& field, StringCode id, const UnlockNoticePose& p, int frames) {
     const double s = p.panelScale;
     QueueBox(field, 640.0, p.panelY, 420.0 * s, 245.0 * s, p.panelAngle, 0.5, 0.5, 255, kWhite);
-    field.queueSprite(UnlockPictureFamily, id, kPriority, 640.0, p.panelY, 0.5 * s, 0.5 * s, p.panelAngle, false,
-                      false, 0.5, 0.5, kBlendAlpha, 255, kWhite);
+    field.queueSprite({.family = UnlockPictureFamily, .id = id, .priority = kPriority, .x = 640.0,
+                       .y = p.panelY, .scaleX = 0.5 * s, .scaleY = 0.5 * s, .angle = p.panelAngle,
+                       .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha, .color = kWhite});
     const double w = 500.0 * p.bannerWidth;
     QueueBox(field, 645.0, 630.0, w, 50.0, 0.0, 0.5, 0.5, 150, 0);
     QueueBox(field, 640.0, 625.0, w, 50.0, 0.0, 0.5, 0.5, 150, kWhite);
@@ -103,8 +106,9 @@ void DrawNotice(DrawField& field, StringCode id, const UnlockNoticePose& p, int 
     }
     shapes.QueueCircleAA(kBurstX, kBurstY, 32.0 * u, static_cast<int>(32.0 * u), kBurstColour, true, 1.0);
     const double wobble = 10.0 * std::sin(4.0 * frames * std::numbers::pi / 180.0);
-    field.queueSprite(UnlockIconFamily, id, kPriority, kBurstX, kBurstY, 2.0 * p.iconSize, 2.0 * p.iconSize, wobble,
-                      false, false, 0.5, 0.5, kBlendAlpha, 255, kWhite);
+    field.queueSprite({.family = UnlockIconFamily, .id = id, .priority = kPriority, .x = kBurstX,
+                       .y = kBurstY, .scaleX = 2.0 * p.iconSize, .scaleY = 2.0 * p.iconSize, .angle = wobble,
+                       .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha, .color = kWhite});
     shapes.PopPriority();
 
     auto* message = static_cast<tt::textframe*>(SystemTextHolder::GetInstance().GetText(PrependStrCode("ULMSG--", id)));

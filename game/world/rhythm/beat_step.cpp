@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/look_basics.h"
 #include "engine/core/on_screen_dbg.h"
 #include "engine/core/save_file_handler.h"
 #include "engine/media/input_control.h"
@@ -13,8 +14,6 @@
 #include "game/world/rhythm/song_position.h"
 
 namespace {
-
-constexpr int kWhite = 0xFFFFFF;
 
 // More than this many missed beats in one frame wait for the next frames.
 constexpr int kMaxMissesPerFrame = 500;

@@ -308,7 +308,7 @@ void GameControl::startStage(int newScenario, int newStage, bool atBoss) {
     if (st == kStaffRollStage) {
         stage = st;
         requestSectionStart(StrCode("mp_spawner_STAFFROLL_STAGE"), StrCode("ap_spawner_STAFFROLL_STAGE"),
-                            StrCode("staffroll"), 0, -1, 0, 0, 0, 0, 0, 0, 0, 0);
+                            StrCode("staffroll"), 0, -1, 0, 0, 0, 0, 0, 0, 0);
         return;
     }
     setScenario(scenario, false);
@@ -321,11 +321,11 @@ void GameControl::startStage(int newScenario, int newStage, bool atBoss) {
     scenario = 0;
     stage = 0;
     if (st == 0 || st == 1) {
-        requestSectionStart(StrCode("mp_spawner_TUTORIAL1"), StrCode("ap_spawner_TUTORIAL1"), StrCode("title"), 0, -1,
-                            0, 0, 0, 0, 0, 0, 0, 0);
+        requestSectionStart(StrCode("mp_spawner_TUTORIAL1"), StrCode("ap_spawner_TUTORIAL1"),
+                            StrCode("title"), 0, -1, 0, 0, 0, 0, 0, 0, 0);
     } else if (st == 2) {
-        requestSectionStart(StrCode("mp_spawner_TUTORIAL2"), StrCode("ap_spawner_TUTORIAL2"), StrCode("title"), 0, -1,
-                            0, 0, 0, 0, 0, 0, 0, 0);
+        requestSectionStart(StrCode("mp_spawner_TUTORIAL2"), StrCode("ap_spawner_TUTORIAL2"),
+                            StrCode("title"), 0, -1, 0, 0, 0, 0, 0, 0, 0);
     }
 }
 
@@ -334,8 +334,8 @@ void GameControl::startTraining(StringCode bgmId) {
     const StringCode bgm = bgmId != 0 ? bgmId : SoundControl::GetInstance().bgmLayers[0].key;
     scenario = trainingScenario;
     stage = trainingStage;
-    requestSectionStart(StrCode("mp_spawner_practiceMode"), StrCode("ap_spawner_practiceMode"), bgm, 0, -1, 0, 0, 0,
-                        0, 0, 0, 0, 0);
+    requestSectionStart(StrCode("mp_spawner_practiceMode"), StrCode("ap_spawner_practiceMode"), bgm, 0, -1, 0,
+                        0, 0, 0, 0, 0, 0);
     training = 1;
 }
 

@@ -36,8 +36,8 @@ void startTrainingRun() {
     control.stage = control.trainingStage;
     // The music of layer 0 keeps playing into the section.
     const StringCode bgm0 = SoundControl::GetInstance().bgmLayers[0].key;
-    control.requestSectionStart(StrCode("mp_spawner_practiceMode"), StrCode("ap_spawner_practiceMode"), bgm0, 0, -1, 0,
-                                0, 0, 0, 0, 0, 0, 0);
+    control.requestSectionStart(StrCode("mp_spawner_practiceMode"), StrCode("ap_spawner_practiceMode"), bgm0,
+                                0, -1, 0, 0, 0, 0, 0, 0, 0);
     control.training = 1;
 }
 

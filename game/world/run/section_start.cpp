@@ -115,8 +115,8 @@ void start_new_song() {
     createSectionSpawner(r);
 }
 
-void GameControl::requestSectionStart(StringCode spawnerMovementKey, StringCode spawnerAnimationKey, StringCode bgm0,
-                                      int firstBeat, int limit, uint8_t skipMusic, int /*ignored*/,
+void GameControl::requestSectionStart(StringCode spawnerMovementKey, StringCode spawnerAnimationKey,
+                                      StringCode bgm0, int firstBeat, int limit, uint8_t skipMusic,
                                       StringCode bgm1, StringCode bgm2, StringCode bgm3, StringCode bgm4,
                                       StringCode bgm5, uint8_t requestNoTempo) {
     if (simulating) return;

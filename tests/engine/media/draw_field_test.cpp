@@ -88,7 +88,9 @@ TEST_F(DrawFieldTest, QueueSpriteTakesTheOffsetAndFlips) {
                           {false, false, false, 30}};
     for (const Case& c : cases) {
         DrawJobList* list =
-            field_.queueSprite(7, 8, 3, 1.5, 2.5, 2, 3, 30, c.mirror, c.flip, 0.25, 0.75, 18, 99, 0x123456);
+            field_.queueSprite({.family = 7, .id = 8, .priority = 3, .x = 1.5, .y = 2.5, .scaleX = 2,
+                                .scaleY = 3, .angle = 30, .mirror = c.mirror, .flip = c.flip, .originX = 0.25,
+                                .originY = 0.75, .blendMode = 18, .blendParam = 99, .color = 0x123456});
         ASSERT_EQ(list, &field_.priorities[3]);
         const DrawJob& job = Jobs(3).back();
         EXPECT_EQ(job.mirror, c.storedMirror);
@@ -100,7 +102,9 @@ TEST_F(DrawFieldTest, QueueSpriteTakesTheOffsetAndFlips) {
         EXPECT_EQ((std::vector<int>{job.blendMode, job.blendParam, job.color, job.partialFlags, job.clipFrame}),
                   (std::vector<int>{18, 99, 0x123456, 0, 0}));
     }
-    field_.queueSpriteFast(9, 10, 4, 2, 128, 0xff, 1, 2, 3, 4, 5, 0.5, 0.5);
+    field_.queueSpriteFast({.family = 9, .id = 10, .priority = 4, .x = 1, .y = 2, .scaleX = 3, .scaleY = 4,
+                            .angle = 5, .originX = 0.5, .originY = 0.5, .blendMode = 2, .blendParam = 128,
+                            .color = 0xff});
     ASSERT_EQ(field_.priorities[4].fastJobs.size(), 1u);
     const FastDrawJob& fast = field_.priorities[4].fastJobs[0];
     EXPECT_EQ((std::vector<double>{fast.x, fast.y, fast.scaleX, fast.scaleY, fast.angle}),
@@ -110,9 +114,9 @@ TEST_F(DrawFieldTest, QueueSpriteTakesTheOffsetAndFlips) {
 
 TEST_F(DrawFieldTest, PrioritiesOutsideTheListsAreDropped) {
     LogCapture log;
-    EXPECT_EQ(field_.queueSprite(1, 1, 32, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0), nullptr);
-    field_.queueSpriteFast(1, 1, -1, 17, 255, 0, 0, 0, 1, 1, 0, 0, 0);
-    field_.queueString(1, 0, "AB", 40, 0, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+    EXPECT_EQ(field_.queueSprite({.family = 1, .id = 1, .priority = 32, .color = 0}), nullptr);
+    field_.queueSpriteFast({.family = 1, .id = 1, .priority = -1, .color = 0});
+    field_.queueString(1, 0, "AB", 40, 0, 0, 1, 1, 0, 0, 0, 17, 255, 0);
     DrawField small;
     small.initialize(DrawFieldSettings{3, 0, 0, "small", 0, 0});
     small.queueEffectJob({.family = 1, .id = 1, .graphBlendType = 30, .graphBlendRatio = 255, .x = 0, .y = 0,
@@ -127,7 +131,7 @@ TEST_F(DrawFieldTest, PrioritiesOutsideTheListsAreDropped) {
 }
 
 TEST_F(DrawFieldTest, QueueStringMakesOneGlyphJobPerByte) {
-    field_.queueString(0x55, 2, "AB", 5, 0, 10, 20, 1.5, 1.5, 0, true, true, 0.5, 0.5, 17, 255, 0xffffff);
+    field_.queueString(0x55, 2, "AB", 5, 10, 20, 1.5, 1.5, 0, 0.5, 0.5, 17, 255, 0xffffff);
     ASSERT_EQ(Jobs(5).size(), 2u);
     EXPECT_EQ(Jobs(5)[0].id, 0x41u);
     EXPECT_EQ(Jobs(5)[1].id, 0x42u);
@@ -142,17 +146,17 @@ TEST_F(DrawFieldTest, QueueStringMakesOneGlyphJobPerByte) {
     }
     EXPECT_FALSE(Jobs(5)[0].lastGlyph);
     EXPECT_TRUE(Jobs(5)[1].lastGlyph);
-    field_.queueString(0x55, 0, "\xE3", 6, 0, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+    field_.queueString(0x55, 0, "\xE3", 6, 0, 0, 1, 1, 0, 0, 0, 17, 255, 0);
     ASSERT_EQ(Jobs(6).size(), 1u);
     EXPECT_EQ(Jobs(6)[0].id, 0xFFFFFFFFFFFFFFE3ULL);
     EXPECT_TRUE(Jobs(6)[0].lastGlyph);
-    field_.queueString(0x55, 0, "", 7, 0, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+    field_.queueString(0x55, 0, "", 7, 0, 0, 1, 1, 0, 0, 0, 17, 255, 0);
     EXPECT_TRUE(Jobs(7).empty());
 }
 
 TEST_F(DrawFieldTest, GaugeEffectGraphAndFontJobs) {
     field_.setOffset(3, 4);
-    field_.queueGaugeSprite(77, 12, 2, 10, 20, 5, 6, 7, 8, 1.5, 2.5, 45, true, true, 0.5, 0.5, 2, 200, 0xabcdef, 0);
+    field_.queueGaugeSprite(77, 2, 10, 20, 5, 6, 7, 8, 1.5, 2.5, 45, 0.5, 0.5, 200, 0xabcdef);
     const DrawJob& gauge = Jobs(2).at(0);
     EXPECT_EQ(gauge.id, 0u);
     EXPECT_EQ(gauge.partialFlags, 15);
@@ -177,13 +181,13 @@ TEST_F(DrawFieldTest, GaugeEffectGraphAndFontJobs) {
               (std::vector<int>{30, 128, 17, 255, 0xffffff}));
     EXPECT_TRUE(Jobs(3).empty());
 
-    field_.queueGraphJob(42, 0, 0, 0, 0, 0, 0x808080, 1, 1, 2, 2, 0, 0.5, 0.5);
+    field_.queueGraphJob(42, 0x808080, 1, 1, 2, 2, 0, 0.5, 0.5);
     const DrawJob& graph = Jobs(0).at(0);
     EXPECT_EQ(graph.family, GraphCtrl::family_GraphHandle);
     EXPECT_EQ(graph.id, 42u);
     EXPECT_EQ(graph.color, 0x808080);
 
-    field_.queueTextJob(9, 11, 0, 77);
+    field_.queueTextJob(9, 11, 77);
     field_.queueCompiledRow(12, 11, 18, 66);
     field_.queueCompiledJob(13, 11, 19, 55, 100, 200, 0.1, 0.2, 0.3);
     kit::SetDrawBlendMode(2, 44);
@@ -216,19 +220,19 @@ TEST_F(DrawFieldTest, ShakeMovesEveryPlacedJobByTheGlobalGenerator) {
         bool fast;
     };
     const Case cases[] = {
-        {"queueSprite", [](DrawField& f) { f.queueSprite(1, 1, 1, 10, 20, 1, 1, 0, false, false, 0, 0, 17, 255, 0); },
-         1, false},
-        {"queueSpriteFast", [](DrawField& f) { f.queueSpriteFast(1, 1, 2, 17, 255, 0, 10, 20, 1, 1, 0, 0, 0); }, 2,
-         true},
-        {"queueString",
-         [](DrawField& f) { f.queueString(1, 0, "A", 3, 0, 10, 20, 1, 1, 0, false, false, 0, 0, 17, 255, 0); }, 3,
+        {"queueSprite",
+         [](DrawField& f) { f.queueSprite({.family = 1, .id = 1, .priority = 1, .x = 10, .y = 20,
+                                           .color = 0}); }, 1,
          false},
+        {"queueSpriteFast",
+         [](DrawField& f) { f.queueSpriteFast({.family = 1, .id = 1, .priority = 2, .x = 10, .y = 20,
+                                               .color = 0}); }, 2, true},
+        {"queueString", [](DrawField& f) { f.queueString(1, 0, "A", 3, 10, 20, 1, 1, 0, 0, 0, 17, 255, 0); },
+         3, false},
         {"queueGaugeSprite",
-         [](DrawField& f) {
-             f.queueGaugeSprite(1, 0, 4, 10, 20, 0, 0, 0, 0, 1, 1, 0, false, false, 0.5, 0.5, 17, 255, 0, 0);
-         },
-         4, false},
-        {"queueGraphJob", [](DrawField& f) { f.queueGraphJob(5, 0, 0, 0, 0, 0, 0, 10, 20, 1, 1, 0, 0, 0); }, 0, false},
+         [](DrawField& f) { f.queueGaugeSprite(1, 4, 10, 20, 0, 0, 0, 0, 1, 1, 0, 0.5, 0.5, 255, 0); }, 4,
+         false},
+        {"queueGraphJob", [](DrawField& f) { f.queueGraphJob(5, 0, 10, 20, 1, 1, 0, 0, 0); }, 0, false},
     };
     RNG_dxlib& rng = RNG_dxlib::GetInstance();
     for (const Case& c : cases) {
@@ -306,13 +310,14 @@ TEST_F(DrawFieldTest, ShootRunsTheRangeInOrderOntoTheScreen) {
     graphs().CreateScreen("main-screen", 0.5);
     const ScreenInfo* screen = graphs().FindScreen(StrCode("main-screen"));
     for (int p : {31, 9, 10, 20}) {
-        field_.queueSpriteFast(1000 + p, 1, p, 17, 255, 0, 0, 0, 1, 1, 0, 0, 0);
-        field_.queueSprite(p, 1, p, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
-        field_.queueSprite(p, 2, p, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+        field_.queueSpriteFast({.family = static_cast<uint64_t>(1000 + p), .id = 1, .priority = p,
+                                .color = 0});
+        field_.queueSprite({.family = static_cast<uint64_t>(p), .id = 1, .priority = p, .color = 0});
+        field_.queueSprite({.family = static_cast<uint64_t>(p), .id = 2, .priority = p, .color = 0});
     }
     kit::SetDrawBlendMode(3, 33);
     kit::SetDrawBright(9, 8, 7);
-    field_.shoot(StrCode("main-screen"), 10, 32, 0, 4, 5, 2.0, 0);
+    field_.shoot(StrCode("main-screen"), 10, 32, 4, 5, 2.0);
 
     std::vector<std::pair<uint64_t, uint64_t>> order;
     for (const ExecutedDraw& d : RecordedDraws()) {
@@ -345,10 +350,10 @@ TEST_F(DrawFieldTest, ShootRunsTheRangeInOrderOntoTheScreen) {
     // A second shoot of the same range finds nothing; code 0 draws onto the
     // current target, unscaled when it does not follow the internal scale.
     RecordedDraws().clear();
-    field_.shoot(StrCode("main-screen"), 10, 32, 0, 0, 0, 1, 0);
+    field_.shoot(StrCode("main-screen"), 10, 32, 0, 0, 1);
     EXPECT_TRUE(RecordedDraws().empty());
     graphs().SelectScreen(StrCode("MainScreen"));
-    field_.shoot(0, 0, 9, 0, 0, 0, 1, 0);
+    field_.shoot(0, 0, 9, 0, 0, 1);
     ASSERT_EQ(RecordedDraws().size(), 3u);
     EXPECT_TRUE(RecordedDraws()[0].targetUnscaled);
     EXPECT_EQ(graphs().currentScreen, graphs().FindScreen(StrCode("MainScreen")));
@@ -362,7 +367,7 @@ TEST_F(DrawFieldTest, AnEmptyShootLeavesTheStateButNotTheScreen) {
     auto stateAfter = [&](StringCode code) {
         graphs().SelectScreen(StrCode("MainScreen"));
         kit::SetDrawScreen(kit::kBackBuffer);
-        field_.shoot(code, 0, 31, 0, 0, 0, 1.0, 0);
+        field_.shoot(code, 0, 31, 0, 0, 1.0);
         return std::vector<double>{static_cast<double>(kit::GetDrawScreen()),
                                    DrawGlobalsNow().drawScale,
                                    static_cast<double>(DrawGlobalsNow().drawAreaWidth),
@@ -370,7 +375,7 @@ TEST_F(DrawFieldTest, AnEmptyShootLeavesTheStateButNotTheScreen) {
                                    static_cast<double>(graphs().screenStack.size()),
                                    graphs().currentScreen == nullptr ? 0.0 : 1.0};
     };
-    field_.queueSprite(5, 1, 3, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
+    field_.queueSprite({.family = 5, .id = 1, .priority = 3, .color = 0});
     const std::vector<double> drawing = stateAfter(StrCode("drawn"));
     ASSERT_EQ(RecordedDraws().size(), 1u);
     RecordedDraws().clear();
@@ -379,10 +384,10 @@ TEST_F(DrawFieldTest, AnEmptyShootLeavesTheStateButNotTheScreen) {
     EXPECT_EQ(graphs().FindScreen(StrCode("empty"))->graphHandle, -1);
 
     // Jobs outside the range do not count: the screen stays unmade.
-    field_.queueSprite(5, 1, 0, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
-    field_.shoot(StrCode("empty"), 1, 31, 0, 0, 0, 1.0, 0);
+    field_.queueSprite({.family = 5, .id = 1, .priority = 0, .color = 0});
+    field_.shoot(StrCode("empty"), 1, 31, 0, 0, 1.0);
     EXPECT_EQ(graphs().FindScreen(StrCode("empty"))->graphHandle, -1);
-    field_.shoot(StrCode("empty"), 0, 31, 0, 0, 0, 1.0, 0);
+    field_.shoot(StrCode("empty"), 0, 31, 0, 0, 1.0);
     EXPECT_NE(graphs().FindScreen(StrCode("empty"))->graphHandle, -1);
 }
 
@@ -392,16 +397,16 @@ TEST_F(DrawFieldTest, DeleteOnlyShootFreesWhatTheJobsHold) {
     fonts.GetTextJob(5).text = "hello";
     fonts.GetCompiledRow(7).key.serialId = 1234;
     Primitive::GetInstance().plainTable[9].kind = 3;
-    field_.queueTextJob(5, 2, 0, 255);
+    field_.queueTextJob(5, 2, 255);
     field_.queueCompiledRow(7, 2, 17, 255);
     field_.queuePrimitiveJob(9, 3);
     field_.queuePrimitiveJob(10009, 3);  // an anti-aliased entry: only counted
-    field_.queueSprite(1, 1, 3, 0, 0, 1, 1, 0, false, false, 0, 0, 17, 255, 0);
-    field_.queueSpriteFast(1, 1, 3, 17, 255, 0, 0, 0, 1, 1, 0, 0, 0);
-    field_.queueTextJob(6, 12, 0, 255);  // outside the range
+    field_.queueSprite({.family = 1, .id = 1, .priority = 3, .color = 0});
+    field_.queueSpriteFast({.family = 1, .id = 1, .priority = 3, .color = 0});
+    field_.queueTextJob(6, 12, 255);  // outside the range
 
     LogCapture log;
-    field_.shoot(DrawFamily::DeleteOnly, 0, 10, 0, 7, 8, 3.0, 0);
+    field_.shoot(DrawFamily::DeleteOnly, 0, 10, 7, 8, 3.0);
     EXPECT_TRUE(RecordedDraws().empty());
     EXPECT_EQ(fonts.GetTextJob(5).fontHandle, -1);
     EXPECT_EQ(fonts.GetCompiledRow(7).key.serialId, 0u);
@@ -418,7 +423,7 @@ TEST_F(DrawFieldTest, DeleteOnlyShootFreesWhatTheJobsHold) {
 
     // Nothing counted: nothing logged.
     log.Clear();
-    field_.shoot(DrawFamily::DeleteOnly, 0, 10, 0, 0, 0, 1, 0);
+    field_.shoot(DrawFamily::DeleteOnly, 0, 10, 0, 0, 1);
     EXPECT_TRUE(log.lines().empty());
 }
 

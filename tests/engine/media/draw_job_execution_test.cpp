@@ -48,7 +48,8 @@ TEST_F(DrawJobExecutionTest, BlendTableThroughTheWholePath) {
     for (const Case& c : cases) {
         test_support::FillScreen(Target(), c.ground[0], c.ground[1], c.ground[2], c.ground[3]);
         for (int i = 0; i < c.times; ++i) {
-            field_.queueSprite(kBox, 0, 1, 100, 100, 4, 4, 0, false, false, 0, 0, c.mode, c.param, c.color);
+            field_.queueSprite({.family = kBox, .priority = 1, .x = 100, .y = 100, .scaleX = 4, .scaleY = 4,
+                                .blendMode = c.mode, .blendParam = c.param, .color = c.color});
         }
         Shoot();
         const test_support::Pixels px = test_support::ReadBack(Target());
@@ -58,14 +59,15 @@ TEST_F(DrawJobExecutionTest, BlendTableThroughTheWholePath) {
         }
     }
     // After the alpha-keeping job, a plain alpha job writes alpha again.
-    field_.queueSprite(kBox, 0, 1, 100, 100, 4, 4, 0, false, false, 0, 0, 17, 255, 0xffffff);
+    field_.queueSprite({.family = kBox, .priority = 1, .x = 100, .y = 100, .scaleX = 4, .scaleY = 4});
     Shoot();
     EXPECT_EQ(test_support::ReadBack(Target()).at(103, 103)[3], 255);
 }
 
 TEST_F(DrawJobExecutionTest, ColouredBlockLandsExactlyWithNeighboursUntouched) {
     test_support::FillScreen(Target(), 0, 0, 0, 0);
-    field_.queueSprite(kBox, 0, 1, 10, 20, 5, 3, 0, false, false, 0, 0, 17, 255, 0xff0000);
+    field_.queueSprite({.family = kBox, .priority = 1, .x = 10, .y = 20, .scaleX = 5, .scaleY = 3,
+                        .color = 0xff0000});
     Shoot();
     const test_support::Pixels px = test_support::ReadBack(Target());
     for (int y = 19; y <= 26; ++y) {
@@ -95,7 +97,7 @@ TEST_F(DrawJobExecutionTest, AShakenFieldDrawsItsSpritesWhereTheShakePutThem) {
     test_support::FillScreen(Target(), 0, 0, 0, 0);
     rng.Seed(seed);
     field_.setShake(true, 8.0, 1.0);
-    field_.queueSprite(kBox, 0, 1, 100, 100, 5, 5, 0, false, false, 0, 0, 17, 255, 0xffffff);
+    field_.queueSprite({.family = kBox, .priority = 1, .x = 100, .y = 100, .scaleX = 5, .scaleY = 5});
     field_.setShake(false, 0.0, 0.0);
     Shoot();
     const std::vector<int> row = Row(105 + static_cast<int>(dy), 80, 130);
@@ -120,11 +122,11 @@ TEST_F(DrawJobExecutionTest, FarOffJobsAreCulledUnlessNeverCull) {
     job.blendMode = 17;
     job.blendParam = 255;
     job.color = 0xffffff;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     EXPECT_EQ(DrawGlobalsNow().culledJobs, 1);
     EXPECT_EQ(DrawGlobalsNow().drawnJobs, 0);
     job.color |= kDrawFlagNeverCull;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     EXPECT_EQ(DrawGlobalsNow().culledJobs, 1);
     EXPECT_EQ(DrawGlobalsNow().drawnJobs, 1);
 }
@@ -132,8 +134,8 @@ TEST_F(DrawJobExecutionTest, FarOffJobsAreCulledUnlessNeverCull) {
 TEST_F(DrawJobExecutionTest, UnknownSpriteDrawsAndLogsNothing) {
     test_support::FillScreen(Target(), 0, 0, 0, 0);
     LogCapture log;
-    field_.queueSprite(0x1234, 0, 1, 10, 10, 1, 1, 0, false, false, 0, 0, 17, 255, 0xffffff);
-    field_.queueSprite(kBox, 77, 1, 10, 10, 1, 1, 0, false, false, 0, 0, 17, 255, 0xffffff);
+    field_.queueSprite({.family = 0x1234, .priority = 1, .x = 10, .y = 10});
+    field_.queueSprite({.family = kBox, .id = 77, .priority = 1, .x = 10, .y = 10});
     Shoot();
     EXPECT_TRUE(log.MessagesFrom("drawSprite").empty());
     EXPECT_EQ(test_support::ReadBack(Target()).at(10, 10)[3], 0);
@@ -185,7 +187,7 @@ TEST_F(DrawJobExecutionTest, FullTableDropsTheNewShape) {
               std::vector<std::string>{"Queueが最大数に達しています。 queue_count_aa: 1280"});
     EXPECT_EQ(p.plainTable[0].x1, 0);  // the first shape is kept
     EXPECT_EQ(field_.priorities[0].spriteJobs.size(), 2u * Primitive::kEntries);
-    field_.shoot(DrawFamily::DeleteOnly, 0, 3, 0, 0, 0, 1.0, 0);
+    field_.shoot(DrawFamily::DeleteOnly, 0, 3, 0, 0, 1.0);
 }
 
 TEST_F(DrawJobExecutionTest, PriorityStackOverflowIsIgnoredAndUnderflowLogged) {
@@ -219,11 +221,11 @@ TEST_F(PlacementTest, TopLeftFlagPutsTheCellCornerAtThePosition) {
     Clear();
     DrawJob job = Job(50, 50);
     job.originX = job.originY = 0.5;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     EXPECT_EQ(Row(49, 40, 60), (std::vector<int>{49, 50}));
     Clear();
     job.color |= kDrawFlagTopLeft;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     EXPECT_EQ(Row(50, 40, 60), (std::vector<int>{50, 51}));
     EXPECT_TRUE(Row(49, 40, 60).empty());
 }
@@ -233,19 +235,20 @@ TEST_F(PlacementTest, MirroredSpriteUsesItsRightMargin) {
     Clear();
     DrawJob job = Job(50, 50);
     job.family = kBox + 1;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     EXPECT_EQ(Row(50, 40, 60), (std::vector<int>{51, 52}));
     Clear();
     job.mirror = true;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     EXPECT_EQ(Row(50, 40, 60), (std::vector<int>{53, 54}));
 }
 
 TEST_F(PlacementTest, DotFastJobLandsOnTheTruncatedPixel) {
     test_support::FillScreen(Target(), 0, 0, 0, 0);
     graphs().spriteInfoTable[graphs().FindSprite(kBox, 0)->index].dotFlag = 1;
-    field_.queueSpriteFast(kBox, 0, 1, 17, 255, 0xffffff, 10.7, 20.2, 0.5, 0.5, 0, 0, 0);
-    field_.queueSpriteFast(0x4444, 0, 1, 17, 255, 0xffffff, 30, 30, 1, 1, 0, 0, 0);  // unknown: skipped
+    field_.queueSpriteFast({.family = kBox, .priority = 1, .x = 10.7, .y = 20.2, .scaleX = 0.5,
+                            .scaleY = 0.5});
+    field_.queueSpriteFast({.family = 0x4444, .priority = 1, .x = 30, .y = 30});  // unknown: skipped
     Shoot();
     EXPECT_EQ(Row(20, 5, 40), (std::vector<int>{10}));
     EXPECT_TRUE(Row(19, 5, 40).empty());
@@ -258,7 +261,7 @@ TEST_F(PlacementTest, OutlineAddsBlackOnePixelAround) {
     graphs().SelectScreen(StrCode("target"));
     DrawJob job = Job(50, 50);
     job.color = 0xff0000 | kDrawFlagOutline;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     const test_support::Pixels px = test_support::ReadBack(Target());
     auto rgb = [&](int x, int y) { return std::vector<int>{px.at(x, y)[0], px.at(x, y)[1], px.at(x, y)[2]}; };
     EXPECT_EQ(rgb(50, 50), (std::vector<int>{255, 0, 0}));
@@ -280,7 +283,7 @@ TEST_F(PlacementTest, TwoCornerCutDrawsTheRemainingWidth) {
     job.cutB = 0;
     job.cutC = 0;
     job.cutD = 4;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     EXPECT_EQ(Row(51, 90, 130).size(), 10u);
     kit::DeleteImage(wide);
 }
@@ -297,7 +300,7 @@ TEST_F(PlacementTest, CurrentLanguageIdFallsBackToUniversal) {
         DrawJob job = Job(10, 10);
         job.family = family;
         job.id = 0x7268e1d413440f37ULL;
-        field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+        field_.drawSprite(job, 1.0, false, false, 0, 0);
         const test_support::Pixels px = test_support::ReadBack(Target());
         EXPECT_EQ(px.at(10, 10)[0], 255) << "with self: " << withSelf;
         EXPECT_EQ(px.at(10, 10)[2], 0) << "with self: " << withSelf;
@@ -313,7 +316,7 @@ TEST_F(PlacementTest, UnloadedSpriteLogsAndLoadsItsGroups) {
     LogCapture log;
     DrawJob job = Job(10, 10);
     job.family = 0x6161;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     const std::vector<std::string> lines = log.MessagesFrom("drawSprite");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "読み込まれていないアセットが要求されました！");
@@ -329,7 +332,7 @@ TEST_F(PlacementTest, InvertedColourFallbackWithoutHardwareDrawing) {
     DrawJob job = Job(10, 10);
     job.blendMode = 291;  // add, colour inverted
     job.color = 0x00ff80;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     const test_support::Pixels px = test_support::ReadBack(Target());
     EXPECT_NEAR(px.at(10, 10)[0], 255, 1);
     EXPECT_NEAR(px.at(10, 10)[1], 0, 1);
@@ -371,10 +374,10 @@ TEST_F(PlacementTest, GlyphAfterAnImagelessFirstByteLandsOneCellRight) {
     job.glyph = job.fixedCell = true;
     job.glyphSpacing = 1;
     job.id = 'a';
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     job.id = 'b';
     job.lastGlyph = true;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     EXPECT_EQ(Row(50, 90, 120), (std::vector<int>{105, 106}));
     EXPECT_EQ(field_.penX, 0.0);  // a last glyph leaves nothing pending
     EXPECT_EQ(field_.skippedGlyphs, -1);
@@ -410,8 +413,8 @@ TEST_F(PlacementTest, MeasuredTextSpanIsWhereTheGlyphsAreDrawn) {
         EXPECT_DOUBLE_EQ(span.left, c.left) << c.text;
         EXPECT_DOUBLE_EQ(span.right, c.right) << c.text;
         Clear();
-        field_.queueString(kFont, c.spacing, c.text, 1, 0, 100, 50, c.scale, c.scale, 0, false, false, c.originX, 0,
-                           17, 255, 0xffffff);
+        field_.queueString(kFont, c.spacing, c.text, 1, 100, 50, c.scale, c.scale, 0, c.originX, 0, 17, 255,
+                           0xffffff);
         Shoot();
         const std::vector<int> lit = Row(51, 60, 160);
         ASSERT_FALSE(lit.empty()) << c.text;
@@ -452,7 +455,7 @@ TEST_F(PlacementTest, CurrentLanguageIdResolvesDownTheChain) {
         DrawJob job = Job(10, 10);
         job.family = family;
         job.id = kSelf;
-        field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+        field_.drawSprite(job, 1.0, false, false, 0, 0);
         const std::vector<uint8_t> want = looks[firstPresent].second;
         const test_support::Pixels shot = Read();
         const uint8_t* px = shot.at(10, 10);
@@ -486,9 +489,9 @@ TEST_F(PlacementTest, MipmapVariantSuitsTheEffectiveScale) {
     };
     for (const Case& c : cases) {
         Clear();
-        field_.queueSprite(kFamily, 0, 1, 100 / c.shootScale, 100 / c.shootScale, c.jobScale, c.jobScale, 0, false,
-                           false, 0, 0, 17, 255, 0xffffff);
-        field_.shoot(StrCode("target"), 0, 3, 0, 0, 0, c.shootScale, 0);
+        field_.queueSprite({.family = kFamily, .priority = 1, .x = 100 / c.shootScale,
+                            .y = 100 / c.shootScale, .scaleX = c.jobScale, .scaleY = c.jobScale});
+        field_.shoot(StrCode("target"), 0, 3, 0, 0, c.shootScale);
         // Whatever image is chosen, the drawn size is the own cell's.
         const int side = static_cast<int>(40 * c.jobScale * c.shootScale + 0.5);
         const test_support::Pixels px = Read();
@@ -523,7 +526,7 @@ TEST_F(PlacementTest, AlternateImageOrSilhouette) {
         DrawJob job = Job(10, 10);
         job.family = c.family;
         job.color = c.color;
-        field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+        field_.drawSprite(job, 1.0, false, false, 0, 0);
         const test_support::Pixels shot = Read();
         const uint8_t* px = shot.at(10, 10);
         EXPECT_EQ((std::vector<uint8_t>{px[0], px[1], px[2]}), c.want) << c.what;
@@ -545,8 +548,8 @@ TEST_F(PlacementTest, UnloadedSpriteIsDrawnInTheSameShoot) {
               1);
     Clear();
     LogCapture log;
-    field_.queueSprite(0x5500, 0, 1, 30, 30, 1, 1, 0, false, false, 0, 0, 17, 255, 0xffffff);
-    field_.queueSprite(0x5500, 0, 1, 40, 30, 1, 1, 0, false, false, 0, 0, 17, 255, 0xffffff);
+    field_.queueSprite({.family = 0x5500, .priority = 1, .x = 30, .y = 30});
+    field_.queueSprite({.family = 0x5500, .priority = 1, .x = 40, .y = 30});
     Shoot();
     EXPECT_EQ(Dominant(Read().at(30, 30)), 0);
     EXPECT_EQ(Dominant(Read().at(40, 30)), 0);
@@ -584,8 +587,9 @@ TEST_F(PlacementTest, SpriteOfAMissingPictureDrawsNothingAndIsReportedOnce) {
         for (int frame = 0; frame < 2; ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame));
             Clear();
-            field_.queueSprite(c.family, 0, 1, 30, 30, 4, 4, 0, false, false, 0, 0, 17, 255, 0xffffff);
-            field_.queueSprite(kBox, 0, 1, 60, 30, 2, 2, 0, false, false, 0, 0, 17, 255, 0xffffff);
+            field_.queueSprite({.family = c.family, .priority = 1, .x = 30, .y = 30, .scaleX = 4,
+                                .scaleY = 4});
+            field_.queueSprite({.family = kBox, .priority = 1, .x = 60, .y = 30, .scaleX = 2, .scaleY = 2});
             Shoot();
             EXPECT_EQ(Row(31, 20, 50), std::vector<int>{}) << "nothing where the missing picture would be";
             EXPECT_EQ(Row(31, 55, 70), (std::vector<int>{60, 61, 62, 63})) << "the next job still draws";
@@ -645,7 +649,7 @@ TEST_F(PlacementTest, CutRectangles) {
         job.cutB = c.b;
         job.cutC = c.c;
         job.cutD = c.d;
-        field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+        field_.drawSprite(job, 1.0, false, false, 0, 0);
         EXPECT_EQ(Row(51, 95, 125), c.columns) << c.what;
         EXPECT_EQ(Column(105, 45, 60), c.rows) << c.what;
     }
@@ -657,7 +661,7 @@ TEST_F(PlacementTest, GaugeSpriteCutsInPercentOfTheCell) {
     Sprite(0x5601, 0, 20, 4, 0, 0, wide);
     Clear();
     // Whatever id is given, id 0 is drawn; 50 % cut from the right leaves the left half.
-    field_.queueGaugeSprite(0x5601, 77, 1, 100, 50, 0, 0, 0, 50, 1, 1, 0, false, false, 0, 0, 1, 255, 0xffffff, 0);
+    field_.queueGaugeSprite(0x5601, 1, 100, 50, 0, 0, 0, 50, 1, 1, 0, 0, 0, 255, 0xffffff);
     Shoot();
     EXPECT_EQ(Row(51, 95, 125), (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109}));
     kit::DeleteImage(wide);
@@ -690,7 +694,7 @@ TEST_F(PlacementTest, TilingRepeatsAcrossTheDrawArea) {
         job.repeatDown = c.down;
         job.repeatAcrossByFrame = c.acrossByFrame;
         job.repeatPeriodX = job.repeatPeriodY = c.period;
-        field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+        field_.drawSprite(job, 1.0, false, false, 0, 0);
         EXPECT_EQ(Row(5, 0, 40), c.columns) << c.what;
         EXPECT_EQ(Column(3, 0, 40), c.rows) << c.what;
     }
@@ -774,7 +778,7 @@ TEST_F(PlacementTest, FilterKindsReachTheKitFilters) {
         job.filtered = c.filtered;
         job.filterKind = c.kind;
         for (size_t i = 0; i < c.params.size(); ++i) job.filterParams[i] = c.params[i];
-        field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+        field_.drawSprite(job, 1.0, false, false, 0, 0);
         EXPECT_EQ(kit::GetDrawScreen(), Target()) << c.what;
         const test_support::Pixels shot = Read();
         const uint8_t* px = shot.at(116, 116);
@@ -792,7 +796,7 @@ TEST_F(PlacementTest, FilterOnACellAboveTheLargestWorkSpriteIsSkipped) {
     job.family = 0x5801;
     job.filtered = true;
     job.filterKind = 8;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     const test_support::Pixels shot = Read();
     const uint8_t* px = shot.at(500, 11);
     EXPECT_EQ((std::vector<uint8_t>{px[0], px[1], px[2], px[3]}), (std::vector<uint8_t>{255, 0, 0, 255}));
@@ -824,7 +828,7 @@ TEST_F(PlacementTest, GraphBlendOfAnEffectJobAgainstTheTarget) {
                                 .x = 100, .y = 100, .scaleX = 1, .scaleY = 1, .angle = 0, .originX = 0,
                                 .originY = 0});
         ASSERT_EQ(effects.priorities[DrawField::kEffectPriority].spriteJobs.size(), 1u);
-        effects.shoot(StrCode("target"), 0, 31, 0, 0, 0, 1.0, 0);
+        effects.shoot(StrCode("target"), 0, 31, 0, 0, 1.0);
         const test_support::Pixels px = Read();
         for (int ch = 0; ch < 4; ++ch) {
             EXPECT_NEAR(px.at(104, 104)[ch], c.inside[ch], 1) << c.what << " inside, channel " << ch;
@@ -850,7 +854,8 @@ TEST_F(PlacementTest, ScreenSpaceBlendComposesThroughTheWorkScreens) {
     };
     for (const Case& c : std::vector<Case>{{255, 191}, {128, 128}, {0, 64}}) {
         Clear(64, 64, 64, 255);
-        field_.queueSprite(kBox, 0, 1, 100, 100, 4, 4, 0, false, false, 0, 0, 33, c.param, 0xffffff);
+        field_.queueSprite({.family = kBox, .priority = 1, .x = 100, .y = 100, .scaleX = 4, .scaleY = 4,
+                            .blendMode = 33, .blendParam = c.param});
         Shoot();
         const test_support::Pixels px = Read();
         for (int ch = 0; ch < 3; ++ch) {
@@ -865,7 +870,7 @@ TEST_F(PlacementTest, ScreenSpaceBlendComposesThroughTheWorkScreens) {
     kit::SetDrawBright(9, 8, 7);
     DrawJob job = Job(100, 100);
     job.blendMode = 33;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     int mode = 0, param = 0, r = 0, g = 0, b = 0;
     kit::GetDrawBlendMode(&mode, &param);
     kit::GetDrawBright(&r, &g, &b);
@@ -883,10 +888,11 @@ TEST_F(PlacementTest, BlendsThroughWorkScreensNeedATripleOfTheTargetSize) {
     DrawField effects;
     effects.initialize(settings);
     test_support::FillScreen(bare, 64, 64, 64, 255);
-    effects.queueSprite(kBox, 0, 1, 10, 10, 4, 4, 0, false, false, 0, 0, 33, 255, 0xffffff);
+    effects.queueSprite({.family = kBox, .priority = 1, .x = 10, .y = 10, .scaleX = 4, .scaleY = 4,
+                         .blendMode = 33});
     effects.queueEffectJob({.family = kBox, .id = 0, .graphBlendType = 2, .graphBlendRatio = 255, .x = 30, .y = 10,
                             .scaleX = 4, .scaleY = 4, .angle = 0, .originX = 0, .originY = 0});
-    effects.shoot(StrCode("bare"), 0, 31, 0, 0, 0, 1.0, 0);
+    effects.shoot(StrCode("bare"), 0, 31, 0, 0, 1.0);
     const test_support::Pixels px = test_support::ReadBack(bare);
     EXPECT_EQ(px.at(12, 12)[0], 64);
     EXPECT_EQ(px.at(32, 12)[0], 64);
@@ -904,11 +910,11 @@ TEST_F(PlacementTest, BlendNineDrawsOnlyTexelsAboveTheAlphaReference) {
     DrawJob job = Job(10, 10);
     job.family = 0x5a00;
     job.blendMode = 9;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     // The test is off again afterwards: the faint texels draw in mode 17.
     job = Job(20, 10);
     job.family = 0x5a00;
-    field_.drawSprite(job, 1.0, 0, false, false, 0, 0);
+    field_.drawSprite(job, 1.0, false, false, 0, 0);
     const test_support::Pixels px = Read();
     EXPECT_EQ(px.at(10, 10)[0], 0);
     EXPECT_EQ(px.at(12, 10)[0], 255);
@@ -924,7 +930,7 @@ TEST_F(PlacementTest, FastJobOfAnEntryWithoutARecordIsSkipped) {
     graphs().spriteInfoTable.back().graphHandle = boxImage_;
     ASSERT_EQ(graphs().FindSprite(0x5b00, 0)->index, -1);
     Clear();
-    field_.queueSpriteFast(0x5b00, 0, 1, 17, 255, 0xffffff, 10, 10, 1, 1, 0, 0, 0);
+    field_.queueSpriteFast({.family = 0x5b00, .priority = 1, .x = 10, .y = 10});
     Shoot();
     EXPECT_EQ(Read().at(10, 10)[3], 0);
 }
@@ -959,7 +965,8 @@ protected:
         DrawTargetTest::TearDown();
     }
     // A job of black brightness first, so the text job must set its own.
-    void QueueBlackBox() { field_.queueSprite(kBox, 0, 0, 600, 600, 1, 1, 0, false, false, 0, 0, 17, 255, 0); }
+    void QueueBlackBox() { field_.queueSprite({.family = kBox, .priority = 0, .x = 600, .y = 600,
+                                               .color = 0}); }
 
     FontControl& fonts_ = FontControl::GetInstance();
     TempDir dir_;
@@ -984,7 +991,7 @@ TEST_F(TextExecutorTest, TextJobIsDrawnMovedByTheFieldOffset) {
         ASSERT_GE(slot, 0);
         QueueBlackBox();
         field_.setOffset(30, 20);
-        field_.queueTextJob(slot, 1, 0, c.blendParam);
+        field_.queueTextJob(slot, 1, c.blendParam);
         field_.setOffset(0, 0);
         Shoot();
         const test_support::Pixels px = Read();

@@ -127,7 +127,7 @@ TEST_F(PrimitiveTest, ExecuteJobDrawsOnlyEntriesOfTheTwoTables) {
     Clear();
     p.ExecuteJob(Primitive::kAAIdBase);  // executed: free
     EXPECT_TRUE(Row(15, 25, 45).empty());
-    field_.shoot(DrawFamily::DeleteOnly, 0, 3, 0, 0, 0, 1.0, 0);
+    field_.shoot(DrawFamily::DeleteOnly, 0, 3, 0, 0, 1.0);
 }
 
 TEST_F(PrimitiveTest, DrawingAtOnceFollowsTheCurrentInternalScale) {

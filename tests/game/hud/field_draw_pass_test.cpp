@@ -43,8 +43,7 @@ struct Dot {
 // sprite at (0, 0), so the field's offset shows in the job.
 int32_t countingLook(Entity* e, DrawField* field) {
     ++e->animWork[0];
-    field->queueSprite(StrCode("test-look"), 0, 15, 0.0, 0.0, 1.0, 1.0, 0.0, false, false, 0.5, 0.5, 17, 255,
-                       0xffffff);
+    field->queueSprite({.family = StrCode("test-look"), .priority = 15, .originX = 0.5, .originY = 0.5});
     return 0;
 }
 

@@ -51,7 +51,7 @@ protected:
 
     // Scenario 1 stage 1 running on "stage1" with its turn limit.
     void StartStage1() {
-        game().requestSectionStart(0, 0, kStage1, 1, 344, 0, 0, kClick, 0, 0, 0, 0, 0);
+        game().requestSectionStart(0, 0, kStage1, 1, 344, 0, kClick, 0, 0, 0, 0, 0);
         Frame();
     }
 
@@ -91,7 +91,7 @@ TEST_F(InGameFrameTest, TheFramesProfilerSectionsCloseAndTheSpritePlacementNests
 
 TEST_F(InGameFrameTest, APendingStartRunsAtTheStartOfTheNextUnpausedFrameBeforeTheBeatStep) {
     game().paused = 1;
-    game().requestSectionStart(0, 0, kStage1, 1, 344, 0, 0, 0, 0, 0, 0, 0, 0);
+    game().requestSectionStart(0, 0, kStage1, 1, 344, 0, 0, 0, 0, 0, 0, 0);
     scriptPauseMenuResults({0});
     Frame();
     EXPECT_EQ(game().sectionStartPending, 1) << "paused frames leave it waiting";

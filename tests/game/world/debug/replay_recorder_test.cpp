@@ -330,7 +330,7 @@ TEST_F(ReplayRecorderTest, AnEarlyScoreNearTheCentreIsNotReplayed) {
 TEST_F(ReplayRecorderTest, ASectionStartWithBothTogglesOffKeepsTheMode) {
     recorder().mode = ReplayMode::PlayingBack;
     recorder().currentKey = kKey;
-    game().requestSectionStart(0, 0, kClick150, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0);
+    game().requestSectionStart(0, 0, kClick150, 0, -1, 0, 0, 0, 0, 0, 0, 0);
     start_new_song();
     ASSERT_EQ(game().sectionStartPending, 0);
     EXPECT_EQ(recorder().mode, ReplayMode::PlayingBack);
@@ -352,7 +352,7 @@ TEST_F(ReplayRecorderTest, SectionStartsRecordAndPlayBackWhileTheirTogglesAreOn)
         player().x = 2;
         game().rng.Seed(5);
         const uint32_t rngW = game().rng.w;
-        game().requestSectionStart(0, 0, kClick150, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0);
+        game().requestSectionStart(0, 0, kClick150, 0, -1, 0, 0, 0, 0, 0, 0, 0);
         start_new_song();
         EXPECT_EQ(recorder().mode, c.mode) << c.toggles.size();
         EXPECT_EQ(recorder().currentKey, kClick150);

@@ -244,7 +244,7 @@ TEST_F(GameControlTest, MoveFieldOriginX) {
 
 TEST_F(GameControlTest, RequestSectionStart) {
     GameControl& g = game();
-    g.requestSectionStart(StrCode("mp_sp"), StrCode("ap_sp"), 10, 2, 300, 1, 77, 11, 12, 13, 14, 15, 1);
+    g.requestSectionStart(StrCode("mp_sp"), StrCode("ap_sp"), 10, 2, 300, 1, 11, 12, 13, 14, 15, 1);
     EXPECT_EQ(g.sectionStartPending, 1);
     const SectionStartRequest& r = g.sectionStartRequest;
     for (int i = 0; i < 6; ++i) EXPECT_EQ(r.bgm[i], StringCode(10 + i));
@@ -259,7 +259,7 @@ TEST_F(GameControlTest, RequestSectionStart) {
 
     g.sectionStartPending = 0;
     g.simulating = 1;
-    g.requestSectionStart(1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    g.requestSectionStart(1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(g.sectionStartPending, 0);
     EXPECT_EQ(r.firstBeat, 2);
 }

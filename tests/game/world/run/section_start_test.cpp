@@ -32,8 +32,8 @@ protected:
 
     void Request(StringCode bgm0, int firstBeat, int turnLimit, uint8_t skipMusic, StringCode bgm1 = 0,
                  StringCode bgm2 = 0, StringCode movementKey = kSpawnerMove) {
-        game().requestSectionStart(movementKey, kSpawnerLook, bgm0, firstBeat, turnLimit, skipMusic, 0, bgm1, bgm2, 0,
-                                   0, 0, 0);
+        game().requestSectionStart(movementKey, kSpawnerLook, bgm0, firstBeat, turnLimit, skipMusic, bgm1,
+                                   bgm2, 0, 0, 0, 0);
     }
 
     // The song positions move on by `samples` and the layers are updated.
@@ -133,7 +133,7 @@ TEST_F(SectionStartTest, ResetsTheSongStateAndMarksEveryIdHeard) {
     game().loopCount = 4;
     game().sectionState = 5;
     game().noTempo = 0;
-    game().requestSectionStart(0, 0, kStage1, 0, 10, 0, 0, 0, kClick, 0, 0, 0, 1);
+    game().requestSectionStart(0, 0, kStage1, 0, 10, 0, 0, kClick, 0, 0, 0, 1);
     start_new_song();
 
     EXPECT_EQ(game().chain, 0);
