@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/core/app_class.h"
-#include "engine/core/display_settings.h"
-#include "engine/core/string_code.h"
+#include "engine/base/display_settings.h"
+#include "engine/base/string_code.h"
+#include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "kit/graphics.h"

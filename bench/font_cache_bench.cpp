@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/font_control.h"
+#include "engine/media/font_control.h"
 #include "kit/window.h"
 
 namespace {

@@ -55,8 +55,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
-#include "engine/core/string_code.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/base/string_code.h"
 #include "game/world/progress/unlock_registry.h"
 #include "kit/graphics.h"
 #include "kit/window.h"

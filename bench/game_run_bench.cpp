@@ -22,10 +22,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/cheat_commands.h"
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/core/main_loop.h"
+#include "engine/base/log.h"
+#include "engine/shell/cheat_commands.h"
+#include "engine/shell/engine.h"
+#include "engine/shell/main_loop.h"
 #include "game/world/debug/cheat_command_hooks.h"
 #include "game/world/game_systems.h"
 #include "game/world/entities/game_control.h"

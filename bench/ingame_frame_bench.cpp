@@ -28,10 +28,10 @@
 #include <memory>
 
 #include "bench/full_pools.h"
-#include "engine/core/app_class.h"
-#include "engine/core/main_loop.h"
+#include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
+#include "engine/shell/main_loop.h"
 #include "game/world/entities/game_control.h"
 #include "kit/files.h"
 #include "kit/window.h"

@@ -40,12 +40,12 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/font_control.h"
-#include "engine/core/load_sequence.h"
-#include "engine/core/main_loop.h"
-#include "engine/core/text_bundle.h"
+#include "engine/media/font_control.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
+#include "engine/media/text_bundle.h"
+#include "engine/shell/load_sequence.h"
+#include "engine/shell/main_loop.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/run/scene_entry_table.h"
 #include "kit/files.h"

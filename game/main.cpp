@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/cheat_commands.h"
-#include "engine/core/command_line.h"
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/core/main_loop.h"
+#include "engine/base/command_line.h"
+#include "engine/base/log.h"
+#include "engine/shell/cheat_commands.h"
+#include "engine/shell/engine.h"
+#include "engine/shell/main_loop.h"
 #include "game/menus/start_seam.h"
 #include "game/world/debug/cheat_command_hooks.h"
 #include "game/world/game_systems.h"

@@ -1,17 +1,17 @@
 #include "engine/media/achievement_announcer.h"
 
-#include "engine/core/engine.h"
-#include "engine/core/look_basics.h"
+#include "engine/base/look_basics.h"
+#include "engine/media/media_parts.h"
 
 #include <algorithm>
 
-#include "engine/core/app_class.h"
-#include "engine/core/font_control.h"
-#include "engine/core/random_generators.h"
-#include "engine/core/text_bundle.h"
-#include "engine/core/text_draw_param.h"
+#include "engine/base/random_generators.h"
+#include "engine/base/text_draw_param.h"
+#include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/graph_control.h"
+#include "engine/media/text_bundle.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ double DrawLine(DrawField* field, StringCode textCode, int colour, double x, dou
 
 }  // namespace
 
-GameAchievementAnnouncer& GetGameAnnouncer() { return Engine::Current().gameAnnouncer; }
+GameAchievementAnnouncer& GetGameAnnouncer() { return *CurrentMediaParts().gameAnnouncer; }
 
 void GameAchievementAnnouncer::Update(DrawField* field) {
     if (popups.empty()) return;

@@ -1,9 +1,9 @@
 #include "engine/media/achievement_registry.h"
 
-#include "engine/core/engine.h"
+#include "engine/media/media_parts.h"
 
-#include "engine/core/log.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/log.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/achievement_announcer.h"
 #include "engine/media/steamworks_handler.h"
 #include "steam/steam_api.h"
@@ -52,11 +52,11 @@ void AchievementDummyAnnouncer::Update(DrawField*) {
     if (++popups.front().age >= kLifetime) popups.pop_front();
 }
 
-AchievementDummyAnnouncer& GetDummyAnnouncer() { return Engine::Current().dummyAnnouncer; }
+AchievementDummyAnnouncer& GetDummyAnnouncer() { return *CurrentMediaParts().dummyAnnouncer; }
 
 AchievementRegistry::AchievementRegistry() : announcer(&GetDummyAnnouncer()) {}
 
-AchievementRegistry& AchievementRegistry::GetInstance() { return Engine::Current().achievements; }
+AchievementRegistry& AchievementRegistry::GetInstance() { return *CurrentMediaParts().achievements; }
 
 void AchievementRegistry::Unlock(StringCode code, uint8_t silent) {
     const auto found = records.find(code);

@@ -11,7 +11,7 @@
 
 #include <tsl/robin_map.h>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 class DrawField;
 class SaveFileHandler;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/log.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
 #include "kit/graphics.h"

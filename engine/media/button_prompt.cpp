@@ -1,19 +1,19 @@
 #include "engine/media/button_prompt.h"
 
-#include "engine/core/engine.h"
-#include "engine/core/look_basics.h"
+#include "engine/base/look_basics.h"
+#include "engine/media/media_parts.h"
 
 #include <algorithm>
 
-#include "engine/core/app_class.h"
-#include "engine/core/easing.h"
-#include "engine/core/font_control.h"
-#include "engine/core/text_bundle.h"
-#include "engine/core/text_draw_param.h"
+#include "engine/base/easing.h"
+#include "engine/base/text_draw_param.h"
+#include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
 #include "engine/media/primitive.h"
+#include "engine/media/text_bundle.h"
 #include "kit/graphics.h"
 
 namespace {
@@ -62,7 +62,7 @@ double LabelWidth(const TextDrawParam& text, DrawField* field, int priority) {
 
 }  // namespace
 
-ButtonPromptList& ButtonPromptList::GetInstance() { return Engine::Current().buttonPrompts; }
+ButtonPromptList& ButtonPromptList::GetInstance() { return *CurrentMediaParts().buttonPrompts; }
 
 void ButtonPromptList::Setup() {
     font = StrCode("system-text-small");

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/core/string_code.h"
+#include "engine/base/log.h"
+#include "engine/base/string_code.h"
 #include "engine/media/draw_job_execution.h"
 #include "engine/media/graph_control.h"
 #include "kit/graphics.h"

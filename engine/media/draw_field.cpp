@@ -1,8 +1,8 @@
 #include "engine/media/draw_field.h"
 
-#include "engine/core/font_control.h"
-#include "engine/core/log.h"
-#include "engine/core/random_generators.h"
+#include "engine/base/log.h"
+#include "engine/base/random_generators.h"
+#include "engine/media/font_control.h"
 #include "engine/media/primitive.h"
 #include "kit/graphics.h"
 

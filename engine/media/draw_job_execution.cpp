@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/app_class.h"
-#include "engine/core/engine.h"
-#include "engine/core/font_control.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
+#include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
+#include "engine/media/media_parts.h"
 #include "engine/media/primitive.h"
 #include "kit/graphics.h"
 
-std::vector<ExecutedDraw>& RecordedDraws() { return Engine::Current().recordedDraws; }
+std::vector<ExecutedDraw>& RecordedDraws() { return *CurrentMediaParts().recordedDraws; }
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr uint64_t kCurrentLanguageId = 0x7268e1d413440f37ULL;
 // The record kept while recordDraws is on, else null.
 ExecutedDraw* Record(ExecutedDraw::Kind kind, uint64_t family, uint64_t id, double x, double y, double shootScale,
                      double offsetX, double offsetY, bool targetUnscaled) {
-    if (!Engine::Current().recordDraws) return nullptr;
+    if (!*CurrentMediaParts().recordDraws) return nullptr;
     ExecutedDraw draw;
     draw.kind = kind;
     draw.family = family;
@@ -878,7 +878,7 @@ int DrawField::drawHighBlend(const DrawJob& job, double shootScale, bool centre,
                              double offsetX, double offsetY) {
     DrawJob inner = job;
     inner.blendMode = job.blendMode - kHighBlendBase;
-    if (kit::IsHardwareAccelerated() && !Engine::Current().drawAsIfWithoutHardware) {
+    if (kit::IsHardwareAccelerated() && !*CurrentMediaParts().drawAsIfWithoutHardware) {
         highBlendActive = true;
         kit::SetAlphaWrite(false);
         drawWithAlphaKept(inner, shootScale, centre, targetUnscaled, offsetX, offsetY);

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "engine/media/input_state.h"
 
 class SaveFileHandler;

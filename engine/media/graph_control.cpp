@@ -1,10 +1,10 @@
 #include "engine/media/graph_control.h"
 
-#include "engine/core/engine.h"
+#include "engine/media/media_parts.h"
 
-#include "engine/core/app_class.h"
-#include "engine/core/log.h"
-#include "engine/core/string_code.h"
+#include "engine/base/log.h"
+#include "engine/base/string_code.h"
+#include "engine/media/app_class.h"
 #include "kit/graphics.h"
 #include "kit/window.h"
 
@@ -22,7 +22,7 @@ bool IsReservedFamily(uint64_t family) {
 
 }  // namespace
 
-GraphControl& GraphControl::GetInstance() { return Engine::Current().graph; }
+GraphControl& GraphControl::GetInstance() { return *CurrentMediaParts().graph; }
 
 GraphControl::GraphControl() { ClearState(); }
 

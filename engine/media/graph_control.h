@@ -14,8 +14,8 @@
 
 #include <tsl/robin_map.h>
 
-#include "engine/core/asset_group_set.h"
-#include "engine/core/file_handler.h"
+#include "engine/base/asset_group_set.h"
+#include "engine/base/file_handler.h"
 #include "engine/media/circular_cache.h"
 
 namespace GraphCtrl {

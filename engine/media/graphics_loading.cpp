@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/media/graph_control.h"
 #include "kit/graphics.h"
 

@@ -1,14 +1,14 @@
 #include "engine/media/input_control.h"
 
-#include "engine/core/engine.h"
+#include "engine/media/media_parts.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "engine/core/app_class.h"
-#include "engine/core/log.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/log.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/media/app_class.h"
 #include "engine/media/input_names.h"
 #include "kit/input.h"
 #include "steam/steam_api.h"
@@ -60,7 +60,7 @@ void HatDirections(int pov, bool out[4]) {
 }  // namespace
 
 InputControl& InputControl::GetInstance() {
-    InputControl& input = Engine::Current().input;
+    InputControl& input = *CurrentMediaParts().input;
     // Set up on first use, not when built: the set-up asks the kit for its
     // pads, which must not happen before start-up has configured the kit.
     if (!input.setUpDone) {

@@ -27,7 +27,7 @@
 
 #include <tsl/robin_map.h>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "engine/media/game_input.h"
 
 class SaveFileHandler;

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "engine/core/text_helpers.h"
+#include "engine/base/text_helpers.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/core/font_control.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/on_screen_dbg.h"
+#include "engine/base/look_basics.h"
+#include "engine/media/font_control.h"
 #include "engine/media/input_control.h"
+#include "engine/media/on_screen_dbg.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/shapes.h"

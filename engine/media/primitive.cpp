@@ -1,18 +1,18 @@
 #include "engine/media/primitive.h"
 
-#include "engine/core/engine.h"
+#include "engine/media/media_parts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/app_class.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
+#include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
 #include "kit/graphics.h"
 #include "kit/shapes.h"
 
-Primitive& Primitive::GetInstance() { return Engine::Current().primitive; }
+Primitive& Primitive::GetInstance() { return *CurrentMediaParts().primitive; }
 
 // Releases the circle images (with the screens they are cut from).
 Primitive::~Primitive() {

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <utility>
 
-#include "engine/core/app_class.h"
-#include "engine/core/font_control.h"
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
+#include "engine/media/app_class.h"
+#include "engine/media/font_control.h"
 #include "engine/media/graph_control.h"
 #include "kit/graphics.h"
 

@@ -1,15 +1,15 @@
 #include "engine/media/sound_control.h"
 
-#include "engine/core/engine.h"
+#include "engine/media/media_parts.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/core/easing.h"
-#include "engine/core/log.h"
-#include "engine/core/on_screen_dbg.h"
-#include "engine/core/text_helpers.h"
+#include "engine/base/easing.h"
+#include "engine/base/log.h"
+#include "engine/base/text_helpers.h"
+#include "engine/media/on_screen_dbg.h"
 #include "kit/files.h"
 #include "kit/graphics.h"
 #include "kit/sound.h"
@@ -92,7 +92,7 @@ SfxInfo::Variation::Variation() { std::fill(std::begin(handles), std::end(handle
 
 SfxInfo::SfxInfo() { std::fill(std::begin(handles), std::end(handles), -1); }
 
-SoundControl& SoundControl::GetInstance() { return Engine::Current().sound; }
+SoundControl& SoundControl::GetInstance() { return *CurrentMediaParts().sound; }
 
 SoundControl::SoundControl() { Initialize(); }
 

@@ -23,9 +23,9 @@
 
 #include <tsl/robin_map.h>
 
-#include "engine/core/asset_group_set.h"
-#include "engine/core/file_handler.h"
-#include "engine/core/string_code.h"
+#include "engine/base/asset_group_set.h"
+#include "engine/base/file_handler.h"
+#include "engine/base/string_code.h"
 #include "engine/media/sound_info.h"
 
 // One sound effect: its own sound and pitch variations recorded as files of

@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "engine/core/app_class.h"
-#include "engine/core/log.h"
-#include "engine/core/text_helpers.h"
+#include "engine/base/log.h"
+#include "engine/base/text_helpers.h"
+#include "engine/media/app_class.h"
 
 const char* const kMusicalKeyNames[kMusicalKeyCount] = {
     "Chromatic", "C-major",  "C#-major", "D-major",  "D#-major", "E-major",  "F-major",

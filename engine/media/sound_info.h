@@ -8,7 +8,7 @@
 
 #include <tsl/robin_map.h>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 // Names of the musical keys; a key is stored as its index here.
 inline constexpr int kMusicalKeyCount = 25;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
-#include "engine/core/text_helpers.h"
+#include "engine/base/log.h"
+#include "engine/base/text_helpers.h"
 #include "engine/media/graph_control.h"
 
 namespace {

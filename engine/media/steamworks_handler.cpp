@@ -1,11 +1,11 @@
 #include "engine/media/steamworks_handler.h"
 
-#include "engine/core/engine.h"
+#include "engine/media/media_parts.h"
 
-#include "engine/core/app_class.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
+#include "engine/media/app_class.h"
 
-SteamworksHandler& SteamworksHandler::GetInstance() { return Engine::Current().steamworks; }
+SteamworksHandler& SteamworksHandler::GetInstance() { return *CurrentMediaParts().steamworks; }
 
 SteamworksHandler::~SteamworksHandler() { delete callbackHandler; }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/log.h"
-#include "engine/core/look_basics.h"
+#include "engine/base/log.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/stage_hud.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 #include "game/world/looks/look_helpers.h"
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
-#include "engine/core/string_code.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
+#include "engine/base/string_code.h"
 #include "engine/media/draw_field.h"
 #include "game/world/entities/entity.h"
 #include "game/world/looks/look_helpers.h"

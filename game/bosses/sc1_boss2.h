@@ -6,7 +6,7 @@
 // registerSc1Boss2Patterns (boss_patterns.h).
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 struct Entity;
 class DrawField;

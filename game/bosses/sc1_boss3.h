@@ -10,7 +10,7 @@
 // bullets are in sc1_boss3_bullets.cpp, her draw in sc1_boss3_draw.cpp.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 struct Entity;
 class DrawField;

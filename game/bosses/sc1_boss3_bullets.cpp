@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/bosses/boss_phase.h"
 #include "game/bosses/sc1_boss2.h"

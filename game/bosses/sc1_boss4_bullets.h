@@ -6,7 +6,7 @@
 // talismans, straight talismans and behind-you bullets.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 struct Entity;
 class DrawField;

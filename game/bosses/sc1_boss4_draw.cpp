@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/core/look_basics.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/bosses/sc1_boss4.h"
 #include "game/hud/hp_bar.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/bosses/boss_patterns.h"
 #include "game/bosses/boss_phase.h"

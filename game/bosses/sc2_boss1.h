@@ -7,7 +7,7 @@
 // registerSc2Boss1Patterns (boss_patterns.h).
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 struct Entity;
 class DrawField;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/cheat_menu.h"
 #include "engine/media/sound_control.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/bosses/boss_patterns.h"
 #include "game/bosses/boss_phase.h"
 #include "game/player/random_drops.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/core/random_generators.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/sound_control.h"
 #include "game/bosses/sc1_boss2.h"
 #include "game/bosses/sc2_boss3.h"

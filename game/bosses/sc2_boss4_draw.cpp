@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
 #include "game/bosses/boss_phase.h"

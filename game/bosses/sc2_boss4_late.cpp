@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <iterator>
 
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/sound_control.h"
 #include "game/bosses/boss_phase.h"
 #include "game/bosses/sc2_boss3.h"

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "engine/core/look_basics.h"
-#include "engine/core/profiler.h"
-#include "engine/core/random_generators.h"
-#include "engine/core/settings.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/profiler.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
+#include "engine/shell/settings.h"
 #include "game/hud/hp_bar.h"
 #include "game/stages/stage_backgrounds.h"
 #include "game/world/debug/replay_recorder.h"

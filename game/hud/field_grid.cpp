@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
-#include "engine/core/settings.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/primitive.h"
+#include "engine/shell/settings.h"
 #include "game/hud/field_drawing.h"
 #include "kit/graphics.h"
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/easing.h"
-#include "engine/core/font_control.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/string_code.h"
-#include "engine/core/text_bundle.h"
-#include "engine/core/text_helpers.h"
+#include "engine/base/easing.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/string_code.h"
+#include "engine/base/text_helpers.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/graph_control.h"
+#include "engine/media/text_bundle.h"
 #include "game/hud/status_panel_layout.h"
 #include "game/player/flower_tables.h"
 #include "game/world/entities/game_control.h"

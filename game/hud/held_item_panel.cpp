@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/look_basics.h"
-#include "engine/core/text_helpers.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/text_helpers.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "game/world/entities/entity.h"

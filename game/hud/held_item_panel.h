@@ -5,7 +5,7 @@
 // and for the contract item what using it would do.
 //
 // Defines GameControl::drawHeldItemPanel (declared with GameControl).
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/hud/status_panel_layout.h"
 #include "game/world/entities/game_control.h"
 

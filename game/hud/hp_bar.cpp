@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/core/easing.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
-#include "engine/core/settings.h"
+#include "engine/base/easing.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
+#include "engine/shell/cheat_menu.h"
+#include "engine/shell/settings.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"
 #include "kit/graphics.h"

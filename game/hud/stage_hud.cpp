@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/core/easing.h"
-#include "engine/core/font_control.h"
-#include "engine/core/look_basics.h"
+#include "engine/base/easing.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/sound_control.h"
 #include "engine/media/sound_info.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/world/entities/entity.h"
 
 namespace {

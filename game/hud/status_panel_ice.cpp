@@ -6,10 +6,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/easing.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/profiler.h"
-#include "engine/core/text_helpers.h"
+#include "engine/base/easing.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/profiler.h"
+#include "engine/base/text_helpers.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "game/hud/status_panel_layout.h"

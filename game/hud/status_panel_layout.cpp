@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/easing.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
-#include "engine/core/text_helpers.h"
+#include "engine/base/easing.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
+#include "engine/base/text_helpers.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"

@@ -6,7 +6,7 @@
 // held-item panel.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 class DrawField;
 class GameControl;

@@ -1,6 +1,6 @@
 #include "game/hud/status_panel_standard.h"
 
-#include "engine/core/profiler.h"
+#include "engine/base/profiler.h"
 #include "engine/media/draw_field.h"
 #include "game/world/entities/entity.h"
 

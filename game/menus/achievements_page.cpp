@@ -4,16 +4,16 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/compiled_text.h"
-#include "engine/core/font_control.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/save_file_handler.h"
-#include "engine/core/text_bundle.h"
-#include "engine/core/text_draw_param.h"
+#include "engine/base/compiled_text.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/base/text_draw_param.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/primitive.h"
+#include "engine/media/text_bundle.h"
 #include "game/menus/lerp_towards.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_page.h"

@@ -3,13 +3,13 @@
 // Each runs its screen until it reports that it has finished, then applies
 // the settings and goes back. They read their inputs also while an unlock
 // notice shows: the screens themselves own the input then.
-#include "engine/config/display_configurator.h"
-#include "engine/config/input_configurator.h"
-#include "engine/core/save_file_handler.h"
-#include "engine/core/settings.h"
-#include "engine/core/text_bundle.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/sound_control.h"
+#include "engine/media/text_bundle.h"
+#include "engine/shell/config/display_configurator.h"
+#include "engine/shell/config/input_configurator.h"
+#include "engine/shell/settings.h"
 #include "game/menus/menu_page.h"
 #include "game/menus/menu_pages.h"
 #include "game/scenes/calibration_scene.h"

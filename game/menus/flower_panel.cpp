@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "engine/core/compiled_text.h"
-#include "engine/core/easing.h"
-#include "engine/core/font_control.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/text_bundle.h"
-#include "engine/core/text_draw_param.h"
+#include "engine/base/compiled_text.h"
+#include "engine/base/easing.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/text_draw_param.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
+#include "engine/media/text_bundle.h"
 #include "game/hud/flower_ring.h"
 #include "game/menus/loadout_page.h"
 #include "game/menus/menu_codes.h"

@@ -5,14 +5,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/app_class.h"
-#include "engine/core/easing.h"
-#include "engine/core/font_control.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/text_bundle.h"
-#include "engine/core/text_draw_param.h"
+#include "engine/base/easing.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/text_draw_param.h"
+#include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/primitive.h"
+#include "engine/media/text_bundle.h"
 #include "game/hud/hp_bar.h"
 #include "game/menus/game_over_screen.h"
 #include "game/menus/menu_codes.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/easing.h"
-#include "engine/core/save_file_handler.h"
-#include "engine/core/string_code.h"
+#include "engine/base/easing.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/base/string_code.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"

@@ -7,7 +7,7 @@
 // animation work area, so a restored or reset player starts it afresh.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 class DrawField;
 struct Entity;

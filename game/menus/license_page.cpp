@@ -1,6 +1,6 @@
 #include "game/menus/license_page.h"
 
-#include "engine/core/app_class.h"
+#include "engine/media/app_class.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
 #include "game/menus/menu_page.h"

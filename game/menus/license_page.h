@@ -1,8 +1,8 @@
 #pragma once
 // The licence page: the licence notices as one tall image, scrolled with
 // up and down and springing back past either end; ok or cancel leaves.
-#include "engine/core/easing.h"
-#include "engine/core/process_manager.h"
+#include "engine/base/easing.h"
+#include "engine/shell/process_manager.h"
 
 class DrawField;
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/font_control.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/text_bundle.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
+#include "engine/media/text_bundle.h"
 #include "game/menus/loadout_page.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/prompt_labels.h"

@@ -1,7 +1,7 @@
 #include "game/menus/loadout_page.h"
 
-#include "engine/core/easing.h"
-#include "engine/core/log.h"
+#include "engine/base/easing.h"
+#include "engine/base/log.h"
 #include "engine/media/sound_control.h"
 #include "game/menus/flower_panel.h"
 #include "game/menus/held_item_panel.h"

@@ -1,9 +1,9 @@
 #include "game/menus/loadout_panel.h"
 
-#include "engine/core/font_control.h"
-#include "engine/core/text_bundle.h"
-#include "engine/core/text_draw_param.h"
+#include "engine/base/text_draw_param.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
+#include "engine/media/text_bundle.h"
 #include "game/menus/loadout_page.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_page.h"

@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <span>
 
-#include "engine/core/compiled_text.h"
-#include "engine/core/easing.h"
-#include "engine/core/process_manager.h"
+#include "engine/base/compiled_text.h"
+#include "engine/base/easing.h"
+#include "engine/shell/process_manager.h"
 #include "game/menus/menu_widgets.h"
 
 class DrawField;

@@ -2,7 +2,7 @@
 // The main menu's controller, run by the main loop once a frame in scene 0:
 // the white backdrop, the title logo and opening scene, the menu pages, and
 // the run the pages ask for once one of them resolves.
-#include "engine/core/scene_transition.h"
+#include "engine/shell/scene_transition.h"
 
 class DrawField;
 

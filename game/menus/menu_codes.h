@@ -3,7 +3,7 @@
 // values of `menu_result`, the game-save flags of the tutorials and the menu
 // sounds. Several sound codes are not the string codes of their names; they
 // are the asset files' codes as they stand.
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 // Int blackboard keys.
 inline constexpr StringCode kMenuResultKey = 0x6e1bee6a6588374dull;       // "menu_result"

@@ -1,8 +1,8 @@
 #pragma once
 // The steps every menu page shares: reading its inputs by name, knowing the
 // first counted frame of a visit, opening the next page and leaving.
-#include "engine/core/process_manager.h"
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
+#include "engine/shell/process_manager.h"
 
 // Frames the named input has been held (0 when it is not registered).
 int menuHeldFrames(const char* input);

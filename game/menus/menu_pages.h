@@ -2,7 +2,7 @@
 // The pages of the main menu beyond the title, each in files of its own
 // (scenario select, practice and tutorials, loadout, options and the pages it
 // opens, achievements, music room, licence).
-#include "engine/core/process_manager.h"
+#include "engine/shell/process_manager.h"
 #include "game/menus/loadout_page.h"
 #include "game/menus/practice_pages.h"
 #include "game/menus/scenario_select_page.h"

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/easing.h"
-#include "engine/core/font_control.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
-#include "engine/core/text_bundle.h"
-#include "engine/core/text_draw_param.h"
+#include "engine/base/easing.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
+#include "engine/base/text_draw_param.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
+#include "engine/media/text_bundle.h"
 #include "game/menus/menu_codes.h"
 #include "kit/graphics.h"
 

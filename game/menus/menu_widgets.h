@@ -5,7 +5,7 @@
 // given; the records belong to their pages.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "engine/media/graph_control.h"
 
 class DrawField;

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/compiled_text.h"
-#include "engine/core/font_control.h"
-#include "engine/core/log.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/text_bundle.h"
+#include "engine/base/compiled_text.h"
+#include "engine/base/log.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
+#include "engine/media/text_bundle.h"
 #include "game/menus/lerp_towards.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_page.h"

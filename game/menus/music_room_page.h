@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/core/easing.h"
-#include "engine/core/process_manager.h"
-#include "engine/core/string_code.h"
+#include "engine/base/easing.h"
+#include "engine/base/string_code.h"
+#include "engine/shell/process_manager.h"
 
 class DrawField;
 struct SoundInfo;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
 #include "game/menus/lerp_towards.h"

@@ -6,8 +6,8 @@
 // calibration pages. The files are written when the page starts to close.
 #include <cstdint>
 
-#include "engine/core/process_manager.h"
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
+#include "engine/shell/process_manager.h"
 
 class DrawField;
 

@@ -3,11 +3,11 @@
 // mode in the lanes of the chosen beat display.
 #include <algorithm>
 
-#include "engine/core/look_basics.h"
-#include "engine/core/settings.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
+#include "engine/shell/settings.h"
 #include "game/hud/hp_bar.h"
 #include "game/menus/options_page.h"
 #include "game/world/entities/entity.h"

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <span>
 
-#include "engine/core/app_class.h"
-#include "engine/core/display_settings.h"
-#include "engine/core/save_file_handler.h"
-#include "engine/core/settings.h"
-#include "engine/core/time_keeper.h"
+#include "engine/base/display_settings.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/base/time_keeper.h"
+#include "engine/media/app_class.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
+#include "engine/shell/settings.h"
 #include "game/hud/hp_bar.h"
 #include "game/menus/menu_state.h"
 #include "game/menus/options_page.h"

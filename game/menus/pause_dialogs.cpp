@@ -3,7 +3,7 @@
 // of more than its limit of frames while its label counts down.
 #include <cstdio>
 
-#include "engine/core/look_basics.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/button_prompt.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_page.h"

@@ -6,8 +6,8 @@
 #include <deque>
 #include <vector>
 
-#include "engine/core/easing.h"
-#include "engine/core/process_manager.h"
+#include "engine/base/easing.h"
+#include "engine/shell/process_manager.h"
 #include "game/menus/menu_widgets.h"
 
 class DrawField;

@@ -1,6 +1,6 @@
 #include "game/menus/pause_shared.h"
 
-#include "engine/core/look_basics.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_page.h"

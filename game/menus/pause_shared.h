@@ -3,8 +3,8 @@
 // title image, the transitions, the leaving rows and the title drawing.
 #include <cstdint>
 
-#include "engine/core/easing.h"
-#include "engine/core/process_manager.h"
+#include "engine/base/easing.h"
+#include "engine/shell/process_manager.h"
 #include "game/menus/menu_widgets.h"
 
 class DrawField;

@@ -4,8 +4,8 @@
 // tutorials, Back). A tutorial choice closes the menus with a tutorial run.
 #include <cstdint>
 
-#include "engine/core/easing.h"
-#include "engine/core/process_manager.h"
+#include "engine/base/easing.h"
+#include "engine/shell/process_manager.h"
 #include "game/menus/menu_widgets.h"
 
 class DrawField;

@@ -1,7 +1,7 @@
 #pragma once
 // The button-prompt labels of the scenario select, the practice pages and
 // the loadout panels: system texts known by their codes.
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 inline constexpr StringCode kPromptMoveLabel = 0x155b6ec03ecff62dull;
 inline constexpr StringCode kPromptConfirmLabel = 0xfaedc1bcfa61a4d8ull;

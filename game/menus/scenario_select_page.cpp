@@ -1,7 +1,7 @@
 #include "game/menus/scenario_select_page.h"
 
-#include "engine/core/look_basics.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
 #include "game/menus/menu_codes.h"

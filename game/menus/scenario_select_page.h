@@ -5,8 +5,8 @@
 // tutorial instead.
 #include <cstdint>
 
-#include "engine/core/easing.h"
-#include "engine/core/process_manager.h"
+#include "engine/base/easing.h"
+#include "engine/shell/process_manager.h"
 #include "game/menus/menu_widgets.h"
 
 class DrawField;

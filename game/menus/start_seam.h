@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/scene_transition.h"
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
+#include "engine/shell/scene_transition.h"
 
 struct StartRequest {
     int scenario = 1;

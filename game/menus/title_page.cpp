@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/core/app_info.h"
-#include "engine/core/font_control.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/app_info.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/sound_control.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_page.h"

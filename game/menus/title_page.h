@@ -1,7 +1,7 @@
 #pragma once
 // The title screen: the root menu page with its seven entries, the backdrop
 // drawn under it and the logo animation timed by the title song.
-#include "engine/core/process_manager.h"
+#include "engine/shell/process_manager.h"
 
 class DrawField;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/random_generators.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/sound_control.h"
 #include "game/player/ice_character.h"

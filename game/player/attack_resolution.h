@@ -4,7 +4,7 @@
 // effects. Its kinds, its row code and the damage it deals are here.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 struct Entity;
 class GameControl;

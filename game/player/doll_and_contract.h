@@ -4,7 +4,7 @@
 // maximum HP and a feeder quota for an attack bonus and pays back when kept.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 struct Entity;
 class DrawField;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/easing.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
+#include "engine/base/easing.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/player/doll_and_contract.h"
 #include "game/player/random_drops.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/save_file_handler.h"
-#include "engine/core/string_code.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/base/string_code.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"

@@ -6,7 +6,7 @@
 #include <climits>
 #include <iterator>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/sound_control.h"
 #include "game/player/flower_tables.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 inline constexpr int kFlowerEffectSlots = 4;
 

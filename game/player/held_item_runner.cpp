@@ -1,6 +1,6 @@
 #include "game/player/held_item_runner.h"
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "engine/media/sound_control.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "engine/media/sound_control.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/entity_pools.h"

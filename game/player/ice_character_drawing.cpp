@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/look_basics.h"
-#include "engine/core/save_file_handler.h"
-#include "engine/core/string_code.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/base/string_code.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
 #include "game/menus/game_over_screen.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <iterator>
 
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/player/ice_freeze.h"
 #include "game/player/ice_items.h"

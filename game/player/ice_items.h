@@ -6,7 +6,7 @@
 // item fixes the freeze's delay and damage when it is used.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 struct Entity;
 class DrawField;

@@ -4,7 +4,7 @@
 // held items without a short name are kCharmItemCode (the beginner's charm,
 // game/world/held_item.h) and kItemSc1Reward (the drop ban,
 // game/world/unlock_registry.h). The save data keeps these values.
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 inline constexpr StringCode kItemMaxHpUp = 0xA27911FFE7E6E717ull;          // maximum HP + 5
 inline constexpr StringCode kItemHealSmall = 0xBF29F011815BF81Full;        // heal 5 HP

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/core/look_basics.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/sound_control.h"
 #include "game/player/ice_character.h"
 #include "game/player/item_codes.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/random_generators.h"
-#include "engine/core/string_code.h"
+#include "engine/base/random_generators.h"
+#include "engine/base/string_code.h"
 #include "engine/media/sound_control.h"
 #include "game/player/attack_resolution.h"
 #include "game/world/entities/entity.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/easing.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
-#include "engine/core/string_code.h"
+#include "engine/base/easing.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
+#include "engine/base/string_code.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
 #include "game/menus/game_over_screen.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/player/item_codes.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/entity_pools.h"

@@ -6,7 +6,7 @@
 // so a replay draws the same items.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 struct Entity;
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/rhythm/beat_clock.h"
 
 class DrawField;

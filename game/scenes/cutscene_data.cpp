@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/core/log.h"
-#include "engine/core/text_helpers.h"
+#include "engine/base/log.h"
+#include "engine/base/text_helpers.h"
 #include "game/world/game_systems.h"
 
 namespace CutsceneData {

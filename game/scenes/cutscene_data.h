@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/compiled_text.h"
-#include "engine/core/string_code.h"
-#include "engine/core/text_bundle.h"
+#include "engine/base/compiled_text.h"
+#include "engine/base/string_code.h"
+#include "engine/media/text_bundle.h"
 
 namespace CutsceneData {
 

@@ -1,6 +1,6 @@
 #include "game/scenes/ending_choice.h"
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 
 StringCode EndingIdForRun(int scenario, int characterType) {
     if (scenario == 1 && characterType == 0) return kEndingScenario1;

@@ -2,7 +2,7 @@
 // Which ending script a finished run plays: one per scenario for the
 // character that scenario belongs to, scenario 2 with an alternative chosen
 // by a flag of the game store.
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 // Ending scripts.
 inline constexpr StringCode kEndingScenario1 = 0x725cce0849181977ull;

@@ -5,8 +5,8 @@
 // clear: the clear counter, the unlocks and the clear achievements.
 #include <cstdint>
 
-#include "engine/core/scene_transition.h"
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
+#include "engine/shell/scene_transition.h"
 #include "game/scenes/scene_bundles.h"
 
 class DrawField;

@@ -1,10 +1,10 @@
 #include "game/scenes/ingame_frame.h"
 
-#include "engine/core/app_class.h"
-#include "engine/core/cheat_menu.h"
-#include "engine/core/profiler.h"
+#include "engine/base/profiler.h"
+#include "engine/media/app_class.h"
 #include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/menus/pause_menu.h"
 #include "game/player/ice_character.h"
 #include "game/world/debug/debug_keys.h"

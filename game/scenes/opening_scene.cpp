@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/app_class.h"
-#include "engine/core/font_control.h"
-#include "engine/core/log.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/text_draw_param.h"
+#include "engine/base/log.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/text_draw_param.h"
+#include "engine/media/app_class.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"
 

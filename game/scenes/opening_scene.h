@@ -5,7 +5,7 @@
 // skips it; after a burst of presses a prompt says so.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/scenes/scene_bundles.h"
 
 class DrawField;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "game/world/game_systems.h"
 
 namespace SceneScripts {

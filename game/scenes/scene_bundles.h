@@ -14,9 +14,9 @@
 
 #include <tsl/robin_map.h>
 
-#include "engine/core/compiled_text.h"
-#include "engine/core/string_code.h"
-#include "engine/core/text_bundle.h"
+#include "engine/base/compiled_text.h"
+#include "engine/base/string_code.h"
+#include "engine/media/text_bundle.h"
 #include "game/scenes/cutscene_data.h"
 
 // Text slots an opening or an ending shows at once.

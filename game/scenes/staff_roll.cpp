@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/app_class.h"
-#include "engine/core/font_control.h"
-#include "engine/core/on_screen_dbg.h"
+#include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/input_control.h"
+#include "engine/media/on_screen_dbg.h"
 #include "engine/media/sound_control.h"
 #include "game/bosses/boss_phase.h"
 #include "game/hud/stage_hud.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 // One credit row: a left and a right text (every right text is empty).
 struct StaffRollRow {

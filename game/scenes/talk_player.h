@@ -6,7 +6,7 @@
 // flag and the signal counter.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/scenes/cutscene_data.h"
 
 struct Entity;

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/app_class.h"
-#include "engine/core/easing.h"
-#include "engine/core/font_control.h"
-#include "engine/core/log.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
-#include "engine/core/text_draw_param.h"
+#include "engine/base/easing.h"
+#include "engine/base/log.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
+#include "engine/base/text_draw_param.h"
+#include "engine/media/app_class.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/input_control.h"
 #include "game/scenes/scene_patterns.h"
 #include "game/scenes/talk_player.h"

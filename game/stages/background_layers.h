@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/core/look_basics.h"
-#include "engine/core/string_code.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/string_code.h"
 #include "game/stages/stage_backgrounds.h"
 
 class DrawField;

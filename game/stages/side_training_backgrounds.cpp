@@ -3,8 +3,8 @@
 // checkered floor, two rows of flashing markers and bursts of sparks.
 #include "game/stages/side_training_backgrounds.h"
 
-#include "engine/core/app_class.h"
-#include "engine/core/look_basics.h"
+#include "engine/base/look_basics.h"
+#include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
 #include "game/stages/background_layers.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/app_class.h"
-#include "engine/core/easing.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
+#include "engine/base/easing.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
+#include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
 #include "game/stages/background_layers.h"
 #include "game/world/entities/game_control.h"

@@ -8,7 +8,7 @@
 // The script's words are the spawner's own moveWork slots.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 #include "game/world/run/section_start.h"
 

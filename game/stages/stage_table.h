@@ -3,7 +3,7 @@
 // stage start, and the small helpers every stage script calls each turn.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 inline constexpr int kStageSongLayers = 6;
 

@@ -4,7 +4,7 @@
 // player with growing speed and bursts there in sparkles with a chime.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 // Sprite family of the medals (ids 0 gold, 1 silver, 2 bronze) and of the
 // ring drawn around them (id 0).

@@ -2,7 +2,7 @@
 // Practice checkpoints of the live player: its stats when a boss section
 // began, saved into and restored from the game store. Both operations do
 // nothing while the game object runs its graze simulation.
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/training/practice_checkpoint.h"
 
 struct Entity;

@@ -4,8 +4,8 @@
 
 #include <cereal/archives/portable_binary.hpp>
 
-#include "engine/core/log.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/log.h"
+#include "engine/base/save_file_handler.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 // A held-item slot as a checkpoint keeps it.
 struct CheckpointItem {

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "engine/core/compiled_text.h"
-#include "engine/core/font_control.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/text_bundle.h"
-#include "engine/core/text_draw_param.h"
+#include "engine/base/compiled_text.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/text_draw_param.h"
 #include "engine/media/achievement_registry.h"
+#include "engine/media/font_control.h"
 #include "engine/media/sound_control.h"
+#include "engine/media/text_bundle.h"
 #include "game/hud/stage_hud.h"
 #include "game/training/mastery_medal_particle.h"
 #include "game/training/practice_mode.h"

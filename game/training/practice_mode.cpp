@@ -1,8 +1,8 @@
 #include "game/training/practice_mode.h"
 
-#include "engine/core/on_screen_dbg.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/achievement_registry.h"
+#include "engine/media/on_screen_dbg.h"
 #include "game/scenes/talk_player.h"
 #include "game/stages/stage_table.h"
 #include "game/training/training_patterns.h"

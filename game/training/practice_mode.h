@@ -8,7 +8,7 @@
 // over at once to a boss-rush script that keeps the practice display.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/training/training_sections.h"
 #include "game/world/entities/entity.h"
 #include "game/world/progress/boss_section.h"

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <numbers>
 
-#include "engine/core/compiled_text.h"
-#include "engine/core/font_control.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/text_bundle.h"
+#include "engine/base/compiled_text.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/sound_control.h"
+#include "engine/media/text_bundle.h"
 #include "game/menus/menu_codes.h"
 #include "game/training/training_medal_panel.h"
 #include "game/world/progress/boss_section.h"

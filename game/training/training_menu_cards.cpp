@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/core/font_control.h"
-#include "engine/core/log.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/text_bundle.h"
+#include "engine/base/log.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
+#include "engine/media/text_bundle.h"
 #include "game/menus/menu_state.h"
 #include "game/menus/music_room_page.h"
 #include "game/training/practice_checkpoint.h"

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "engine/core/easing.h"
-#include "engine/core/process_manager.h"
-#include "engine/core/string_code.h"
+#include "engine/base/easing.h"
+#include "engine/base/string_code.h"
+#include "engine/shell/process_manager.h"
 #include "game/menus/menu_widgets.h"
 
 class DrawField;

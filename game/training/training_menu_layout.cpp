@@ -5,11 +5,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/font_control.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/text_bundle.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/primitive.h"
+#include "engine/media/text_bundle.h"
 #include "game/menus/lerp_towards.h"
 #include "game/menus/menu_codes.h"
 #include "game/training/training_medal_panel.h"

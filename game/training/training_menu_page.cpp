@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/media/button_prompt.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_page.h"

@@ -3,7 +3,7 @@
 // scenario, stage or boss rush, section, training mode, player stats, music
 // and tempo) and started. It edits the live player while it runs, so the run
 // starts with what the page shows.
-#include "engine/core/process_manager.h"
+#include "engine/shell/process_manager.h"
 #include "game/training/training_menu_cards.h"
 
 class DrawField;

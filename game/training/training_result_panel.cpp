@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "engine/core/compiled_text.h"
-#include "engine/core/font_control.h"
-#include "engine/core/log.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/text_bundle.h"
-#include "engine/core/text_draw_param.h"
+#include "engine/base/compiled_text.h"
+#include "engine/base/log.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/text_draw_param.h"
+#include "engine/media/font_control.h"
+#include "engine/media/text_bundle.h"
 #include "game/training/training_stats.h"
 
 namespace {

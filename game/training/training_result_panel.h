@@ -4,7 +4,7 @@
 // row accessor of the training menu.
 #include <vector>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/progress/boss_section.h"
 
 class DrawField;

@@ -6,7 +6,7 @@
 // does nothing while the game object runs its graze simulation.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 struct Entity;
 

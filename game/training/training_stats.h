@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 class TrainingStats {
 public:

@@ -4,7 +4,7 @@
 // cursor between stat rows; StatEdit (kTrainingStatEdit + row) changes one.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/training/training_menu_cards.h"
 
 class DrawField;

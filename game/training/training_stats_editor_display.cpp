@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/look_basics.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
 #include "game/menus/menu_codes.h"

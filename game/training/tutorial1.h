@@ -6,7 +6,7 @@
 // and an item carrier; the display shows the exercise's hint panel.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 
 class DrawField;

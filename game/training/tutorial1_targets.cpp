@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "engine/core/look_basics.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"

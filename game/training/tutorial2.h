@@ -8,7 +8,7 @@
 // the spawner's post-turn hook.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 
 class DrawField;

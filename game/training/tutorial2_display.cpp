@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "engine/core/font_control.h"
-#include "engine/core/text_draw_param.h"
+#include "engine/base/text_draw_param.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "game/hud/stage_hud.h"
 #include "game/training/training_patterns.h"
 #include "game/training/training_sections.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/look_basics.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/player/random_drops.h"
 #include "game/training/tutorial1.h"

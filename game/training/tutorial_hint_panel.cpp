@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/core/font_control.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/text_bundle.h"
-#include "engine/core/text_draw_param.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/text_draw_param.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/input_control.h"
+#include "engine/media/text_bundle.h"
 #include "game/training/tutorial_talk.h"
 #include "game/world/entities/entity.h"
 #include "game/world/looks/look_helpers.h"

@@ -6,7 +6,7 @@
 // then wait for it to finish.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 
 // Movement words of a tutorial spawner.

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "tests/support/game_binary_run.h"
 #include "tests/support/temp_dir.h"
 

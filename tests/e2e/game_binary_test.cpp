@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
-#include "engine/core/string_code.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/base/string_code.h"
 #include "game/training/practice_checkpoint.h"
 #include "game/world/looks/all_patterns.h"
 #include "game/world/looks/pattern_registry.h"

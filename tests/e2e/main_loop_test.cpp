@@ -1,7 +1,7 @@
 // The main loop run whole, in a child process per case (the loop starts and
 // shuts down the kit itself), with the game's scenes replaced by scripts that
 // record what the loop asks of them.
-#include "engine/core/main_loop.h"
+#include "engine/shell/main_loop.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/frame_steps.h"
-#include "engine/core/log.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/log.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
+#include "engine/shell/frame_steps.h"
 #include "game/scenes/ending_choice.h"
 #include "game/world/run/scene_entry_table.h"
 #include "kit/time.h"

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
-#include "engine/core/string_code.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/base/string_code.h"
 #include "tests/support/game_binary_run.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/temp_dir.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
-#include "engine/core/string_code.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/base/string_code.h"
 #include "game/training/practice_checkpoint.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/progress/stage_records.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "tests/support/game_binary_run.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/temp_dir.h"

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
-#include "engine/core/string_code.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/base/string_code.h"
 #include "game/world/progress/stage_records.h"
 #include "game/world/progress/unlock_registry.h"
 #include "kit/graphics.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/on_screen_dbg.h"
+#include "engine/media/on_screen_dbg.h"
 #include "engine/media/sound_control.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/common_patterns.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Turns a debug cheat toggle on as the cheat menu leaves it after a visit
 // (the menu enabled, the toggle ON). The next test's fresh menu has it off.
-#include "engine/core/cheat_menu.h"
+#include "engine/shell/cheat_menu.h"
 
 inline void TurnOnCheatToggle(const char* key) {
     CheatMenu& menu = CheatMenu::GetInstance();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "kit/graphics.h"
 
 void DrawTargetTest::SetUp() {

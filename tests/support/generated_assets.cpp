@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/font_control.h"
-#include "engine/core/load_sequence.h"
-#include "engine/core/text_bundle.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/graph_control.h"
+#include "engine/media/text_bundle.h"
+#include "engine/shell/load_sequence.h"
 #include "kit/files.h"
 #include "kit/graphics.h"
 #include "tests/support/renew.h"

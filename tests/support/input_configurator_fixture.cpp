@@ -1,6 +1,6 @@
 #include "tests/support/input_configurator_fixture.h"
 
-#include "engine/core/app_class.h"
+#include "engine/media/app_class.h"
 #include "engine/media/game_input.h"
 #include "engine/media/sound_control.h"
 #include "kit/time.h"

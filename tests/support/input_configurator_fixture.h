@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/config/input_configurator.h"
 #include "engine/media/draw_field.h"
+#include "engine/shell/config/input_configurator.h"
 #include "tests/support/input_fixture.h"
 
 class InputConfiguratorFixture : public InputFixture {

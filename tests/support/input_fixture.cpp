@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/app_class.h"
+#include "engine/media/app_class.h"
 #include "kit/input.h"
 #include "kit/virtual_input.h"
 #include "kit/window.h"

@@ -1,6 +1,6 @@
 #include "tests/support/log_capture.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 
 LogCapture::LogCapture() {
     Log::SetCapture([this](const std::string& line) { lines_.push_back(line); });

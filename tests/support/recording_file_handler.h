@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/file_handler.h"
+#include "engine/base/file_handler.h"
 
 class RecordingFileHandler : public FileHandler {
 public:

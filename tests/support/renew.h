@@ -6,10 +6,10 @@
 // already starts with fresh owners.
 #include <memory>
 
-#include "engine/core/cheat_menu.h"
 #include "engine/media/achievement_announcer.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/input_control.h"
+#include "engine/shell/cheat_menu.h"
 
 namespace test_support {
 

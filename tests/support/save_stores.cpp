@@ -1,6 +1,6 @@
 #include "tests/support/save_stores.h"
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "tests/support/renew.h"
 
 FreshSaveStores::FreshSaveStores() {

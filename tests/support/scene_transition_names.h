@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/core/scene_transition.h"
+#include "engine/shell/scene_transition.h"
 
 inline std::string SceneTransitionName(SceneTransition t) {
     switch (t) {

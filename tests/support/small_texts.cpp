@@ -1,6 +1,6 @@
 #include "tests/support/small_texts.h"
 
-#include "engine/core/text_bundle.h"
+#include "engine/media/text_bundle.h"
 #include "tests/support/captured_jobs.h"
 #include "tests/support/kit_window.h"
 #include "tests/support/renew.h"

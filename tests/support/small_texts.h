@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/core/font_control.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "tests/support/temp_dir.h"
 
 class SmallTexts {

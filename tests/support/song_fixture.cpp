@@ -4,11 +4,11 @@
 #include <sstream>
 #include <utility>
 
-#include "engine/core/save_file_handler.h"
-#include "engine/core/settings.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/game_input.h"
 #include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"
+#include "engine/shell/settings.h"
 #include "kit/input.h"
 #include "kit/sound.h"
 #include "kit/virtual_input.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "tests/support/world_fixture.h"
 
 class SongFixture : public WorldFixture {

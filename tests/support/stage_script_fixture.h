@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "engine/media/input_control.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/stages/stage_machine.h"
 #include "game/world/entities/entity_pools.h"
 #include "tests/support/renew.h"

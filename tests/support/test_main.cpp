@@ -8,7 +8,7 @@
 #include <memory>
 
 #if defined(CM_TEST_OWNERS_ENGINE) || defined(CM_TEST_OWNERS_GAME)
-#include "engine/core/engine.h"
+#include "engine/shell/engine.h"
 #endif
 #if defined(CM_TEST_OWNERS_GAME)
 #include "game/world/game_systems.h"

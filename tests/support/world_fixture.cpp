@@ -1,9 +1,9 @@
 #include "tests/support/world_fixture.h"
 
-#include "engine/core/on_screen_dbg.h"
-#include "engine/core/random_generators.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/random_generators.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/achievement_registry.h"
+#include "engine/media/on_screen_dbg.h"
 #include "game/training/training_stats.h"
 #include "tests/support/renew.h"
 

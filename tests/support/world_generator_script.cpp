@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/random_generators.h"
+#include "engine/base/random_generators.h"
 
 namespace {
 

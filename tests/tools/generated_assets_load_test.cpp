@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/app_class.h"
-#include "engine/core/compiled_text.h"
-#include "engine/core/text_bundle.h"
+#include "engine/base/compiled_text.h"
+#include "engine/media/app_class.h"
 #include "engine/media/graph_control.h"
+#include "engine/media/text_bundle.h"
 #include "tests/support/fresh_graph_control.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
-#include "engine/core/settings.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/sound_control.h"
+#include "engine/shell/settings.h"
 #include "kit/sound.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/temp_dir.h"

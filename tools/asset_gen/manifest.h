@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 namespace asset_gen {
 

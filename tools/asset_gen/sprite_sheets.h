@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "tools/asset_gen/manifest.h"
 #include "tools/asset_gen/shapes.h"
 #include "tools/asset_gen/text_face.h"

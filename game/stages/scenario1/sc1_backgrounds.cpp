@@ -2,7 +2,7 @@
 // first stage, stage 4's the staff roll) and stage 4's shooting star.
 #include <cmath>
 
-#include "engine/core/look_basics.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
 #include "game/stages/background_layers.h"

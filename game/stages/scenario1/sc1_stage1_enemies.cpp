@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/look_basics.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/stage_hud.h"
 #include "game/player/random_drops.h"

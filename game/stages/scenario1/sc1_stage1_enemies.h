@@ -4,7 +4,7 @@
 // carrier drawings every stage shares.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 struct Entity;
 class DrawField;

@@ -4,7 +4,7 @@
 // in the middle of the song, then the first boss and the way to stage 2.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 
 class DrawField;

@@ -5,7 +5,7 @@
 // stages share.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 struct Entity;
 class DrawField;

@@ -5,7 +5,7 @@
 // 17 and 18, repeats of earlier STATEs, then the second boss and stage 3.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 
 class DrawField;

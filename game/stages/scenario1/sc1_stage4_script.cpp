@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/core/on_screen_dbg.h"
 #include "engine/media/input_control.h"
+#include "engine/media/on_screen_dbg.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/hud/stage_hud.h"
 #include "game/scenes/talk_player.h"
 #include "game/stages/scenario1/sc1_stage4_enemies.h"

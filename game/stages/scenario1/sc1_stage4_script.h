@@ -6,7 +6,7 @@
 // beaten), then the pre-boss talk, the pair of both together and the ending.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 
 class DrawField;

@@ -2,7 +2,7 @@
 // the second with its 16 fading motes.
 #include "game/stages/scenario2/sc2_backgrounds.h"
 
-#include "engine/core/look_basics.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/stages/background_layers.h"
 #include "game/stages/stage_backgrounds.h"

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/core/look_basics.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/stages/background_layers.h"
 #include "game/stages/scenario2/sc2_backgrounds.h"
 #include "game/stages/stage_backgrounds.h"

@@ -6,7 +6,7 @@
 // stages of the scenario and the stage's boss share.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 
 class DrawField;

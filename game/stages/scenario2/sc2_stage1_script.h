@@ -6,7 +6,7 @@
 // hit during the fight.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/stages/stage_machine.h"
 #include "game/world/entities/entity.h"
 

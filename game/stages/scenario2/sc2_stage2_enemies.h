@@ -5,7 +5,7 @@
 // player and runs back, and two unique fairies; the wolf's drawing.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 
 class DrawField;

@@ -5,7 +5,7 @@
 // ghosts pass; then the boss trio and the way to stage 3.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/stages/stage_machine.h"
 #include "game/world/entities/entity.h"
 

@@ -5,7 +5,7 @@
 // The bomb also serves the bombs that the stage boss's fight leaves behind.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 
 // Sprite groups first met here: one attack-bit colour per fairy-2

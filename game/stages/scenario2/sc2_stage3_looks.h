@@ -6,7 +6,7 @@
 // moved. The mid-boss's draw shares the slide and the hop.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 
 class DrawField;

@@ -6,7 +6,7 @@
 // and aimed volleys while looping over the field, then leaves to the right.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 
 class DrawField;

@@ -5,7 +5,7 @@
 // chevron of fan balls in front of it.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 
 inline constexpr StringCode kRabbitBulletGroup = StrCode("rabbitBulletGroup");

@@ -7,7 +7,7 @@
 // the way to stage 4. Its per-frame part slides the field between layouts.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/stages/stage_machine.h"
 #include "game/world/entities/entity.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/easing.h"
+#include "engine/base/easing.h"
 #include "engine/media/draw_field.h"
 #include "game/player/random_drops.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"

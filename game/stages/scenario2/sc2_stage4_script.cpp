@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/cheat_menu.h"
 #include "engine/media/input_control.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/hud/stage_hud.h"
 #include "game/scenes/talk_player.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"

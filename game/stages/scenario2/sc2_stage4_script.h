@@ -6,7 +6,7 @@
 // whole field on request, then the pre-boss talk, Ebril and the ending.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 
 class DrawField;

@@ -1,7 +1,7 @@
 #include "game/world/debug/cheat_command_hooks.h"
 
-#include "engine/core/cheat_commands.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/shell/cheat_commands.h"
 #include "game/stages/stage_table.h"
 #include "game/world/debug/cheat_music.h"
 #include "game/world/debug/cheat_scenarios.h"

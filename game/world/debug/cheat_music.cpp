@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/cheat_menu.h"
+#include "engine/shell/cheat_menu.h"
 
 const CheatMusicTrack kCheatMusic[kCheatMusicCount] = {
     {1, "title", 144},

@@ -4,7 +4,7 @@
 // the track the toggles choose to play instead of a section's own music.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 // One of the game's tracks: the number its toggle shows, its BGM id and tempo.
 struct CheatMusicTrack {

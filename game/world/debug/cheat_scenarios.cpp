@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/core/cheat_commands.h"
-#include "engine/core/cheat_menu.h"
-#include "engine/core/main_loop.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/shell/cheat_commands.h"
+#include "engine/shell/cheat_menu.h"
+#include "engine/shell/main_loop.h"
 #include "game/scenes/ending_choice.h"
 #include "game/world/progress/stage_records.h"
 

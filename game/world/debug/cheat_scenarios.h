@@ -4,7 +4,7 @@
 // unlock-everything commands leave.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 class DrawField;
 

@@ -1,6 +1,6 @@
 #include "game/world/debug/debug_keys.h"
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/media/input_control.h"
 
 namespace {

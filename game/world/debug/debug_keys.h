@@ -1,7 +1,7 @@
 #pragma once
 // The debug game inputs ("debug-*"): registered only by the debug cheat code,
 // so in a normal run they are never held and nothing here acts.
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 // Frames the debug input has been held (1 on the frame it is pressed), 0
 // while it is up or not registered.

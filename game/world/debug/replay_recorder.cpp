@@ -6,11 +6,11 @@
 #include <cmath>
 #include <ctime>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/core/log.h"
-#include "engine/core/text_helpers.h"
+#include "engine/base/log.h"
+#include "engine/base/text_helpers.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/world/entities/game_control.h"
 
 namespace {

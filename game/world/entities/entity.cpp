@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/core/random_generators.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/sound_control.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/damage_number.h"
 #include "game/world/looks/pattern_registry.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/held_item.h"
 
 // Low 22 bits a serial (never 0 for a live entity), high 10 bits the slot.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/core/log.h"
-#include "engine/core/on_screen_dbg.h"
-#include "engine/core/random_generators.h"
+#include "engine/base/log.h"
+#include "engine/base/random_generators.h"
+#include "engine/media/on_screen_dbg.h"
 #include "engine/media/sound_control.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/damage_number.h"

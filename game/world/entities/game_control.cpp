@@ -1,6 +1,6 @@
 #include "game/world/entities/game_control.h"
 
-#include "engine/core/random_generators.h"
+#include "engine/base/random_generators.h"
 #include "game/world/game_systems.h"
 
 namespace {

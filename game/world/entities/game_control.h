@@ -15,9 +15,9 @@
 // display in game/hud.
 #include <cstdint>
 
-#include "engine/core/random_generators.h"
-#include "engine/core/scene_transition.h"
-#include "engine/core/string_code.h"
+#include "engine/base/random_generators.h"
+#include "engine/base/string_code.h"
+#include "engine/shell/scene_transition.h"
 #include "game/hud/flower_ring.h"
 #include "game/menus/menu_state.h"
 #include "game/stages/stage_backgrounds.h"

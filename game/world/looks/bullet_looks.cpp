@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/core/font_control.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"

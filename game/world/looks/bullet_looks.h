@@ -5,7 +5,7 @@
 // generator, so looks never change the course of a game.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 struct Entity;
 class DrawField;

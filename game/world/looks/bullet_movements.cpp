@@ -1,6 +1,6 @@
 #include "game/world/looks/bullet_movements.h"
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/look_helpers.h"

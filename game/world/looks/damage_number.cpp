@@ -1,6 +1,6 @@
 #include "game/world/looks/damage_number.h"
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "game/world/entities/entity_pools.h"
 
 int damageNumberSetting() { return SettingsStore().GetInt(StrCode("damage-number"), 0); }

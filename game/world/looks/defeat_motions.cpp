@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/look_basics.h"
-#include "engine/core/random_generators.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
 #include "game/world/entities/entity.h"

@@ -5,7 +5,7 @@
 // system texts.
 #include <initializer_list>
 
-#include "engine/core/compiled_text.h"
+#include "engine/base/compiled_text.h"
 #include "game/world/entities/entity.h"
 
 class DrawField;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/random_generators.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/random_generators.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/sound_control.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/game_systems.h"

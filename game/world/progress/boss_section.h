@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 inline constexpr int kBossSectionNameSize = 48;
 inline constexpr int kBossSectionLayers = 4;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 
 StringCode stageRecordCode(int scenario, int stage, int variant) {
     // Made afresh on every call: a record is read or written a few times a

@@ -2,7 +2,7 @@
 // Per-stage counters of the game store: scenario clears, stage clears, stage
 // reaches and heard music. Counting only changes the store; the counts reach
 // the disk with the next WriteSaveFiles.
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 // Category codes of the counters in the game store.
 inline constexpr StringCode kScenarioClearsCategory = 0x430DFEDEE53AC222ull;  // scenario-clears

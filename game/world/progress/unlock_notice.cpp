@@ -3,19 +3,19 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/easing.h"
-#include "engine/core/font_control.h"
-#include "engine/core/look_basics.h"
-#include "engine/core/save_file_handler.h"
-#include "engine/core/text_bundle.h"
-#include "engine/core/text_draw_param.h"
-#include "engine/core/text_helpers.h"
+#include "engine/base/easing.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/base/text_draw_param.h"
+#include "engine/base/text_helpers.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
 #include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
+#include "engine/media/text_bundle.h"
 #include "game/world/game_systems.h"
 #include "game/world/progress/unlock_registry.h"
 

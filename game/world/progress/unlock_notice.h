@@ -4,7 +4,7 @@
 // wait in the game store's 100 slots (UnlockNoticeCategory) until shown.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 class DrawField;
 

@@ -2,7 +2,7 @@
 
 #include "game/world/game_systems.h"
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "game/world/entities/held_item.h"
 
 UnlockRegistry& UnlockRegistry::GetInstance() { return GameSystems::Current().unlocks; }

@@ -15,7 +15,7 @@
 
 #include <tsl/robin_map.h>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 // Game-store category of the unlock states: an int per unlock id, 0 locked, 1 unlocked.
 inline constexpr StringCode UnlockStateCategory = 0xba142a025790d8d0ull;

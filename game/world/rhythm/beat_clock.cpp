@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/settings.h"
+#include "engine/shell/settings.h"
 #include "game/world/rhythm/song_position.h"
 
 void BeatClock::start(StringCode bgmId, int32_t firstBeatOffset) {

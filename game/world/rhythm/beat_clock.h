@@ -3,7 +3,7 @@
 // judgement window around the current beat. Lives inside the game object.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 // Judgement grades.
 inline constexpr int32_t kGradeNone = 0;       // not judged yet

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/core/look_basics.h"
-#include "engine/core/on_screen_dbg.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/look_basics.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/input_control.h"
+#include "engine/media/on_screen_dbg.h"
 #include "game/world/debug/replay_recorder.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"

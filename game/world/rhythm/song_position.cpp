@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "engine/core/cheat_menu.h"
 #include "engine/media/sound_control.h"
+#include "engine/shell/cheat_menu.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // description, and the song on layer 0 with its raw sample position.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 struct SongTiming {
     int64_t sampleRate;

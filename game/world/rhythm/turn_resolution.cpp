@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/core/profiler.h"
-#include "engine/core/random_generators.h"
+#include "engine/base/profiler.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/sound_control.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/player/ice_character.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"

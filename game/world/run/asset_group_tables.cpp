@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "engine/core/load_sequence.h"
 #include "engine/media/graph_control.h"
+#include "engine/shell/load_sequence.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // new run: gameinit_game, gameinit_player, gameinit_finalize_and_start), the
 // restarts of the game-over screen and the way back to the title. The stage,
 // practice, snapshot and stage-clear operations are GameControl's own.
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 // Resets the game object for a new run or a restart, registers every pattern
 // table again and writes both save files.

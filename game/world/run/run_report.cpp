@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/log.h"
+#include "engine/base/log.h"
 #include "engine/media/sound_control.h"
 #include "game/menus/main_menu.h"
 #include "game/world/progress/stage_records.h"

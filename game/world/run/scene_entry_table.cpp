@@ -1,7 +1,7 @@
 #include "game/world/run/scene_entry_table.h"
 
-#include "engine/core/main_loop.h"
 #include "engine/media/sound_control.h"
+#include "engine/shell/main_loop.h"
 #include "game/menus/main_menu.h"
 #include "game/scenes/ending_choice.h"
 #include "game/scenes/ending_scene.h"

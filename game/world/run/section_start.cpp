@@ -1,9 +1,9 @@
 #include "game/world/run/section_start.h"
 
-#include "engine/core/cheat_commands.h"
-#include "engine/core/cheat_menu.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/sound_control.h"
+#include "engine/shell/cheat_commands.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/world/debug/debug_keys.h"
 #include "game/world/debug/replay_recorder.h"
 #include "game/world/entities/entity_pools.h"

@@ -5,7 +5,7 @@
 // music, the beat clock, the turn limit and the section's script spawner.
 // Both halves live here: GameControl::requestSectionStart is defined with
 // start_new_song.
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 // Carries out the pending section start; nothing while simulating or without
 // one.

@@ -3,7 +3,7 @@
 // carried out at the start of the next frame.
 #include <cstdint>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 
 struct SectionStartRequest {
     StringCode bgm[6];          // one per BGM layer; 0 = none

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/font_control.h"
-#include "engine/core/random_generators.h"
-#include "engine/core/text_bundle.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/graph_control.h"
+#include "engine/media/text_bundle.h"
 #include "kit/graphics.h"
 #include "tests/support/fresh_graph_control.h"
 #include "tests/support/generated_assets.h"

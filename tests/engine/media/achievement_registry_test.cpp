@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/achievement_announcer.h"
 #include "engine/media/steamworks_handler.h"
 #include "tests/support/steam_test_double.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/input_control.h"
 #include "kit/graphics.h"
 #include "tests/support/steam_test_double.h"

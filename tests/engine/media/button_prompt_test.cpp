@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/font_control.h"
-#include "engine/core/text_bundle.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/game_input.h"
 #include "engine/media/input_control.h"
+#include "engine/media/text_bundle.h"
 #include "kit/graphics.h"
 #include "tests/support/fresh_graph_control.h"
 #include "tests/support/generated_assets.h"

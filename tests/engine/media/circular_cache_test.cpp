@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "engine/media/circular_cache.h"
 #include "engine/media/draw_job_execution.h"
 #include "engine/media/graph_control.h"

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/font_control.h"
-#include "engine/core/random_generators.h"
-#include "engine/core/string_code.h"
+#include "engine/base/random_generators.h"
+#include "engine/base/string_code.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/draw_job_execution.h"
+#include "engine/media/font_control.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
 #include "kit/graphics.h"

@@ -6,16 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/app_class.h"
-#include "engine/core/engine.h"
-#include "engine/core/font_control.h"
-#include "engine/core/random_generators.h"
-#include "engine/core/string_code.h"
-#include "engine/core/text_draw_param.h"
+#include "engine/base/random_generators.h"
+#include "engine/base/string_code.h"
+#include "engine/base/text_draw_param.h"
+#include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/draw_job_execution.h"
+#include "engine/media/font_control.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
+#include "engine/shell/engine.h"
 #include "kit/graphics.h"
 #include "tests/support/draw_target.h"
 #include "tests/support/kit_log_capture.h"

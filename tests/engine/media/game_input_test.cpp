@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "kit/input.h"
 #include "kit/virtual_input.h"
 #include "steam/steam_api.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "engine/media/graph_control.h"
 #include "kit/files.h"
 #include "kit/graphics.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/app_class.h"
-#include "engine/core/display_settings.h"
-#include "engine/core/string_code.h"
+#include "engine/base/display_settings.h"
+#include "engine/base/string_code.h"
+#include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
 #include "kit/graphics.h"
 #include "tests/support/draw_target.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/on_screen_dbg.h"
+#include "engine/media/on_screen_dbg.h"
 #include "kit/sound.h"
 #include "tests/support/kit_log_capture.h"
 #include "tests/support/log_capture.h"

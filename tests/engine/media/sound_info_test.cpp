@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/app_class.h"
+#include "engine/media/app_class.h"
 #include "tests/support/log_capture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "engine/media/graph_control.h"
 #include "tests/support/fresh_graph_control.h"
 #include "tests/support/log_capture.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/app_class.h"
-#include "engine/core/log.h"
+#include "engine/base/log.h"
+#include "engine/media/app_class.h"
 #include "tests/support/steam_test_double.h"
 #include "tests/support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "game/player/random_drops.h"
 #include "game/training/training_sections.h"
 #include "game/training/training_stats.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "game/hud/hp_bar.h"
 #include "tests/game/bosses/boss_fight_fixture.h"
 

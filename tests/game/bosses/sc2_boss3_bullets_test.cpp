@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "game/bosses/sc2_boss3.h"
 #include "game/stages/scenario2/sc2_stage3_enemies.h"
 #include "tests/game/bosses/boss_fight_fixture.h"

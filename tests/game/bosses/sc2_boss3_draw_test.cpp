@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/random_generators.h"
+#include "engine/base/random_generators.h"
 #include "game/bosses/sc2_boss3.h"
 #include "tests/game/bosses/boss_fight_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/cheat_menu.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/bosses/boss_phase.h"
 #include "game/bosses/sc2_boss3.h"
 #include "game/stages/stage_machine.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "game/player/random_drops.h"
 #include "game/scenes/ending_choice.h"
 #include "game/world/progress/unlock_registry.h"

@@ -6,8 +6,8 @@
 #include <climits>
 #include <vector>
 
-#include "engine/core/cheat_menu.h"
 #include "engine/media/sound_control.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/bosses/boss_patterns.h"
 #include "game/bosses/boss_phase.h"
 #include "game/bosses/sc2_boss2.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/settings.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
+#include "engine/shell/settings.h"
 #include "game/stages/stage_backgrounds.h"
 #include "game/world/entities/held_item.h"
 #include "game/world/looks/pattern_registry.h"

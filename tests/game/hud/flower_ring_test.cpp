@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/core/easing.h"
+#include "engine/base/easing.h"
 #include "game/player/flower_tables.h"
 #include "tests/game/hud/hud_fixture.h"
 #include "tests/support/small_texts.h"

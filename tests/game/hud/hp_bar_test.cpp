@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/core/random_generators.h"
-#include "engine/core/settings.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
+#include "engine/shell/cheat_menu.h"
+#include "engine/shell/settings.h"
 #include "tests/support/looks_fixture.h"
 
 namespace {

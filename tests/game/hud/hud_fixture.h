@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "tests/support/looks_fixture.h"
 
 struct QueuedText {

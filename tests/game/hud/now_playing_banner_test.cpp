@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/core/font_control.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/sound_control.h"
 #include "engine/media/sound_info.h"
+#include "engine/shell/cheat_menu.h"
 #include "tests/game/hud/hud_fixture.h"
 #include "tests/support/generated_assets.h"
 

@@ -2,9 +2,9 @@
 // background is invisible, the lift by the background level and the hold.
 #include <gtest/gtest.h>
 
-#include "engine/core/app_class.h"
-#include "engine/core/engine.h"
+#include "engine/media/app_class.h"
 #include "engine/media/draw_job_execution.h"
+#include "engine/shell/engine.h"
 #include "game/stages/background_layers.h"
 #include "game/stages/stage_backgrounds.h"
 #include "tests/support/looks_fixture.h"

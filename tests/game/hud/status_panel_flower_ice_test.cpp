@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/easing.h"
+#include "engine/base/easing.h"
 #include "engine/media/circular_cache.h"
 #include "engine/media/graph_control.h"
 #include "game/hud/flower_ring.h"

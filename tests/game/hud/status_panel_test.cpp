@@ -2,7 +2,7 @@
 // scale, the HP bar's pulse, shake and empty form, the face and the rows.
 #include <gtest/gtest.h>
 
-#include "engine/core/random_generators.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
 #include "game/hud/status_panel_standard.h"

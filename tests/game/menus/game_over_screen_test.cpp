@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/app_class.h"
-#include "engine/core/save_file_handler.h"
-#include "engine/core/string_code.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/base/string_code.h"
+#include "engine/media/app_class.h"
 #include "engine/media/game_input.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"

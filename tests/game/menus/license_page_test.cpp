@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/app_class.h"
+#include "engine/media/app_class.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_state.h"
 #include "tests/game/menus/menu_page_host.h"

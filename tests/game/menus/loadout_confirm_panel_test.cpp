@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/font_control.h"
+#include "engine/media/font_control.h"
 #include "game/menus/loadout_page.h"
 #include "game/menus/prompt_labels.h"
 #include "tests/game/menus/menu_flow_fixture.h"

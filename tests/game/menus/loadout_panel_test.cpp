@@ -11,11 +11,11 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/app_class.h"
-#include "engine/core/font_control.h"
-#include "engine/core/save_file_handler.h"
-#include "engine/core/text_bundle.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
+#include "engine/media/text_bundle.h"
 #include "game/menus/flower_panel.h"
 #include "game/menus/held_item_panel.h"
 #include "game/world/progress/unlock_registry.h"

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/load_animator.h"
-#include "engine/core/process_manager.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"
+#include "engine/shell/load_animator.h"
+#include "engine/shell/process_manager.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_pages.h"
 #include "game/menus/menu_state.h"

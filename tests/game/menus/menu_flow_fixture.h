@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/process_manager.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
+#include "engine/shell/process_manager.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_pages.h"

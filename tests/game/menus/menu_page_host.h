@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/process_manager.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/input_control.h"
 #include "engine/media/primitive.h"
+#include "engine/shell/process_manager.h"
 #include "game/menus/menu_page.h"
 #include "kit/virtual_input.h"
 #include "tests/support/captured_jobs.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/easing.h"
+#include "engine/base/easing.h"
 #include "engine/media/draw_field.h"
 #include "game/menus/menu_codes.h"
 #include "tests/support/captured_jobs.h"

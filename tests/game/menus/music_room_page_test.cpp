@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/font_control.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/media/font_control.h"
 #include "engine/media/sound_control.h"
 #include "engine/media/sound_info.h"
 #include "game/menus/menu_codes.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/held_item.h"
 #include "game/world/progress/unlock_registry.h"
 

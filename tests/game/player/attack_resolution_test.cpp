@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "game/player/player_control.h"
 #include "game/world/looks/common_patterns.h"
 #include "game/world/entities/entity_pools.h"

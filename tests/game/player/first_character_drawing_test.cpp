@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/save_file_handler.h"
-#include "engine/core/string_code.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/base/string_code.h"
 #include "engine/media/game_input.h"
 #include "engine/media/input_control.h"
 #include "game/player/player_control.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
-#include "engine/core/string_code.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/base/string_code.h"
 #include "game/player/player_control.h"
 #include "game/player/player_patterns.h"
 #include "game/world/entities/entity.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/random_generators.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/random_generators.h"
+#include "engine/base/save_file_handler.h"
 #include "game/player/ice_character.h"
 #include "game/player/ice_items.h"
 #include "game/world/entities/entity_pools.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/random_generators.h"
+#include "engine/base/random_generators.h"
 #include "game/player/held_item_runner.h"
 #include "game/player/ice_character.h"
 #include "game/player/ice_freeze.h"

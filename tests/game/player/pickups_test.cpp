@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "game/player/item_codes.h"
 #include "game/player/random_drops.h"
 #include "game/world/entities/entity.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/random_generators.h"
+#include "engine/base/random_generators.h"
 #include "game/player/attack_resolution.h"
 #include "game/player/held_item_runner.h"
 #include "game/world/entities/entity_pools.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/string_code.h"
+#include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
 #include "tests/support/captured_jobs.h"
 #include "tests/support/looks_fixture.h"

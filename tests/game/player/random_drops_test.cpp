@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/random_generators.h"
+#include "engine/base/random_generators.h"
 #include "game/player/item_codes.h"
 #include "game/world/looks/common_patterns.h"
 #include "game/world/entities/entity_pools.h"

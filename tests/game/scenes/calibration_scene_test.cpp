@@ -12,17 +12,17 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/core/compiled_text.h"
-#include "engine/core/font_control.h"
-#include "engine/core/save_file_handler.h"
-#include "engine/core/settings.h"
-#include "engine/core/text_bundle.h"
+#include "engine/base/compiled_text.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
 #include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
+#include "engine/media/text_bundle.h"
+#include "engine/shell/cheat_menu.h"
+#include "engine/shell/settings.h"
 #include "kit/virtual_input.h"
 #include "tests/support/cheat_toggle.h"
 #include "tests/support/kit_window.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/app_class.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/media/app_class.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
 #include "game/scenes/ending_choice.h"

@@ -3,14 +3,14 @@
 // scene's results, with the generated songs on real BGM layers.
 #include <gtest/gtest.h>
 
-#include "engine/core/app_class.h"
-#include "engine/core/cheat_menu.h"
-#include "engine/core/cheat_table.h"
-#include "engine/core/profiler.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/profiler.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/media/app_class.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
-#include "engine/core/process_manager.h"
+#include "engine/shell/cheat_menu.h"
+#include "engine/shell/cheat_table.h"
+#include "engine/shell/process_manager.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/pause_menu.h"
 #include "game/world/game_systems.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/app_class.h"
+#include "engine/media/app_class.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/input_control.h"
 #include "game/scenes/opening_scene.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/app_class.h"
-#include "engine/core/font_control.h"
+#include "engine/media/app_class.h"
+#include "engine/media/font_control.h"
 #include "engine/media/input_control.h"
 #include "game/scenes/scene_patterns.h"
 #include "game/scenes/staff_roll.h"

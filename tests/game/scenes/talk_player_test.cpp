@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/easing.h"
+#include "engine/base/easing.h"
 #include "game/scenes/cutscene_data.h"
 #include "game/scenes/talk_player.h"
 #include "game/world/entities/entity.h"

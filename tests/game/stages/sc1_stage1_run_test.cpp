@@ -3,7 +3,7 @@
 // talk and the boss. The player is made unbeatable and presses nothing.
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/stages/scenario1/sc1_stage1_script.h"
 #include "game/stages/stage_machine.h"
 #include "game/world/entities/entity_pools.h"

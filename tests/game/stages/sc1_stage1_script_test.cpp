@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
 #include "engine/media/input_control.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/stage_machine.h"
 #include "game/world/entities/entity_pools.h"

@@ -4,7 +4,7 @@
 // player is made unbeatable and presses nothing.
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/stages/scenario1/sc1_stage2_script.h"
 #include "game/stages/stage_machine.h"
 #include "game/world/entities/entity_pools.h"

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/cheat_menu.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/stages/scenario2/sc2_stage1_enemies.h"
 #include "game/stages/scenario2/sc2_stage1_script.h"
 #include "game/stages/stage_machine.h"

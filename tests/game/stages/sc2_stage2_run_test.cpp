@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "engine/core/cheat_menu.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/stages/scenario2/sc2_stage2_script.h"
 #include "game/stages/stage_machine.h"
 #include "game/world/entities/entity_pools.h"

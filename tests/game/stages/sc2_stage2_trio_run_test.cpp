@@ -4,7 +4,7 @@
 // the music crossing over to layer 1 in 60 frames.
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/bosses/sc2_boss2.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/run/game_flow.h"

@@ -4,7 +4,7 @@
 // Motlequin. The player is made unbeatable and presses nothing.
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/stages/scenario2/sc2_stage3_midboss.h"
 #include "game/stages/scenario2/sc2_stage3_rabbits.h"
 #include "game/stages/scenario2/sc2_stage3_script.h"

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
 #include "engine/media/input_control.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/stages/scenario2/sc2_stage3_enemies.h"
 #include "game/stages/scenario2/sc2_stage3_midboss.h"
 #include "game/stages/scenario2/sc2_stage3_rabbits.h"

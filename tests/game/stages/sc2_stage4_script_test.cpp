@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
 #include "engine/media/input_control.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/stages/scenario2/sc2_stage4_enemies.h"
 #include "game/stages/stage_backgrounds.h"
 #include "game/stages/stage_machine.h"

@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/app_class.h"
-#include "engine/core/engine.h"
-#include "engine/core/main_loop.h"
+#include "engine/media/app_class.h"
 #include "engine/media/draw_job_execution.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
+#include "engine/shell/engine.h"
+#include "engine/shell/main_loop.h"
 #include "game/stages/background_layers.h"
 #include "game/stages/scenario2/sc2_backgrounds.h"
 #include "game/stages/side_training_backgrounds.h"

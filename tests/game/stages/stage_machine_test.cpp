@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
 #include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/stages/scenario1/sc1_stage1_script.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/progress/stage_records.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"
 #include "tests/support/log_capture.h"

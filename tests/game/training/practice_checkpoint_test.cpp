@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/save_stores.h"
 

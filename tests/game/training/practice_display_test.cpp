@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/font_control.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "game/training/mastery_medal_particle.h"
 #include "game/training/practice_mode.h"
 #include "game/training/training_patterns.h"

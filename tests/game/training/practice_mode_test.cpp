@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "game/training/training_patterns.h"
 #include "game/training/training_stats.h"
 #include "game/world/entities/entity_pools.h"

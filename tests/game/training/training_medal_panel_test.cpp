@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/sound_info.h"
 #include "game/training/training_menu_page.h"
 #include "game/training/training_stats_editor.h"

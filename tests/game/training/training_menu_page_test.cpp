@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/sound_control.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_state.h"

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "engine/core/font_control.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "game/training/training_stats.h"
 #include "tests/support/captured_jobs.h"
 #include "tests/support/log_capture.h"

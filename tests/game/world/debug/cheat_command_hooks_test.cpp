@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/cheat_commands.h"
-#include "engine/core/cheat_menu.h"
-#include "engine/core/cheat_table.h"
-#include "engine/core/main_loop.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/input_control.h"
+#include "engine/shell/cheat_commands.h"
+#include "engine/shell/cheat_menu.h"
+#include "engine/shell/cheat_table.h"
+#include "engine/shell/main_loop.h"
 #include "game/world/progress/unlock_registry.h"
 #include "game/world/run/scene_entry_table.h"
 #include "game/world/run/section_start.h"

@@ -1,19 +1,19 @@
 // The per-frame cheat commands, with entries chosen as the menu leaves them
 // (chosen, delivered) and the game's side recorded through the hooks.
-#include "engine/core/cheat_commands.h"
+#include "engine/shell/cheat_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/core/cheat_menu.h"
-#include "engine/core/cheat_table.h"
-#include "engine/core/main_loop.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/input_control.h"
 #include "engine/media/steamworks_handler.h"
+#include "engine/shell/cheat_menu.h"
+#include "engine/shell/cheat_table.h"
+#include "engine/shell/main_loop.h"
 #include "game/world/debug/cheat_command_hooks.h"
 #include "game/world/debug/cheat_music.h"
 #include "game/world/debug/cheat_scenarios.h"

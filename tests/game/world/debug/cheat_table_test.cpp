@@ -1,7 +1,7 @@
 // The cheat table's entries with the game's rows, their order and inputs,
 // and the start-up key combination read from the kit's keyboard through
 // input scripts.
-#include "engine/core/cheat_table.h"
+#include "engine/shell/cheat_table.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/cheat_commands.h"
-#include "engine/core/cheat_menu.h"
 #include "engine/media/input_control.h"
+#include "engine/shell/cheat_commands.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/world/debug/cheat_command_hooks.h"
 #include "game/world/debug/cheat_music.h"
 #include "game/world/debug/cheat_scenarios.h"

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/cheat_menu.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
+#include "engine/shell/cheat_menu.h"
 #include "game/world/run/section_start.h"
 #include "tests/support/beat_step_fixture.h"
 #include "tests/support/cheat_toggle.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/damage_number.h"
 #include "tests/support/log_capture.h"

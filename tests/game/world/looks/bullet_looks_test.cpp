@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/font_control.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/looks/common_patterns.h"
 #include "game/world/looks/look_helpers.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/random_generators.h"
+#include "engine/base/random_generators.h"
 #include "engine/media/draw_field.h"
 #include "game/world/entities/entity_pools.h"
 #include "tests/support/captured_jobs.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/font_control.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
 #include "engine/media/primitive.h"

@@ -7,18 +7,18 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/core/app_class.h"
-#include "engine/core/font_control.h"
-#include "engine/core/save_file_handler.h"
-#include "engine/core/text_bundle.h"
-#include "tests/support/renew.h"
+#include "engine/base/save_file_handler.h"
+#include "engine/media/app_class.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
+#include "engine/media/font_control.h"
 #include "engine/media/game_input.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
 #include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
+#include "engine/media/text_bundle.h"
+#include "tests/support/renew.h"
 #include "game/world/progress/unlock_registry.h"
 #include "kit/graphics.h"
 #include "tests/support/generated_assets.h"

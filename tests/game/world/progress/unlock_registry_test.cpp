@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "game/world/entities/held_item.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/temp_dir.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/settings.h"
+#include "engine/shell/settings.h"
 #include "game/world/rhythm/beat_step.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/on_screen_dbg.h"
-#include "engine/core/settings.h"
+#include "engine/media/on_screen_dbg.h"
 #include "engine/media/sound_control.h"
+#include "engine/shell/settings.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/held_item.h"
 #include "kit/sound.h"

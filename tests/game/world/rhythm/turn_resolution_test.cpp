@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/looks/common_patterns.h"
 #include "game/world/looks/damage_number.h"

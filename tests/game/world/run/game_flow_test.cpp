@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/load_animator.h"
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
+#include "engine/shell/load_animator.h"
 #include "game/stages/stage_backgrounds.h"
 #include "game/world/looks/pattern_registry.h"
 #include "game/world/progress/stage_records.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/save_file_handler.h"
+#include "engine/base/save_file_handler.h"
 #include "engine/media/sound_control.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/progress/stage_records.h"
