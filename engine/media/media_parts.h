@@ -7,7 +7,7 @@
 class AchievementDummyAnnouncer;
 class AchievementRegistry;
 class AppClass;
-class ButtonPromptList;
+struct ButtonPromptList;
 class FontControl;
 class GameAchievementAnnouncer;
 class GraphControl;
