@@ -6,7 +6,6 @@
 #include "engine/media/achievement_registry.h"
 #include "engine/media/steamworks_handler.h"
 #include "engine/shell/cheat_menu.h"
-#include "engine/shell/cheat_table.h"
 #include "steam/steam_api.h"
 
 CheatCommandHooks& GetCheatCommandHooks() { return Engine::Current().cheatHooks; }
@@ -26,13 +25,15 @@ auto Call(Fn fn, Args... args) -> decltype(fn(args...)) {
     return fn(args...);
 }
 
-void UnlockAchievements() {
+void UnlockAchievements(const CheatCommandHooks& hooks) {
+    if (hooks.chosenAchievementUnlocks == nullptr) return;
+    std::vector<StringCode> chosen;
+    hooks.chosenAchievementUnlocks(chosen);
     AchievementRegistry& registry = AchievementRegistry::GetInstance();
-    for (const char* name : kCheatAchievements) {
-        if (!CheatMenu::IsActive(CheatAchievementKeyCode(name))) continue;
-        registry.Unlock(StrCode(name), 1);
+    for (const StringCode code : chosen) {
+        registry.Unlock(code, 1);
         // The pop-up shows even for an achievement unlocked before.
-        if (registry.announcer != nullptr) registry.announcer->Announce(StrCode(name));
+        if (registry.announcer != nullptr) registry.announcer->Announce(code);
     }
 }
 
@@ -60,7 +61,7 @@ void UnlockEverything(bool silent) {
 
 void runCheatCommands() {
     const CheatCommandHooks& hooks = GetCheatCommandHooks();
-    UnlockAchievements();
+    UnlockAchievements(hooks);
 
     CheatMenu::GetInstance().overrideBgmId = Call(hooks.chosenOverrideBgm);
 

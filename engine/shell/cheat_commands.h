@@ -1,6 +1,7 @@
 #pragma once
 // The debug cheat commands that act on global state, run once a frame by the
-// main loop right after the frame-begin step: achievement unlocks and the
+// main loop right after the frame-begin step: the game's achievement unlocks
+// and the
 // lock-all, the music override the game's toggles choose, the game's stage
 // jumps and the two unlock-everything commands. The other entries of the
 // cheat table are read where they take effect.
@@ -11,6 +12,7 @@
 // in game/world/debug/cheat_command_hooks.h) before WinMain runs. Tests
 // replace single hooks to record calls.
 #include <cstdint>
+#include <vector>
 
 #include "engine/base/string_code.h"
 
@@ -18,8 +20,12 @@ class DrawField;
 
 struct CheatCommandHooks {
     // Adds the game's children of a submenu of the cheat table ("stagejump",
-    // "ending" or "override-bgm"), right after the submenu's own row.
+    // "ending", "override-bgm" or "acunlock"), right after the submenu's own
+    // row ("acunlock": after the "aclock" row that follows it).
     void (*addSubmenuEntries)(const char* submenu) = nullptr;
+    // Appends the achievements whose unlock commands were chosen this frame,
+    // in menu order.
+    void (*chosenAchievementUnlocks)(std::vector<StringCode>& chosen) = nullptr;
     // The BGM id the game's music toggles choose to play instead of a
     // section's own music; 0 for none.
     StringCode (*chosenOverrideBgm)() = nullptr;

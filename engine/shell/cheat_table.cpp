@@ -9,14 +9,6 @@
 #include "kit/time.h"
 #include "kit/window.h"
 
-const char* const kCheatAchievements[kCheatAchievementCount] = {
-    "sc1-clear1",           "sc1-clear2",          "sc1-clear3",         "sc1-attack-combo-8",
-    "sc1-charge-attack",    "sc1-graze-100",       "sc1-power-10-clear", "sc1-power-30",
-    "stage-fullcombo",      "tutorial-complete",   "sc2-clear1",         "sc2-clear2",
-    "sc2-clear3",           "sc2-flower-microskill", "sc2-supercharge-flower", "sc2-power-10-clear",
-    "sc2-flower-inv",       "sc2-wideattack",      "sc2-spearattack",    "sc2-multiattack",
-};
-
 namespace {
 
 enum class Kind { Command, Toggle, Submenu };
@@ -61,7 +53,7 @@ constexpr CheatRow kAchievementRows[] = {
     {"acunlock", "root", S, "unlock achievement",
      "unlock achievement(s) and display the 'achievement unlocked' window."},
     {"aclock", "root", C, "lock all achievements", "lock achievements."},
-    // (the 20 achievement commands)
+    // (the game's achievement commands, under "acunlock")
 };
 
 constexpr CheatRow kTailRows[] = {
@@ -108,10 +100,6 @@ void AddGameEntries(const char* submenu) {
 
 }  // namespace
 
-StringCode CheatAchievementKeyCode(const char* achievement) {
-    return StrCode(std::string("acunlock--") + achievement);
-}
-
 void buildCheatTable() {
     CheatMenu& menu = CheatMenu::GetInstance();
     if (menu.tableBuilt) return;
@@ -126,10 +114,7 @@ void buildCheatTable() {
     AddThrough(row, "override-bgm");
     AddGameEntries("override-bgm");
     for (const CheatRow& r : kAchievementRows) Add(r);
-    for (const char* name : kCheatAchievements) {
-        const std::string n = name;
-        menu.AddEntry(("acunlock--" + n).c_str(), "acunlock", name, ("Unlock achievement: " + n).c_str());
-    }
+    AddGameEntries("acunlock");
     for (const CheatRow& r : kTailRows) Add(r);
 
     InputControl::GetInstance().RegisterDefault("debug-rewind", kRewindKey);

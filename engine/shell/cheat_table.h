@@ -9,13 +9,6 @@
 
 #include "engine/base/string_code.h"
 
-// The achievements the "acunlock--" + name commands unlock, in menu order.
-inline constexpr int kCheatAchievementCount = 20;
-extern const char* const kCheatAchievements[kCheatAchievementCount];
-
-// Key of a generated entry: StrCode("acunlock--" + name).
-StringCode CheatAchievementKeyCode(const char* achievement);
-
 // Keys the start-up combination reads: all of the held ones down and none of
 // the others.
 inline constexpr int kCheatStartupHeldKeys[] = {29, 42, 87};  // LCtrl, LShift, F11
@@ -24,8 +17,8 @@ inline constexpr int kCheatStartupGapMs = 1500;
 
 // Builds the table once: the open inputs (keyboard 39, pad 10005), every
 // entry in menu order and the "debug-rewind" input (keyboard 14). The
-// children of the "stagejump", "ending" and "override-bgm" submenus are the
-// game's (CheatCommandHooks::addSubmenuEntries). Later calls do nothing.
+// children of the "stagejump", "ending", "override-bgm" and "acunlock"
+// submenus are the game's (CheatCommandHooks::addSubmenuEntries). Later calls do nothing.
 void buildCheatTable();
 
 // Whether the kit's keyboard holds the start-up combination now.

@@ -3,6 +3,7 @@
 #include "engine/base/save_file_handler.h"
 #include "engine/shell/cheat_commands.h"
 #include "game/stages/stage_table.h"
+#include "game/world/debug/cheat_achievements.h"
 #include "game/world/debug/cheat_music.h"
 #include "game/world/debug/cheat_scenarios.h"
 #include "game/world/entities/game_control.h"
@@ -21,11 +22,13 @@ void cheatUnlockAllContent(bool silent) {
 void addCheatSubmenuEntries(const char* submenu) {
     addCheatScenarioEntries(submenu);
     addCheatMusicEntries(submenu);
+    addCheatAchievementEntries(submenu);
 }
 
 void FillCheatCommandHooks(CheatCommandHooks& hooks) {
     hooks.addSubmenuEntries = &addCheatSubmenuEntries;
     hooks.chosenOverrideBgm = &chosenCheatMusic;
+    hooks.chosenAchievementUnlocks = &chosenCheatAchievements;
     hooks.runStageJumps = &runCheatStageJumps;
     hooks.runEndingCommands = &runCheatEndings;
     hooks.countEverythingPlayed = &countEverythingPlayed;

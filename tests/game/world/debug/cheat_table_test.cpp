@@ -12,6 +12,7 @@
 #include "engine/media/input_control.h"
 #include "engine/shell/cheat_commands.h"
 #include "engine/shell/cheat_menu.h"
+#include "game/world/debug/cheat_achievements.h"
 #include "game/world/debug/cheat_command_hooks.h"
 #include "game/world/debug/cheat_music.h"
 #include "game/world/debug/cheat_scenarios.h"
