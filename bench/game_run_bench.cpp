@@ -79,6 +79,16 @@ struct ChildResult {
 // time) or the real clock, as a player's start-up runs.
 enum class ChildTime { Virtual, Real };
 
+// The game's scenes with the run's own menu frame.
+class BenchScenes final : public GameSceneEntries {
+public:
+    explicit BenchScenes(SceneTransition (*menu)(DrawField*)) : menu_(menu) {}
+    SceneTransition main_menu(DrawField* field) override { return menu_(field); }
+
+private:
+    SceneTransition (*menu_)(DrawField*);
+};
+
 ChildResult RunChild(SceneTransition (*menu)(DrawField*), int maxFrames, const char* renderer = "gles",
                      ChildTime time = ChildTime::Virtual) {
     const fs::path dir = fs::temp_directory_path() / ("cm_game_run_bench_" + std::to_string(getpid()));
@@ -106,9 +116,9 @@ ChildResult RunChild(SceneTransition (*menu)(DrawField*), int maxFrames, const c
         const auto engine = std::make_unique<Engine>();
         const auto game = std::make_unique<GameSystems>();
         ConnectKitLog();
-        FillSceneEntries(GetSceneEntries());
+        BenchScenes scenes(menu);
+        SetSceneEntries(&scenes);
         FillCheatCommandHooks(GetCheatCommandHooks());
-        GetSceneEntries().main_menu = menu;
         const int code = WinMain("");
         _exit(code == 0 ? 0 : 1);
     }

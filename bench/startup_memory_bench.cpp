@@ -126,7 +126,8 @@ using Figures = std::array<double, 16>;
 
 Clock::time_point g_start;
 int g_pipe = -1;
-SceneTransition (*g_realGame)(DrawField*) = nullptr;
+// The game's own scenes, which the counted game frame runs.
+GameSceneEntries g_gameScenes;
 int g_gameFrames = 0;
 int g_lastGameFrame = 0;  // the run ends after this many game frames (0: never)
 bool g_timeTheGame = false;
@@ -182,8 +183,19 @@ SceneTransition CountedGame(DrawField* field) {
         Send(f);
     }
     if (g_lastGameFrame > 0 && g_gameFrames >= g_lastGameFrame) _exit(0);
-    return g_realGame(field);
+    return g_gameScenes.game(field);
 }
+
+// The game's scenes with the run's own menu frame and the counted game frame.
+class BenchScenes final : public GameSceneEntries {
+public:
+    explicit BenchScenes(SceneTransition (*menu)(DrawField*)) : menu_(menu) {}
+    SceneTransition main_menu(DrawField* field) override { return menu_(field); }
+    SceneTransition game(DrawField* field) override { return CountedGame(field); }
+
+private:
+    SceneTransition (*menu_)(DrawField*);
+};
 
 struct ChildResult {
     bool ok = false;
@@ -223,10 +235,8 @@ ChildResult RunChild(const ChildSetup& setup) {
         setenv("KIT_MAX_FRAMES", "100000", 1);
         g_start = Clock::now();
         if (setup.body) _exit(setup.body());
-        FillSceneEntries(GetSceneEntries());
-        GetSceneEntries().main_menu = setup.menu;
-        g_realGame = GetSceneEntries().game;
-        GetSceneEntries().game = CountedGame;
+        BenchScenes scenes(setup.menu);
+        SetSceneEntries(&scenes);
         g_timeTheGame = setup.timeTheGame;
         g_lastGameFrame = setup.gameFrames;
         const int code = WinMain("");

@@ -25,12 +25,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", seamError.c_str());
         return kBadStartSeamExitCode;
     }
-    // The engine's subsystems, then the game's, live until the entry returns.
+    // The engine's subsystems, then the game's, live until the entry returns;
+    // the scenes the engine calls outlive both.
+    GameSceneEntries scenes;
     const auto engine = std::make_unique<Engine>();
     const auto game = std::make_unique<GameSystems>();
     game->startSeam.pending = startRequest;
     ConnectKitLog();
-    FillSceneEntries(GetSceneEntries());
+    SetSceneEntries(&scenes);
     FillCheatCommandHooks(GetCheatCommandHooks());
     // The launch-option parser reads one command line: the arguments joined
     // by spaces, those holding a space quoted.

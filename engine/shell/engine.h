@@ -111,9 +111,9 @@ public:
     DisplayConfigurator displayConfigurator;
     InputConfigurator inputConfigurator;
 
-    // The tables through which the engine reaches the game, filled by the
-    // game before start-up.
-    SceneEntries sceneEntries;
+    // The game's scenes (null until the game hands them over: the loop's
+    // stand-in) and the table of its cheat hooks, both set before start-up.
+    SceneEntries* sceneEntries = nullptr;
     CheatCommandHooks cheatHooks;
     // The loaders whose pending loads run at the end of every frame.
     std::array<FileHandler*, 2> frameEndLoaders = {&graph, &sound};

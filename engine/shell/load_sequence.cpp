@@ -71,9 +71,7 @@ bool TutorialDone() {
     return game.HasInt(category, 0) && game.GetInt(category, 0) != 0;
 }
 
-void LoadSceneBundle(FileHandler* (*bundle)(), const char* path) {
-    if (bundle == nullptr) return;
-    FileHandler* handler = bundle();
+void LoadSceneBundle(FileHandler* handler, const char* path) {
     if (handler != nullptr) handler->LoadRootDirectory(path);
 }
 
@@ -168,10 +166,10 @@ int LoadSequence() {
 
     SystemTextHolder::GetInstance().LoadRootDirectory("asset/text/misc");
     WarnOfMissingSystemTexts();
-    const SceneEntries& entries = GetSceneEntries();
-    LoadSceneBundle(entries.cutsceneBundle, "asset/text/cutscenes");
-    LoadSceneBundle(entries.openingSceneBundle, "asset/text/opening-scenes");
-    LoadSceneBundle(entries.endingSceneBundle, "asset/text/ending-scenes");
+    SceneEntries& entries = GetSceneEntries();
+    LoadSceneBundle(entries.cutsceneBundle(), "asset/text/cutscenes");
+    LoadSceneBundle(entries.openingSceneBundle(), "asset/text/opening-scenes");
+    LoadSceneBundle(entries.endingSceneBundle(), "asset/text/ending-scenes");
     fonts.FinishLoading();
 
     SetLoadingText(kLoadingTextFontsAndTexts);

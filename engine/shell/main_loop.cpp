@@ -37,7 +37,43 @@
 #include "kit/time.h"
 #include "kit/window.h"
 
-SceneEntries& GetSceneEntries() { return Engine::Current().sceneEntries; }
+namespace {
+
+// The scenes before the game hands its own over: every call does nothing, a
+// scene stays and a value is zero.
+class NoSceneEntries final : public SceneEntries {
+public:
+    SceneTransition main_menu(DrawField*) override { return SceneTransition::Stay; }
+    SceneTransition game(DrawField*) override { return SceneTransition::Stay; }
+    SceneTransition playEndingScene(DrawField*, StringCode) override { return SceneTransition::Stay; }
+    void registerAllPatterns() override {}
+    void gameinit_game() override {}
+    void gameinit_player(bool) override {}
+    void gameinit_finalize_and_start() override {}
+    void clearWorlds() override {}
+    void startStage(int, int, int) override {}
+    void startTrainingRun() override {}
+    void startStaffRollTransition() override {}
+    int runScenario() override { return 0; }
+    int runCharacterType() override { return 0; }
+    StringCode endingForRun(int, int) override { return 0; }
+    int32_t* hitStopMs() override { return nullptr; }
+    bool isSimulating() override { return false; }
+    FileHandler* cutsceneBundle() override { return nullptr; }
+    FileHandler* openingSceneBundle() override { return nullptr; }
+    FileHandler* endingSceneBundle() override { return nullptr; }
+};
+
+}  // namespace
+
+SceneEntries& GetSceneEntries() {
+    // Holds no state, so every owner may share it.
+    static NoSceneEntries standIn;
+    SceneEntries* const entries = Engine::Current().sceneEntries;
+    return entries != nullptr ? *entries : standIn;
+}
+
+void SetSceneEntries(SceneEntries* entries) { Engine::Current().sceneEntries = entries; }
 
 void ApplyAudioOutputMode() {
     SaveFileHandler& settings = SettingsStore();
@@ -63,8 +99,7 @@ constexpr int kPrimitiveBasePriority = 10;
 // The glyph font of the debug counters.
 constexpr uint64_t kCounterGlyphs = 0xba81375a6ac99798ull;
 
-// Calls an entry of the table; a missing entry does nothing and gives a zero
-// value (a scene stays).
+// Calls a cheat hook; a missing hook does nothing and gives a zero value.
 template <typename Fn, typename... Args>
 auto Call(Fn fn, Args... args) -> decltype(fn(args...)) {
     if (fn == nullptr) return decltype(fn(args...))();
@@ -79,10 +114,10 @@ const char* SceneSectionName(int scene) {
     }
 }
 
-void InitializeGame(const SceneEntries& entries) {
-    Call(entries.gameinit_game);
-    Call(entries.gameinit_player, false);
-    Call(entries.gameinit_finalize_and_start);
+void InitializeGame(SceneEntries& entries) {
+    entries.gameinit_game();
+    entries.gameinit_player(false);
+    entries.gameinit_finalize_and_start();
 }
 
 // The kit's window settings before it starts: window mode, icon, and the
@@ -120,13 +155,13 @@ void ClearScreens() {
 
 // The hit-stop the game asked for: the pacing schedule moves by it so that
 // the pause is not counted as lateness, and it is spent unless simulating.
-void RunHitStop(const SceneEntries& entries) {
-    int32_t* hitStop = Call(entries.hitStopMs);
+void RunHitStop(SceneEntries& entries) {
+    int32_t* hitStop = entries.hitStopMs();
     if (hitStop == nullptr || *hitStop <= 0) return;
     const int ms = *hitStop;
     TimeKeeper::GetInstance().ShiftBase(ms);
     kit::WaitMs(ms);
-    if (!Call(entries.isSimulating)) *hitStop = 0;
+    if (!entries.isSimulating()) *hitStop = 0;
 }
 
 // The held-frame count of a debug input; 0 unless a game input of that name
@@ -336,7 +371,7 @@ bool SetUpDebugDisplays(MainLoop&) {
 }
 
 bool RegisterPatterns(MainLoop& loop) {
-    Call(loop.entries.registerAllPatterns);
+    loop.entries.registerAllPatterns();
     return true;
 }
 
@@ -458,11 +493,11 @@ void RunCheatJumps(MainLoop& loop) {
 // The current scene's frame.
 SceneTransition SceneFrame(MainLoop& loop) {
     switch (loop.scene) {
-    case kSceneMainMenu: return Call(loop.entries.main_menu, loop.mainField.get());
+    case kSceneMainMenu: return loop.entries.main_menu(loop.mainField.get());
     case kSceneGame:
         loop.graph.SelectScreen(StrCode("overlay-screen"));
-        return Call(loop.entries.game, loop.mainField.get());
-    case kSceneEnding: return Call(loop.entries.playEndingScene, loop.mainField.get(), StringCode{0});
+        return loop.entries.game(loop.mainField.get());
+    case kSceneEnding: return loop.entries.playEndingScene(loop.mainField.get(), StringCode{0});
     default: return SceneTransition::Stay;
     }
 }
@@ -471,8 +506,8 @@ SceneTransition SceneFrame(MainLoop& loop) {
 // ending scene plays it.
 void StartRunEnding(MainLoop& loop) {
     const StringCode ending =
-        Call(loop.entries.endingForRun, Call(loop.entries.runScenario), Call(loop.entries.runCharacterType));
-    if (ending != 0) Call(loop.entries.playEndingScene, loop.mainField.get(), ending);
+        loop.entries.endingForRun(loop.entries.runScenario(), loop.entries.runCharacterType());
+    if (ending != 0) loop.entries.playEndingScene(loop.mainField.get(), ending);
     loop.scene = kSceneEnding;
 }
 
@@ -480,9 +515,9 @@ void StartRunEnding(MainLoop& loop) {
 // transition.
 void StartStaffRoll(MainLoop& loop) {
     loop.scene = kSceneGame;
-    Call(loop.entries.startStaffRollTransition);
-    Call(loop.entries.clearWorlds);
-    Call(loop.entries.startStage, 1, kStaffRollStage, 0);
+    loop.entries.startStaffRollTransition();
+    loop.entries.clearWorlds();
+    loop.entries.startStage(1, kStaffRollStage, 0);
 }
 
 // The loop's step after a scene's frame; a fatal end is the frame's own.
@@ -495,12 +530,12 @@ void FollowTransition(MainLoop& loop, SceneTransition next) {
     case SceneTransition::StartRunAtSetStage:
         loop.scene = kSceneGame;
         InitializeGame(loop.entries);
-        Call(loop.entries.clearWorlds);
-        Call(loop.entries.startStage, -1, -1, 0);  // the scenario and stage the scene set
+        loop.entries.clearWorlds();
+        loop.entries.startStage(-1, -1, 0);  // the scenario and stage the scene set
         break;
     case SceneTransition::StartTrainingRun:
         loop.scene = kSceneGame;
-        Call(loop.entries.startTrainingRun);
+        loop.entries.startTrainingRun();
         break;
     case SceneTransition::BackToTitle: loop.scene = kSceneMainMenu; break;
     case SceneTransition::PlayRunEnding: StartRunEnding(loop); break;

@@ -5,10 +5,11 @@
 // closes or a scene fails, then shutdown with both save files written.
 //
 // The engine never calls game code by name: the loop reaches the scenes and
-// the game's steps through the SceneEntries table, which the game fills
-// (FillSceneEntries in game/world/run/scene_entry_table.h) before WinMain runs.
-// The caller builds the engine's owner (Engine) first.
-// Tests replace single entries to script results and record calls.
+// the game's steps through the SceneEntries interface, which the game
+// implements (GameSceneEntries in game/world/run/scene_entry_table.h) and
+// hands over before WinMain runs. The caller builds the engine's owner
+// (Engine) first. Tests put a double in its place to script results and
+// record calls.
 #include <cstdint>
 
 #include "engine/base/string_code.h"
@@ -18,44 +19,56 @@ class DrawField;
 class FileHandler;
 class GraphControl;
 
-struct SceneEntries {
+// The game as the main loop sees it, grouped by what the loop asks. The game
+// implements it (GameSceneEntries in game/world/run/scene_entry_table.h) and
+// hands it over with SetSceneEntries before WinMain runs; until then a
+// stand-in answers every call with nothing (a scene stays, a value is zero).
+class SceneEntries {
+public:
+    virtual ~SceneEntries() = default;
+
     // The scenes, one frame each: the main menu (StartRun, StartRunAtSetStage,
     // StartTrainingRun, Quit), the game (BackToTitle, PlayRunEnding) and the
     // ending (StartStaffRoll once it is over); any of them Stay or Fatal.
-    SceneTransition (*main_menu)(DrawField* field) = nullptr;
-    SceneTransition (*game)(DrawField* field) = nullptr;
+    virtual SceneTransition main_menu(DrawField* field) = 0;
+    virtual SceneTransition game(DrawField* field) = 0;
     // A non-zero id (re)starts that ending and stays; 0 runs one frame.
-    SceneTransition (*playEndingScene)(DrawField* field, StringCode endingId) = nullptr;
+    virtual SceneTransition playEndingScene(DrawField* field, StringCode endingId) = 0;
 
-    void (*registerAllPatterns)() = nullptr;
-    void (*gameinit_game)() = nullptr;
-    void (*gameinit_player)(bool keep) = nullptr;
-    void (*gameinit_finalize_and_start)() = nullptr;
-    void (*clearWorlds)() = nullptr;
-    void (*startStage)(int scenario, int stage, int atBoss) = nullptr;
+    // The game's steps that start-up and the transitions call for.
+    virtual void registerAllPatterns() = 0;
+    virtual void gameinit_game() = 0;
+    virtual void gameinit_player(bool keep) = 0;
+    virtual void gameinit_finalize_and_start() = 0;
+    virtual void clearWorlds() = 0;
+    virtual void startStage(int scenario, int stage, int atBoss) = 0;
     // The training run's set-up on the game object (StartTrainingRun).
-    void (*startTrainingRun)() = nullptr;
+    virtual void startTrainingRun() = 0;
     // The staff roll's screen-transition tween, unless simulating.
-    void (*startStaffRollTransition)() = nullptr;
+    virtual void startStaffRollTransition() = 0;
 
     // The finished run, as the ending choice reads it.
-    int (*runScenario)() = nullptr;
-    int (*runCharacterType)() = nullptr;
+    virtual int runScenario() = 0;
+    virtual int runCharacterType() = 0;
     // The ending of a run that reached its end: 0 when none fits the run.
-    StringCode (*endingForRun)(int scenario, int characterType) = nullptr;
-    // The game object's hit-stop time (ms) and whether it is simulating.
-    int32_t* (*hitStopMs)() = nullptr;
-    bool (*isSimulating)() = nullptr;
+    virtual StringCode endingForRun(int scenario, int characterType) = 0;
 
-    // The scene-script bundles loaded behind the loading screen.
-    FileHandler* (*cutsceneBundle)() = nullptr;
-    FileHandler* (*openingSceneBundle)() = nullptr;
-    FileHandler* (*endingSceneBundle)() = nullptr;
+    // The game object's hit-stop time (ms; null for none) and whether it is
+    // simulating, read once a frame.
+    virtual int32_t* hitStopMs() = 0;
+    virtual bool isSimulating() = 0;
+
+    // The scene-script bundles loaded behind the loading screen (null: none).
+    virtual FileHandler* cutsceneBundle() = 0;
+    virtual FileHandler* openingSceneBundle() = 0;
+    virtual FileHandler* endingSceneBundle() = 0;
 };
 
-// The table the loop calls through; an entry left null does nothing (and a
-// scene left null stays).
+// The scenes the loop calls: the ones handed over last, else the stand-in.
 SceneEntries& GetSceneEntries();
+// Hands the game's scenes to the current engine owner (null: the stand-in
+// again); they must live as long as the owner uses them.
+void SetSceneEntries(SceneEntries* entries);
 
 inline constexpr const char* kGameTitle = "Cobalt Marchers";
 inline constexpr const char* kVersionText = "1.0.0 (linux)";

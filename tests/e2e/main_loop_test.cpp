@@ -27,6 +27,7 @@
 #include "kit/time.h"
 #include "kit/virtual_input.h"
 #include "tests/support/scene_transition_names.h"
+#include "tests/support/scripted_scene_entries.h"
 #include "tests/support/steam_test_double.h"
 #include "tests/support/temp_dir.h"
 
@@ -66,6 +67,10 @@ struct ChildRun {
     }
 };
 
+// The child's scenes: the game's, with the calls a test replaces.
+ScriptedSceneEntries* childScenes = nullptr;
+ScriptedSceneEntries::Calls& Scripted() { return childScenes->replaced; }
+
 // Runs `script` (which sets up the entries and then runs WinMain) in a child
 // in `dir`, with the asset tree linked in, under virtual time.
 ChildRun RunChild(const fs::path& dir, int maxFrames, const std::function<int()>& script) {
@@ -75,7 +80,9 @@ ChildRun RunChild(const fs::path& dir, int maxFrames, const std::function<int()>
         fs::current_path(dir);
         setenv("KIT_MAX_FRAMES", std::to_string(maxFrames).c_str(), 1);
         Log::SetCapture([](const std::string& line) { Record(line.substr(0, line.size() - 1)); });
-        FillSceneEntries(GetSceneEntries());
+        GameSceneEntries gameScenes;
+        ScriptedSceneEntries scripted(gameScenes);
+        childScenes = &scripted;
         const int code = script();
         std::ofstream out(events);
         for (const std::string& e : childEvents) out << e << '\n';
@@ -133,7 +140,7 @@ struct Script {
 };
 Script menuScript, gameScript, endingScript;
 
-void RecordCalls(SceneEntries& e) {
+void RecordCalls(ScriptedSceneEntries::Calls& e) {
     e.main_menu = [](DrawField*) {
         const SceneTransition r = menuScript();
         Record("main_menu -> " + SceneTransitionName(r) + " @" + std::to_string(kit::NowUs()));
@@ -188,7 +195,7 @@ void RecordPrompts() {
 
 TEST_F(MainLoopTest, QuitFromTheMenuFinishesTheFrameAndWritesBothFiles) {
     const ChildRun run = RunChild(dir.path(), 400, [] {
-        SceneEntries& e = GetSceneEntries();
+        ScriptedSceneEntries::Calls& e = Scripted();
         RecordCalls(e);
         menuScript = {{Stay, Stay, Quit}};
         // An achievement pop-up announced in the first frame ages once a
@@ -223,7 +230,7 @@ TEST_F(MainLoopTest, QuitFromTheMenuFinishesTheFrameAndWritesBothFiles) {
 
 TEST_F(MainLoopTest, LoadingLastsASecondAndFramesAreOneSixtiethApart) {
     const ChildRun run = RunChild(dir.path(), 400, [] {
-        RecordCalls(GetSceneEntries());
+        RecordCalls(Scripted());
         menuScript = {{Stay, Stay, Stay, Stay, Quit}};
         return RunWinMain();
     });
@@ -278,7 +285,7 @@ TEST_F(MainLoopTest, SceneTransitionsSwitchScenesAndRunTheGameSteps) {
         TempDir caseDir;
         fs::create_directory_symlink(CM_ASSET_DIR, caseDir.path() / "asset");
         const ChildRun run = RunChild(caseDir.path(), 400, [&c] {
-            SceneEntries& e = GetSceneEntries();
+            ScriptedSceneEntries::Calls& e = Scripted();
             RecordCalls(e);
             menuScript = {c.menu};
             gameScript = {c.game};
@@ -310,7 +317,7 @@ TEST_F(MainLoopTest, SceneTransitionsSwitchScenesAndRunTheGameSteps) {
 
 TEST_F(MainLoopTest, FatalSceneResultSkipsTheRestOfTheFrameAndTheFarewell) {
     const ChildRun run = RunChild(dir.path(), 400, [] {
-        RecordCalls(GetSceneEntries());
+        RecordCalls(Scripted());
         menuScript = {{Stay, Fatal}};
         return RunWinMain();
     });
@@ -329,7 +336,7 @@ TEST_F(MainLoopTest, FailedSteamStartEndsBeforeTheWindowWritingNothing) {
         steam::StandInBehaviour fail;
         fail.failInit = true;
         steam::SetStandInBehaviour(fail);
-        RecordCalls(GetSceneEntries());
+        RecordCalls(Scripted());
         return RunWinMain();
     });
     EXPECT_EQ(run.exitCode, -1);
@@ -349,7 +356,7 @@ TEST_F(MainLoopTest, FailedKitStartLeavesTheSettingsFileAsItWas) {
     dir.Write(kSettingsFileName, image);
     const ChildRun run = RunChild(dir.path(), 400, [] {
         setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-        RecordCalls(GetSceneEntries());
+        RecordCalls(Scripted());
         return RunWinMain();
     });
     EXPECT_EQ(run.exitCode, -1);
@@ -361,7 +368,7 @@ TEST_F(MainLoopTest, FailedKitStartLeavesTheSettingsFileAsItWas) {
 
 TEST_F(MainLoopTest, WindowClosedWhileLoadingFailsTheLoadSequence) {
     const ChildRun run = RunChild(dir.path(), 5, [] {
-        RecordCalls(GetSceneEntries());
+        RecordCalls(Scripted());
         return RunWinMain();
     });
     EXPECT_EQ(run.exitCode, -1);
@@ -373,7 +380,7 @@ TEST_F(MainLoopTest, WindowClosedWhileLoadingFailsTheLoadSequence) {
 
 TEST_F(MainLoopTest, HitStopShiftsThePacingBaseSoTheNextFrameIsNotLate) {
     const ChildRun run = RunChild(dir.path(), 1000, [] {
-        SceneEntries& e = GetSceneEntries();
+        ScriptedSceneEntries::Calls& e = Scripted();
         RecordCalls(e);
         menuScript = {{Stay, Stay, Stay, Stay, Stay, Stay, Stay, Stay, Quit}};
         static int32_t hitStop = 0;
@@ -420,8 +427,8 @@ TEST_F(MainLoopTest, EconomyLaunchOptionLoadsOnDemand) {
     WriteStoreFile(dir.path() / kSettingsFileName,
                    {{"asset-loading", 1}, {"image-quality", 0}, {"button-guide-disabled", 1}});
     const ChildRun run = RunChild(dir.path(), 400, [] {
-        RecordCalls(GetSceneEntries());
-        GetSceneEntries().main_menu = [](DrawField*) {
+        RecordCalls(Scripted());
+        Scripted().main_menu = [](DrawField*) {
             const GraphControl& graph = GraphControl::GetInstance();
             Record("all " + std::to_string(graph.allLoaded) + " requested " + graph.requestedGroups.ToString());
             RecordPrompts();
@@ -445,7 +452,7 @@ TEST_F(MainLoopTest, EconomyLaunchOptionLoadsOnDemand) {
 TEST_F(MainLoopTest, DebugInputsSlowDownResetAndGoBackToTheTitle) {
     constexpr int kSlowKey = 0x1E, kResetKey = 0x30, kTitleKey = 0x2E;
     const ChildRun run = RunChild(dir.path(), 5000, [] {
-        SceneEntries& e = GetSceneEntries();
+        ScriptedSceneEntries::Calls& e = Scripted();
         RecordCalls(e);
         static int menuFrame = 0;
         static bool titleKeyDown = false;
@@ -513,7 +520,7 @@ TEST_F(MainLoopTest, MissingFontTextFolderAndSpriteDictionaryDoNotStopTheStartUp
     fs::remove_all(caseDir.path() / "asset/text/misc");
     fs::remove(caseDir.path() / "asset/sprites/spdict.txt");
     const ChildRun run = RunChild(caseDir.path(), 400, [] {
-        RecordCalls(GetSceneEntries());
+        RecordCalls(Scripted());
         menuScript = {{Stay, Quit}};
         return RunWinMain();
     });

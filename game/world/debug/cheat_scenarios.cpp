@@ -51,10 +51,10 @@ void Call(Fn fn, Args... args) {
 }
 
 void jumpToStage(const CheatStageJump& jump) {
-    const SceneEntries& entries = GetSceneEntries();
+    SceneEntries& entries = GetSceneEntries();
     const CheatCommandHooks& hooks = GetCheatCommandHooks();
-    Call(entries.gameinit_game);
-    Call(entries.gameinit_finalize_and_start);
+    entries.gameinit_game();
+    entries.gameinit_finalize_and_start();
     Call(hooks.setScenarioAndStage, jump.mode, jump.stage);
     // A pair missing from the stage table requests nothing; the game has
     // been re-initialised all the same.
@@ -86,7 +86,7 @@ bool runCheatEndings(DrawField* field) {
     bool started = false;
     for (const CheatEnding& ending : kCheatEndings) {
         if (!CheatMenu::IsActive(StrCode(ending.key))) continue;
-        Call(GetSceneEntries().playEndingScene, field, ending.endingId);
+        GetSceneEntries().playEndingScene(field, ending.endingId);
         started = true;
     }
     return started;

@@ -55,26 +55,32 @@ void startStaffRollTransition() {
     control.transitionExtra[2] = 1.0;
 }
 
-void FillSceneEntries(SceneEntries& entries) {
-    entries.main_menu = &main_menu;
-    entries.game = [](DrawField* field) { return GameControl::GetInstance().game(field); };
-    entries.playEndingScene = &playEndingScene;
-    entries.registerAllPatterns = &registerAllPatterns;
-    entries.gameinit_game = &gameinit_game;
-    entries.gameinit_player = &gameinit_player;
-    entries.gameinit_finalize_and_start = &gameinit_finalize_and_start;
-    entries.clearWorlds = [] { GameControl::GetInstance().clearWorlds(); };
-    entries.startStage = [](int scenario, int stage, int atBoss) {
-        GameControl::GetInstance().startStage(scenario, stage, atBoss);
-    };
-    entries.startTrainingRun = &startTrainingRun;
-    entries.startStaffRollTransition = &startStaffRollTransition;
-    entries.runScenario = [] { return static_cast<int>(GameControl::GetInstance().scenario); };
-    entries.runCharacterType = [] { return static_cast<int>(GameControl::GetInstance().characterType); };
-    entries.endingForRun = &EndingIdForRun;
-    entries.hitStopMs = [] { return &GameControl::GetInstance().hitStopMs; };
-    entries.isSimulating = [] { return GameControl::GetInstance().simulating != 0; };
-    entries.cutsceneBundle = []() -> FileHandler* { return &CutsceneData::Bundle::GetInstance(); };
-    entries.openingSceneBundle = []() -> FileHandler* { return &OpeningScenes::Bundle::GetInstance(); };
-    entries.endingSceneBundle = []() -> FileHandler* { return &EndingScenes::Bundle::GetInstance(); };
+SceneTransition GameSceneEntries::main_menu(DrawField* field) { return ::main_menu(field); }
+SceneTransition GameSceneEntries::game(DrawField* field) { return GameControl::GetInstance().game(field); }
+SceneTransition GameSceneEntries::playEndingScene(DrawField* field, StringCode endingId) {
+    return ::playEndingScene(field, endingId);
 }
+
+void GameSceneEntries::registerAllPatterns() { ::registerAllPatterns(); }
+void GameSceneEntries::gameinit_game() { ::gameinit_game(); }
+void GameSceneEntries::gameinit_player(bool keep) { ::gameinit_player(keep); }
+void GameSceneEntries::gameinit_finalize_and_start() { ::gameinit_finalize_and_start(); }
+void GameSceneEntries::clearWorlds() { GameControl::GetInstance().clearWorlds(); }
+void GameSceneEntries::startStage(int scenario, int stage, int atBoss) {
+    GameControl::GetInstance().startStage(scenario, stage, atBoss);
+}
+void GameSceneEntries::startTrainingRun() { ::startTrainingRun(); }
+void GameSceneEntries::startStaffRollTransition() { ::startStaffRollTransition(); }
+
+int GameSceneEntries::runScenario() { return static_cast<int>(GameControl::GetInstance().scenario); }
+int GameSceneEntries::runCharacterType() { return static_cast<int>(GameControl::GetInstance().characterType); }
+StringCode GameSceneEntries::endingForRun(int scenario, int characterType) {
+    return EndingIdForRun(scenario, characterType);
+}
+
+int32_t* GameSceneEntries::hitStopMs() { return &GameControl::GetInstance().hitStopMs; }
+bool GameSceneEntries::isSimulating() { return GameControl::GetInstance().simulating != 0; }
+
+FileHandler* GameSceneEntries::cutsceneBundle() { return &CutsceneData::Bundle::GetInstance(); }
+FileHandler* GameSceneEntries::openingSceneBundle() { return &OpeningScenes::Bundle::GetInstance(); }
+FileHandler* GameSceneEntries::endingSceneBundle() { return &EndingScenes::Bundle::GetInstance(); }

@@ -25,14 +25,14 @@ class CheatCommandHooksTest : public WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
-        savedEntries_ = GetSceneEntries();
+        savedEntries_ = &GetSceneEntries();
         savedHooks_ = GetCheatCommandHooks();
-        FillSceneEntries(GetSceneEntries());
+        SetSceneEntries(&scenes_);
         FillCheatCommandHooks(GetCheatCommandHooks());
         buildCheatTable();
     }
     void TearDown() override {
-        GetSceneEntries() = savedEntries_;
+        SetSceneEntries(savedEntries_);
         GetCheatCommandHooks() = savedHooks_;
     }
     static void Choose(const char* key) {
@@ -52,7 +52,8 @@ protected:
 
 private:
     TempDir dir_{true};  // game initialisation writes the save files
-    SceneEntries savedEntries_;
+    GameSceneEntries scenes_;
+    SceneEntries* savedEntries_ = nullptr;
     CheatCommandHooks savedHooks_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "tests/support/steam_test_double.h"
 #include "tests/support/renew.h"
 #include "tests/support/save_stores.h"
+#include "tests/support/scripted_scene_entries.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -32,12 +34,11 @@ void Record(const std::string& e) { g_events.push_back(e); }
 class CheatCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedEntries_ = GetSceneEntries();
         savedHooks_ = GetCheatCommandHooks();
         g_events.clear();
         registerAchievements();
 
-        SceneEntries& e = GetSceneEntries();
+        ScriptedSceneEntries::Calls& e = scenes_.emplace().replaced;
         e.gameinit_game = [] { Record("gameinit_game"); };
         e.gameinit_finalize_and_start = [] { Record("gameinit_finalize_and_start"); };
         CheatCommandHooks& h = GetCheatCommandHooks();
@@ -55,7 +56,7 @@ protected:
         h.markItemObtained = [](StringCode item) { Record("markItemObtained " + std::to_string(item)); };
     }
     void TearDown() override {
-        GetSceneEntries() = savedEntries_;
+        scenes_.reset();
         GetCheatCommandHooks() = savedHooks_;
         if (steam::SteamUserStats() != nullptr) steam::SteamAPI_Shutdown();
         steam::ResetStandInBehaviour();
@@ -84,7 +85,7 @@ protected:
     FreshSaveStores stores_;
 
 private:
-    SceneEntries savedEntries_;
+    std::optional<ScriptedSceneEntries> scenes_;
     CheatCommandHooks savedHooks_;
 };
 
