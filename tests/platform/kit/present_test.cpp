@@ -191,9 +191,10 @@ TEST_F(Present, WindowAndBackBufferShowTheComposedPicture) {
     }
 }
 
-// Screens that hold a few turned sprites on transparent ground: the window
-// shows every pixel of each, across the edges of whatever parts the flip
-// draws apart, and the clear colour wherever they hold nothing.
+// Screens that hold a few turned sprites and boxes on transparent ground:
+// the window shows every pixel of each, across the edges of whatever parts
+// the flip draws apart, the clear colour wherever they hold nothing, and
+// what lies under a box only where it is not opaque.
 TEST_F(Present, EveryPixelOfSparseScreensReachesTheWindow) {
     kit::SetBackgroundColor(10, 20, 30);
     kit::ClearDrawScreen();
@@ -211,6 +212,12 @@ TEST_F(Present, EveryPixelOfSparseScreensReachesTheWindow) {
         kit::SetDrawScreen(p.screen);
         kit::DrawRotaImage(p.x, p.y, p.scale, p.angle, sprite, true);
     }
+    // An opaque box over the lower screen's sprites hides them; part of it
+    // copied over at half alpha shows them again.
+    kit::SetDrawScreen(upper);
+    kit::DrawBox(30, 20, 110, 75, 0x3366CC, true);
+    kit::SetDrawBlendMode(kCopy, 128);
+    kit::DrawBox(50, 35, 71, 58, 0xCC6633, true);
     kit::DeleteImage(sprite);
     Compose(lower);
     Compose(upper);
