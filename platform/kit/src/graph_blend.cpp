@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "coverage.h"
 #include "kit/graphics.h"
 #include "kit/log.h"
 #include "raster_frames.h"
@@ -278,6 +279,9 @@ struct Programs {
     // By layer count, then by whether every layer has the window's size.
     GLuint present[kMaxPresentLayers + 1][2] = {};
     GLuint vao = 0, vbo = 0;
+    // Rectangles of a pass that visits only part of its target.
+    GLuint rectVao = 0, rectVbo = 0;
+    std::vector<float> rectCorners;
     Surface scratch[2];
 } g_gb;
 
@@ -293,6 +297,22 @@ using Rect = PassRect;
 void DrawFullQuad() {
     glBindVertexArray(g_gb.vao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+// Draws the pass program over the rectangles (pixels of a viewport of `w` x
+// `h`, bottom row first), as the whole quad draws it over all of them.
+void DrawRects(const std::vector<PixelRect>& rects, int w, int h) {
+    std::vector<float>& v = g_gb.rectCorners;
+    v.clear();
+    for (const PixelRect& r : rects) {
+        const float x0 = static_cast<float>(r.x0) / w, x1 = static_cast<float>(r.x1) / w;
+        const float y0 = static_cast<float>(r.y0) / h, y1 = static_cast<float>(r.y1) / h;
+        v.insert(v.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+    }
+    glBindVertexArray(g_gb.rectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g_gb.rectVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 2));
 }
 
 // Runs `program` into scratch `i` of the destination's size.
@@ -354,7 +374,7 @@ bool ReadsDestination(const Rect& dest, const Rect& a, const Rect* b) {
 }
 
 void BeginDirectPass(GLuint program, const Rect& dest) {
-    NoteGlWrite(dest.s->fbo);
+    NoteGlWriteRect(dest.s->fbo, dest.x, dest.y, dest.x + dest.w, dest.y + dest.h);
     glBindFramebuffer(GL_FRAMEBUFFER, dest.s->fbo);
     glViewport(dest.x, dest.y, dest.w, dest.h);
     glDisable(GL_BLEND);
@@ -386,30 +406,109 @@ void RestoreTextureFilters(GLuint a, GLuint b) {
     glActiveTexture(GL_TEXTURE0);
 }
 
+bool IsWholeScreen(const Rect& dest) {
+    return dest.x == 0 && dest.y == 0 && dest.w == dest.s->w && dest.h == dest.s->h && dest.s != &BackBuffer() &&
+           dest.s->fbo != 0;
+}
+
+// The screen of `dest` (the whole of it) takes scratch `i`'s surface, which
+// holds the pass's result, and the scratch the screen's old surface.
+void TradeWithScratch(int i, const Rect& dest) {
+    Surface& scratch = g_gb.scratch[i];
+    // The surface records name a screen by its record, not by its GL
+    // names, so only what remembers GL names need hear of the trade.
+    Surface& screen = const_cast<Surface&>(*dest.s);
+    TradeRasterSurfaces(screen, scratch);
+    std::swap(screen.tex, scratch.tex);
+    std::swap(screen.fbo, scratch.fbo);
+}
+
+// Copies the rectangles (relative to the destination's corner) between
+// scratch `i` and the destination, one way or the other.
+void BlitRects(int i, const Rect& dest, const std::vector<PixelRect>& rects, bool intoScratch) {
+    const GLuint scratch = g_gb.scratch[i].fbo;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, intoScratch ? dest.s->fbo : scratch);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, intoScratch ? scratch : dest.s->fbo);
+    for (const PixelRect& r : rects) {
+        const int sx = intoScratch ? dest.x : 0, sy = intoScratch ? dest.y : 0;
+        const int dx = intoScratch ? 0 : dest.x, dy = intoScratch ? 0 : dest.y;
+        glBlitFramebuffer(sx + r.x0, sy + r.y0, sx + r.x1, sy + r.y1, dx + r.x0, dy + r.y0, dx + r.x1, dy + r.y1,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (!intoScratch) NoteGlWriteRect(dest.s->fbo, dest.x + r.x0, dest.y + r.y0, dest.x + r.x1, dest.y + r.y1);
+    }
+}
+
 // Copies scratch `i` into the destination rectangle. A pass over the whole
 // of a screen trades surfaces with the scratch instead: the scratch holds
 // the result, so the screen takes it and the scratch the screen's old
 // surface, and no copy is drawn.
 void FinishPass(int i, const Rect& dest) {
-    Surface& scratch = g_gb.scratch[i];
-    NoteGlWrite(dest.s->fbo);
-    const bool wholeScreen = dest.x == 0 && dest.y == 0 && dest.w == dest.s->w && dest.h == dest.s->h &&
-                             dest.s != &BackBuffer() && dest.s->fbo != 0;
-    if (wholeScreen) {
-        // The surface records name a screen by its record, not by its GL
-        // names, so only what remembers GL names need hear of the trade.
-        Surface& screen = const_cast<Surface&>(*dest.s);
-        TradeRasterSurfaces(screen, scratch);
-        std::swap(screen.tex, scratch.tex);
-        std::swap(screen.fbo, scratch.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glEnable(GL_BLEND);
-        return;
+    if (IsWholeScreen(dest)) {
+        NoteGlWrite(dest.s->fbo);
+        TradeWithScratch(i, dest);
+    } else {
+        BlitRects(i, dest, {PixelRect{0, 0, dest.w, dest.h}}, false);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scratch.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest.s->fbo);
-    glBlitFramebuffer(0, 0, dest.w, dest.h, dest.x, dest.y, dest.x + dest.w, dest.y + dest.h, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_BLEND);
+}
+
+// Whether a blend of this type gives the bottom picture back as it is
+// wherever the top one is transparent black: every type but the channel
+// selections (1 and 18), which take the top picture's channels as they are.
+bool KeepsBottomUnderNothing(int type) { return type != 1 && type != 18; }
+
+// The parts of the destination an in-place blend may change, and those it
+// leaves as they are (rectangles relative to the destination's corner).
+struct BlendRegion {
+    std::vector<PixelRect> changed, kept;
+    int64_t changedArea = 0, keptArea = 0;
+};
+
+// Known only for a blend of a picture onto itself, texel for pixel, with a
+// top picture whose framebuffer's coverage is known: outside it the top
+// picture is transparent black, and the blend gives the bottom one back.
+std::optional<BlendRegion> InPlaceRegion(const GraphBlendPass& pass, bool exact) {
+    const Rect& s = pass.src;
+    const Rect& b = pass.blend;
+    const Rect& d = pass.dest;
+    if (!exact || !KeepsBottomUnderNothing(pass.type)) return std::nullopt;
+    if (s.s->tex != d.s->tex || s.x != d.x || s.y != d.y || s.w != d.w || s.h != d.h) return std::nullopt;
+    if (b.w != d.w || b.h != d.h) return std::nullopt;
+    const Coverage* c = KnownCoverage(b.s->fbo);
+    if (c == nullptr || c->Width() != b.s->w || c->Height() != b.s->h) return std::nullopt;
+    BlendRegion region;
+    const PixelRect within{b.x, b.y, b.x + b.w, b.y + b.h};
+    region.changed = c->Rects(within, true);
+    region.kept = c->Rects(within, false);
+    for (auto* rects : {&region.changed, &region.kept}) {
+        for (PixelRect& r : *rects) r = {r.x0 - b.x, r.y0 - b.y, r.x1 - b.x, r.y1 - b.y};
+    }
+    for (const PixelRect& r : region.changed) region.changedArea += r.Area();
+    for (const PixelRect& r : region.kept) region.keptArea += r.Area();
+    return region;
+}
+
+// The in-place blend over its changed parts only, into scratch 0 (its
+// program bound and set up). The result goes back as whichever copy is the
+// smaller: the changed parts into the destination, or, for a whole screen,
+// the kept parts into the scratch, which then takes the screen's place.
+void FinishRegionPass(const BlendRegion& region, const Rect& d) {
+    const bool trade = IsWholeScreen(d) && region.keptArea < region.changedArea;
+    if (trade) {
+        Surface& scratch = g_gb.scratch[0];
+        BlitRects(0, d, region.kept, true);
+        // The scratch's picture is the screen's with the changed parts
+        // written over.
+        if (const Coverage* old = KnownCoverage(d.s->fbo)) {
+            Coverage next = *old;
+            for (const PixelRect& r : region.changed) next.MarkRect(r.x0, r.y0, r.x1, r.y1);
+            SetKnownCoverage(scratch.fbo, next);
+        }
+        TradeWithScratch(0, d);
+    } else {
+        BlitRects(0, d, region.changed, false);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glEnable(GL_BLEND);
 }
@@ -432,6 +531,12 @@ bool GlInitGraphBlend() {
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenVertexArrays(1, &g_gb.rectVao);
+    glGenBuffers(1, &g_gb.rectVbo);
+    glBindVertexArray(g_gb.rectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g_gb.rectVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);
     return true;
 }
@@ -440,6 +545,8 @@ void GlShutdownGraphBlend() {
     for (Surface& s : g_gb.scratch) FreeSurface(s);
     if (g_gb.vbo) glDeleteBuffers(1, &g_gb.vbo);
     if (g_gb.vao) glDeleteVertexArrays(1, &g_gb.vao);
+    if (g_gb.rectVbo) glDeleteBuffers(1, &g_gb.rectVbo);
+    if (g_gb.rectVao) glDeleteVertexArrays(1, &g_gb.rectVao);
     for (auto& byType : g_gb.blend) {
         for (GLuint p : byType) {
             if (p) glDeleteProgram(p);
@@ -456,6 +563,86 @@ void GlShutdownGraphBlend() {
     g_gb = Programs{};
 }
 
+namespace {
+
+// Which layers of the plan may show in each tile of the window: a layer
+// whose framebuffer holds transparent black in a tile adds nothing there
+// (premultiplied over leaves what lies under it), so the tile is drawn
+// without it. Layers whose coverage is not known may show anywhere. Empty
+// when every tile shows every layer.
+struct PresentGroup {
+    unsigned layers;                // bit i: layer i is drawn
+    std::vector<PixelRect> window;  // rectangles of the window, bottom row first
+};
+
+std::vector<PresentGroup> PresentGroups(const PresentPlan& plan, int w, int h) {
+    const Coverage* known[kMaxPresentLayers] = {};
+    bool any = false;
+    for (int i = 0; i < plan.count; ++i) {
+        const Coverage* c = KnownCoverage(plan.layers[i]->fbo);
+        if (c != nullptr && c->Width() == w && c->Height() == h) {
+            known[i] = c;
+            any = true;
+        }
+    }
+    if (!any) return {};
+    const unsigned all = (1u << plan.count) - 1;
+    Coverage byMask[1u << kMaxPresentLayers];
+    for (Coverage& c : byMask) c.Reset(w, h);
+    const Coverage& grid = byMask[0];
+    for (int row = 0; row < grid.Rows(); ++row) {
+        for (int col = 0; col < grid.Cols(); ++col) {
+            unsigned mask = 0;
+            for (int i = 0; i < plan.count; ++i) {
+                if (known[i] == nullptr || known[i]->TileMarked(col, row)) mask |= 1u << i;
+            }
+            byMask[mask].MarkTile(col, row);
+        }
+    }
+    if (byMask[all].Rects({0, 0, w, h}, false).empty()) return {};
+    std::vector<PresentGroup> groups;
+    for (unsigned mask = 0; mask <= all; ++mask) {
+        std::vector<PixelRect> rects = byMask[mask].Rects({0, 0, w, h}, true);
+        if (rects.empty()) continue;
+        // Layer rows run top down; the window's bottom up.
+        for (PixelRect& r : rects) r = {r.x0, h - r.y1, r.x1, h - r.y0};
+        groups.push_back({mask, std::move(rects)});
+    }
+    return groups;
+}
+
+// Draws the layers of `mask` over the base, through the present program of
+// their count, over the rectangles (or the whole window when null).
+void PresentLayers(const PresentPlan& plan, unsigned mask, bool exact, const std::vector<PixelRect>* rects, int w,
+                   int h) {
+    const Surface* layers[kMaxPresentLayers] = {};
+    int count = 0;
+    for (int i = 0; i < plan.count; ++i) {
+        if (mask & (1u << i)) layers[count++] = plan.layers[i];
+    }
+    const GLuint p = PresentProgram(count, exact);
+    if (p == 0) return;
+    glUseProgram(p);
+    static constexpr const char* kLayerUniforms[kMaxPresentLayers] = {"u_layer0", "u_layer1", "u_layer2"};
+    for (int i = 0; i < kMaxPresentLayers; ++i) {
+        // Unused units hold the white texel, so every sampler names a texture.
+        const Surface& layer = i < count ? *layers[i] : WhiteSurface();
+        BindTexture(i, layer.tex, w != layer.w || h != layer.h);
+        glUniform1i(glGetUniformLocation(p, kLayerUniforms[i]), i);
+    }
+    glUniform4f(glGetUniformLocation(p, "u_base"), plan.base[0], plan.base[1], plan.base[2], plan.base[3]);
+    // Not counted: the count is of what the frame drew.
+    if (rects != nullptr) {
+        DrawRects(*rects, w, h);
+    } else {
+        glBindVertexArray(g_gb.vao);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
+    for (int i = 0; i < kMaxPresentLayers; ++i) RestoreTextureFilters(i < count ? layers[i]->tex : 0, 0);
+}
+
+}  // namespace
+
 void GlPresent(const PresentPlan& plan, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
@@ -463,24 +650,15 @@ void GlPresent(const PresentPlan& plan, int w, int h) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     bool exact = true;
     for (int i = 0; i < plan.count; ++i) exact = exact && plan.layers[i]->w == w && plan.layers[i]->h == h;
-    const GLuint p = PresentProgram(plan.count, exact);
-    if (p == 0) {
-        glEnable(GL_BLEND);
-        return;
+    const unsigned all = (1u << plan.count) - 1;
+    // Parts of the window drawn with fewer layers need texel-for-pixel
+    // layers: a filtered fetch could round differently across the parts.
+    const std::vector<PresentGroup> groups = exact ? PresentGroups(plan, w, h) : std::vector<PresentGroup>{};
+    if (groups.empty()) {
+        PresentLayers(plan, all, exact, nullptr, w, h);
+    } else {
+        for (const PresentGroup& g : groups) PresentLayers(plan, g.layers, exact, &g.window, w, h);
     }
-    glUseProgram(p);
-    static constexpr const char* kLayerUniforms[kMaxPresentLayers] = {"u_layer0", "u_layer1", "u_layer2"};
-    for (int i = 0; i < kMaxPresentLayers; ++i) {
-        // Unused units hold the white texel, so every sampler names a texture.
-        const Surface& layer = i < plan.count ? *plan.layers[i] : WhiteSurface();
-        BindTexture(i, layer.tex, w != layer.w || h != layer.h);
-        glUniform1i(glGetUniformLocation(p, kLayerUniforms[i]), i);
-    }
-    glUniform4f(glGetUniformLocation(p, "u_base"), plan.base[0], plan.base[1], plan.base[2], plan.base[3]);
-    // Not counted: the count is of what the frame drew.
-    glBindVertexArray(g_gb.vao);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    for (int i = 0; i < kMaxPresentLayers; ++i) RestoreTextureFilters(i < plan.count ? plan.layers[i]->tex : 0, 0);
     glEnable(GL_BLEND);
 }
 
@@ -493,7 +671,10 @@ int GlGraphBlend(const GraphBlendPass& pass) {
     const bool exact = srcTexel && blendTexel;
     const GLuint p = BlendProgram(pass.type, exact);
     if (p == 0) return 0;
-    const bool direct = !ReadsDestination(d, s, &b);
+    const auto region = InPlaceRegion(pass, exact);
+    // Nowhere to change: the destination already is the result.
+    if (region && region->changed.empty()) return 1;
+    const bool direct = !region && !ReadsDestination(d, s, &b);
     if (direct) {
         BeginDirectPass(p, d);
     } else {
@@ -512,10 +693,16 @@ int GlGraphBlend(const GraphBlendPass& pass) {
         glUniform2i(glGetUniformLocation(p, "u_srcTexel"), (*srcTexel)[0], (*srcTexel)[1]);
         glUniform2i(glGetUniformLocation(p, "u_blendTexel"), (*blendTexel)[0], (*blendTexel)[1]);
     }
-    DrawFullQuad();
+    if (region) {
+        DrawRects(region->changed, d.w, d.h);
+    } else {
+        DrawFullQuad();
+    }
     RestoreTextureFilters(s.s->tex, b.s->tex);
     if (direct) {
         FinishDirectPass();
+    } else if (region) {
+        FinishRegionPass(*region, d);
     } else {
         FinishPass(0, d);
     }

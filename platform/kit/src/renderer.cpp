@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "batch_occlusion.h"
+#include "coverage.h"
 #include "kit/graphics.h"
 #include "kit/log.h"
 #include "raster_frames.h"
@@ -79,14 +80,14 @@ struct GlState {
     GLuint vao = 0, vbo = 0;
     GLuint samplers[2] = {0, 0};
     size_t vboCapacity = 0;
-    // Framebuffers that hold only a transparent clear: clearing one again
-    // writes every pixel to what it already is (work screens are cleared
-    // before and after each use).
-    std::vector<GLuint> transparentFbos;
 } g_gl;
 
+// Framebuffers that hold only a transparent clear: clearing one again
+// writes every pixel to what it already is (work screens are cleared
+// before and after each use).
 bool HoldsTransparentClear(GLuint fbo) {
-    return std::find(g_gl.transparentFbos.begin(), g_gl.transparentFbos.end(), fbo) != g_gl.transparentFbos.end();
+    const Coverage* c = KnownCoverage(fbo);
+    return c != nullptr && c->Empty();
 }
 
 const char* kSpriteVertex = R"(#version 300 es
@@ -400,8 +401,11 @@ bool GlMakeSurface(Surface& s, const uint8_t* pixels, bool withFbo) {
 void GlClear(const Surface& s, float r, float g, float b, float a) {
     const bool transparent = r == 0 && g == 0 && b == 0 && a == 0;
     if (transparent && HoldsTransparentClear(s.fbo)) return;
-    NoteGlWrite(s.fbo);
-    if (transparent && s.fbo != 0) g_gl.transparentFbos.push_back(s.fbo);
+    if (transparent) {
+        NoteTransparentClear(s.fbo, s.w, s.h);
+    } else {
+        NoteGlWrite(s.fbo);
+    }
     BindTarget(s);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(r, g, b, a);
@@ -453,7 +457,7 @@ void UploadVertices(const Vertex* v, size_t count) {
 }
 
 bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
-    NoteGlWrite(k.fbo);
+    NoteGlWriteTriangles(k.fbo, v, count);
     glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
     glViewport(0, 0, k.targetW, k.targetH);
     BlendRecipe br = RecipeFor(k.mode);
@@ -560,7 +564,7 @@ bool GlReadWindow(int w, int h, uint8_t* out) {
 
 }  // namespace
 
-void NoteGlWrite(GLuint fbo) { std::erase(g_gl.transparentFbos, fbo); }
+void NoteGlWrite(GLuint fbo) { ForgetCoverage(fbo); }
 
 const RenderBackend kGlesBackend = {
     "gles",

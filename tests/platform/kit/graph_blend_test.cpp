@@ -151,6 +151,146 @@ TEST_F(GraphBlends, InPlaceBlendAndUnknownTypes) {
     kit::DeleteImage(screen);
 }
 
+// The non-premultiplied family (types under 17) on stored values: the
+// function's colour mixed in by the top picture's alpha, the bottom alpha kept.
+std::array<double, 4> Stored(const Px& S, const Px& B, int ratio, double (*f)(double, double)) {
+    std::array<double, 4> out{};
+    const double ba = B[3] / 255.0;
+    for (int c = 0; c < 3; ++c) {
+        const double s = S[c] / 255.0, C = s + (f(s, B[c] / 255.0) - s) * ba;
+        out[c] = 255 * (s + (C - s) * ratio / 255.0);
+    }
+    out[3] = S[3];
+    return out;
+}
+
+double Multiply(double s, double b) { return s * b; }
+
+Px At(const test_support::Pixels& p, int x, int y) {
+    const uint8_t* q = p.at(x, y);
+    return {q[0], q[1], q[2], q[3]};
+}
+
+struct InPlaceCase {
+    const char* name;
+    int type;
+    int ratio;
+    double (*f)(double, double);
+    bool premultipliedFamily;
+    bool coverMost;  // the top picture covers most of the screen, or a little of it
+};
+
+// A picture blended onto itself with a top picture of rotated sprites on a
+// transparent screen: each pixel is the formula's where the top picture
+// holds anything and the bottom picture's own bytes everywhere else, whether
+// the sprites cover a little of the screen or most of it.
+class InPlaceBlends : public ::testing::TestWithParam<InPlaceCase> {
+protected:
+    static constexpr int kW = 150, kH = 90;
+    void SetUp() override {
+        EnsureKitWindow();
+        kit::SetDrawMode(kit::kDrawModeNearest);
+        kit::SetDrawBright(255, 255, 255);
+        std::vector<uint8_t> rgba;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const uint8_t a = static_cast<uint8_t>(x % 3 == 0 ? 255 : 120 + y);
+                const uint8_t px[4] = {uint8_t(x * 255 / kW * a / 255), uint8_t(y * 255 / kH * a / 255),
+                                       uint8_t((x + y) % 256 * a / 255), a};
+                rgba.insert(rgba.end(), px, px + 4);
+            }
+        }
+        const int picture = kit::MakeImageFromRgba(kW, kH, rgba.data(), true);
+        bottom = kit::MakeScreen(kW, kH, true);
+        top = kit::MakeScreen(kW, kH, true);
+        Draw(bottom, picture, 14, kW / 2, kH / 2, 1.0, 0.0);
+        kit::DeleteImage(picture);
+        sprite = test_support::SolidImage(9, 7, 150, 40, 90, 200);
+    }
+    void TearDown() override {
+        for (int h : {bottom, top, sprite}) kit::DeleteImage(h);
+        kit::SetDrawScreen(kit::kBackBuffer);
+        kit::SetDrawBlendMode(0, 255);
+    }
+    void Draw(int screen, int image, int mode, int x, int y, double scale, double angle) {
+        kit::SetDrawScreen(screen);
+        kit::SetDrawBlendMode(mode, 255);
+        kit::DrawRotaImage(x, y, scale, angle, image, true);
+        kit::SetDrawScreen(kit::kBackBuffer);
+    }
+    int bottom = -1, top = -1, sprite = -1;
+};
+
+TEST_P(InPlaceBlends, ChangeWhatTheTopPictureHoldsAndNothingElse) {
+    const InPlaceCase& c = GetParam();
+    // Sprites across tile edges, one half off the screen; for "most", a large
+    // turned one as well.
+    Draw(top, sprite, 17, 17, 15, 1.0, 0.6);
+    Draw(top, sprite, 17, 64, 47, 2.0, 2.2);
+    Draw(top, sprite, 17, kW - 2, kH - 3, 1.5, 0.3);
+    if (c.coverMost) Draw(top, sprite, 17, kW / 2, kH / 2, 14.0, 0.25);
+    const auto S = ReadBack(bottom);
+    const auto B = ReadBack(top);
+    ASSERT_EQ(kit::GraphBlendBlt(bottom, top, bottom, c.ratio, c.type), 0);
+    const auto got = ReadBack(bottom);
+    int covered = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const Px s = At(S, x, y), b = At(B, x, y), g = At(got, x, y);
+            if (b == Px{0, 0, 0, 0}) {
+                ASSERT_EQ(g, s) << "untouched pixel " << x << "," << y;
+                continue;
+            }
+            ++covered;
+            const auto want = c.premultipliedFamily ? Premultiplied(s, b, c.ratio, c.f) : Stored(s, b, c.ratio, c.f);
+            for (int ch = 0; ch < 4; ++ch) ASSERT_NEAR(g[ch], want[ch], 1.0) << x << "," << y << " ch " << ch;
+        }
+    }
+    // The top picture holds what the case means it to.
+    if (c.coverMost) {
+        EXPECT_GT(covered, kW * kH / 2);
+    } else {
+        EXPECT_LT(covered, kW * kH / 8);
+    }
+    // What the destination is known to hold after the blend: a clear of it
+    // is drawn, not taken as done already.
+    kit::SetDrawScreen(bottom);
+    kit::ClearDrawScreen();
+    const auto cleared = ReadBack(bottom);
+    for (int y = 0; y < kH; y += 7)
+        for (int x = 0; x < kW; x += 5) ASSERT_EQ(At(cleared, x, y), (Px{0, 0, 0, 0})) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InPlaceBlends,
+    ::testing::Values(InPlaceCase{"overlay_little", 23, 255, Overlay, true, false},
+                      InPlaceCase{"overlay_most", 23, 255, Overlay, true, true},
+                      InPlaceCase{"soft_light_partial_little", 28, 140, SoftLight, true, false},
+                      InPlaceCase{"soft_light_partial_most", 28, 140, SoftLight, true, true},
+                      InPlaceCase{"exclusion_most", 30, 77, Exclusion, true, true},
+                      InPlaceCase{"multiply_little", 2, 255, Multiply, false, false},
+                      InPlaceCase{"multiply_partial_most", 2, 200, Multiply, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InPlaceBlends, AnEmptyTopPictureLeavesTheDestinationAsItIs) {
+    const auto before = ReadBack(bottom);
+    ASSERT_EQ(kit::GraphBlendBlt(bottom, top, bottom, 255, 23), 0);
+    EXPECT_EQ(ReadBack(bottom).rgba, before.rgba);
+}
+
+TEST_F(InPlaceBlends, ChannelSelectionsTakeTheTopPicturesAlphaEvenWhereItIsEmpty) {
+    // Colour of the bottom picture, alpha of the top one: away from the
+    // sprite every pixel turns transparent, since that alpha is 0 there.
+    Draw(top, sprite, 17, 20, 20, 1.0, 0.0);
+    for (int type : {1, 18}) {
+        Draw(bottom, sprite, 14, kW / 2, kH / 2, 30.0, 0.0);
+        ASSERT_EQ(kit::GraphBlendBlt(bottom, top, bottom, 255, type, 0, 1, 2, 7), 0);
+        const auto got = ReadBack(bottom);
+        EXPECT_EQ(At(got, 120, 70)[3], 0) << "type " << type;
+        EXPECT_EQ(At(got, 20, 20)[3], 200) << "type " << type;
+    }
+}
+
 class Filters : public ::testing::Test {
 protected:
     void SetUp() override { EnsureKitWindow(); }

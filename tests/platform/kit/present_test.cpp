@@ -191,6 +191,55 @@ TEST_F(Present, WindowAndBackBufferShowTheComposedPicture) {
     }
 }
 
+// Screens that hold a few turned sprites and boxes on transparent ground:
+// the window shows every pixel of each, across the edges of whatever parts
+// the flip draws apart, the clear colour wherever they hold nothing, and
+// what lies under a box only where it is not opaque.
+TEST_F(Present, EveryPixelOfSparseScreensReachesTheWindow) {
+    kit::SetBackgroundColor(10, 20, 30);
+    kit::ClearDrawScreen();
+    const int sprite = test_support::SolidImage(9, 7, 150, 40, 90, 200);
+    const int lower = kit::MakeScreen(w, h, true), upper = kit::MakeScreen(w, h, true);
+    screens = {lower, upper};
+    struct Placed {
+        int screen, x, y;
+        double scale, angle;
+    };
+    const Placed sprites[] = {{lower, 17, 15, 1.0, 0.6},  {lower, 100, 60, 6.0, 2.2},  {upper, 117, 63, 3.0, 0.3},
+                              {upper, w - 3, h / 2, 4.0, 1.0}, {lower, w / 2, h - 1, 2.5, 0.8}};
+    kit::SetDrawBlendMode(kPremultipliedOver, 255);
+    for (const Placed& p : sprites) {
+        kit::SetDrawScreen(p.screen);
+        kit::DrawRotaImage(p.x, p.y, p.scale, p.angle, sprite, true);
+    }
+    // An opaque box over the lower screen's sprites hides them; part of it
+    // copied over at half alpha shows them again.
+    kit::SetDrawScreen(upper);
+    kit::DrawBox(30, 20, 110, 75, 0x3366CC, true);
+    kit::SetDrawBlendMode(kCopy, 128);
+    kit::DrawBox(50, 35, 71, 58, 0xCC6633, true);
+    kit::DeleteImage(sprite);
+    Compose(lower);
+    Compose(upper);
+    ASSERT_EQ(kit::ScreenFlip(), 0);
+    const Pixels window = Window();
+    const Pixels a = ReadBack(lower), b = ReadBack(upper);
+    ASSERT_EQ(window.w, w);
+    const Rgba base = {10, 20, 30, 255};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            auto rgba = [](const Pixels& p, int px, int py) {
+                const uint8_t* q = p.at(px, py);
+                return Rgba{q[0], q[1], q[2], q[3]};
+            };
+            const Rgba want = Over(rgba(b, x, y), Over(rgba(a, x, y), base));
+            const Rgba got = rgba(window, x, y);
+            const int diff[4] = {got.r - want.r, got.g - want.g, got.b - want.b, got.a - want.a};
+            for (int c = 0; c < 4; ++c) ASSERT_LE(std::abs(diff[c]), 1) << x << "," << y << " channel " << c;
+        }
+    }
+}
+
 // The clear colour is the window's base; a screen over it keeps its own
 // colour where it is opaque.
 TEST_F(Present, AClearToABackgroundColourIsShownUnderTheScreens) {

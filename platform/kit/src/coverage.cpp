@@ -1,0 +1,160 @@
+#include "coverage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace kit::detail {
+
+void Coverage::Reset(int w, int h) {
+    w_ = std::max(w, 0);
+    h_ = std::max(h, 0);
+    cols_ = (w_ + kCoverTile - 1) / kCoverTile;
+    rows_ = (h_ + kCoverTile - 1) / kCoverTile;
+    tiles_.assign(static_cast<size_t>(cols_) * rows_, 0);
+}
+
+bool Coverage::Empty() const {
+    return std::none_of(tiles_.begin(), tiles_.end(), [](uint8_t t) { return t != 0; });
+}
+
+void Coverage::MarkAll() { std::fill(tiles_.begin(), tiles_.end(), uint8_t{1}); }
+
+void Coverage::MarkRect(int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, w_);
+    y1 = std::min(y1, h_);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int row = y0 / kCoverTile; row <= (y1 - 1) / kCoverTile; ++row) {
+        for (int col = x0 / kCoverTile; col <= (x1 - 1) / kCoverTile; ++col)
+            tiles_[static_cast<size_t>(row) * cols_ + col] = 1;
+    }
+}
+
+void Coverage::MarkRow(int row, double xmin, double xmax) {
+    // A pixel column c is touched when its centre c + 0.5 lies within the
+    // span; one pixel either side covers the rasteriser's snapping.
+    const double lo = std::clamp(std::floor(xmin - 1.0), 0.0, static_cast<double>(w_ - 1));
+    const double hi = std::clamp(std::floor(xmax + 1.0), 0.0, static_cast<double>(w_ - 1));
+    if (xmax + 1.0 < 0.0 || xmin - 1.0 >= w_) return;
+    for (int col = static_cast<int>(lo) / kCoverTile; col <= static_cast<int>(hi) / kCoverTile; ++col)
+        tiles_[static_cast<size_t>(row) * cols_ + col] = 1;
+}
+
+void Coverage::MarkTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+    if (cols_ == 0 || rows_ == 0) return;
+    const Vertex* v[3] = {&a, &b, &c};
+    for (const Vertex* p : v) {
+        if (!std::isfinite(p->x) || !std::isfinite(p->y)) {
+            MarkAll();
+            return;
+        }
+    }
+    const double ymin = std::min({a.y, b.y, c.y}), ymax = std::max({a.y, b.y, c.y});
+    // Rows of pixels whose centres lie in [ymin, ymax], a pixel to spare.
+    const double top = std::floor(ymin - 1.0), bottom = std::floor(ymax + 1.0);
+    if (bottom < 0.0 || top >= h_) return;
+    const int firstRow = static_cast<int>(std::max(top, 0.0)) / kCoverTile;
+    const int lastRow = static_cast<int>(std::min(bottom, static_cast<double>(h_ - 1))) / kCoverTile;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        // The triangle within the band of the tile row (a pixel to spare
+        // above and below): its span is reached at a corner inside the
+        // band or where an edge crosses the band's top or bottom.
+        const double y0 = row * kCoverTile - 1.0, y1 = (row + 1) * kCoverTile + 1.0;
+        double xmin = INFINITY, xmax = -INFINITY;
+        for (int i = 0; i < 3; ++i) {
+            const Vertex& p = *v[i];
+            const Vertex& q = *v[(i + 1) % 3];
+            const double py = p.y, qy = q.y;
+            const double lo = std::max(std::min(py, qy), y0), hi = std::min(std::max(py, qy), y1);
+            if (lo > hi) continue;
+            if (py == qy) {
+                xmin = std::min({xmin, static_cast<double>(p.x), static_cast<double>(q.x)});
+                xmax = std::max({xmax, static_cast<double>(p.x), static_cast<double>(q.x)});
+                continue;
+            }
+            for (double y : {lo, hi}) {
+                const double t = (y - py) / (qy - py);
+                const double x = p.x + (static_cast<double>(q.x) - p.x) * t;
+                xmin = std::min(xmin, x);
+                xmax = std::max(xmax, x);
+            }
+        }
+        if (xmin <= xmax) MarkRow(row, xmin, xmax);
+    }
+}
+
+bool Coverage::Marked(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return false;
+    return Tile(x / kCoverTile, y / kCoverTile);
+}
+
+std::vector<PixelRect> Coverage::Rects(const PixelRect& within, bool marked) const {
+    std::vector<PixelRect> out;
+    const int x0 = std::max(within.x0, 0), y0 = std::max(within.y0, 0);
+    const int x1 = std::min(within.x1, w_), y1 = std::min(within.y1, h_);
+    if (x0 >= x1 || y0 >= y1) return out;
+    // Rectangles that reach the bottom of the tile row above, which a run of
+    // this row with the same sides extends.
+    std::vector<size_t> open, nextOpen;
+    const int lastCol = (x1 - 1) / kCoverTile;
+    for (int row = y0 / kCoverTile; row <= (y1 - 1) / kCoverTile; ++row) {
+        const int top = std::max(row * kCoverTile, y0), bottom = std::min((row + 1) * kCoverTile, y1);
+        nextOpen.clear();
+        for (int col = x0 / kCoverTile; col <= lastCol;) {
+            if (Tile(col, row) != marked) {
+                ++col;
+                continue;
+            }
+            const int first = col;
+            while (col <= lastCol && Tile(col, row) == marked) ++col;
+            const PixelRect run{std::max(first * kCoverTile, x0), top, std::min(col * kCoverTile, x1), bottom};
+            const auto same = std::find_if(open.begin(), open.end(), [&](size_t i) {
+                return out[i].x0 == run.x0 && out[i].x1 == run.x1 && out[i].y1 == run.y0;
+            });
+            if (same != open.end()) {
+                out[*same].y1 = run.y1;
+                nextOpen.push_back(*same);
+            } else {
+                out.push_back(run);
+                nextOpen.push_back(out.size() - 1);
+            }
+        }
+        std::swap(open, nextOpen);
+    }
+    return out;
+}
+
+namespace {
+std::unordered_map<GLuint, Coverage> g_known;
+}  // namespace
+
+const Coverage* KnownCoverage(GLuint fbo) {
+    if (fbo == 0) return nullptr;
+    const auto found = g_known.find(fbo);
+    return found == g_known.end() ? nullptr : &found->second;
+}
+
+void NoteTransparentClear(GLuint fbo, int w, int h) {
+    if (fbo != 0) g_known[fbo].Reset(w, h);
+}
+
+void NoteGlWriteRect(GLuint fbo, int x0, int y0, int x1, int y1) {
+    const auto found = g_known.find(fbo);
+    if (found != g_known.end()) found->second.MarkRect(x0, y0, x1, y1);
+}
+
+void NoteGlWriteTriangles(GLuint fbo, const Vertex* v, size_t count) {
+    const auto found = g_known.find(fbo);
+    if (found == g_known.end()) return;
+    for (size_t i = 0; i + 2 < count; i += 3) found->second.MarkTriangle(v[i], v[i + 1], v[i + 2]);
+}
+
+void SetKnownCoverage(GLuint fbo, const Coverage& c) {
+    if (fbo != 0) g_known[fbo] = c;
+}
+
+void ForgetCoverage(GLuint fbo) { g_known.erase(fbo); }
+
+}  // namespace kit::detail

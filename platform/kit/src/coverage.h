@@ -1,0 +1,74 @@
+#pragma once
+// Internal to the kit: where a framebuffer may hold anything but
+// transparent black, tile by tile.
+//
+// A screen cleared transparent and then drawn into holds its pictures where
+// the draws' triangles fell and nothing elsewhere. A pass whose result
+// outside those parts is what was there already (a graph blend of a
+// transparent picture over the destination, a layer of the window's
+// picture) need only visit the tiles marked.
+#include <cstdint>
+#include <vector>
+
+#include "render_core.h"
+
+namespace kit::detail {
+
+// Tile side in pixels: small enough that a rotated sprite marks little
+// beyond itself, large enough that a whole window is a few thousand tiles.
+inline constexpr int kCoverTile = 16;
+
+// A rectangle of pixels [x0, x1) x [y0, y1).
+struct PixelRect {
+    int x0, y0, x1, y1;
+    int64_t Area() const { return int64_t{x1 - x0} * (y1 - y0); }
+};
+
+class Coverage {
+public:
+    // Nothing anywhere over `w` x `h` pixels.
+    void Reset(int w, int h);
+    int Width() const { return w_; }
+    int Height() const { return h_; }
+    bool Empty() const;
+    // Marks the tiles of the pixels [x0, x1) x [y0, y1) (clipped).
+    void MarkRect(int x0, int y0, int x1, int y1);
+    // Marks every tile holding a pixel the triangle may touch: those whose
+    // centre lies inside it, with a pixel to spare for the rasteriser's
+    // snapping of its corners. A corner that is not finite marks everything.
+    void MarkTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+    void MarkAll();
+    int Cols() const { return cols_; }
+    int Rows() const { return rows_; }
+    bool TileMarked(int col, int row) const { return Tile(col, row); }
+    void MarkTile(int col, int row) { tiles_[static_cast<size_t>(row) * cols_ + col] = 1; }
+    // Whether the tile holding pixel (x, y) is marked.
+    bool Marked(int x, int y) const;
+    // The marked parts, or the unmarked ones, of the pixels [x0, x1) x
+    // [y0, y1) as rectangles: runs of tiles along each tile row, a run
+    // merged with the same run of the row above.
+    std::vector<PixelRect> Rects(const PixelRect& within, bool marked) const;
+
+private:
+    bool Tile(int col, int row) const { return tiles_[static_cast<size_t>(row) * cols_ + col] != 0; }
+    void MarkRow(int row, double xmin, double xmax);
+    int w_ = 0, h_ = 0, cols_ = 0, rows_ = 0;
+    std::vector<uint8_t> tiles_;
+};
+
+// What the GL ES backend knows of its framebuffers' coverage: null for a
+// framebuffer it knows nothing of (anything may be anywhere), and always for
+// the window's (0).
+const Coverage* KnownCoverage(GLuint fbo);
+// The framebuffer of `w` x `h` now holds transparent black only.
+void NoteTransparentClear(GLuint fbo, int w, int h);
+// Pixels [x0, x1) x [y0, y1) of the framebuffer may have been written.
+void NoteGlWriteRect(GLuint fbo, int x0, int y0, int x1, int y1);
+// Triangles (three vertices each) in pixels of the framebuffer were drawn.
+void NoteGlWriteTriangles(GLuint fbo, const Vertex* v, size_t count);
+// The framebuffer's coverage is `c` (one made of others' coverage).
+void SetKnownCoverage(GLuint fbo, const Coverage& c);
+// Nothing more is known of the framebuffer (NoteGlWrite, render_core.h).
+void ForgetCoverage(GLuint fbo);
+
+}  // namespace kit::detail
