@@ -32,7 +32,7 @@ constexpr int kPremultipliedAlpha = 17;
 
 // A picture queued at priority 0, white, unscaled, anchored by (ox, oy).
 void QueuePicture(DrawField& field, int image, int colour, double x, double y, double ox, double oy) {
-    field.queueGraphJob(image, colour, x, y, 1.0, 1.0, 0.0, ox, oy);
+    field.queueGraphJob({.graph = image, .x = x, .y = y, .originX = ox, .originY = oy, .color = colour});
 }
 
 bool Japanese() { return AppClass::GetInstance().GetLanguage() == StrCode("japanese"); }

@@ -135,10 +135,12 @@ void drawBossBar(GameControl& g, DrawField* field) {
     field->queueSprite({.family = kBossBarCap, .priority = kBossBarPriority, .x = 1080.0, .y = yb,
                         .mirror = true, .originY = 0.5, .blendMode = kBarsBlendPlain, .blendParam = kOpaque,
                         .color = kWhite});
-    field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 210.0, yb + 28.0, 3.0, 3.0, 0.0, 0.5, 0.5,
-                       kBarsBlendAlpha, kOpaque, kBlack);
-    field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 208.0, yb + 26.0, 3.0, 3.0, 0.0, 0.5, 0.5,
-                       kBarsBlendPlain, kOpaque, kWhite);
+    field->queueString({.family = kHudFont, .text = g.bossName, .priority = kBossBarPriority, .x = 210.0,
+                        .y = yb + 28.0, .scaleX = 3.0, .scaleY = 3.0, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBarsBlendAlpha, .blendParam = kOpaque, .color = kBlack});
+    field->queueString({.family = kHudFont, .text = g.bossName, .priority = kBossBarPriority, .x = 208.0,
+                        .y = yb + 26.0, .scaleX = 3.0, .scaleY = 3.0, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBarsBlendPlain, .blendParam = kOpaque});
     drawBossMarkers(g, field, yb);
     field->setOffset(0.0, 0.0);
 }
@@ -190,10 +192,12 @@ void drawChainCounter(GameControl& g, DrawField* field) {
     char text[16];
     std::snprintf(text, sizeof text, "%3d", g.chainShownValue);
     auto queue = [&](double px, double py, int colour) {
-        field->queueString(kHudFont, 0, text, kChainPriority, px, py, 2.0 * h, 2.0 * h, 0.0, 0.0, 1.0,
-                           kBarsBlendAlpha, kOpaque, colour);
-        field->queueString(kHudFont, 0, "Chain!", kChainPriority, px + 25.0 * h, py, h, h, 0.0, 0.0, 1.0,
-                           kBarsBlendAlpha, kOpaque, colour);
+        field->queueString({.family = kHudFont, .text = text, .priority = kChainPriority, .x = px, .y = py,
+                            .scaleX = 2.0 * h, .scaleY = 2.0 * h, .originY = 1.0,
+                            .blendMode = kBarsBlendAlpha, .blendParam = kOpaque, .color = colour});
+        field->queueString({.family = kHudFont, .text = "Chain!", .priority = kChainPriority,
+                            .x = px + 25.0 * h, .y = py, .scaleX = h, .scaleY = h, .originY = 1.0,
+                            .blendMode = kBarsBlendAlpha, .blendParam = kOpaque, .color = colour});
     };
     for (int a = -1; a <= 1; ++a)
         for (int b = -1; b <= 1; ++b)

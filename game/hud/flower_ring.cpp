@@ -251,10 +251,12 @@ void drawCycleText(int cycle, double scale, DrawField* field, double x, double y
     const double ty = y + 50.0 * scale;
     for (int i = -2; i <= 2; i += 2)
         for (int j = -2; j <= 2; j += 2)
-            field->queueString(hud::kGlyphs, 0, text, kPriority, tx + i, ty + j, kTextScale, kTextScale, 0.0,
-                               0.0, 1.0, kBlendAlpha, kOpaque, kWhite);
-    field->queueString(hud::kGlyphs, 0, text, kPriority, tx, ty, kTextScale, kTextScale, 0.0, 0.0, 1.0,
-                       kBlendAlpha, kOpaque, kCycleTextColour);
+            field->queueString({.family = hud::kGlyphs, .text = text, .priority = kPriority, .x = tx + i,
+                                .y = ty + j, .scaleX = kTextScale, .scaleY = kTextScale, .originY = 1.0,
+                                .blendMode = kBlendAlpha, .blendParam = kOpaque});
+    field->queueString({.family = hud::kGlyphs, .text = text, .priority = kPriority, .x = tx, .y = ty,
+                        .scaleX = kTextScale, .scaleY = kTextScale, .originY = 1.0, .blendMode = kBlendAlpha,
+                        .blendParam = kOpaque, .color = kCycleTextColour});
 }
 
 // The level's icon (the table's own below the first level), swelling and
@@ -291,10 +293,13 @@ void drawQueueLabel(DrawField* field, const QueueLine& line, double x, double y)
     constexpr int kSpacing = -2;
     // White with the job's alternate-image flag.
     constexpr int kLabelColour = kWhite | kDrawFlagAlternateImage;
-    field->queueString(kQueueGlyphs, kSpacing, line.label, kPriority, x + line.labelDx, y + line.labelDy, 1.0,
-                       1.0, 0.0, 0.5, 0.5, kBlendPlain, kOpaque, kLabelColour);
-    field->queueString(kQueueGlyphsShade, kSpacing, line.label, kPriority, x + line.labelDx, y + line.labelDy,
-                       1.0, 1.0, 0.0, 0.5, 0.5, kBlendPlain, kOpaque, 0x000000);
+    field->queueString({.family = kQueueGlyphs, .text = line.label, .glyphSpacing = kSpacing,
+                        .priority = kPriority, .x = x + line.labelDx, .y = y + line.labelDy, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kBlendPlain, .blendParam = kOpaque,
+                        .color = kLabelColour});
+    field->queueString({.family = kQueueGlyphsShade, .text = line.label, .glyphSpacing = kSpacing,
+                        .priority = kPriority, .x = x + line.labelDx, .y = y + line.labelDy, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kBlendPlain, .blendParam = kOpaque, .color = 0x000000});
 }
 
 void drawQueueName(DrawField* field, const QueueLine& line, StringCode textCode, double x, double y) {

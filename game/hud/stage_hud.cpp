@@ -167,6 +167,6 @@ void drawNowPlayingBanner(Entity* spawner, DrawField* field, double yOffset) {
     fonts.beginQueuedText();
     const int x = static_cast<int>(lin(0.0, 1.0, smooth(20.0, 60.0, T, 0.0, 1.0), 1280.0, xB + 50 + accidentalsWidth));
     const int slot = fonts.drawText(kBannerFont, x, static_cast<int>(yB - 14), kWhite, 0, title.c_str());
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kTitlePriority, 255);
+    if (slot != FontControl::kNotQueued) field->queueTextJob({.slot = slot, .priority = kTitlePriority});
     fonts.endQueuedText();
 }

@@ -50,8 +50,10 @@ constexpr int kFlowerWaitOnLevel = 80;
 constexpr int kFlowerWaitOnLast = 300;
 
 void queueFlowerGlyphs(DrawField* field, int spacing, const char* text, double x, double y) {
-    field->queueString(kFlowerPreviewGlyphs, spacing, text, kFlowerPreviewPriority, x, y, kFlowerGlyphScale,
-                       kFlowerGlyphScale, 0.0, 0.0, 0.0, kFlowerBlend, kOpaque, kBlack);
+    field->queueString({.family = kFlowerPreviewGlyphs, .text = text, .glyphSpacing = spacing,
+                        .priority = kFlowerPreviewPriority, .x = x, .y = y, .scaleX = kFlowerGlyphScale,
+                        .scaleY = kFlowerGlyphScale, .blendMode = kFlowerBlend, .blendParam = kOpaque,
+                        .color = kBlack});
 }
 
 void drawFlowerLevelText(DrawField* field, StringCode text, double x, double y, bool current) {

@@ -122,8 +122,10 @@ void queueSystemText(DrawField* field, StringCode code, double x, double y, int 
 
 void queueGlyphText(DrawField* field, const char* text, double x, double y, double scale, int colour, double alpha,
                     double originX = 0.0) {
-    field->queueString(kSpriteGlyphFont, 0, text, kGameOverDrawPriority, x, y, scale, scale, 0.0, originX,
-                       0.5, kGameOverBlendUsual, static_cast<int>(alpha * kOpaque), colour);
+    field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = kGameOverDrawPriority, .x = x,
+                        .y = y, .scaleX = scale, .scaleY = scale, .originX = originX, .originY = 0.5,
+                        .blendMode = kGameOverBlendUsual, .blendParam = static_cast<int>(alpha * kOpaque),
+                        .color = colour});
 }
 
 void queueGameOverSprite(DrawField* field, StringCode family, StringCode id, double x, double y, double scale,
@@ -139,8 +141,9 @@ void drawTitles(DrawField* field, const GameOverView& v) {
     const bool rush = bossRushView(v);
     const double titleY = EaseSmoothstep(v.f, kGameOverMenuFrom, kGameOverMenuTo, -60, rush ? 170 : 240, true, true);
     field->setShake(true, 2.0, 0.15);
-    field->queueString(kSpriteGlyphFont, 0, "Game Over", kGameOverDrawPriority, 640, titleY + v.offset, 4.0,
-                       4.0, 0.0, 0.5, 0.5, kGameOverBlendUsual, kOpaque, kWhite);
+    field->queueString({.family = kSpriteGlyphFont, .text = "Game Over", .priority = kGameOverDrawPriority,
+                        .x = 640, .y = titleY + v.offset, .scaleX = 4.0, .scaleY = 4.0, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kGameOverBlendUsual, .blendParam = kOpaque});
     field->setShake(false, 2.0, 0.15);
     const double subY = EaseSmoothstep(v.f, kGameOverMenuFrom, kGameOverMenuTo, -60, rush ? 425 : 280, true, true);
     auto* text = static_cast<tt::textframe*>(
@@ -321,18 +324,10 @@ void drawSlots(DrawField* field, const GameOverView& v) {
         queueGameOverSprite(field, kGameOverHelpIconSprite, slot.code, x, y, 1.0, a);
         if (i != v.itemCursor) continue;
         if (v.confirm > 0 && slot.kind != kHelpItemUsed) {
-            CircularJob ring{kGameOverRingSprite,
-                             kGameOverDrawPriority,
-                             kGameOverBlendUsual,
-                             kOpaque,
-                             kWhite,
-                             x,
-                             y,
-                             v.confirm / 44.0 * 100.0,
-                             -90.0};
-            ring.scaleX = ring.scaleY = 0.33;
-            ring.originX = ring.originY = 0.5;
-            field->place_circular(ring);
+            field->place_circular({.family = kGameOverRingSprite, .priority = kGameOverDrawPriority, .x = x,
+                                   .y = y, .scaleX = 0.33, .scaleY = 0.33, .originX = 0.5, .originY = 0.5,
+                                   .blendMode = kGameOverBlendUsual, .blendParam = kOpaque, .color = kWhite,
+                                   .percentage = v.confirm / 44.0 * 100.0, .startAngle = -90.0});
         }
         queueSystemText(field, PrependStrCode("HELPITEM_NAME_", slot.code), 700, 430, 0xFFFF66, alpha);
         queueSystemText(field, kindText(slot.kind), 700, 460, kWhite, alpha);

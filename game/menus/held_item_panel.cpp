@@ -128,8 +128,9 @@ void drawHeldName(DrawField* field, StringCode name, double slide) {
 void drawHeldTypeLabel(DrawField* field, const char* label, double slide) {
     const double y = heldTimeline(slide, kHeldOffScreenY, 272, kHeldOffScreenY);
     auto queue = [&](double x, double labelY, int colour) {
-        field->queueString(kSpriteGlyphFont, 0, label, kHeldTextPriority, x, labelY, kHeldLabelScale,
-                           kHeldLabelScale, 0.0, 0.5, 0.5, kHeldBlend, kOpaque, colour);
+        field->queueString({.family = kSpriteGlyphFont, .text = label, .priority = kHeldTextPriority, .x = x,
+                            .y = labelY, .scaleX = kHeldLabelScale, .scaleY = kHeldLabelScale, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kHeldBlend, .blendParam = kOpaque, .color = colour});
     };
     for (int dx = -1; dx <= 2; ++dx) {
         for (int dy = -1; dy <= 2; ++dy)

@@ -46,7 +46,7 @@ void queueIcon(DrawField* field, const SpriteKey& key, double x, double y) {
 void queueTextLine(DrawField* field, StringCode font, int x, int y, int colour, const char* text) {
     FontControl& fonts = FontControl::GetInstance();
     const int slot = fonts.printMultilineText(font, x, y, kLineStep, colour, kWhite, "%s", text);
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kPriority, 255);
+    if (slot != FontControl::kNotQueued) field->queueTextJob({.slot = slot, .priority = kPriority});
 }
 
 void drawConfirmation(ProcessEntryData* entry, DrawField* field, int index) {

@@ -33,8 +33,9 @@ int blend(double v) { return static_cast<int>(v); }
 
 void queueGlyphs(DrawField* field, const char* text, double x, double y, double scale, int blendValue, int colour,
                  int priority) {
-    field->queueString(kSpriteGlyphFont, 0, text, priority, x, y, scale, scale, 0.0, 0.5, 0.5, kBlendPlain,
-                       blendValue, colour);
+    field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = priority, .x = x, .y = y,
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendPlain, .blendParam = blendValue, .color = colour});
 }
 
 // The open entry's description line at the bottom of the screen.

@@ -203,7 +203,8 @@ const std::string& systemTextSource(StringCode code) {
 }
 
 void queueText(DrawField* field, int slot, int priority, double alpha) {
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, priority, static_cast<int>(alpha));
+    if (slot != FontControl::kNotQueued)
+        field->queueTextJob({.slot = slot, .priority = priority, .blendParam = static_cast<int>(alpha)});
 }
 
 void readRoomInputs(MusicRoomState& room) {

@@ -233,10 +233,13 @@ constexpr double kPanelTextScale = 3.0;
 void queueOutlinedText(DrawField* field, const char* text, double x, double y, int outline) {
     for (int dx = -2; dx <= 2; dx += 2)
         for (int dy = -2; dy <= 2; dy += 2)
-            field->queueString(kPactDigitFont, 0, text, kPanelPriority, x + dx, y + dy, kPanelTextScale,
-                               kPanelTextScale, 0.0, 0.5, 0.5, kBlendAlpha, 255, outline);
-    field->queueString(kPactDigitFont, 0, text, kPanelPriority, x, y, kPanelTextScale, kPanelTextScale, 0.0,
-                       0.5, 0.5, kBlendAlpha, 255, kWhite);
+            field->queueString({.family = kPactDigitFont, .text = text, .priority = kPanelPriority,
+                                .x = x + dx, .y = y + dy, .scaleX = kPanelTextScale,
+                                .scaleY = kPanelTextScale, .originX = 0.5, .originY = 0.5,
+                                .blendMode = kBlendAlpha, .color = outline});
+    field->queueString({.family = kPactDigitFont, .text = text, .priority = kPanelPriority, .x = x, .y = y,
+                        .scaleX = kPanelTextScale, .scaleY = kPanelTextScale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendAlpha});
 }
 
 void drawPanel(DrawField* field, const Entity& contract, double x, bool reached) {

@@ -318,25 +318,35 @@ void sceneTimeline(DefeatFrame& out, int type, int variant, int f) {
     }
 }
 
-void queueSprite(DrawField* field, uint64_t family, uint64_t id, double x, double y, double scale, double angle,
-                 int blendMode, int blendParam, int colour) {
-    field->queueSprite({.family = family, .id = id, .priority = kDefeatPriority, .x = x, .y = y,
-                        .scaleX = scale, .scaleY = scale, .angle = angle, .originX = 0.5, .originY = 0.5,
-                        .blendMode = blendMode, .blendParam = blendParam, .color = colour});
-}
-
 void queueFrame(DrawField* field, const DefeatFrame& f) {
     const uint64_t body = static_cast<uint64_t>(f.sheet + f.pose);
     const uint64_t upper = static_cast<uint64_t>(f.sheet + (f.overrideFrame >= 1 ? f.overrideFrame : f.pose));
-    queueSprite(field, f.family, body, f.x, f.y + 2.0, 1.0, f.angle, kBlendAlpha, 255, kBlack);
-    queueSprite(field, f.family, upper, f.x, f.y, 1.0, f.angle, kBlendAlpha, 255, kWhite);
+    // Every piece is centred and turned with the body; a black copy two
+    // pixels lower is its shadow.
+    SpriteDraw piece{.family = f.family, .id = body, .priority = kDefeatPriority, .x = f.x, .y = f.y + 2.0,
+                     .angle = f.angle, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha,
+                     .color = kBlack};
+    field->queueSprite(piece);
+    piece.id = upper;
+    piece.y = f.y;
+    piece.color = kWhite;
+    field->queueSprite(piece);
     for (const DefeatLayer& layer : f.layers) {
         if (!layer.used()) continue;
-        const uint64_t family = layer.family == kNoSprite ? f.family : layer.family;
-        const int param = static_cast<int>(layer.alpha * 255.0);
-        const double x = f.x + layer.dx, y = f.y + layer.dy;
-        if (layer.shadow) queueSprite(field, family, layer.id, x, y + 2.0, layer.scale, f.angle, kBlendPremult, param, kBlack);
-        queueSprite(field, family, layer.id, x, y, layer.scale, f.angle, kBlendPremult, param, kWhite);
+        piece.family = layer.family == kNoSprite ? f.family : layer.family;
+        piece.id = layer.id;
+        piece.x = f.x + layer.dx;
+        piece.scaleX = piece.scaleY = layer.scale;
+        piece.blendMode = kBlendPremult;
+        piece.blendParam = static_cast<int>(layer.alpha * 255.0);
+        if (layer.shadow) {
+            piece.y = f.y + layer.dy + 2.0;
+            piece.color = kBlack;
+            field->queueSprite(piece);
+        }
+        piece.y = f.y + layer.dy;
+        piece.color = kWhite;
+        field->queueSprite(piece);
     }
 }
 

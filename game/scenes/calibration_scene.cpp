@@ -86,8 +86,9 @@ void drawSystemText(DrawField* field, int priority, StringCode code, double x, d
 void drawOffsetLine(DrawField* field, int priority, double y, const char* format, int64_t value) {
     char text[512];
     FormatBuffer512(text, format, static_cast<long long>(value));
-    field->queueString(kGlyphFamily, -2, text, priority, 527.0, y, 3.0, 3.0, 0.0, 0.5, 0.5, kBlendAlpha, 255,
-                       kOffsetLineColour);
+    field->queueString({.family = kGlyphFamily, .text = text, .glyphSpacing = -2, .priority = priority,
+                        .x = 527.0, .y = y, .scaleX = 3.0, .scaleY = 3.0, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendAlpha, .color = kOffsetLineColour});
 }
 
 // Halves away from zero: -2.5 is -3.

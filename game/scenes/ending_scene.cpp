@@ -178,13 +178,6 @@ void showEndingPicture(EndingPlayer& p, StringCode picture) {
 
 // ---- one frame ---------------------------------------------------------------
 
-void queueEndingBox(DrawField* field, int priority, double x, double y, double scaleX, double scaleY, double originX,
-                    double originY, int alpha) {
-    field->queueSprite({.family = kEndingPlainBox, .priority = priority, .x = x, .y = y, .scaleX = scaleX,
-                        .scaleY = scaleY, .originX = originX, .originY = originY,
-                        .blendMode = kEndingBlendAlpha, .blendParam = alpha, .color = 0x000000});
-}
-
 // A picture whose sheet is still loading behind the ending's first frames is
 // left out until it is in: drawing it sooner would load the whole sheet at
 // once in the middle of the frame.
@@ -205,14 +198,18 @@ void queueEndingPicture(DrawField* field, StringCode picture, double scale, int 
 
 void drawEndingPictures(const EndingPlayer& p, DrawField* field) {
     const double c = Clamp01(p.crossFade / double(kEndingCrossFadeFrames));
-    queueEndingBox(field, kEndingBackdropPriority, 640, 360, 999, 999, 0.5, 0.5, 255);
+    field->queueSprite({.family = kEndingPlainBox, .priority = kEndingBackdropPriority, .x = 640, .y = 360,
+                        .scaleX = 999, .scaleY = 999, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kEndingBlendAlpha, .color = kBlack});
     queueEndingPicture(field, p.oldestPicture, kEndingLargeScale, 16, static_cast<int>(127 - 127 * c));
     queueEndingPicture(field, p.previousPicture, kEndingLargeScale, 17, 127);
     queueEndingPicture(field, p.picture, kEndingLargeScale, 18, static_cast<int>(127 * c));
     queueEndingPicture(field, p.previousPicture, kEndingSmallScale, 19, 255);
     queueEndingPicture(field, p.picture, kEndingSmallScale, 20, static_cast<int>(255 * c));
     for (int h = kEndingShadeStep; h <= kEndingShadeTallest; h += kEndingShadeStep)
-        queueEndingBox(field, 20, 0, 720, 999, h, 0, 1, kEndingShadeAlpha);
+        field->queueSprite({.family = kEndingPlainBox, .priority = 20, .x = 0, .y = 720, .scaleX = 999,
+                            .scaleY = static_cast<double>(h), .originY = 1, .blendMode = kEndingBlendAlpha,
+                            .blendParam = kEndingShadeAlpha, .color = kBlack});
 }
 
 void drawEndingText(EndingPlayer& p, DrawField* field) {
@@ -257,7 +254,10 @@ int stepEnding(EndingPlayer& p, DrawField* field) {
     const int32_t fast = endingInputFrames("item", "cancel");
     if (p.endFade != 0) {
         const int alpha = static_cast<int>(255 * Clamp01(p.endFade / double(kEndingFadeBlackFrames)));
-        if (field != nullptr) queueEndingBox(field, kEndingFadePriority, 640, 360, 999, 999, 0.5, 0.5, alpha);
+        if (field != nullptr)
+            field->queueSprite({.family = kEndingPlainBox, .priority = kEndingFadePriority, .x = 640,
+                                .y = 360, .scaleX = 999, .scaleY = 999, .originX = 0.5, .originY = 0.5,
+                                .blendMode = kEndingBlendAlpha, .blendParam = alpha, .color = kBlack});
         ++p.endFade;
         return p.endFade > kEndingFadeEndFrames ? 1 : 0;
     }

@@ -111,12 +111,11 @@ void queueFinishingPattern(DrawField* field, double x0, double x1, double y0, do
 }
 
 void queueFinishingBlends(DrawField* field, double strength) {
-    EffectJob haze{DrawFamily::Screen, kHazeScreen, kGraphBlendHaze, static_cast<int>(strength * kHazeBlendScale),
-                   0.0, 0.0};
-    field->queueEffectJob(haze);
-    EffectJob pattern{DrawFamily::Screen, kPatternScreen, kGraphBlendPattern,
-                      static_cast<int>(strength * kPatternBlendScale), 0.0, 0.0};
-    field->queueEffectJob(pattern);
+    field->queueEffectJob({.family = DrawFamily::Screen, .id = kHazeScreen, .graphBlendType = kGraphBlendHaze,
+                           .graphBlendRatio = static_cast<int>(strength * kHazeBlendScale)});
+    field->queueEffectJob({.family = DrawFamily::Screen, .id = kPatternScreen,
+                           .graphBlendType = kGraphBlendPattern,
+                           .graphBlendRatio = static_cast<int>(strength * kPatternBlendScale)});
 }
 
 double smoothstep(double u) { return u * u * (3.0 - 2.0 * u); }

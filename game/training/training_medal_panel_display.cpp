@@ -107,12 +107,15 @@ void medalDrawOutlined(DrawField* field, const char* text, double x, double y, d
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             if (dx == 0 && dy == 0) continue;
-            field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority, x + dx, y + dy, scale, scale,
-                               0.0, originX, 0.5, kMedalDrawBlend, alpha, edge);
+            field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = kMedalDrawPriority,
+                                .x = x + dx, .y = y + dy, .scaleX = scale, .scaleY = scale,
+                                .originX = originX, .originY = 0.5, .blendMode = kMedalDrawBlend,
+                                .blendParam = alpha, .color = edge});
         }
     }
-    field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority, x, y, scale, scale, 0.0, originX, 0.5,
-                       kMedalDrawBlend, alpha, colour);
+    field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = kMedalDrawPriority, .x = x,
+                        .y = y, .scaleX = scale, .scaleY = scale, .originX = originX, .originY = 0.5,
+                        .blendMode = kMedalDrawBlend, .blendParam = alpha, .color = colour});
 }
 
 const BossSection* medalDrawRow(const TrainingSettings& s) {
@@ -235,8 +238,10 @@ void drawTrainingListMedalFoot(const TrainingMenuScreen& menu, DrawField* field,
         medalDrawIcon(field, m, left + kListFootIconDx[m], y, kMedalIconScale, kWhite, alpha);
         char text[24];
         std::snprintf(text, sizeof text, "%3d/%3d", counts[m + 1], counts[0]);
-        field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority + 4, left + kListFootTextDx[m], y,
-                           2.0, 2.0, 0.0, 0.0, 0.5, kMedalDrawBlend, alpha, kBlack);
+        field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = kMedalDrawPriority + 4,
+                            .x = left + kListFootTextDx[m], .y = y, .scaleX = 2.0, .scaleY = 2.0,
+                            .originY = 0.5, .blendMode = kMedalDrawBlend, .blendParam = alpha,
+                            .color = kBlack});
     }
 }
 

@@ -193,8 +193,9 @@ LabelSpot labelSpot(int row, int g) {
 }
 
 void queueLabel(DrawField* field, const char* text, double x, double y, int alpha, int colour) {
-    field->queueString(kSpriteGlyphFont, 0, text, kLabelPriority, x, y, kLabelScale, kLabelScale, 0.0, 0.0,
-                       0.5, kLayoutBlendSprite, alpha, colour);
+    field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = kLabelPriority, .x = x, .y = y,
+                        .scaleX = kLabelScale, .scaleY = kLabelScale, .originY = 0.5,
+                        .blendMode = kLayoutBlendSprite, .blendParam = alpha, .color = colour});
 }
 
 void drawGridLabels(const TrainingMenuScreen& menu, DrawField* field, double pageAlpha) {
@@ -310,7 +311,7 @@ void drawHeaderBars(const TrainingMenuScreen& menu, DrawField* field) {
 void queueQuestionLine(DrawField* field, StringCode font, int x, int y, int colour, const char* text) {
     FontControl& fonts = FontControl::GetInstance();
     const int slot = fonts.printMultilineText(font, x, y, kQuestionLineStep, colour, kWhite, "%s", text);
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kQuestionPriority, 255);
+    if (slot != FontControl::kNotQueued) field->queueTextJob({.slot = slot, .priority = kQuestionPriority});
 }
 
 // The question, eased in with the grid slide's second half; its half width.

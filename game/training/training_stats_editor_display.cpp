@@ -92,12 +92,16 @@ void statsDrawText(const StatsDrawCell& c, const std::string& text, double x, do
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             if (dx == 0 && dy == 0) continue;
-            c.field->queueString(kSpriteGlyphFont, 0, text.c_str(), kStatsDrawPriority, x + dx, y + dy, scale,
-                                 scale, 0.0, originX, 1.0, kStatsDrawBlend, c.alpha, kBlack);
+            c.field->queueString({.family = kSpriteGlyphFont, .text = text.c_str(),
+                                  .priority = kStatsDrawPriority, .x = x + dx, .y = y + dy, .scaleX = scale,
+                                  .scaleY = scale, .originX = originX, .originY = 1.0,
+                                  .blendMode = kStatsDrawBlend, .blendParam = c.alpha, .color = kBlack});
         }
     }
-    c.field->queueString(kSpriteGlyphFont, 0, text.c_str(), kStatsDrawPriority, x, y, scale, scale, 0.0,
-                         originX, 1.0, kStatsDrawBlend, c.alpha, colour);
+    c.field->queueString({.family = kSpriteGlyphFont, .text = text.c_str(), .priority = kStatsDrawPriority,
+                          .x = x, .y = y, .scaleX = scale, .scaleY = scale, .originX = originX,
+                          .originY = 1.0, .blendMode = kStatsDrawBlend, .blendParam = c.alpha,
+                          .color = colour});
 }
 
 std::string statsDrawFormat(const char* format, long long value) {
@@ -119,7 +123,8 @@ void statsDrawNumber(const StatsDrawCell& c, const std::string& number, long lon
     const int line = static_cast<int>(c.line);
     statsDrawText(c, number, cx, kStatsValueY[line], kStatsNumberScale, 0.5, c.colour);
     if (second.empty()) return;
-    const TextSpan drawn = c.field->measureString(kSpriteGlyphFont, 0, number.c_str(), cx, kStatsNumberScale, 0.5);
+    const TextSpan drawn = c.field->measureString({.family = kSpriteGlyphFont, .text = number.c_str(),
+                                                   .x = cx, .scaleX = kStatsNumberScale, .originX = 0.5});
     statsDrawText(c, second, drawn.right, kStatsSecondY[line], kStatsWordScale, 0.0, c.colour);
 }
 
@@ -238,8 +243,10 @@ void drawTrainingStatsEditor(TrainingMenuScreen& menu, DrawField* field) {
     for (int row = 0; row < n; ++row) {
         double x = 0, y = 0;
         trainingStatLabelSpot(row, menu.slides.grid.Get(), &x, &y);
-        field->queueString(kSpriteGlyphFont, 0, kStatRowLabels[s][row], kStatsDrawPriority, x, y,
-                           kStatsLabelScale, kStatsLabelScale, 0.0, 0.0, 0.5, kStatsDrawBlend, alpha, kBlack);
+        field->queueString({.family = kSpriteGlyphFont, .text = kStatRowLabels[s][row],
+                            .priority = kStatsDrawPriority, .x = x, .y = y, .scaleX = kStatsLabelScale,
+                            .scaleY = kStatsLabelScale, .originY = 0.5, .blendMode = kStatsDrawBlend,
+                            .blendParam = alpha, .color = kBlack});
         int colour = kWhite;
         if (row == edited)
             colour = statsDrawMix(kWhite, kStatsEditedColour, t);

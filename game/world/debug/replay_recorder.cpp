@@ -41,8 +41,10 @@ constexpr int kMarkerAlpha = 200;
 constexpr double kEarlyScoreDeadZone = 0.1;
 
 void queueText(DrawField& field, double x, double y, int alpha, int colour, const char* text) {
-    field.queueString(kGlyphFamily, kGlyphSpacing, text, kPriority, x, y, kTextScale, kTextScale, 0.0, 0.5,
-                      0.5, kBlendAlpha, alpha, colour);
+    field.queueString({.family = kGlyphFamily, .text = text, .glyphSpacing = kGlyphSpacing,
+                       .priority = kPriority, .x = x, .y = y, .scaleX = kTextScale, .scaleY = kTextScale,
+                       .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha, .blendParam = alpha,
+                       .color = colour});
 }
 
 void queueRow(DrawField& field, int y, int32_t turn, const ReplayTurn& t) {

@@ -30,13 +30,6 @@ double randomIn(float a, float b) { return rng().FloatRange(a, b); }
 
 ScreenPoint cellOf(const Entity* e) { return cellScreenPosition(e->x, e->y); }
 
-void queueSprite(DrawField* field, uint64_t family, uint64_t id, int priority, double x, double y, double scale,
-                 int blendParam, int colour) {
-    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
-                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendNormal,
-                        .blendParam = blendParam, .color = colour & 0xffffff});
-}
-
 double angleTowards(double fromX, double fromY, double toX, double toY) {
     return std::atan2(toY - fromY, toX - fromX) * kDegreesPerRadian;
 }
@@ -277,7 +270,10 @@ int32_t drawAttention(Entity* e, DrawField* field, bool fadeOut) {
     if (fadeOut || c <= 50 || c % 4 > 1) {
         const double scale = easeOutOver(c, frames, 1.0, ai[1] / 100.0);
         const int param = static_cast<int>(easeOutOver(c, frames, ai[3], 0.0));
-        queueSprite(field, e->kind, e->spriteId, 12, p.x, p.y, scale, param, ai[2]);
+        // The colour word may carry a colour-set mark above the colour bits.
+        field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = 12, .x = p.x, .y = p.y,
+                            .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                            .blendParam = param, .color = ai[2] & 0xffffff});
     }
     return 0;
 }
@@ -485,7 +481,10 @@ int32_t ap_itemuse_particle(Entity* e, DrawField* field) {
     for (int k = 0; k < 5; ++k) {
         if (c < 6 * k) continue;
         const double h = easeOutUnit((c - 6.0 * k) / (32.0 + 15.0 * k));
-        queueSprite(field, e->kind, e->spriteId, 12, cell.x, y, 4.5 - 3.5 * h, static_cast<int>(100.0 * h), kWhite);
+        const double scale = 4.5 - 3.5 * h;
+        field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = 12, .x = cell.x, .y = y,
+                            .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                            .blendParam = static_cast<int>(100.0 * h)});
     }
     return 0;
 }
@@ -504,10 +503,15 @@ int32_t ap_itemready_particle(Entity* e, DrawField* field) {
     if (c > 50 && c % 4 <= 1) return 0;
     const ScreenPoint cell = cellOf(e);
     const double y = cell.y - 45.0 * easeOutUnit(c / 10.0) + smallHop(c, 20.0, 9.0) + smallHop(c, 30.0, 9.0);
-    queueSprite(field, e->kind, e->spriteId, 12, cell.x, y, easeOutOver(c, 20, 1.0, 5.0),
-                static_cast<int>(easeOutOver(c, 20, ai[3], 0.0)), ai[2]);
-    queueSprite(field, e->kind, e->spriteId, 12, cell.x, y, easeOutOver(c, 15, 3.5, 1.0),
-                static_cast<int>(160.0 * easeOutUnit(c / 15.0)), kWhite);
+    const double swell = easeOutOver(c, 20, 1.0, 5.0);
+    field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = 12, .x = cell.x, .y = y,
+                        .scaleX = swell, .scaleY = swell, .originX = 0.5, .originY = 0.5,
+                        .blendParam = static_cast<int>(easeOutOver(c, 20, ai[3], 0.0)),
+                        .color = ai[2] & 0xffffff});
+    const double settle = easeOutOver(c, 15, 3.5, 1.0);
+    field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = 12, .x = cell.x, .y = y,
+                        .scaleX = settle, .scaleY = settle, .originX = 0.5, .originY = 0.5,
+                        .blendParam = static_cast<int>(160.0 * easeOutUnit(c / 15.0))});
     return 0;
 }
 
@@ -541,8 +545,9 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
         const double f = 8.0 - 6.6 * easeOutUnit(c / 16.0);
         const uint64_t font = c % 4 > 1 ? kNumberFontDamage : kNumberFontPlayer;
         std::snprintf(text, sizeof text, "%d", v);
-        field->queueString(font, 0, text, 20, x, y, 0.5 * f, 0.5 * f, 0.0, 0.5, 0.5, kBlendNormal, alpha,
-                           kWhite);
+        field->queueString({.family = font, .text = text, .priority = 20, .x = x, .y = y, .scaleX = 0.5 * f,
+                            .scaleY = 0.5 * f, .originX = 0.5, .originY = 0.5, .blendMode = kBlendNormal,
+                            .blendParam = alpha});
         return 0;
     }
     y += c < 7.5 ? -45.0 * easeOutUnit(c / 7.5) : -45.0 + 45.0 * easeInUnit((c - 7.5) / 7.5);
@@ -559,8 +564,9 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
             y += randomIn(-1, 1);
         }
         std::snprintf(text, sizeof text, "%d", v);
-        field->queueString(kNumberFontDamage, 0, text, priority, x, y, 0.5 * f, 0.5 * f, 0.0, 0.5, 0.5,
-                           kBlendNormal, alpha, kWhite);
+        field->queueString({.family = kNumberFontDamage, .text = text, .priority = priority, .x = x, .y = y,
+                            .scaleX = 0.5 * f, .scaleY = 0.5 * f, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendNormal, .blendParam = alpha});
         return 0;
     }
     // Player damage and healing, in thousandths: whole points, then two
@@ -568,13 +574,17 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
     const uint64_t font = kind == kDamageNumberKindPlayer ? kNumberFontPlayer : kNumberFontHeal;
     const int priority = kind == kDamageNumberKindPlayer ? 20 : 21;
     std::snprintf(text, sizeof text, "%d", v / 1000);
-    field->queueString(font, 0, text, priority, x, y, 0.6, 0.6, 0.0, 0.5, 0.5, kBlendNormal, alpha, kWhite);
+    field->queueString({.family = font, .text = text, .priority = priority, .x = x, .y = y, .scaleX = 0.6,
+                        .scaleY = 0.6, .originX = 0.5, .originY = 0.5, .blendMode = kBlendNormal,
+                        .blendParam = alpha});
     if (v % 1000 > 10) {
-        field->queueString(font, 0, ".", priority, x + 14.0, y + 3.0, 0.4, 0.4, 0.0, 0.5, 0.5, kBlendNormal,
-                           alpha, kWhite);
+        field->queueString({.family = font, .text = ".", .priority = priority, .x = x + 14.0, .y = y + 3.0,
+                            .scaleX = 0.4, .scaleY = 0.4, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendNormal, .blendParam = alpha});
         std::snprintf(text, sizeof text, "%02d", (v % 1000) / 10);
-        field->queueString(font, -2, text, priority, x + 20.0, y + 3.0, 0.4, 0.4, 0.0, 0.5, 0.5, kBlendNormal,
-                           alpha, kWhite);
+        field->queueString({.family = font, .text = text, .glyphSpacing = -2, .priority = priority,
+                            .x = x + 20.0, .y = y + 3.0, .scaleX = 0.4, .scaleY = 0.4, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kBlendNormal, .blendParam = alpha});
     }
     return 0;
 }
