@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/look_basics.h"
 #include "engine/media/graph_control.h"
 
 // A local frame: its x and y translate every job drawn with it; a width or
@@ -127,9 +128,9 @@ struct CircularJob {
     double scaleX = 1.0, scaleY = 1.0;
     double angle = 0.0;
     double originX = 0.0, originY = 0.0;
-    int blendMode = 17;
-    int blendParam = 255;
-    int color = 0xFFFFFF;
+    int blendMode = kBlendPremultAlpha;
+    int blendParam = kOpaque;
+    int color = kWhite;
     double percentage = 0.0;
     double startAngle = 0.0;
 };
@@ -160,9 +161,9 @@ struct SpriteDraw {
     bool mirror = false;
     bool flip = false;
     double originX = 0.0, originY = 0.0;
-    int blendMode = 17;
-    int blendParam = 255;
-    int color = 0xFFFFFF;  // 0xRRGGBB plus the draw flags above
+    int blendMode = kBlendPremultAlpha;
+    int blendParam = kOpaque;
+    int color = kWhite;  // 0xRRGGBB plus the draw flags above
 };
 
 // A sprite for DrawField::queueSpriteFast: the fields of SpriteDraw in the
@@ -175,9 +176,9 @@ struct FastSpriteDraw {
     double scaleX = 1.0, scaleY = 1.0;
     double angle = 0.0;
     double originX = 0.0, originY = 0.0;
-    int blendMode = 17;
-    int blendParam = 255;
-    int color = 0xFFFFFF;
+    int blendMode = kBlendPremultAlpha;
+    int blendParam = kOpaque;
+    int color = kWhite;
 };
 
 // A text for DrawField::queueString, one glyph sprite a byte of `text` from
@@ -192,13 +193,13 @@ struct StringDraw {
     double scaleX = 1.0, scaleY = 1.0;
     double angle = 0.0;
     double originX = 0.0, originY = 0.0;
-    int blendMode = 17;
-    int blendParam = 255;
-    int color = 0xFFFFFF;
+    int blendMode = kBlendPremultAlpha;
+    int blendParam = kOpaque;
+    int color = kWhite;
 };
 
 // A sprite with a percentage of its cell cut away from each edge, for
-// DrawField::queueGaugeSprite; always drawn in blend mode 17.
+// DrawField::queueGaugeSprite; always drawn premultiplied.
 struct GaugeDraw {
     uint64_t family = 0;
     int priority = 0;
@@ -206,35 +207,35 @@ struct GaugeDraw {
     double scaleX = 1.0, scaleY = 1.0;
     double angle = 0.0;
     double originX = 0.0, originY = 0.0;
-    int blendParam = 255;
-    int color = 0xFFFFFF;
+    int blendParam = kOpaque;
+    int color = kWhite;
     double cutTop = 0.0, cutBottom = 0.0, cutLeft = 0.0, cutRight = 0.0;
 };
 
 // A kit graph drawn as a sprite by DrawField::queueGraphJob, on priority 0
-// in blend mode 17 at full strength.
+// premultiplied at full strength.
 struct GraphDraw {
     int graph = -1;  // the kit's graph handle
     double x = 0.0, y = 0.0;
     double scaleX = 1.0, scaleY = 1.0;
     double angle = 0.0;
     double originX = 0.0, originY = 0.0;
-    int color = 0xFFFFFF;
+    int color = kWhite;
 };
 
 // A text slot of FontControl drawn in its place, for DrawField::queueTextJob.
 struct TextJobDraw {
     int slot = 0;
     int priority = 0;
-    int blendParam = 255;
+    int blendParam = kOpaque;
 };
 
 // A compiled text row drawn in its place, for DrawField::queueCompiledRow.
 struct CompiledRowDraw {
     int row = 0;
     int priority = 0;
-    int blendMode = 17;
-    int blendParam = 255;
+    int blendMode = kBlendPremultAlpha;
+    int blendParam = kOpaque;
 };
 
 // A compiled job at (x, y) for DrawField::queueCompiledJob; the three reals
@@ -244,8 +245,8 @@ struct CompiledJobDraw {
     int priority = 0;
     double x = 0.0, y = 0.0;
     double real1 = 0.0, real2 = 0.0, real3 = 0.0;
-    int blendMode = 17;
-    int blendParam = 255;
+    int blendMode = kBlendPremultAlpha;
+    int blendParam = kOpaque;
 };
 
 // The stretch of x a text queued with DrawField::queueString covers once

@@ -14,11 +14,6 @@
 namespace {
 
 constexpr int kGrey = 0x999999;
-constexpr int kBlendAlpha = 1;
-constexpr int kBlendAdd = 2;
-constexpr int kBlendSubtract = 3;
-constexpr int kBlendGaugeBacking = 19;
-constexpr int kBlendGauge = 18;
 constexpr int kPanelPriority = 8;
 constexpr int kTagPriority = 9;
 
@@ -106,15 +101,15 @@ void drawCooldown(DrawField* field, const StatusPanelLayout& layout, const ItemP
     ring.color = 0x666666;
     ring.percentage = 100.0;
     ring.scaleX = ring.scaleY = 0.75 * layout.s;
-    ring.blendMode = kBlendGaugeBacking;
+    ring.blendMode = kBlendPremultSubtract;
     ring.blendParam = 120;
     field->place_circular(ring);
     // The ring glides to the turn's value over 20 frames.
     const double p0 = cooldownPercent(item.useCount, item.cooldownLength);
     const double p1 = cooldownPercent(item.cooldown, item.cooldownLength);
-    ring.percentage = p0 + (p1 - p0) * hudEaseOut(layout.frames / 20.0);
+    ring.percentage = p0 + (p1 - p0) * EaseOutQuad01(layout.frames / 20.0);
     ring.scaleX = ring.scaleY = layout.s;
-    ring.blendMode = kBlendGauge;
+    ring.blendMode = kBlendPremultAdd;
     ring.blendParam = 160;
     field->place_circular(ring);
     char count[512];
@@ -132,7 +127,7 @@ void drawUses(DrawField* field, const ItemPlace& p, const HeldItem& item) {
 
 // The ready mark hops 3 px up and back within the first 5 frames of a turn.
 double readyBob(int c) {
-    if (c < 2.5) return -3.0 * hudEaseOut(c / 2.5);
+    if (c < 2.5) return -3.0 * EaseOutQuad01(c / 2.5);
     const double v = Clamp01((c - 2.5) / 2.5);
     return -3.0 + 3.0 * v * v;
 }

@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr int kIceBlendAlpha = 1;
-constexpr int kIceBlendAdd = 2;
-constexpr int kIceBlendSubtract = 3;
-constexpr int kIceBlendPlain = 17;
 constexpr int kGaugePriority = 8;
 constexpr int kGaugeTextPriority = 10;
 
@@ -57,13 +53,12 @@ const IceFaceRow& iceFaceOf(const Entity& player) {
 
 void drawDorenaFace(DrawField* field, const StatusPanelLayout& layout, const GameControl& game, const Entity& player,
                     int beat) {
-    constexpr int kFaceBlend = 11;
     const int y = static_cast<int>(statusFaceBaseY(layout) + statusFaceBounce(layout, game, beat));
     const IceFaceRow& face = iceFaceOf(player);
     const double scale = 0.88 * layout.s;
     field->queueSprite({.family = face.sprite, .priority = 8, .x = 130.0, .y = static_cast<double>(y),
                         .scaleX = scale, .scaleY = scale, .mirror = face.mirror, .originX = 0.5,
-                        .blendMode = kFaceBlend, .blendParam = kOpaque, .color = kWhite});
+                        .blendMode = kBlendMultiply});
 }
 
 // The ice layout's HP bar: 120 px right of the standard one, its own label
@@ -86,10 +81,10 @@ void queueGlowPair(DrawField* field, double x, double y, double radius, int angl
     const double a = (angleDegrees % 360) * std::numbers::pi / 180.0;
     field->queueSprite({.family = kIceDisc, .priority = kGaugePriority, .x = x + radius * std::cos(a),
                         .y = y + radius * std::sin(a), .scaleX = scale, .scaleY = scale, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kIceBlendAdd, .blendParam = 64, .color = 0xcccccc});
+                        .originY = 0.5, .blendMode = kBlendAdd, .blendParam = 64, .color = 0xcccccc});
     field->queueSprite({.family = kIceDisc, .priority = kGaugePriority, .x = x - radius * std::cos(a),
                         .y = y - radius * std::sin(a), .scaleX = scale, .scaleY = scale, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kIceBlendSubtract, .blendParam = 64, .color = 0x2020ff});
+                        .originY = 0.5, .blendMode = kBlendSubtract, .blendParam = 64, .color = 0x2020ff});
 }
 
 // The glows of the three gauges circle a third of a turn apart.
@@ -115,12 +110,10 @@ void queueGaugePercent(DrawField* field, const GaugeLine& line, double x, int n)
     constexpr int kBackColour = 0x0000ff | kDrawFlagAlternateImage;
     field->queueString({.family = kGaugeGlyphsBack, .text = text, .glyphSpacing = -1,
                         .priority = kGaugeTextPriority, .x = textX, .y = static_cast<double>(line.gaugeY),
-                        .scaleX = 2.0, .scaleY = 2.0, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kIceBlendPlain, .blendParam = kOpaque, .color = kBackColour});
+                        .scaleX = 2.0, .scaleY = 2.0, .originX = 0.5, .originY = 0.5, .color = kBackColour});
     field->queueString({.family = kGaugeGlyphs, .text = text, .glyphSpacing = -1,
                         .priority = kGaugeTextPriority, .x = textX, .y = static_cast<double>(line.gaugeY),
-                        .scaleX = 2.0, .scaleY = 2.0, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kIceBlendPlain, .blendParam = kOpaque, .color = 0x99ffff});
+                        .scaleX = 2.0, .scaleY = 2.0, .originX = 0.5, .originY = 0.5, .color = 0x99ffff});
 }
 
 // A circular gauge at (x, gaugeY): `sweep` percent of a turn from `start`
@@ -130,7 +123,7 @@ void queueArc(DrawField* field, const GaugeLine& line, StringCode sprite, double
     CircularJob arc{};
     arc.family = sprite;
     arc.priority = kGaugePriority;
-    arc.blendMode = kIceBlendPlain;
+    arc.blendMode = kBlendPremultAlpha;
     arc.blendParam = blendParam;
     arc.color = colour;
     arc.x = x;
@@ -153,7 +146,7 @@ void drawChargeGauge(DrawField* field, const GaugeLine& line, const Entity& play
     field->queueSprite({.family = kIceRingSegmentEnd, .id = GraphCtrl::id_CurrentLanguage,
                         .priority = kGaugeTextPriority, .x = kX, .y = static_cast<double>(line.gaugeY),
                         .scaleX = 0.9 * s, .scaleY = 0.9 * s, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kIceBlendPlain, .blendParam = 99, .color = 0x8090c0});
+                        .blendParam = 99, .color = 0x8090c0});
     struct Backing {
         double sweep, start;
         int colour;
@@ -191,8 +184,7 @@ void drawLevelGauge(DrawField* field, const GaugeLine& line, const Entity& playe
     const double f = std::floor(lv);
     field->queueSprite({.family = kIceDisc, .priority = kGaugePriority, .x = kX,
                         .y = static_cast<double>(line.gaugeY), .scaleX = 0.8 * s, .scaleY = 0.8 * s,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kIceBlendPlain, .blendParam = 64,
-                        .color = 0x00ffff});
+                        .originX = 0.5, .originY = 0.5, .blendParam = 64, .color = 0x00ffff});
     // The partial disc stands cut from the top: 100 % on reaching a level.
     const double percent = 100.0 - 100.0 * (lv - f);
     field->queueGaugeSprite({.family = kIceDisc, .priority = kGaugePriority, .x = kX,
@@ -206,11 +198,10 @@ void drawLevelGauge(DrawField* field, const GaugeLine& line, const Entity& playe
             field->queueSprite({.family = kNumberSprites, .id = number, .priority = kGaugeTextPriority,
                                 .x = kX + 2 * i, .y = static_cast<double>(line.gaugeY + 2 * j),
                                 .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                                .blendMode = kIceBlendAlpha, .blendParam = kOpaque, .color = kWhite});
+                                .blendMode = kBlendAlpha});
     field->queueSprite({.family = kNumberSprites, .id = number, .priority = kGaugeTextPriority, .x = kX,
                         .y = static_cast<double>(line.gaugeY), .scaleX = scale, .scaleY = scale,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kIceBlendAlpha, .blendParam = kOpaque,
-                        .color = 0x0088cc});
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha, .color = 0x0088cc});
 }
 
 // The graze gauge: a red ring that closes at 1,000 graze points.

@@ -18,8 +18,6 @@
 namespace {
 
 constexpr uint64_t kLanguage = GraphCtrl::id_CurrentLanguage;
-constexpr int kBlendAlpha = 1;
-constexpr int kBlendPlain = 17;
 constexpr int kNumberPriority = 10;
 constexpr int kDigitSpacing = -16;
 constexpr double kNumberOriginY = 0.4;
@@ -83,12 +81,14 @@ void drawNullityBar(DrawField* field, const StatusPanelLayout& layout, double pa
     field->queueSprite({.family = StrCode("hud-bar-cap"), .priority = kCapPriority,
                         .x = kBarCapRightGap + dx + kNullityWidth, .y = panelY, .scaleX = layout.s,
                         .scaleY = layout.s, .mirror = true, .originX = 1.0, .originY = 0.5});
-    drawSegmentedHPBar(static_cast<int>(kBarX + dx), static_cast<int>(panelY), kHpBarAnchorLeft, layout.frames,
-                       static_cast<int>(std::ceil(28.0 * layout.s)), 0, 0, 1, 0, 0, kNullityColour, kNullityColour,
-                       kNullityColour, kNullityColour, kNullityColour, kNullityColour, kNullityWidth, 0, 0, 3, true);
+    drawSegmentedHPBar({.x = static_cast<int>(kBarX + dx), .y = static_cast<int>(panelY),
+                        .width = kNullityWidth, .height = static_cast<int>(std::ceil(28.0 * layout.s)),
+                        .framesSinceChange = layout.frames, .maximum = 1, .fillColour = kNullityColour,
+                        .backgroundColour = kNullityColour, .gainColour = kNullityColour,
+                        .lossColour = kNullityColour, .bevelStep = 3, .noShake = true,
+                        .guardedFillColour = kNullityColour, .markerColour = kNullityColour});
     field->queueString({.family = hud::kGlyphs, .text = "N U L L I T Y", .priority = 16, .x = 470.0 + dx,
-                        .y = panelY, .scaleX = 2.0, .scaleY = 2.0, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendPlain, .blendParam = kOpaque});
+                        .y = panelY, .scaleX = 2.0, .scaleY = 2.0, .originX = 0.5, .originY = 0.5});
     field->queueSprite({.family = StrCode("hud-bar-gloss"), .priority = 12, .x = kBarX + dx, .y = panelY,
                         .scaleX = kNullityWidth, .scaleY = layout.s, .originY = 0.5});
 }
@@ -130,7 +130,7 @@ void drawPowerPips(DrawField* field, const StatusPanelLayout& layout, const Enti
     // White with the job's alternate-image flag: the pip just gained.
     constexpr int kGainedPipColour = kWhite | kDrawFlagAlternateImage;
     const int cost = player.levelCost(player.attackLevel);
-    const int gainedAlpha = static_cast<int>(kOpaque - kOpaque * hudEaseOut(layout.frames / 24.0));
+    const int gainedAlpha = static_cast<int>(kOpaque - kOpaque * EaseOutQuad01(layout.frames / 24.0));
     for (int i = 0; i < cost; ++i) {
         const double x = pipX(i, cost);
         if (i < player.power) {
@@ -151,14 +151,9 @@ double attackPop(const StatusPanelLayout& layout, const Entity& player) {
 
 }  // namespace
 
-double hudEaseOut(double t) {
-    t = Clamp01(t);
-    return (2.0 - t) * t;
-}
+double StatusPanelLayout::e(double a) const { return EaseOutQuad01((level - a) / kSlideLevels); }
 
-double StatusPanelLayout::e(double a) const { return hudEaseOut((level - a) / kSlideLevels); }
-
-double StatusPanelLayout::pop(int frames) { return 1.0 - hudEaseOut(frames / kPopFrames); }
+double StatusPanelLayout::pop(int frames) { return 1.0 - EaseOutQuad01(frames / kPopFrames); }
 
 StatusPanelLayout statusPanelLayout(const GameControl& game, const Entity& player, double scale) {
     StatusPanelLayout layout{};
@@ -185,22 +180,20 @@ void queueHudNumber(DrawField* field, const char* text, double x, double y, doub
                     double originX, int shade) {
     field->queueString({.family = hud::kDigits, .text = text, .glyphSpacing = kDigitSpacing,
                         .priority = kNumberPriority, .x = x, .y = y, .scaleX = scaleX, .scaleY = scaleY,
-                        .originX = originX, .originY = kNumberOriginY, .blendMode = kBlendPlain,
-                        .blendParam = kOpaque});
+                        .originX = originX, .originY = kNumberOriginY});
     field->queueString({.family = hud::kDigitsShade, .text = text, .glyphSpacing = kDigitSpacing,
                         .priority = kNumberPriority, .x = x, .y = y, .scaleX = scaleX, .scaleY = scaleY,
                         .originX = originX, .originY = kNumberOriginY, .blendMode = kBlendAlpha,
-                        .blendParam = kOpaque, .color = shade});
+                        .color = shade});
 }
 
 void queueHudWord(DrawField* field, const char* text, int priority, double x, double y, double scale, int colour) {
     field->queueString({.family = hud::kGlyphs, .text = text, .priority = priority, .x = x, .y = y,
-                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendPlain, .blendParam = kOpaque, .color = colour});
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5, .color = colour});
 }
 
 void drawStatusTitleLogo(DrawField* field, const StatusPanelLayout& layout) {
-    const double e = hudEaseOut((layout.level - 0.15) / 0.6);
+    const double e = EaseOutQuad01((layout.level - 0.15) / 0.6);
     const double scale = (1.25 - 0.25 * e) * layout.s;
     field->queueSprite({.family = StrCode("hud-title-logo"), .id = kLanguage, .priority = 7, .x = 1055.0,
                         .y = 705.0, .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.875,
@@ -215,7 +208,7 @@ double labelRowY(double rise, const StatusPanelLayout& layout) {
 
 void drawStatusDifficulty(DrawField* field, const StatusPanelLayout& layout, const GameControl& game) {
     if (game.scenario == 0) return;  // the tutorials show none
-    const double e = hudEaseOut((layout.level - 0.1) / 0.2);
+    const double e = EaseOutQuad01((layout.level - 0.1) / 0.2);
     const int colour = blinks(layout.level) ? kDifficultyBlinkColour : kWhite;
     const bool known = game.difficulty >= 0 && game.difficulty < static_cast<int>(std::size(kDifficultyLabels));
     const StringCode label = known ? kDifficultyLabels[game.difficulty] : 0;
@@ -261,10 +254,14 @@ void drawStatusHpBar(DrawField* field, const StatusPanelLayout& layout, const En
     field->queueSprite({.family = StrCode("hud-bar-cap"), .priority = 9, .x = kBarCapRightGap + dx + length,
                         .y = panelY, .scaleX = layout.s, .scaleY = layout.s, .mirror = true, .originX = 1.0,
                         .originY = 0.5});
-    drawSegmentedHPBar(static_cast<int>(kBarX + dx), static_cast<int>(panelY), kHpBarAnchorLeft, layout.frames,
-                       static_cast<int>(std::ceil(28.0 * layout.s)), player.hp, player.prevHp, player.maxHp,
-                       player.guardTurns, player.prevGuardTurns, 0xffff00, background, 0x00ff00, 0xffffff, 0x2288dd,
-                       0x00ffff, static_cast<int>(length), 0, 0, 3, true);
+    drawSegmentedHPBar({.x = static_cast<int>(kBarX + dx), .y = static_cast<int>(panelY),
+                        .width = static_cast<int>(length),
+                        .height = static_cast<int>(std::ceil(28.0 * layout.s)),
+                        .framesSinceChange = layout.frames, .current = player.hp, .previous = player.prevHp,
+                        .maximum = player.maxHp, .fillColour = 0xffff00, .backgroundColour = background,
+                        .gainColour = 0x00ff00, .lossColour = 0xffffff, .bevelStep = 3, .noShake = true,
+                        .guardCount = player.guardTurns, .previousGuardCount = player.prevGuardTurns,
+                        .guardedFillColour = 0x2288dd, .markerColour = 0x00ffff});
     field->queueSprite({.family = StrCode("hud-bar-gloss"), .priority = 12, .x = kBarX + dx, .y = panelY,
                         .scaleX = length, .scaleY = layout.s, .originY = 0.5});
 
@@ -297,12 +294,10 @@ void queueBonusBadge(DrawField* field, const StatusPanelLayout& layout, const Bo
             if (i != 0 || j != 0)
                 field->queueString({.family = hud::kGlyphs, .text = text, .priority = outlinePriority,
                                     .x = place.textX + i, .y = place.textY + j, .scaleX = kTextScale,
-                                    .scaleY = kTextScale, .originX = 0.5, .originY = 0.5,
-                                    .blendMode = kBlendPlain, .blendParam = kOpaque});
+                                    .scaleY = kTextScale, .originX = 0.5, .originY = 0.5});
     field->queueString({.family = hud::kGlyphs, .text = text, .priority = centrePriority, .x = place.textX,
                         .y = place.textY, .scaleX = kTextScale, .scaleY = kTextScale, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kBlendPlain, .blendParam = kOpaque,
-                        .color = LerpColor(0xff9900, 0xff2200, layout.frames, 0.0, 10.0)});
+                        .originY = 0.5, .color = LerpColor(0xff9900, 0xff2200, layout.frames, 0.0, 10.0)});
 }
 
 void drawFlowerPowerPips(DrawField* field, const StatusPanelLayout& layout, const Entity& player, double pY) {
@@ -376,7 +371,7 @@ void queuePowerOverCost(DrawField* field, const Entity& player, double x, int y,
 }
 
 int statusFaceBaseY(const StatusPanelLayout& layout) {
-    const double f = hudEaseOut((layout.level - 0.3) / 0.3);
+    const double f = EaseOutQuad01((layout.level - 0.3) / 0.3);
     return static_cast<int>(250.0 - 250.0 * f + 720.0 - 295.0 * layout.sd);
 }
 
@@ -384,7 +379,7 @@ double statusFaceBounce(const StatusPanelLayout& layout, const GameControl& game
     // A beaten boss (section state above 4) or a run past its limit bounces half as high.
     const double h = (beat > game.turnLimit || game.sectionState > 4) ? 6.0 : 12.0;
     const int c = layout.frames;
-    if (c < 5) return -h * hudEaseOut(c / 5.0);
+    if (c < 5) return -h * EaseOutQuad01(c / 5.0);
     if (c < 10) {
         const double v = Clamp01((c - 6) / 4.0);
         return -h * (1.0 - v * v);

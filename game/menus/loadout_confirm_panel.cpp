@@ -16,7 +16,6 @@ namespace {
 constexpr uint64_t kConfirmTitleFamily = 0x5844c35f168ba0f2ull;
 constexpr StringCode kConfirmText = StrCode("LOADOUT_CONFIRM");
 constexpr int kPriority = 21;
-constexpr int kBlendSprite = 17;
 constexpr int kLineStep = 25;
 constexpr int kTextColour = 0x330011;
 constexpr double kBounceHeight = 8.0;
@@ -40,7 +39,7 @@ const CharacterIcons& iconsFor(int character) { return kCharacterIcons[character
 
 void queueIcon(DrawField* field, const SpriteKey& key, double x, double y) {
     field->queueSprite({.family = key.family, .id = key.id, .priority = kPriority, .x = x, .y = y,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite, .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
 }
 
 void queueTextLine(DrawField* field, StringCode font, int x, int y, int colour, const char* text) {

@@ -22,8 +22,6 @@ constexpr int kShortListDrop = 3;     // GAME START moves down three rows before
 constexpr int kEntryPriority = 16;
 constexpr double kEntryScale = 6.0;
 constexpr int kTransitionFrames = 16;
-constexpr int kBlendSprite = 17;
-constexpr int kBlendTiles = 11;
 constexpr int kTileBlendValue = 48;
 
 enum TitleEntry : int {
@@ -66,8 +64,6 @@ constexpr uint64_t kTileFamily = StrCode("title-tile");
 constexpr uint64_t kSubtitleFamily = StrCode("title-subtitle");
 constexpr uint64_t kTitleLogoFamily = StrCode("title-logo");
 constexpr uint64_t kBottomLineFamily = StrCode("title-bottom-line");
-
-double smoothstep(double u) { return (3.0 - 2.0 * u) * u * u; }
 
 bool tutorialPlayed() { return GameStore().GetInt(kTutorialDoneCategory, 0) != 0; }
 
@@ -238,8 +234,7 @@ void enterLogoPhase(MenuScreens& m, int phase) {
 
 void queueLogoPart(DrawField* field, uint64_t family, double x, double y, double scale) {
     field->queueSprite({.family = family, .priority = kLogoPriority, .x = x, .y = y, .scaleX = scale,
-                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
-                        .color = kWhite});
+                        .scaleY = scale, .originX = 0.5, .originY = 0.5});
 }
 
 // The debug key that restarts the title song (not registered at start-up).
@@ -280,13 +275,13 @@ int drawTitleLogo(DrawField* field) {
         queueLogoPart(field, kLogoLeftFamily, 640, 360, s);
         return kLogoAssembling;
     case kLogoParting: {
-        const double a = smoothstep(Clamp01(m.logoPhaseCounter / 3.0));
+        const double a = SmoothStep01SlopeFirst(m.logoPhaseCounter / 3.0);
         queueLogoPart(field, kLogoLeftFamily, 640 - 200 * a, 360, s);
         queueLogoPart(field, kLogoRightFamily, 640 + 200 * a, 360, s);
         return kLogoAssembling;
     }
     default: {
-        const double k = smoothstep(Clamp01(m.logoPhaseCounter / 8.0));
+        const double k = SmoothStep01SlopeFirst(m.logoPhaseCounter / 8.0);
         const double y = phase == kLogoSettling ? 360 + 40 * k * (2 - k) : 400 - 600 * k * (2 - k);
         queueLogoPart(field, kLogoLeftFamily, 440, y, 0.66);
         queueLogoPart(field, kLogoRightFamily, 840, y, 0.66);
@@ -363,7 +358,7 @@ int drawTitleBackdrop(ProcessEntryData* entry, DrawField* field, MenuPage page) 
     for (double w : kTileRows) {
         for (double u : kTileColumns) {
             field->queueSprite({.family = kTileFamily, .priority = 1, .x = u + m.scrollX, .y = w + m.scrollY,
-                                .blendMode = kBlendTiles, .blendParam = kTileBlendValue, .color = kWhite});
+                                .blendMode = kBlendMultiply, .blendParam = kTileBlendValue});
         }
     }
     field->queueSprite({.family = kSubtitleFamily, .priority = 3, .x = 640, .y = emblemY + 60, .scaleX = 0.4,

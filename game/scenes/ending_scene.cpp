@@ -34,8 +34,6 @@ static_assert(kHeardMusicCategory == 0x99AFFC147F8D5D3Eull);
 constexpr int kEndingBackdropPriority = 16;
 constexpr int kEndingTextPriority = 21;
 constexpr int kEndingFadePriority = 22;
-constexpr int kEndingBlendAlpha = 1;
-constexpr int kEndingBlendSprite = 17;
 // Pictures: drawn large and dimmed, then small and sharp, above the text band.
 constexpr double kEndingPictureX = 640;
 constexpr double kEndingPictureY = 300;
@@ -193,14 +191,14 @@ void queueEndingPicture(DrawField* field, StringCode picture, double scale, int 
     if (picture == 0 || !endingPictureLoaded(picture)) return;
     field->queueSprite({.family = picture, .priority = priority, .x = kEndingPictureX, .y = kEndingPictureY,
                         .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kEndingBlendAlpha, .blendParam = alpha});
+                        .blendMode = kBlendAlpha, .blendParam = alpha});
 }
 
 void drawEndingPictures(const EndingPlayer& p, DrawField* field) {
     const double c = Clamp01(p.crossFade / double(kEndingCrossFadeFrames));
     field->queueSprite({.family = kEndingPlainBox, .priority = kEndingBackdropPriority, .x = 640, .y = 360,
                         .scaleX = 999, .scaleY = 999, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kEndingBlendAlpha, .color = kBlack});
+                        .blendMode = kBlendAlpha, .color = kBlack});
     queueEndingPicture(field, p.oldestPicture, kEndingLargeScale, 16, static_cast<int>(127 - 127 * c));
     queueEndingPicture(field, p.previousPicture, kEndingLargeScale, 17, 127);
     queueEndingPicture(field, p.picture, kEndingLargeScale, 18, static_cast<int>(127 * c));
@@ -208,7 +206,7 @@ void drawEndingPictures(const EndingPlayer& p, DrawField* field) {
     queueEndingPicture(field, p.picture, kEndingSmallScale, 20, static_cast<int>(255 * c));
     for (int h = kEndingShadeStep; h <= kEndingShadeTallest; h += kEndingShadeStep)
         field->queueSprite({.family = kEndingPlainBox, .priority = 20, .x = 0, .y = 720, .scaleX = 999,
-                            .scaleY = static_cast<double>(h), .originY = 1, .blendMode = kEndingBlendAlpha,
+                            .scaleY = static_cast<double>(h), .originY = 1, .blendMode = kBlendAlpha,
                             .blendParam = kEndingShadeAlpha, .color = kBlack});
 }
 
@@ -224,7 +222,7 @@ void drawEndingText(EndingPlayer& p, DrawField* field) {
         const int alpha = static_cast<int>(255 * t);
         field->queueSprite({.family = e.argumentCode, .priority = kEndingTextPriority, .x = kEndingIconX,
                             .y = static_cast<double>(y + kEndingIconDrop), .originX = 0.5, .originY = 0.5,
-                            .blendMode = kEndingBlendSprite, .blendParam = alpha});
+                            .blendParam = alpha});
         StringCode language = e.text.language();
         if (language == 0) language = AppClass::GetInstance().GetLanguage();
         const bool japanese = language == StrCode("japanese");
@@ -235,7 +233,7 @@ void drawEndingText(EndingPlayer& p, DrawField* field) {
             .SetPosition(kEndingTextX, y)
             .SetAnchor(0, 0)
             .SetColor(e.colour, 0)
-            .SetBlend(kEndingBlendSprite, alpha);
+            .SetBlend(kBlendPremultAlpha, alpha);
         fonts.drawString(param, field, kEndingTextPriority);
     }
     fonts.endQueuedText();
@@ -257,7 +255,7 @@ int stepEnding(EndingPlayer& p, DrawField* field) {
         if (field != nullptr)
             field->queueSprite({.family = kEndingPlainBox, .priority = kEndingFadePriority, .x = 640,
                                 .y = 360, .scaleX = 999, .scaleY = 999, .originX = 0.5, .originY = 0.5,
-                                .blendMode = kEndingBlendAlpha, .blendParam = alpha, .color = kBlack});
+                                .blendMode = kBlendAlpha, .blendParam = alpha, .color = kBlack});
         ++p.endFade;
         return p.endFade > kEndingFadeEndFrames ? 1 : 0;
     }

@@ -58,18 +58,14 @@ constexpr double kMedalBurstFade = 45.0;
 constexpr int kMedalBurstFrames = 50;
 constexpr int kMedalSparkleHues[] = {0, 60, 120, 180, 240, 300};
 
-double medalEase(double t) {
-    return (2.0 - t) * t;
-}
-
 void drawMedalRings(const Entity* e, DrawField* field, int counter) {
     for (int i = 0; i < 3; ++i) {
         const double t = std::clamp((counter - i) / kMedalRingFrames[i], 0.0, 1.0);
         field->queueSprite({.family = kGlowRingSprite, .priority = kMedalRingPriority,
                             .x = e->animWorkReal[kMedalRealX], .y = e->animWorkReal[kMedalRealY],
-                            .scaleX = medalEase(t) * 0.95 + 0.05, .scaleY = medalEase(t) * 0.95 + 0.05,
+                            .scaleX = EaseOutQuad(t) * 0.95 + 0.05, .scaleY = EaseOutQuad(t) * 0.95 + 0.05,
                             .originX = 0.5, .originY = 0.5,
-                            .blendParam = static_cast<int>((kOpaque - medalEase(t) * kOpaque)),
+                            .blendParam = static_cast<int>((kOpaque - EaseOutQuad(t) * kOpaque)),
                             .color = e->animWork[kMedalWorkColour]});
     }
 }
@@ -79,7 +75,7 @@ void drawMedalGlow(const Entity* e, DrawField* field, int counter, double y) {
     field->queueSprite({.family = kGlowRingSprite, .priority = kMedalRingPriority,
                         .x = e->animWorkReal[kMedalRealX], .y = y, .scaleX = kMedalGlowScale,
                         .scaleY = kMedalGlowScale, .originX = 0.5, .originY = 0.5,
-                        .blendParam = static_cast<int>((medalEase(g) * 30.0 + 160.0)),
+                        .blendParam = static_cast<int>((EaseOutQuad(g) * 30.0 + 160.0)),
                         .color = e->animWork[kMedalWorkColour]});
 }
 
@@ -103,9 +99,9 @@ void hoverMedal(Entity* e, DrawField* field, ScreenPoint player) {
                         .blendParam = static_cast<int>(kOpaque)});
     const double f = std::clamp(c / kMedalFlashFrames, 0.0, 1.0);
     field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = kMedalPriority, .x = x, .y = y,
-                        .scaleX = 1.0 + 2.0 * medalEase(f), .scaleY = 1.0 + 2.0 * medalEase(f),
+                        .scaleX = 1.0 + 2.0 * EaseOutQuad(f), .scaleY = 1.0 + 2.0 * EaseOutQuad(f),
                         .originX = 0.5, .originY = 0.5,
-                        .blendParam = static_cast<int>((kOpaque - medalEase(f) * kOpaque)),
+                        .blendParam = static_cast<int>((kOpaque - EaseOutQuad(f) * kOpaque)),
                         .color = e->animWork[kMedalWorkColour] + kMedalSilhouetteFlag});
     if (c <= kMedalHoverFrames) return;
     e->animWork[kMedalWorkPhase] = kMedalFlight;
@@ -167,7 +163,7 @@ void burstMedal(Entity* e, DrawField* field) {
     field->queueSprite(
         {.family = e->kind, .id = e->spriteId, .priority = kMedalPriority, .x = e->animWorkReal[kMedalRealX],
          .y = e->animWorkReal[kMedalRealY], .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-         .blendParam = static_cast<int>((kMedalBurstAlpha - medalEase(d) * kMedalBurstAlpha))});
+         .blendParam = static_cast<int>((kMedalBurstAlpha - EaseOutQuad(d) * kMedalBurstAlpha))});
     drawMedalRings(e, field, c);
     if (c % 2 != 0) {
         const int hue = static_cast<int>(RNG_dxlib::GetInstance().Below(360));

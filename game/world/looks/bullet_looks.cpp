@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kBlendAdd = 2;
 constexpr uint64_t kGlowFlag = 0x10000;
 constexpr double kDegreesPerRadian = 57.295779578;
 
@@ -48,7 +47,7 @@ void drawGlow(Entity* e, DrawField* field, int priority, double x, double y) {
     int colour = 0x99ffff;
     if (e->movementKey != kFrozenMove1 && e->movementKey != kFrozenMove2) {
         colour = 0xffbbdd;
-        scale = 0.375 - 0.055 * easeOutUnit(framesSinceTurn() / 16.0);
+        scale = 0.375 - 0.055 * EaseOutQuad01(framesSinceTurn() / 16.0);
     }
     field->queueSprite({.family = kBulletGlowFamily, .priority = priority, .x = x, .y = y, .scaleX = scale,
                         .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendParam = 125, .color = colour});
@@ -142,7 +141,7 @@ int32_t ap_generic_bullet_straight(Entity* e, DrawField* field) {
         // A weak bullet dims and shrinks within each turn.
         const int f = framesSinceTurn();
         a = 1.0 - 0.25 * Clamp01(f / 12.0);
-        s = 1.0 - 0.15 * easeOutUnit(f / 10.0);
+        s = 1.0 - 0.15 * EaseOutQuad01(f / 10.0);
     }
     thawingBulletLook(e, a, p.x, p.y);
     field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = ai[11], .x = p.x, .y = p.y,

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kPriority = 20;
 constexpr int kTextPriority = 21;
-constexpr int kBlendAlpha = 17;
 constexpr int kDimStep = 10;
 constexpr int kDimFull = 100;
 constexpr double kLoweredMusic = 0.4;
@@ -77,7 +76,7 @@ void DrawNotice(DrawField& field, StringCode id, const UnlockNoticePose& p, int 
                        .originX = 0.5, .originY = 0.5});
     field.queueSprite({.family = UnlockPictureFamily, .id = id, .priority = kPriority, .x = 640.0,
                        .y = p.panelY, .scaleX = 0.5 * s, .scaleY = 0.5 * s, .angle = p.panelAngle,
-                       .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha, .color = kWhite});
+                       .originX = 0.5, .originY = 0.5});
     const double w = 500.0 * p.bannerWidth;
     field.queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kPriority, .x = 645.0, .y = 630.0,
                        .scaleX = w / 2.0, .scaleY = 50.0 / 2.0, .originX = 0.5, .originY = 0.5,
@@ -108,7 +107,7 @@ void DrawNotice(DrawField& field, StringCode id, const UnlockNoticePose& p, int 
     const double wobble = 10.0 * std::sin(4.0 * frames * std::numbers::pi / 180.0);
     field.queueSprite({.family = UnlockIconFamily, .id = id, .priority = kPriority, .x = kBurstX,
                        .y = kBurstY, .scaleX = 2.0 * p.iconSize, .scaleY = 2.0 * p.iconSize, .angle = wobble,
-                       .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha, .color = kWhite});
+                       .originX = 0.5, .originY = 0.5});
     shapes.PopPriority();
 
     auto* message = static_cast<tt::textframe*>(SystemTextHolder::GetInstance().GetText(PrependStrCode("ULMSG--", id)));
@@ -121,7 +120,7 @@ void DrawNotice(DrawField& field, StringCode id, const UnlockNoticePose& p, int 
     text.SetSpacing(1, 0);
     text.scaleX = text.scaleY = 0.9;
     text.SetColor(0x440000, kWhite);
-    text.SetBlend(kBlendAlpha, static_cast<int>(p.textAlpha));
+    text.SetBlend(kBlendPremultAlpha, static_cast<int>(p.textAlpha));
     FontControl::GetInstance().drawString(text, &field, kTextPriority);
 }
 

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,52 @@ TEST_F(DrawFieldTest, QueueSpriteTakesTheOffsetAndFlips) {
     EXPECT_EQ((std::vector<double>{fast.x, fast.y, fast.scaleX, fast.scaleY, fast.angle}),
               (std::vector<double>{101, 202, 3, 4, 5}));
     EXPECT_EQ((std::vector<int>{fast.blendMode, fast.blendParam, fast.color}), (std::vector<int>{2, 128, 0xff}));
+}
+
+// A call that names only what and where draws the cell whole, unscaled,
+// unturned, from its top-left corner, premultiplied, opaque and untinted:
+// every aggregate's defaults say the same.
+TEST_F(DrawFieldTest, FieldsLeftUnnamedDrawAPlainOpaqueCell) {
+    graphs().advancedDrawing = 1;
+    struct Case {
+        const char* name;
+        std::function<void(DrawField&)> queue;
+        int priority;
+    };
+    const Case cases[] = {
+        {"queueSprite", [](DrawField& f) { f.queueSprite({.family = 1, .priority = 5, .x = 10,
+                                                          .y = 20}); }, 5},
+        {"queueString", [](DrawField& f) { f.queueString({.family = 1, .text = "A", .priority = 5, .x = 10,
+                                                          .y = 20}); },
+         5},
+        {"queueGaugeSprite", [](DrawField& f) { f.queueGaugeSprite({.family = 1, .priority = 5, .x = 10,
+                                                                    .y = 20}); },
+         5},
+        {"place_circular", [](DrawField& f) { f.place_circular({.family = 1, .priority = 5, .x = 10,
+                                                                .y = 20}); }, 5},
+        {"queueEffectJob", [](DrawField& f) { f.queueEffectJob({.family = 1, .x = 10, .y = 20}); },
+         DrawField::kEffectPriority},
+        {"queueGraphJob", [](DrawField& f) { f.queueGraphJob({.graph = 1, .x = 10, .y = 20}); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.queue(field_);
+        ASSERT_EQ(Jobs(c.priority).size(), 1u);
+        const DrawJob job = Jobs(c.priority)[0];
+        field_.priorities[c.priority].spriteJobs.clear();
+        EXPECT_EQ(
+            (std::vector<double>{job.x, job.y, job.scaleX, job.scaleY, job.angle, job.originX, job.originY}),
+            (std::vector<double>{10, 20, 1, 1, 0, 0, 0}));
+        EXPECT_EQ((std::vector<int>{job.blendMode, job.blendParam, job.color}),
+                  (std::vector<int>{17, 255, 0xffffff}));
+        EXPECT_FALSE(job.mirror);
+    }
+    field_.queueSpriteFast({.family = 1, .priority = 5, .x = 10, .y = 20});
+    const FastDrawJob& fast = field_.priorities[5].fastJobs.at(0);
+    EXPECT_EQ((std::vector<double>{fast.scaleX, fast.scaleY, fast.angle, fast.originX, fast.originY}),
+              (std::vector<double>{1, 1, 0, 0, 0}));
+    EXPECT_EQ((std::vector<int>{fast.blendMode, fast.blendParam, fast.color}),
+              (std::vector<int>{17, 255, 0xffffff}));
 }
 
 TEST_F(DrawFieldTest, PrioritiesOutsideTheListsAreDropped) {
