@@ -22,8 +22,6 @@ constexpr double kTextTravel = 175.0;
 constexpr double kBoxMargin = 140.0;
 constexpr double kIconLeft = 120.0;
 
-double S(double t) { return t * t * (3.0 - 2.0 * t); }
-
 // One text line of the pop-up; its compiled width, 0 when nothing was drawn.
 double DrawLine(DrawField* field, StringCode textCode, int colour, double x, double y, double anchorX) {
     TextDrawParam text;
@@ -52,10 +50,10 @@ void GameAchievementAnnouncer::Update(DrawField* field) {
     if (field) {
         const double W = AppClass::GetInstance().GetScreenWidth();
         const double H = AppClass::GetInstance().GetScreenHeight();
-        const double drop = kSlide * S(Clamp01((a - 475.0) / 25.0));
-        const double baseY = H - kSlide * S(Clamp01(a / 25.0)) + drop;
-        const double t1 = S(Clamp01((a - 6.0) / 12.0));
-        const double t2 = S(Clamp01(a / 12.0));
+        const double drop = kSlide * SmoothStep01((a - 475.0) / 25.0);
+        const double baseY = H - kSlide * SmoothStep01(a / 25.0) + drop;
+        const double t1 = SmoothStep01((a - 6.0) / 12.0);
+        const double t2 = SmoothStep01(a / 12.0);
 
         const double w1 = DrawLine(field, kBannerText, kWhite, W + 40.0 - kTextTravel * t1, H - 85.0 + drop, t1);
         const StringCode title = AchievementRegistry::GetInstance().GetCodeProperty(popup.code, AchievementKey::Title);

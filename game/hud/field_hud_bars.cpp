@@ -43,8 +43,6 @@ constexpr int kMarkerSettle = 30;
 constexpr int kChainShownFrom = 11;
 constexpr int kChainShownMost = 999;
 
-double smoothBars(double t) { return t * t * (3.0 - 2.0 * t); }
-
 // The first boss of the enemy pool (its live flag is not looked at).
 const Entity* firstBoss(const World& world) {
     for (const Entity& e : world.enemies)
@@ -178,7 +176,7 @@ void drawChainCounter(GameControl& g, DrawField* field) {
         g.chainShown = 0;
         g.chainSlide = std::max(g.chainSlide - 1, 0);
     }
-    const double sigma = smoothBars(Clamp01(g.bossBarSlide / double(kSlideFrames)));
+    const double sigma = SmoothStep01(g.bossBarSlide / double(kSlideFrames));
     const double h = 4.0 - sigma;
     const int x = static_cast<int>(
         static_cast<int>(260.0 * EaseOutQuad(Clamp01(g.chainSlide / double(kSlideFrames))) - 200.0) -
