@@ -15,16 +15,12 @@
 
 namespace {
 
-constexpr int kBlendAlpha = 17;
-constexpr int kBlendStraightAlpha = 1;
 // The flash draws the locked icon's alternate image, in white.
 constexpr int kFlashColour = kDrawFlagAlternateImage | kWhite;
 constexpr double kSlide = 120.0;  // how far the pop-up rises and drops
 constexpr double kTextTravel = 175.0;
 constexpr double kBoxMargin = 140.0;
 constexpr double kIconLeft = 120.0;
-
-double S(double t) { return t * t * (3.0 - 2.0 * t); }
 
 // One text line of the pop-up; its compiled width, 0 when nothing was drawn.
 double DrawLine(DrawField* field, StringCode textCode, int colour, double x, double y, double anchorX) {
@@ -54,10 +50,10 @@ void GameAchievementAnnouncer::Update(DrawField* field) {
     if (field) {
         const double W = AppClass::GetInstance().GetScreenWidth();
         const double H = AppClass::GetInstance().GetScreenHeight();
-        const double drop = kSlide * S(Clamp01((a - 475.0) / 25.0));
-        const double baseY = H - kSlide * S(Clamp01(a / 25.0)) + drop;
-        const double t1 = S(Clamp01((a - 6.0) / 12.0));
-        const double t2 = S(Clamp01(a / 12.0));
+        const double drop = kSlide * SmoothStep01((a - 475.0) / 25.0);
+        const double baseY = H - kSlide * SmoothStep01(a / 25.0) + drop;
+        const double t1 = SmoothStep01((a - 6.0) / 12.0);
+        const double t2 = SmoothStep01(a / 12.0);
 
         const double w1 = DrawLine(field, kBannerText, kWhite, W + 40.0 - kTextTravel * t1, H - 85.0 + drop, t1);
         const StringCode title = AchievementRegistry::GetInstance().GetCodeProperty(popup.code, AchievementKey::Title);
@@ -65,10 +61,10 @@ void GameAchievementAnnouncer::Update(DrawField* field) {
 
         field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kBoxPriority, .x = W,
                             .y = H - 80.0 + drop, .scaleX = (w1 + kBoxMargin) * t1 * 0.5 + 5.0, .scaleY = 8.0,
-                            .originX = 1.0, .blendMode = kBlendAlpha, .blendParam = 128, .color = 0});
+                            .originX = 1.0, .blendParam = 128, .color = 0});
         field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kBoxPriority, .x = W,
                             .y = H - 50.0 + drop, .scaleX = (w2 + kBoxMargin) * t2 * 0.5 + 5.0, .scaleY = 8.0,
-                            .originX = 1.0, .blendMode = kBlendAlpha, .blendParam = 128, .color = 0});
+                            .originX = 1.0, .blendParam = 128, .color = 0});
 
         const double j = Clamp01((a - 50.0) / 50.0) * (1.0 - Clamp01((a - 100.0) / 5.0));
         RNG_dxlib& rng = RNG_dxlib::GetInstance();
@@ -81,10 +77,10 @@ void GameAchievementAnnouncer::Update(DrawField* field) {
         const uint64_t lockedIcon = PrependStrCode("achievement-icons-small.locked.", popup.code);
         const uint64_t language = GraphCtrl::id_CurrentLanguage;
         field->queueSprite({.family = unlockedIcon, .id = language, .priority = kPopupPriority, .x = x,
-                            .y = y, .blendMode = kBlendAlpha, .color = kWhite});
+                            .y = y});
         if (a < 100.0) {
             field->queueSprite({.family = lockedIcon, .id = language, .priority = kPopupPriority, .x = x,
-                                .y = y, .blendMode = kBlendStraightAlpha, .color = kWhite});
+                                .y = y, .blendMode = kBlendAlpha});
         } else {
             const double u = Clamp01((a - 100.0) / 20.0);
             const double g = Clamp01((a - 100.0) / 60.0);
@@ -93,11 +89,11 @@ void GameAchievementAnnouncer::Update(DrawField* field) {
                                 .x = x + 50.0 + 100.0 * g,
                                 .y = y + 55.0 + 120.0 * fall * fall - 30.0 * (2.0 - u) * u, .scaleX = 2.0,
                                 .scaleY = 2.0, .angle = 120.0 * (2.0 - g) * g, .originX = 0.5, .originY = 0.5,
-                                .blendMode = kBlendStraightAlpha, .color = kWhite});
+                                .blendMode = kBlendAlpha});
         }
         const double flash = Clamp01(Clamp01((a - 75.0) / 25.0) * (1.0 - Clamp01((a - 100.0) / 25.0)));
         field->queueSprite({.family = lockedIcon, .id = language, .priority = kPopupPriority, .x = x, .y = y,
-                            .blendMode = kBlendStraightAlpha, .blendParam = static_cast<int>(255.0 * flash),
+                            .blendMode = kBlendAlpha, .blendParam = static_cast<int>(255.0 * flash),
                             .color = kFlashColour});
     }
 

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kBlendAlpha = 17;
 // The strip eases towards the width of the fresh prompts (plus a margin)
 // while there are any, and away below its hiding point otherwise.
 constexpr double kShowMargin = 5.0;
@@ -86,7 +85,7 @@ void ButtonPromptList::Setup() {
     PushDrawState();
     kit::SetDrawScreen(stripScreen);
     kit::ClearDrawScreen();
-    kit::SetDrawBlendMode(kBlendAlpha, 255);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, 255);
     kit::SetDrawMode(kit::kDrawModeBilinear);
     kit::SetDrawBright(255, 255, 255);
     if (capInfo) kit::DrawRotaImage3F(0.0f, 1.0f, 0.0f, 0.0f, 0.5, 1.0, 0.0, capInfo->graphHandle, true);
@@ -138,8 +137,7 @@ void ButtonPrompt::DrawAll(DrawField* field, int32_t priority, double rightX, do
         if (list.slide > kHiddenBelow) {
             field->queueSprite({.family = GraphCtrl::family_GraphHandle,
                                 .id = static_cast<uint64_t>(list.stripScreen), .priority = priority,
-                                .x = rightX - list.slide - kStripLead, .y = y, .originY = 0.5,
-                                .blendMode = kBlendAlpha, .color = kWhite});
+                                .x = rightX - list.slide - kStripLead, .y = y, .originY = 0.5});
         }
 
         double x = rightX - totalWidth;
@@ -150,8 +148,7 @@ void ButtonPrompt::DrawAll(DrawField* field, int32_t priority, double rightX, do
                 inputs.GetGameInputIcon(node->inputCode, family, id);
                 if (family != 0) {
                     field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y,
-                                        .originY = 0.5, .blendMode = kBlendAlpha,
-                                        .blendParam = Alpha(node->life), .color = kWhite});
+                                        .originY = 0.5, .blendParam = Alpha(node->life)});
                 }
                 x += ButtonPromptList::kIconAdvance;
             }
@@ -159,7 +156,7 @@ void ButtonPrompt::DrawAll(DrawField* field, int32_t priority, double rightX, do
             text.SetPosition(x + ButtonPromptList::kLabelGap, y + list.labelOffsetY);
             text.SetAnchor(0.0, 0.5);
             text.SetColor(kWhite, 0);
-            text.SetBlend(kBlendAlpha, Alpha(group.maxLife));
+            text.SetBlend(kBlendPremultAlpha, Alpha(group.maxLife));
             FontControl::GetInstance().drawString(text, field, priority);
             x = x + ButtonPromptList::kLabelGap + group.width + ButtonPromptList::kLabelSpace;
         }

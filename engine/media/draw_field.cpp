@@ -127,27 +127,24 @@ void DrawField::queueSpriteFast(const FastSpriteDraw& s) {
     list->fastJobs.push_back(job);
 }
 
-void DrawField::queueString(uint64_t fontFamily, int glyphSpacing, const char* text, int priority, double x,
-                            double y, double scaleX, double scaleY, double angle, double originX,
-                            double originY, int blendMode, int blendParam, int color) {
-    if (text == nullptr || text[0] == '\0') return;
-    DrawJobList* list = ListOf(priority, "DrawField::queueString");
+void DrawField::queueString(const StringDraw& t) {
+    if (t.text == nullptr || t.text[0] == '\0') return;
+    DrawJobList* list = ListOf(t.priority, "DrawField::queueString");
     if (list == nullptr) return;
-    for (const char* p = text; *p != '\0'; ++p) {
-        DrawJob job = NewJob(fontFamily, IdOf(static_cast<signed char>(*p)), x, y, scaleX, scaleY, angle, originX,
-                             originY, blendMode, blendParam, color);
+    for (const char* p = t.text; *p != '\0'; ++p) {
+        DrawJob job = NewJob(t.family, IdOf(static_cast<signed char>(*p)), t.x, t.y, t.scaleX, t.scaleY,
+                             t.angle, t.originX, t.originY, t.blendMode, t.blendParam, t.color);
         job.glyph = true;
         job.fixedCell = true;
         job.lastGlyph = p[1] == '\0';
-        job.glyphSpacing = glyphSpacing;
+        job.glyphSpacing = t.glyphSpacing;
         applyShake(job);
         list->spriteJobs.push_back(job);
     }
 }
 
-TextSpan DrawField::measureString(uint64_t fontFamily, int glyphSpacing, const char* text, double x, double scaleX,
-                                  double originX) {
-    if (text == nullptr || text[0] == '\0') return {x, x};
+TextSpan DrawField::measureString(const StringDraw& t) {
+    if (t.text == nullptr || t.text[0] == '\0') return {t.x, t.x};
     GraphControl& graphs = graphics != nullptr ? *graphics : GraphControl::GetInstance();
     // Each byte's cell width (the pen's step) and the sprite's own scale (the
     // drawn cell's); a width of -1 while the byte has no glyph.
@@ -155,8 +152,8 @@ TextSpan DrawField::measureString(uint64_t fontFamily, int glyphSpacing, const c
         double width, scale;
     };
     std::vector<Cell> cells;
-    for (const char* p = text; *p != '\0'; ++p) {
-        const SpriteEntry* entry = graphs.FindSprite(fontFamily, IdOf(static_cast<signed char>(*p)));
+    for (const char* p = t.text; *p != '\0'; ++p) {
+        const SpriteEntry* entry = graphs.FindSprite(t.family, IdOf(static_cast<signed char>(*p)));
         const SpriteInfo* sprite = entry != nullptr && entry->index > 0 ? graphs.GetSpriteInfo(entry->index) : nullptr;
         cells.push_back(sprite != nullptr ? Cell{static_cast<double>(sprite->cellWidth), sprite->scaleX} : Cell{-1, 1});
     }
@@ -169,23 +166,24 @@ TextSpan DrawField::measureString(uint64_t fontFamily, int glyphSpacing, const c
             break;
         }
     }
-    if (first == nullptr) return {x, x};
+    if (first == nullptr) return {t.x, t.x};
     Cell known = *first;
     for (Cell& c : cells) {
         if (c.width < 0.0) c = known;
         known = c;
     }
     double pen = 0.0;
-    for (size_t i = 0; i + 1 < cells.size(); ++i) pen += (glyphSpacing + cells[i].width) * scaleX;
+    for (size_t i = 0; i + 1 < cells.size(); ++i)
+        pen += (t.glyphSpacing + cells[i].width) * t.scaleX;
     const Cell& head = cells.front();
     const Cell& tail = cells.back();
-    return {x - originX * head.width * head.scale * scaleX, x + pen + (1.0 - originX) * tail.width * tail.scale * scaleX};
+    return {t.x - t.originX * head.width * head.scale * t.scaleX,
+            t.x + pen + (1.0 - t.originX) * tail.width * tail.scale * t.scaleX};
 }
 
-void DrawField::queueGaugeSprite(uint64_t family, int priority, double x, double y, double cutTop,
-                                 double cutBottom, double cutLeft, double cutRight, double scaleX,
-                                 double scaleY, double angle, double originX, double originY, int blendParam,
-                                 int color) {
+void DrawField::queueGaugeSprite(const GaugeDraw& g) {
+    const auto& [family, priority, x, y, scaleX, scaleY, angle, originX, originY, blendParam, color, cutTop,
+                 cutBottom, cutLeft, cutRight] = g;
     DrawJobList* list = ListOf(priority, "DrawField::queueGaugeSprite");
     if (list == nullptr) return;
     DrawJob job = NewJob(family, 0, x, y, scaleX, scaleY, angle, originX, originY, 17, blendParam, color);
@@ -199,8 +197,8 @@ void DrawField::queueGaugeSprite(uint64_t family, int priority, double x, double
 }
 
 void DrawField::place_circular(const CircularJob& c) {
-    const auto& [family, priority, blendMode, blendParam, color, x, y, percentage, startAngle, scaleX, scaleY, angle,
-                 originX, originY] = c;
+    const auto& [family, priority, x, y, scaleX, scaleY, angle, originX, originY, blendMode, blendParam,
+                 color, percentage, startAngle] = c;
     DrawJobList* list = ListOf(priority, "DrawField::place_circular");
     if (list == nullptr) return;
     GraphControl& graphs = GraphControl::GetInstance();
@@ -226,7 +224,8 @@ void DrawField::place_circular(const CircularJob& c) {
 }
 
 void DrawField::queueEffectJob(const EffectJob& e) {
-    const auto& [family, id, graphBlendType, graphBlendRatio, x, y, scaleX, scaleY, angle, originX, originY] = e;
+    const auto& [family, id, x, y, scaleX, scaleY, angle, originX, originY, graphBlendType, graphBlendRatio] =
+        e;
     if (GraphControl::GetInstance().advancedDrawing == 0) return;
     DrawJobList* list = ListOf(kEffectPriority, "DrawField::queueEffectJob");
     if (list == nullptr) return;
@@ -238,40 +237,38 @@ void DrawField::queueEffectJob(const EffectJob& e) {
     list->spriteJobs.push_back(job);
 }
 
-void DrawField::queueGraphJob(int graphHandle, int color, double x, double y, double scaleX, double scaleY,
-                              double angle, double originX, double originY) {
+void DrawField::queueGraphJob(const GraphDraw& g) {
     DrawJobList* list = ListOf(0, "DrawField::queueGraphJob");
     if (list == nullptr) return;
-    DrawJob job =
-        NewJob(GraphCtrl::family_GraphHandle, IdOf(graphHandle), x, y, scaleX, scaleY, angle, originX, originY, 17,
-               255, color);
+    DrawJob job = NewJob(GraphCtrl::family_GraphHandle, IdOf(g.graph), g.x, g.y, g.scaleX, g.scaleY, g.angle,
+                         g.originX, g.originY, 17, 255, g.color);
     applyShake(job);
     list->spriteJobs.push_back(job);
 }
 
-void DrawField::queueTextJob(int slot, int priority, int blendParam) {
-    DrawJobList* list = ListOf(priority, "DrawField::queueTextJob");
-    if (list == nullptr) return;
-    const DrawJob job = NewJob(DrawFamily::TextJob, IdOf(slot), 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 17, blendParam, 0);
-    list->spriteJobs.push_back(job);
-}
-
-void DrawField::queueCompiledRow(int row, int priority, int blendMode, int blendParam) {
-    DrawJobList* list = ListOf(priority, "DrawField::queueCompiledRow");
+void DrawField::queueTextJob(const TextJobDraw& t) {
+    DrawJobList* list = ListOf(t.priority, "DrawField::queueTextJob");
     if (list == nullptr) return;
     const DrawJob job =
-        NewJob(DrawFamily::CompiledRow, IdOf(row), 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, blendMode, blendParam, 0);
+        NewJob(DrawFamily::TextJob, IdOf(t.slot), 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 17, t.blendParam, 0);
     list->spriteJobs.push_back(job);
 }
 
-void DrawField::queueCompiledJob(int jobId, int priority, int blendMode, int blendParam, double x, double y,
-                                 double real1, double real2, double real3) {
-    DrawJobList* list = ListOf(priority, "DrawField::queueCompiledJob");
+void DrawField::queueCompiledRow(const CompiledRowDraw& r) {
+    DrawJobList* list = ListOf(r.priority, "DrawField::queueCompiledRow");
+    if (list == nullptr) return;
+    const DrawJob job = NewJob(DrawFamily::CompiledRow, IdOf(r.row), 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0,
+                               r.blendMode, r.blendParam, 0);
+    list->spriteJobs.push_back(job);
+}
+
+void DrawField::queueCompiledJob(const CompiledJobDraw& c) {
+    DrawJobList* list = ListOf(c.priority, "DrawField::queueCompiledJob");
     if (list == nullptr) return;
     // The three reals travel unchanged to the compiled-job executor in the
     // origin x, origin y and angle fields.
-    const DrawJob job =
-        NewJob(DrawFamily::CompiledJob, IdOf(jobId), x, y, 0.0, 0.0, real3, real1, real2, blendMode, blendParam, 0);
+    const DrawJob job = NewJob(DrawFamily::CompiledJob, IdOf(c.job), c.x, c.y, 0.0, 0.0, c.real3, c.real1,
+                               c.real2, c.blendMode, c.blendParam, 0);
     list->spriteJobs.push_back(job);
 }
 

@@ -4,12 +4,13 @@
 // of priorities onto a named screen once a frame. Jobs run in priority order
 // and, within a priority, sprite jobs in queue order and then fast jobs.
 //
-// The argument order of the queue operations is fixed: they are called from
-// everywhere.
+// Each queue operation takes one aggregate named at the call, so a call
+// spells only the fields it sets.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/base/look_basics.h"
 #include "engine/media/graph_control.h"
 
 // A local frame: its x and y translate every job drawn with it; a width or
@@ -121,30 +122,30 @@ inline constexpr uint64_t DeleteOnly = 0x03776b9839435ec8ULL;
 // A circular gauge: `percentage` of the family's cell swept from
 // `startAngle`, drawn from its circular cache when it has one.
 struct CircularJob {
-    uint64_t family;
-    int priority;
-    int blendMode;
-    int blendParam;
-    int color;
-    double x, y;
-    double percentage;
-    double startAngle;
+    uint64_t family = 0;
+    int priority = 0;
+    double x = 0.0, y = 0.0;
     double scaleX = 1.0, scaleY = 1.0;
     double angle = 0.0;
     double originX = 0.0, originY = 0.0;
+    int blendMode = kBlendPremultAlpha;
+    int blendParam = kOpaque;
+    int color = kWhite;
+    double percentage = 0.0;
+    double startAngle = 0.0;
 };
 
 // A sprite graph-blended with what the target holds (graphBlendType, ratio
 // graphBlendRatio of 255).
 struct EffectJob {
-    uint64_t family;
-    uint64_t id;
-    int graphBlendType;
-    int graphBlendRatio;
-    double x, y;
+    uint64_t family = 0;
+    uint64_t id = 0;
+    double x = 0.0, y = 0.0;
     double scaleX = 1.0, scaleY = 1.0;
     double angle = 0.0;
     double originX = 0.0, originY = 0.0;
+    int graphBlendType = 0;
+    int graphBlendRatio = 0;
 };
 
 // One sprite for DrawField::queueSprite, named at the call:
@@ -160,9 +161,9 @@ struct SpriteDraw {
     bool mirror = false;
     bool flip = false;
     double originX = 0.0, originY = 0.0;
-    int blendMode = 17;
-    int blendParam = 255;
-    int color = 0xFFFFFF;  // 0xRRGGBB plus the draw flags above
+    int blendMode = kBlendPremultAlpha;
+    int blendParam = kOpaque;
+    int color = kWhite;  // 0xRRGGBB plus the draw flags above
 };
 
 // A sprite for DrawField::queueSpriteFast: the fields of SpriteDraw in the
@@ -175,9 +176,77 @@ struct FastSpriteDraw {
     double scaleX = 1.0, scaleY = 1.0;
     double angle = 0.0;
     double originX = 0.0, originY = 0.0;
-    int blendMode = 17;
-    int blendParam = 255;
-    int color = 0xFFFFFF;
+    int blendMode = kBlendPremultAlpha;
+    int blendParam = kOpaque;
+    int color = kWhite;
+};
+
+// A text for DrawField::queueString, one glyph sprite a byte of `text` from
+// the font's family, laid out one cell after another. The fields a sprite
+// shares come in SpriteDraw's order.
+struct StringDraw {
+    uint64_t family = 0;
+    const char* text = nullptr;
+    int glyphSpacing = 0;  // pixels between cells, before scaling
+    int priority = 0;
+    double x = 0.0, y = 0.0;
+    double scaleX = 1.0, scaleY = 1.0;
+    double angle = 0.0;
+    double originX = 0.0, originY = 0.0;
+    int blendMode = kBlendPremultAlpha;
+    int blendParam = kOpaque;
+    int color = kWhite;
+};
+
+// A sprite with a percentage of its cell cut away from each edge, for
+// DrawField::queueGaugeSprite; always drawn premultiplied.
+struct GaugeDraw {
+    uint64_t family = 0;
+    int priority = 0;
+    double x = 0.0, y = 0.0;
+    double scaleX = 1.0, scaleY = 1.0;
+    double angle = 0.0;
+    double originX = 0.0, originY = 0.0;
+    int blendParam = kOpaque;
+    int color = kWhite;
+    double cutTop = 0.0, cutBottom = 0.0, cutLeft = 0.0, cutRight = 0.0;
+};
+
+// A kit graph drawn as a sprite by DrawField::queueGraphJob, on priority 0
+// premultiplied at full strength.
+struct GraphDraw {
+    int graph = -1;  // the kit's graph handle
+    double x = 0.0, y = 0.0;
+    double scaleX = 1.0, scaleY = 1.0;
+    double angle = 0.0;
+    double originX = 0.0, originY = 0.0;
+    int color = kWhite;
+};
+
+// A text slot of FontControl drawn in its place, for DrawField::queueTextJob.
+struct TextJobDraw {
+    int slot = 0;
+    int priority = 0;
+    int blendParam = kOpaque;
+};
+
+// A compiled text row drawn in its place, for DrawField::queueCompiledRow.
+struct CompiledRowDraw {
+    int row = 0;
+    int priority = 0;
+    int blendMode = kBlendPremultAlpha;
+    int blendParam = kOpaque;
+};
+
+// A compiled job at (x, y) for DrawField::queueCompiledJob; the three reals
+// travel unchanged to the compiled-job executor.
+struct CompiledJobDraw {
+    int job = 0;
+    int priority = 0;
+    double x = 0.0, y = 0.0;
+    double real1 = 0.0, real2 = 0.0, real3 = 0.0;
+    int blendMode = kBlendPremultAlpha;
+    int blendParam = kOpaque;
 };
 
 // The stretch of x a text queued with DrawField::queueString covers once
@@ -212,27 +281,20 @@ public:
     // The priority's list, or null when the job was dropped.
     DrawJobList* queueSprite(const SpriteDraw& sprite);
     void queueSpriteFast(const FastSpriteDraw& sprite);
-    void queueString(uint64_t fontFamily, int glyphSpacing, const char* text, int priority, double x,
-                     double y, double scaleX, double scaleY, double angle, double originX, double originY,
-                     int blendMode, int blendParam, int color);
-    void queueGaugeSprite(uint64_t family, int priority, double x, double y, double cutTop, double cutBottom,
-                          double cutLeft, double cutRight, double scaleX, double scaleY, double angle,
-                          double originX, double originY, int blendParam, int color);
+    void queueString(const StringDraw& text);
+    void queueGaugeSprite(const GaugeDraw& gauge);
     void place_circular(const CircularJob& job);
     // Queued on kEffectPriority, and only while advanced drawing is on.
     void queueEffectJob(const EffectJob& job);
-    void queueGraphJob(int graphHandle, int color, double x, double y, double scaleX, double scaleY,
-                       double angle, double originX, double originY);
-    // Where the glyphs of queueString(fontFamily, glyphSpacing, text, ..., x,
-    // ..., scaleX, ..., originX, ...) land: one cell after another, each
-    // placed by the origin; a byte without a glyph takes the width of its
-    // neighbour's cell, as the drawing does. Empty at x when no byte has one.
-    TextSpan measureString(uint64_t fontFamily, int glyphSpacing, const char* text, double x, double scaleX,
-                           double originX);
-    void queueTextJob(int slot, int priority, int blendParam);
-    void queueCompiledRow(int row, int priority, int blendMode, int blendParam);
-    void queueCompiledJob(int jobId, int priority, int blendMode, int blendParam, double x, double y, double real1,
-                          double real2, double real3);
+    void queueGraphJob(const GraphDraw& graph);
+    // Where the glyphs of queueString(text) land: one cell after another,
+    // each placed by the origin; a byte without a glyph takes the width of
+    // its neighbour's cell, as the drawing does. Empty at x when no byte has
+    // one.
+    TextSpan measureString(const StringDraw& text);
+    void queueTextJob(const TextJobDraw& text);
+    void queueCompiledRow(const CompiledRowDraw& row);
+    void queueCompiledJob(const CompiledJobDraw& job);
     void queuePrimitiveJob(int entry, int priority);
 
     // Executes priorities first..last (as far as the lists go) onto the

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/font_control.h"
@@ -298,12 +299,8 @@ constexpr int kBlendScreenSpace = 33;
 // Kit modes offset by kHighBlendBase draw with the target's alpha kept.
 constexpr int kHighBlendBase = 288;
 constexpr int kHighBlendLast = kHighBlendBase + 255;
-// Kit blend modes drawSprite composes with.
-constexpr int kBlendAlpha = 1;
-constexpr int kBlendSubtract = 3;
+// The kit blend mode drawn with an alpha test.
 constexpr int kBlendInverse = 9;
-constexpr int kBlendPremultipliedAlpha = 17;
-constexpr int kBlendPremultipliedSubtract = 19;
 // Kit graph-blend types drawSprite composes with.
 constexpr int kGraphBlendChannelSelect = 1;
 constexpr int kGraphBlendPremultipliedChannelSelect = 18;
@@ -853,7 +850,7 @@ int DrawField::drawScreenSpaceBlend(GraphControl& graphs, const DrawJob& job, do
     kit::SetDrawScreen(work->screens[1]);
     kit::ClearDrawScreen();
     DrawJob inner = job;
-    inner.blendMode = kBlendPremultipliedAlpha;
+    inner.blendMode = kBlendPremultAlpha;
     inner.blendParam = 255;
     drawSprite(inner, shootScale, centre, targetUnscaled, offsetX, offsetY);
     // The target is read as it stands, without a copy of it drawn first.
@@ -864,7 +861,7 @@ int DrawField::drawScreenSpaceBlend(GraphControl& graphs, const DrawJob& job, do
     kit::GraphBlendBlt(work->screens[2], work->screens[1], work->screens[0], 255,
                        kGraphBlendPremultipliedChannelSelect, 0, 1, 2, 7);
     kit::SetDrawScreen(target);
-    kit::SetDrawBlendMode(kBlendPremultipliedAlpha, 255);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, 255);
     kit::DrawImage(0, 0, work->screens[0], true);
     kit::SetDrawScreen(target);
     kit::SetDrawBlendMode(mode, param);
@@ -884,9 +881,9 @@ int DrawField::drawHighBlend(const DrawJob& job, double shootScale, bool centre,
         drawWithAlphaKept(inner, shootScale, centre, targetUnscaled, offsetX, offsetY);
         return 0;
     }
-    if (inner.blendMode == kBlendSubtract || inner.blendMode == kBlendPremultipliedSubtract) {
+    if (inner.blendMode == kBlendSubtract || inner.blendMode == kBlendPremultSubtract) {
         inner.color = job.color ^ 0xffffff;
-        inner.blendMode = inner.blendMode == kBlendSubtract ? kBlendAlpha : kBlendPremultipliedAlpha;
+        inner.blendMode = inner.blendMode == kBlendSubtract ? kBlendAlpha : kBlendPremultAlpha;
     }
     drawSprite(inner, shootScale, centre, targetUnscaled, offsetX, offsetY);
     return 0;

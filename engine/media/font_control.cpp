@@ -588,7 +588,8 @@ void FontControl::PlaceInRow(const CompiledRow& row, double fontScale, double x,
 void FontControl::QueueRow(int rowIndex, DrawField* field, int priority, const char* source) {
     if (field == nullptr) return;
     const CompiledRow& row = rows[rowIndex];
-    field->queueCompiledRow(rowIndex, priority, row.blendMode, row.blendValue);
+    field->queueCompiledRow(
+        {.row = rowIndex, .priority = priority, .blendMode = row.blendMode, .blendParam = row.blendValue});
     const FontInfo* font = GetFontInfo(row.fontCode);
     const double fontScale = font ? font->drawScale : 1.0;
     for (const NestedRow& nested : row.nested) {
@@ -598,8 +599,9 @@ void FontControl::QueueRow(int rowIndex, DrawField* field, int priority, const c
         }
         double x = 0.0, y = 0.0;
         PlaceInRow(row, fontScale, nested.x, nested.line, 0.0, &x, &y);
-        field->queueCompiledJob(nested.row, priority, row.blendMode, row.blendValue, row.x + x, row.y + y,
-                                row.scaleX, 0.0, 0.0);
+        field->queueCompiledJob({.job = nested.row, .priority = priority, .x = row.x + x, .y = row.y + y,
+                                 .real1 = row.scaleX, .real2 = 0.0, .real3 = 0.0, .blendMode = row.blendMode,
+                                 .blendParam = row.blendValue});
     }
     // Images sit on the middle of their line, turned with the row.
     const double middle = font ? font->lineHeight * 0.5 : 0.0;

@@ -35,7 +35,6 @@ constexpr int kKeyDown = 208;
 
 constexpr unsigned kYellow = 0xffff00;
 constexpr unsigned kPanelColour = 0x228866;
-constexpr int kBlendPremultiplied = 17;
 constexpr int kBlendFull = 255;
 constexpr int kBlendMissingPage = 120;
 constexpr double kTextScale = 2.0;
@@ -222,7 +221,7 @@ ShownPage PageOf(const Entries& entries, MenuPosition& at) {
 void DrawPanelAndTitle(const ShownPage& view, int cursor, int font, int cx, int cy) {
     char line[512];
     kit::ClearDrawScreen();
-    kit::SetDrawBlendMode(kBlendPremultiplied, kBlendFull);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, kBlendFull);
     kit::DrawBox(cx - 300, cy - 220, cx + 300, cy + 100, kPanelColour, true);
     kit::DrawBox(cx - 350, cy + 120, cx + 350, cy + 180, kPanelColour, true);
     Text(cx - 290, cy - 215, kWhite, font, "Debug cheat menu");
@@ -273,11 +272,11 @@ void DrawDescription(const Entries& entries, const ShownPage& view, int cursor, 
 
 // The page arrows, dimmed where there is no such page.
 void DrawPageArrows(const ShownPage& view, int font, int cx, int cy) {
-    kit::SetDrawBlendMode(kBlendPremultiplied, view.hasPrevious ? kBlendFull : kBlendMissingPage);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, view.hasPrevious ? kBlendFull : kBlendMissingPage);
     Text(cx - 255, cy + 38, kWhite, font, "<= : previous page");
-    kit::SetDrawBlendMode(kBlendPremultiplied, view.hasNext ? kBlendFull : kBlendMissingPage);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, view.hasNext ? kBlendFull : kBlendMissingPage);
     Text(cx - 255, cy + 56, kWhite, font, "=> : next page");
-    kit::SetDrawBlendMode(kBlendPremultiplied, kBlendFull);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, kBlendFull);
 }
 
 // Up and down move the cursor over the rows drawn this frame, wrapping and

@@ -28,11 +28,10 @@ constexpr int kInitFadeFrames = 20;
 constexpr int kInitFadeTarget = 21;
 constexpr int kIngameFadeFrames = 8;
 constexpr int kDimFrames = 256;
-constexpr int kPremultipliedAlpha = 17;
 
 // A picture queued at priority 0, white, unscaled, anchored by (ox, oy).
 void QueuePicture(DrawField& field, int image, int colour, double x, double y, double ox, double oy) {
-    field.queueGraphJob(image, colour, x, y, 1.0, 1.0, 0.0, ox, oy);
+    field.queueGraphJob({.graph = image, .x = x, .y = y, .originX = ox, .originY = oy, .color = colour});
 }
 
 bool Japanese() { return AppClass::GetInstance().GetLanguage() == StrCode("japanese"); }
@@ -49,7 +48,7 @@ void ShootInto(DrawField& field, StringCode screen) {
 // A black box over the whole window on the current target.
 void BlackOverWindow(int blendParam) {
     const AppClass& app = AppClass::GetInstance();
-    kit::SetDrawBlendMode(kPremultipliedAlpha, blendParam);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, blendParam);
     kit::DrawFillBox(0, 0, app.GetWindowWidth(), app.GetWindowHeight(), 0x000000);
 }
 
@@ -92,8 +91,7 @@ bool LoadScreenAnimator::StepClosing() {
 }
 
 double LoadScreenAnimator::Slide(int frames) const {
-    const double t = std::clamp(fadeCounter.value / static_cast<double>(frames), 0.0, 1.0);
-    return (3.0 - 2.0 * t) * t * t;
+    return SmoothStep01SlopeFirst(fadeCounter.value / static_cast<double>(frames));
 }
 
 double LoadScreenAnimator::Pulse() const {

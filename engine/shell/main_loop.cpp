@@ -237,11 +237,11 @@ void QueueForeground(DrawField* field, bool drawCallDisplay, int drawCalls) {
     if (!drawCallDisplay) return;
     char text[64];
     std::snprintf(text, sizeof text, "DRAWCALLS: %d", drawCalls);
-    field->queueString(kCounterGlyphs, -2, text, kPromptPriority, 8.0, 8.0, 1.0, 1.0, 0.0, 0.0, 0.0, 17, 255,
-                       0xffffff);
+    field->queueString({.family = kCounterGlyphs, .text = text, .glyphSpacing = -2,
+                        .priority = kPromptPriority, .x = 8.0, .y = 8.0});
     std::snprintf(text, sizeof text, "FPS: %.2f", kit::GetFps());
-    field->queueString(kCounterGlyphs, -2, text, kPromptPriority, 8.0, 24.0, 1.0, 1.0, 0.0, 0.0, 0.0, 17, 255,
-                       0xffffff);
+    field->queueString({.family = kCounterGlyphs, .text = text, .glyphSpacing = -2,
+                        .priority = kPromptPriority, .x = 8.0, .y = 24.0});
 }
 
 // What start-up, the frames and shut-down share.

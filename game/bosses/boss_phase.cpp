@@ -35,12 +35,10 @@ constexpr int kBulletAttackLevel = 1;
 // The boss's drawn position eases over this many frames after a turn.
 constexpr double kBossGlideFrames = 7.0;
 constexpr int kBossPriority = 11;
-constexpr int kPlainBlend = 17;
 constexpr int kHpBarClearance = 60;
 constexpr int kDefeatAngleReal = 12;
 
 constexpr int kAuraPriority = 10;
-constexpr int kAuraBlend = 2;  // additive
 constexpr int kAuraWordFrames = 12;
 constexpr double kAuraAlpha = 120.0;
 constexpr double kAuraFadeFrames = 30.0;
@@ -306,12 +304,13 @@ void runNextPhaseSelector(Entity* boss, const BossProfile& profile) {
 ScreenPoint bossDrawnPosition(const Entity& boss) {
     const ScreenPoint from = cellScreenPosition(boss.prevX, boss.prevY);
     const ScreenPoint to = cellScreenPosition(boss.x, boss.y);
-    const double f = easeOutUnit(game().framesSinceTurn / kBossGlideFrames);
+    const double f = EaseOutQuad01(game().framesSinceTurn / kBossGlideFrames);
     return ScreenPoint{from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
 }
 
 double bossHopOffset(int frame) {
-    if (frame < kHopRiseFrames) return -kHopHeight * easeOutUnit(frame / static_cast<double>(kHopRiseFrames));
+    if (frame < kHopRiseFrames)
+        return -kHopHeight * EaseOutQuad01(frame / static_cast<double>(kHopRiseFrames));
     const double u = Clamp01((frame - kHopRiseFrames) / kHopFallFrames);
     return -kHopHeight + kHopHeight * u * u;
 }
@@ -326,15 +325,14 @@ void drawBossAura(Entity* boss, DrawField* field, StringCode auraFamily, double 
     for (const BossAuraRing& ring : kBossAuraRings) {
         field->queueSprite({.family = auraFamily, .priority = kAuraPriority, .x = x, .y = y,
                             .scaleX = ring.scale, .scaleY = ring.scale, .angle = ring.turn * turn,
-                            .originX = 0.5, .originY = 0.5, .blendMode = kAuraBlend,
-                            .blendParam = static_cast<int>(a / ring.alphaDivisor), .color = kWhite});
+                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendAdd,
+                            .blendParam = static_cast<int>(a / ring.alphaDivisor)});
     }
 }
 
 void drawBossBody(Entity* boss, DrawField* field, double x, double y, StringCode spriteId) {
     field->queueSprite({.family = boss->kind, .id = spriteId, .priority = kBossPriority, .x = x, .y = y,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainBlend, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
     const int wholeX = static_cast<int>(x);
     const int wholeY = static_cast<int>(y);
     drawEnemyHPBar(boss, wholeX, wholeY, kHpBarClearance, 1.0, 1.0);
@@ -348,6 +346,5 @@ void drawBossDefeat(Entity* boss, DrawField* field, double x, double y) {
     if (ended) return;
     const StringCode sprite = boss->pose > 0 ? static_cast<StringCode>(boss->pose) : 0;
     field->queueSprite({.family = boss->kind, .id = sprite, .priority = kBossPriority, .x = x, .y = y,
-                        .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kPlainBlend,
-                        .blendParam = kOpaque, .color = kWhite});
+                        .angle = angle, .originX = 0.5, .originY = 0.5});
 }

@@ -14,7 +14,6 @@ namespace {
 constexpr StringCode kSmallFamily = StrCode("frozen-splinter-small");
 constexpr StringCode kLargeFamily = StrCode("frozen-splinter-large");
 constexpr int kPriority = 13;
-constexpr int kAlphaBlend = 1;
 constexpr double kAlpha = 200.0;
 constexpr double kFadeFrames = 16.0;
 // White, with the job flag bit 24 set.
@@ -75,7 +74,7 @@ int32_t ap_frozen_floor_particle(Entity* e, DrawField* field) {
     field->queueSprite({.family = large ? kLargeFamily : kSmallFamily, .priority = kPriority,
                         .x = cell.x + ar[kOffsetX], .y = cell.y + ar[kOffsetY], .scaleX = ar[kScale],
                         .scaleY = ar[kScale], .angle = ar[kAngle], .originX = 0.5, .originY = 0.5,
-                        .blendMode = kAlphaBlend, .blendParam = alpha, .color = kColour});
+                        .blendMode = kBlendAlpha, .blendParam = alpha, .color = kColour});
     if (ar[kLife] < 1.0 || ar[kScale] <= 0.001) freeEntity(e);
     return 0;
 }

@@ -218,9 +218,6 @@ GameControl& game() { return GameControl::GetInstance(); }
 
 constexpr int kBodyPriority = 11;
 constexpr int kNeedlePriority = 10;
-constexpr int kPlainBlend = 17;
-constexpr int kAlphaBlend = 1;     // the orb's copies
-constexpr int kNeedleGlowBlend = 18;
 
 double square(double v) { return v * v; }
 
@@ -230,8 +227,8 @@ constexpr double kAmuletSpinFrames = 12.0;
 
 // The amulet's squash and stretch over a beat.
 void amuletScale(int frame, double& sx, double& sy) {
-    sx = frame <= 3 ? 1.0 + 0.4 * easeOutUnit(frame / 4.0) : 1.4 - 0.4 * square(Clamp01((frame - 4) / 4.0));
-    sy = frame <= 7 ? 1.0 + 0.4 * easeOutUnit(Clamp01((frame - 4) / 4.0))
+    sx = frame <= 3 ? 1.0 + 0.4 * EaseOutQuad01(frame / 4.0) : 1.4 - 0.4 * square(Clamp01((frame - 4) / 4.0));
+    sy = frame <= 7 ? 1.0 + 0.4 * EaseOutQuad01((frame - 4) / 4.0)
                     : 1.4 - 0.4 * square(Clamp01((frame - 8) / 4.0));
 }
 
@@ -315,14 +312,13 @@ int32_t ap_toviaAmulet(Entity* amulet, DrawField* field) {
     amuletScale(frame, sx, sy);
     // Odd: it turns toward the player on its next move, and trembles.
     const bool turnsNext = amulet->moveWork[kAmuletWordMoves] % 2 != 0;
-    const double spin = easeOutUnit(frame / kAmuletSpinFrames);
+    const double spin = EaseOutQuad01(frame / kAmuletSpinFrames);
     const double angle = turnsNext ? -45.0 * spin : 405.0 * spin - 45.0;
     for (int i = 0; i < kAmuletCopies; ++i) {
         if (turnsNext) field->setShake(true, kAmuletShake, 1.0);
         field->queueSprite({.family = kToviaBulletFamily, .id = kToviaAmulet, .priority = kBodyPriority,
                             .x = at.x, .y = at.y, .scaleX = sx, .scaleY = sy, .angle = angle, .originX = 0.5,
-                            .originY = 0.5, .blendMode = kPlainBlend, .blendParam = kOpaque,
-                            .color = kWhite});
+                            .originY = 0.5});
         field->setShake(false, 0.0, 0.0);
     }
     return 0;
@@ -341,13 +337,13 @@ int32_t ap_toviaNeedle(Entity* needle, DrawField* field) {
         for (const ScreenPoint& c : kNeedleCopies) {
             field->queueSprite({.family = needle->kind, .id = needle->spriteId, .priority = kNeedlePriority,
                                 .x = at.x + c.x, .y = at.y + c.y, .scaleX = sx, .scaleY = 2.0, .originX = 0.2,
-                                .originY = 0.5, .blendMode = blend, .blendParam = alpha, .color = kWhite});
+                                .originY = 0.5, .blendMode = blend, .blendParam = alpha});
         }
     };
     field->setShake(true, kNeedleShake, 1.0);
-    copies(kNeedleGlowBlend, kNeedleGlowAlpha);
+    copies(kBlendPremultAdd, kNeedleGlowAlpha);
     field->setShake(false, 0.0, 0.0);
-    copies(kPlainBlend, kOpaque);
+    copies(kBlendPremultAlpha, kOpaque);
     return 0;
 }
 
@@ -355,11 +351,11 @@ int32_t ap_toviaOrb_bounceOffWalls(Entity* orb, DrawField* field) {
     const int frame = game().framesSinceTurn;
     const bool moved = movedThisTurn(*orb);
     const double lag = moved ? 0.5 : 0.25;
-    const double sx = 1.5 - 0.75 * easeOutUnit(Clamp01(frame / 10.0));
+    const double sx = 1.5 - 0.75 * EaseOutQuad01(frame / 10.0);
     const double heading = std::atan2(orb->y - orb->prevY, orb->x - orb->prevX);
     for (int i = kOrbCopies - 1; i >= 0; --i) {
         const double f = frame - lag * i;
-        ScreenPoint at = easedBetween(*orb, easeOutUnit(Clamp01(f / 8.0)));
+        ScreenPoint at = easedBetween(*orb, EaseOutQuad01(f / 8.0));
         const StringCode sprite =
             static_cast<StringCode>(static_cast<int>(std::floor(8.0 * Clamp01(f / 16.0))) % kToviaOrbFrames);
         const int alpha = i == 0 ? kOpaque : static_cast<int>(kOrbTrailAlpha);
@@ -373,7 +369,7 @@ int32_t ap_toviaOrb_bounceOffWalls(Entity* orb, DrawField* field) {
         }
         field->queueSprite({.family = kToviaOrbFamily, .id = sprite, .priority = kBodyPriority, .x = at.x,
                             .y = at.y, .scaleX = sx, .scaleY = 0.75, .angle = angle, .originX = originX,
-                            .originY = 0.5, .blendMode = kAlphaBlend, .blendParam = alpha, .color = kWhite});
+                            .originY = 0.5, .blendMode = kBlendAlpha, .blendParam = alpha});
     }
     return 0;
 }
@@ -382,8 +378,8 @@ int32_t ap_toviaOrb_bounceOffFloors(Entity* orb, DrawField* field) {
     const int frame = game().framesSinceTurn;
     const StringCode sprite =
         static_cast<StringCode>(static_cast<int>(8.0 * Clamp01(frame / 16.0)) % kToviaOrbFrames);
-    ScreenPoint at = easedBetween(*orb, easeOutUnit(Clamp01(frame / 8.0)));
-    const double sx = 2.0 - easeOutUnit(Clamp01(frame / 10.0));
+    ScreenPoint at = easedBetween(*orb, EaseOutQuad01(frame / 8.0));
+    const double sx = 2.0 - EaseOutQuad01(frame / 10.0);
     double originX = 1.0;
     if (!movedThisTurn(*orb)) {
         originX = 0.0;
@@ -391,8 +387,7 @@ int32_t ap_toviaOrb_bounceOffFloors(Entity* orb, DrawField* field) {
     }
     for (int i = 0; i < kOrbCopies; ++i) {
         field->queueSprite({.family = kToviaOrbFamily, .id = sprite, .priority = kBodyPriority, .x = at.x,
-                            .y = at.y, .scaleX = sx, .originX = originX, .originY = 0.5,
-                            .blendMode = kPlainBlend, .blendParam = kOpaque, .color = kWhite});
+                            .y = at.y, .scaleX = sx, .originX = originX, .originY = 0.5});
     }
     return 0;
 }

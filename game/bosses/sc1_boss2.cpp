@@ -438,9 +438,6 @@ constexpr int kBeamPriority = 12;
 constexpr int kStarPriority = 14;
 constexpr int kPrismBurstPriority = 11;
 constexpr int kBitCorePriority = 11;
-constexpr int kPlainBlend = 17;
-constexpr int kAddBlend = 2;
-constexpr int kAlphaBlend = 1;
 constexpr int kCyan = 0x00FFFF;
 constexpr int kGrey = 0x808080;
 
@@ -452,10 +449,8 @@ constexpr int kEaseFrames = 7;
 
 int frameNow() { return GameControl::GetInstance().framesSinceTurn; }
 
-double smooth(double t) { return (3.0 - 2.0 * t) * t * t; }
-
 ScreenPoint easedOver(const Entity& e, int frames) {
-    const double k = easeOutUnit(frameNow() / static_cast<double>(frames));
+    const double k = EaseOutQuad01(frameNow() / static_cast<double>(frames));
     const ScreenPoint from = cellScreenPosition(e.prevX, e.prevY);
     const ScreenPoint to = cellScreenPosition(e.x, e.y);
     return ScreenPoint{from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
@@ -483,8 +478,7 @@ int32_t drawStar(Entity* star, DrawField* field, int priority) {
     const ScreenPoint at = easedOver(*star, kEaseFrames);
     const StringCode id = star->spriteId + (frameNow() % 4 >= 2 ? 1 : 0);
     field->queueSprite({.family = kStarBulletFamily, .id = id, .priority = priority, .x = at.x, .y = at.y,
-                        .scaleX = 1.5, .scaleY = 1.5, .angle = r[1], .originX = 0.5, .originY = 0.5,
-                        .blendMode = kPlainBlend, .blendParam = kOpaque, .color = kWhite});
+                        .scaleX = 1.5, .scaleY = 1.5, .angle = r[1], .originX = 0.5, .originY = 0.5});
     return 0;
 }
 
@@ -494,7 +488,7 @@ bool aboutToBurst(const Entity* bit, int frame, double& x, double& f, double& a)
     const double u = Clamp01(frame / 36.0);
     const double pi = std::numbers::pi;
     x += 12.0 * (1.0 - u) * std::cos(8.0 * pi * u + 8.0 * pi * u * u);
-    f = 1.0 + 3.0 * smooth(Clamp01(frame / 25.0));
+    f = 1.0 + 3.0 * SmoothStep01SlopeFirst(frame / 25.0);
     a *= 1.0 - Clamp01(frame / 32.0);
     return true;
 }
@@ -529,7 +523,7 @@ int32_t ap_shieldBits(Entity* bit, DrawField* field) {
     if (bit->hp <= 0) ++bit->animWork[10];
     knockoutFlight(bit, at.x, at.y, angle, 17, 18, 19, 15, 16, 17, 18, 19);
     double a = kAuraAlpha * Clamp01(turns / kAuraFadeFrames);
-    const double s = smooth(Clamp01(frame / kAuraTurnFrames));
+    const double s = SmoothStep01SlopeFirst(frame / kAuraTurnFrames);
     double f = 1.0;
     const bool blinking = aboutToBurst(bit, frame, at.x, f, a);
     const int colour = lerpColor(kWhite, kGrey, bit->animWork[10] / 16.0);
@@ -538,13 +532,13 @@ int32_t ap_shieldBits(Entity* bit, DrawField* field) {
     for (const auto& r : rings) {
         field->queueSprite({.family = kNadeleBitAuraFamily, .priority = kAuraPriority, .x = at.x, .y = at.y,
                             .scaleX = r[0] * f, .scaleY = r[0] * f, .angle = r[1] * s, .originX = 0.5,
-                            .originY = 0.5, .blendMode = kAddBlend, .blendParam = static_cast<int>(a / r[2]),
+                            .originY = 0.5, .blendMode = kBlendAdd, .blendParam = static_cast<int>(a / r[2]),
                             .color = colour});
     }
     const StringCode core = static_cast<StringCode>(2 * bit->moveWork[kBitWordIndex] + (blinking && frame % 4 < 2));
     field->queueSprite({.family = kStarBulletFamily, .id = core, .priority = kBitCorePriority, .x = at.x,
                         .y = at.y, .scaleX = 2.0, .scaleY = 2.0, .angle = angle, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kAlphaBlend, .blendParam = kOpaque, .color = colour});
+                        .originY = 0.5, .blendMode = kBlendAlpha, .color = colour});
     drawEnemyHPBar(bit, at.x, at.y, 40, 0.6, 0.5);
     drawGuardBreak(bit, field, static_cast<int>(at.x), static_cast<int>(at.y), frame);
     return 0;
@@ -563,10 +557,10 @@ int32_t ap_prismthread(Entity* beam, DrawField* field) {
     const ScreenPoint at = easedOver(*beam, kEaseFrames);
     field->queueSprite({.family = kNadeleBeamFamily, .priority = kBeamPriority, .x = at.x, .y = at.y,
                         .scaleX = 1.75, .scaleY = (h + 1.0) * 0.0066, .originX = 1.0, .originY = 0.5,
-                        .blendMode = kAlphaBlend, .blendParam = kOpaque, .color = kCyan});
+                        .blendMode = kBlendAlpha, .color = kCyan});
     field->queueSprite({.family = kNadeleBeamFamily, .priority = kBeamPriority, .x = at.x, .y = at.y,
                         .scaleX = 1.75, .scaleY = (h - 1.0) * 0.0066, .originX = 1.0, .originY = 0.5,
-                        .blendMode = kAlphaBlend, .blendParam = kOpaque, .color = kWhite});
+                        .blendMode = kBlendAlpha});
     return 0;
 }
 

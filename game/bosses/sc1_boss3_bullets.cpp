@@ -245,9 +245,6 @@ namespace {
 constexpr int kLowPriority = 10;
 constexpr int kSlowKunaiPriority = 12;
 constexpr int kFastKunaiPriority = 13;
-constexpr int kPlainBlend = 17;
-constexpr int kAlphaBlend = 1;
-constexpr int kAddBlend = 2;
 constexpr int kDimRay = 120;
 constexpr int kLookWordSetUp = 10;
 constexpr int kLookRealAngle = 10;
@@ -260,13 +257,6 @@ double degreesOf(double radiansValue) { return radiansValue * 180.0 / std::numbe
 
 // Same parity of x + y, negative cells included.
 bool sameParity(int a, int b) { return ((a - b) & 1) == 0; }
-
-void queue(DrawField* field, StringCode family, StringCode id, int priority, double x, double y, double sx,
-           double sy, double angle, int blend, int param, double originX = 0.5, double originY = 0.5) {
-    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = sx,
-                        .scaleY = sy, .angle = angle, .originX = originX, .originY = originY,
-                        .blendMode = blend, .blendParam = param, .color = kWhite});
-}
 
 }  // namespace
 
@@ -282,10 +272,13 @@ int32_t ap_kunaiBullets(Entity* kunai, DrawField* field) {
     }
     if (kunai->animWork[kKunaiAnimSpeed] > 1) {
         const StringCode id = kunai->spriteId + (frameNow() % 4 < 2 ? 1 : 0);
-        queue(field, kunai->kind, id, kFastKunaiPriority, at.x, at.y, 1.666, 1.111, angle, kPlainBlend, kOpaque);
+        field->queueSprite({.family = kunai->kind, .id = id, .priority = kFastKunaiPriority, .x = at.x,
+                            .y = at.y, .scaleX = 1.666, .scaleY = 1.111, .angle = angle, .originX = 0.5,
+                            .originY = 0.5});
     } else {
-        queue(field, kunai->kind, kunai->spriteId, kSlowKunaiPriority, at.x, at.y, 1.333, 1.444, angle, kPlainBlend,
-              kOpaque);
+        field->queueSprite({.family = kunai->kind, .id = kunai->spriteId, .priority = kSlowKunaiPriority,
+                            .x = at.x, .y = at.y, .scaleX = 1.333, .scaleY = 1.444, .angle = angle,
+                            .originX = 0.5, .originY = 0.5});
     }
     return 0;
 }
@@ -299,50 +292,61 @@ int32_t ap_bloomingring(Entity* ring, DrawField* field) {
     }
     if (ring->pose == kRingBursting) {
         const bool lit = f % 6 < 3;
-        queue(field, ring->kind, ring->spriteId + (lit ? 1 : 0), kLowPriority, at.x, at.y, 1.0, 1.0, 0.0, kPlainBlend,
-              kOpaque);
+        field->queueSprite({.family = ring->kind, .id = ring->spriteId + (lit ? 1 : 0),
+                            .priority = kLowPriority, .x = at.x, .y = at.y, .originX = 0.5, .originY = 0.5});
         int32_t angles[5];
         const int n = ringBurstAngles(ring, angles);
         for (int i = 0; i < n; ++i) {
-            queue(field, kHollinRayFamily, 0, kLowPriority, at.x, at.y, 0.75, 0.75, angles[i], kPlainBlend,
-                  lit ? kOpaque : kDimRay, -1.0, 0.5);
+            field->queueSprite({.family = kHollinRayFamily, .priority = kLowPriority, .x = at.x, .y = at.y,
+                                .scaleX = 0.75, .scaleY = 0.75, .angle = static_cast<double>(angles[i]),
+                                .originX = -1.0, .originY = 0.5, .blendParam = lit ? kOpaque : kDimRay});
         }
         return 0;
     }
-    const double e = easeOutUnit(Clamp01(f / 15.0));
+    const double e = EaseOutQuad01(f / 15.0);
     double scale = 2.5 - 1.056 * e;
     if (ring->pose == kRingBud) scale = 3.333 - 1.889 * e;
     else if (ring->pose == kRingGone) scale = 1.444 - 1.444 * e;
-    queue(field, ring->kind, ring->spriteId, kLowPriority, at.x, at.y, scale, scale,
-          ring->animWorkReal[kLookRealAngle], kPlainBlend, kOpaque);
+    field->queueSprite({.family = ring->kind, .id = ring->spriteId, .priority = kLowPriority, .x = at.x,
+                        .y = at.y, .scaleX = scale, .scaleY = scale,
+                        .angle = ring->animWorkReal[kLookRealAngle], .originX = 0.5, .originY = 0.5});
     return 0;
 }
 
 int32_t ap_flowerish(Entity* flower, DrawField* field) {
     const ScreenPoint at = glidePosition(*flower);
     const int f = frameNow();
-    const double c = 1.777 - 0.666 * easeOutUnit(Clamp01(f / 15.0));
+    const double c = 1.777 - 0.666 * EaseOutQuad01(f / 15.0);
     const Entity& player = game().activeWorld().player;
     if (sameParity(flower->x + flower->y, player.x + player.y)) {
-        const double turn = -30.0 - 180.0 * easeOutUnit(Clamp01(f / 25.0));
+        const double turn = -30.0 - 180.0 * EaseOutQuad01(f / 25.0);
         for (int k = 1; k <= kFlowerPetals; ++k) {
             const double p = turn + 60.0 * k;
-            queue(field, kTrioBulletFamilyB, kFlowerPetal, kLowPriority, at.x + kFlowerRadius * c * std::cos(radians(p)),
-                  at.y + kFlowerRadius * c * std::sin(radians(p)), c / 3.0, c / 3.0, p, kAlphaBlend, kOpaque);
+            field->queueSprite({.family = kTrioBulletFamilyB, .id = kFlowerPetal, .priority = kLowPriority,
+                                .x = at.x + kFlowerRadius * c * std::cos(radians(p)),
+                                .y = at.y + kFlowerRadius * c * std::sin(radians(p)), .scaleX = c / 3.0,
+                                .scaleY = c / 3.0, .angle = p, .originX = 0.5, .originY = 0.5,
+                                .blendMode = kBlendAlpha});
         }
         RNG_dxlib& rng = RNG_dxlib::GetInstance();
         const double j1 = rng.FloatRange(-1.0f, 1.0f);
         const double j2 = rng.FloatRange(-1.0f, 1.0f);
-        queue(field, kTrioBulletFamilyB, kFlowerCentre, kLowPriority, at.x + j1, at.y + j2, c, c, 0.0, kAlphaBlend,
-              kOpaque);
+        field->queueSprite({.family = kTrioBulletFamilyB, .id = kFlowerCentre, .priority = kLowPriority,
+                            .x = at.x + j1, .y = at.y + j2, .scaleX = c, .scaleY = c, .originX = 0.5,
+                            .originY = 0.5, .blendMode = kBlendAlpha});
         return 0;
     }
-    queue(field, flower->kind, flower->spriteId, kLowPriority, at.x, at.y, c, c, 0.0, kAddBlend, kOpaque);
-    const double turn = 30.0 + 60.0 * easeOutUnit(Clamp01(f / 15.0));
+    field->queueSprite({.family = flower->kind, .id = flower->spriteId, .priority = kLowPriority, .x = at.x,
+                        .y = at.y, .scaleX = c, .scaleY = c, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendAdd});
+    const double turn = 30.0 + 60.0 * EaseOutQuad01(f / 15.0);
     for (int k = 1; k <= kFlowerPetals; ++k) {
         const double p = turn + 60.0 * k;
-        queue(field, flower->kind, flower->spriteId, kLowPriority, at.x + kFlowerRadius * c * std::cos(radians(p)),
-              at.y + kFlowerRadius * c * std::sin(radians(p)), c / 3.0, c / 3.0, p, kAddBlend, kOpaque);
+        field->queueSprite({.family = flower->kind, .id = flower->spriteId, .priority = kLowPriority,
+                            .x = at.x + kFlowerRadius * c * std::cos(radians(p)),
+                            .y = at.y + kFlowerRadius * c * std::sin(radians(p)), .scaleX = c / 3.0,
+                            .scaleY = c / 3.0, .angle = p, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendAdd});
     }
     return 0;
 }

@@ -23,7 +23,6 @@ constexpr int kHollinBoardPriority = 10;
 constexpr int kHollinBodyPriority = 11;
 constexpr int kHollinBubblePriority = 18;
 constexpr int kHollinHintPriority = 19;
-constexpr int kHollinPlainBlend = 17;
 constexpr int kHollinBubbleColour = 0xFFEECC;
 constexpr int kHollinHintColour = 0x402818;  // dark brown on the cream bubble
 constexpr int kHollinMarkedColour = 0xFF0000;   // the player stands on a marked cell
@@ -111,7 +110,7 @@ double drawHintText(DrawField* field, int32_t index, double x, double y, int alp
     param.SetCompiledText(text);
     param.SetAnchor(0.5, 0.5);
     param.SetColor(kHollinHintColour, 0);
-    param.SetBlend(kHollinPlainBlend, alpha);
+    param.SetBlend(kBlendPremultAlpha, alpha);
     FontControl& fonts = FontControl::GetInstance();
     return fonts.getLineHeight(fonts.getFontSlot(fonts.drawString(param, field, kHollinHintPriority)));
 }
@@ -129,15 +128,16 @@ void drawHint(Entity* boss, DrawField* field, double x, double y) {
     const double c = Clamp01((h - 115) / 12.0);
     const double a = (0.75 * t + 0.5 * wave + 0.25) * (1.0 - c);
     const double b = (1.0 - c) * (wave + 1.0);
-    queueBox(field, kHollinBubblePriority, x, cy, w * 0.5 * a, 20.0 * b, 0.0, 0.5, 0.5, kOpaque,
-             kHollinBubbleColour);
-    queueBox(field, kHollinBubblePriority, x, cy + 20.0 * b, 5.0 * b, 5.0 * b, 45.0, 0.5, 0.5, kOpaque,
-             kHollinBubbleColour);
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = kHollinBubblePriority, .x = x,
+                            .y = cy, .scaleX = w * 0.5 * a, .scaleY = 20.0 * b, .originX = 0.5,
+                            .originY = 0.5, .color = kHollinBubbleColour});
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = kHollinBubblePriority, .x = x,
+                            .y = cy + 20.0 * b, .scaleX = 5.0 * b, .scaleY = 5.0 * b, .angle = 45.0,
+                            .originX = 0.5, .originY = 0.5, .color = kHollinBubbleColour});
     for (double side : {-1.0, 1.0}) {
         field->queueSprite({.family = kBubbleCapFamily, .priority = kHollinBubblePriority,
                             .x = x + side * w * 0.5 * a, .y = cy, .scaleX = b / 3.0, .scaleY = b / 3.0,
-                            .angle = 45.0, .originX = 0.5, .originY = 0.5, .blendMode = kHollinPlainBlend,
-                            .blendParam = kOpaque, .color = kHollinBubbleColour});
+                            .angle = 45.0, .originX = 0.5, .originY = 0.5, .color = kHollinBubbleColour});
     }
 }
 
@@ -153,8 +153,7 @@ void drawHollinBody(Entity* boss, DrawField* field, double x, double y, StringCo
         }
     }
     field->queueSprite({.family = family, .id = sprite, .priority = kHollinBodyPriority, .x = x, .y = y,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kHollinPlainBlend, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
 }
 
 // The hold's checkerboard: it blinks every two frames in the first 22
@@ -168,7 +167,7 @@ void drawCheckerboard(Entity* boss, DrawField* field, int f) {
     const int markedParity = mode == kBoardOdd ? 1 : 0;
     const Entity& p = game().activeWorld().player;
     const int colour = ((p.x + p.y) & 1) == markedParity ? kHollinMarkedColour : kHollinUnmarkedColour;
-    const double m = 1.222 - 0.889 * easeOutUnit(Clamp01(f / 15.0));
+    const double m = 1.222 - 0.889 * EaseOutQuad01(f / 15.0);
     const int param = static_cast<int>(255.0 * v);
     for (int c = -kBoardRadius; c <= kBoardRadius; ++c) {
         for (int r = -kBoardRadius; r <= kBoardRadius; ++r) {
@@ -177,8 +176,7 @@ void drawCheckerboard(Entity* boss, DrawField* field, int f) {
             for (double k : {0.05, 0.075, 0.1, 0.125}) {
                 field->queueSprite({.family = kGridMarkerFamily, .priority = kHollinBoardPriority, .x = at.x,
                                     .y = at.y, .scaleX = m * k, .scaleY = m * k, .originX = 0.5,
-                                    .originY = 0.5, .blendMode = kHollinPlainBlend, .blendParam = param,
-                                    .color = colour});
+                                    .originY = 0.5, .blendParam = param, .color = colour});
             }
         }
     }

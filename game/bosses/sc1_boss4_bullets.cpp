@@ -44,8 +44,6 @@ constexpr int kVerticalLaserStep = 3;
 // Straight talismans start on this column and step one column left a turn.
 constexpr int kStraightTalismanColumn = 9;
 
-constexpr int kAlphaBlend = 1;
-
 // A pose of 0: no warning drawn.
 constexpr int32_t kNoWarning = 0;
 // The sweep runs between these rows; a talisman on one sweeps to the other.
@@ -84,13 +82,11 @@ enum LookWord : int {
 constexpr int kLookRealAngle = 10;
 
 constexpr double kLookGlideFrames = 5.0;
-constexpr int kAddBlend = 2;
 constexpr int kLaserHeadPriority = 12;
 constexpr double kLaserHeadScale = 3.0;
 constexpr double kLaserFlicker = 0.4;
 constexpr int kLaserTailCopies = 12;
 constexpr int kLaserTailPriority = 11;
-constexpr int kLaserTailBlend = 13;
 constexpr double kLaserTailLag = 0.25;  // frames between copies
 constexpr double kLaserTailScale = 1.33;
 constexpr double kLaserTailShrink = 0.33;
@@ -257,7 +253,7 @@ double travelAngle(const Entity& e) {
 ScreenPoint easedPosition(const Entity& e, double frame) {
     const ScreenPoint from = cellScreenPosition(e.prevX, e.prevY);
     const ScreenPoint to = cellScreenPosition(e.x, e.y);
-    const double k = easeOutUnit(frame / kLookGlideFrames);
+    const double k = EaseOutQuad01(frame / kLookGlideFrames);
     return {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
 }
 
@@ -269,20 +265,20 @@ void drawTurnedBehindYou(Entity* bullet, ScreenPoint at, DrawField* field) {
     RNG_dxlib& rng = RNG_dxlib::GetInstance();
     const double jx = rng.DoubleRange(-1.0, 1.0);
     const double jy = rng.DoubleRange(-1.0, 1.0);
-    const double j = kShakeWidth - kShakeWidth * easeOutUnit(c / kShakeFrames);
+    const double j = kShakeWidth - kShakeWidth * EaseOutQuad01(c / kShakeFrames);
     if (c < kFlashSteadyFrames || c % kFlashBlinkCycle < kFlashBlinkCycle / 2) {
         const ScreenPoint flash = cellScreenPosition(w[kBehindLookTurnX], w[kBehindLookTurnY]);
-        const double scale = kFlashScaleStart + kFlashScaleGrowth * easeOutUnit(c / kFlashGrowFrames);
+        const double scale = kFlashScaleStart + kFlashScaleGrowth * EaseOutQuad01(c / kFlashGrowFrames);
         const int param =
             static_cast<int>(kOpaque - kOpaque * Clamp01((c - kFlashSteadyFrames) / kFlashFadeFrames));
         field->queueSprite({.family = kGaepelFlashFamily, .priority = kFlashPriority, .x = flash.x,
                             .y = flash.y, .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kAlphaBlend, .blendParam = param, .color = kWhite});
+                            .blendMode = kBlendAlpha, .blendParam = param});
     }
     field->queueSprite({.family = kPairTalismanSheet, .id = kChargingTalismanSprite,
                         .priority = kBehindYouPriority, .x = at.x + j * jx, .y = at.y + j * jy,
                         .scaleX = kChargingScale, .scaleY = kChargingScale, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kAlphaBlend, .blendParam = kOpaque, .color = kWhite});
+                        .blendMode = kBlendAlpha});
 }
 
 }  // namespace
@@ -381,7 +377,7 @@ int32_t ap_thinlaser(Entity* laser, DrawField* field) {
     field->queueSprite({.family = laser->kind, .id = laser->spriteId, .priority = kLaserHeadPriority,
                         .x = head.x, .y = head.y, .scaleX = kLaserHeadScale,
                         .scaleY = kLaserHeadScale + flicker, .angle = angle, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kAddBlend, .blendParam = kOpaque, .color = kWhite});
+                        .blendMode = kBlendAdd});
     for (int i = 0; i < kLaserTailCopies; ++i) {
         const double h = static_cast<double>(i) / kLaserTailCopies;
         const ScreenPoint at = easedPosition(*laser, frame - kLaserTailLag * i);
@@ -389,8 +385,7 @@ int32_t ap_thinlaser(Entity* laser, DrawField* field) {
         const int param = static_cast<int>(kOpaque - kLaserTailFade * h);
         field->queueSprite({.family = laser->kind, .id = laser->spriteId, .priority = kLaserTailPriority,
                             .x = at.x, .y = at.y, .scaleX = scale, .scaleY = scale, .angle = angle,
-                            .originX = 0.5, .originY = 0.5, .blendMode = kLaserTailBlend, .blendParam = param,
-                            .color = kWhite});
+                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendAddX4, .blendParam = param});
     }
     return 0;
 }
@@ -416,8 +411,7 @@ int32_t ap_behindyou(Entity* bullet, DrawField* field) {
     if (!turned) {
         field->queueSprite({.family = bullet->kind, .id = bullet->spriteId, .priority = kBehindYouPriority,
                             .x = at.x, .y = at.y, .scaleX = kBehindYouScale, .scaleY = kBehindYouScale,
-                            .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kAlphaBlend,
-                            .blendParam = kOpaque, .color = kWhite});
+                            .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha});
         return 0;
     }
     drawTurnedBehindYou(bullet, at, field);

@@ -60,8 +60,6 @@ constexpr int kJoinedFromFrame = 7;
 
 constexpr int kAuraPriority = 10;
 constexpr int kBodyPriority = 11;
-constexpr int kAddBlend = 2;
-constexpr int kPlainBlend = 17;
 constexpr int kHpBarClearance = 60;
 
 // The defeat flies at full width near the middle of the field, else less.
@@ -71,12 +69,11 @@ constexpr double kSideFactor = 0.7;
 
 GameControl& game() { return GameControl::GetInstance(); }
 
-double smoothstep(double t) { return (3.0 - 2.0 * t) * t * t; }
 double square(double v) { return v * v; }
 
 // The hop (or the jump) of a given height: up over `frames`, down over as many.
 double hopCurve(double frame, double height, double frames) {
-    if (frame < frames) return -height * easeOutUnit(Clamp01(frame / frames));
+    if (frame < frames) return -height * EaseOutQuad01(frame / frames);
     return height * square(Clamp01((frame - frames) / frames)) - height;
 }
 
@@ -101,13 +98,12 @@ void drawAura(Entity* m, bool isPelia, DrawField* field, double x, double y, int
     const int32_t frames = m->animWork[kAnimAuraFrames];
     if (frames <= 0) return;
     const double a = kAuraAlpha * Clamp01(frames / kAuraFadeFrames);
-    const double s = smoothstep(Clamp01(frame / kAuraTurnFrames));
+    const double s = SmoothStep01SlopeFirst(frame / kAuraTurnFrames);
     const StringCode family = isPelia ? kPeliaAuraFamily : kGaelaAuraFamily;
     for (const AuraRing& ring : kAuraRings) {
         field->queueSprite({.family = family, .priority = kAuraPriority, .x = x, .y = y, .scaleX = ring.scale,
                             .scaleY = ring.scale, .angle = ring.turn * s, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kAddBlend, .blendParam = static_cast<int>(a / ring.alphaDivisor),
-                            .color = kWhite});
+                            .blendMode = kBlendAdd, .blendParam = static_cast<int>(a / ring.alphaDivisor)});
     }
 }
 
@@ -129,8 +125,7 @@ void drawFinished(bool isPelia, Entity* m, DrawField* field, double x, double y,
     m->animWorkReal[kDefeatAngleReal] = angle;
     if (ended) return;
     field->queueSprite({.family = m->kind, .id = kFrameDown, .priority = kBodyPriority, .x = x, .y = y,
-                        .angle = angle, .mirror = mirrored, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kPlainBlend, .blendParam = kOpaque, .color = kWhite});
+                        .angle = angle, .mirror = mirrored, .originX = 0.5, .originY = 0.5});
 }
 
 }  // namespace
@@ -154,12 +149,12 @@ void drawSc1Boss4Member(bool isPelia, Entity* m, DrawField* field) {
     const int r = pose % kPoseFrameModulus;
     const ScreenPoint from = cellScreenPosition(m->prevX, m->prevY);
     const ScreenPoint to = cellScreenPosition(m->x, m->y);
-    const double k = easeOutUnit(Clamp01(frame / kGlideFrames));
+    const double k = EaseOutQuad01(frame / kGlideFrames);
     double x = from.x + (to.x - from.x) * k;
     double y = from.y + (to.y - from.y) * k;
     if (r == kGaepelMidbossFlight) {
         const int flown = ++m->animWork[kAnimFlightFrames];
-        const double s = smoothstep(Clamp01(flown / kFlightEaseFrames));
+        const double s = SmoothStep01SlopeFirst(flown / kFlightEaseFrames);
         x += (mirrored ? -kFlightWidth : kFlightWidth) * s;
         y -= kFlightRise * s;
         if (flown > kFlightFreeAfter) {
@@ -187,7 +182,7 @@ void drawSc1Boss4Member(bool isPelia, Entity* m, DrawField* field) {
         const bool odd = m->animWork[kAnimOverlapTurns] % 2 != 0;
         if (frame <= kSlideFrames) {
             const int w = (odd ? 1 : -1) * (isPelia ? -1 : 1);
-            x += (kSlideWidth * smoothstep(Clamp01(frame / kSlideFrames)) - kSlideWidth / 2) * w;
+            x += (kSlideWidth * SmoothStep01SlopeFirst(frame / kSlideFrames) - kSlideWidth / 2) * w;
         } else if (frame >= kJoinedFromFrame) {
             drawSprite = isPelia;
             family = kGaepelPairFamily;
@@ -197,8 +192,7 @@ void drawSc1Boss4Member(bool isPelia, Entity* m, DrawField* field) {
     }
     if (drawSprite) {
         field->queueSprite({.family = family, .id = sprite, .priority = kBodyPriority, .x = x,
-                            .y = y + look.lift, .mirror = flip, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kPlainBlend, .blendParam = kOpaque, .color = kWhite});
+                            .y = y + look.lift, .mirror = flip, .originX = 0.5, .originY = 0.5});
     }
     const int wholeX = static_cast<int>(x);
     const int wholeY = static_cast<int>(y);

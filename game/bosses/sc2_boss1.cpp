@@ -388,8 +388,6 @@ namespace {
 
 constexpr int kBulletPriority = 10;
 constexpr int kFastShardPriority = 11;
-constexpr int kPlainBlend = 17;
-constexpr int kGlowBlend = 18;
 
 constexpr int kWinWordFrames = 13;
 
@@ -425,7 +423,7 @@ constexpr int kShardWordCounter = 11;
 int frameNow() { return GameControl::GetInstance().framesSinceTurn; }
 
 ScreenPoint easedOver(const Entity& e, int frames) {
-    const double k = easeOutUnit(frameNow() / static_cast<double>(frames));
+    const double k = EaseOutQuad01(frameNow() / static_cast<double>(frames));
     const ScreenPoint from = cellScreenPosition(e.prevX, e.prevY);
     const ScreenPoint to = cellScreenPosition(e.x, e.y);
     return ScreenPoint{from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
@@ -433,7 +431,7 @@ ScreenPoint easedOver(const Entity& e, int frames) {
 
 // The bob of a beat: up over 3.5 frames, down over the next 3.5.
 double bob(double height, int frame) {
-    if (frame < kBobHalf) return -height * easeOutUnit(frame / kBobHalf);
+    if (frame < kBobHalf) return -height * EaseOutQuad01(frame / kBobHalf);
     const double u = Clamp01((frame - kBobHalf) / kBobHalf);
     return -height + height * u * u;
 }
@@ -497,14 +495,13 @@ int32_t ap_dorena_icebullet(Entity* bullet, DrawField* field) {
         for (const ScreenPoint& c : kIceCopies) {
             field->queueSprite({.family = bullet->kind, .id = bullet->spriteId, .priority = kBulletPriority,
                                 .x = at.x + c.x, .y = at.y + c.y, .scaleX = sx, .scaleY = 0.99,
-                                .originX = 0.2, .originY = 0.5, .blendMode = blend, .blendParam = alpha,
-                                .color = kWhite});
+                                .originX = 0.2, .originY = 0.5, .blendMode = blend, .blendParam = alpha});
         }
     };
     field->setShake(true, kIceShake, 1.0);
-    copies(kGlowBlend, kIceGlowAlpha);
+    copies(kBlendPremultAdd, kIceGlowAlpha);
     field->setShake(false, 0.0, 0.0);
-    copies(kPlainBlend, kOpaque);
+    copies(kBlendPremultAlpha, kOpaque);
     return 0;
 }
 
@@ -522,8 +519,7 @@ int32_t ap_frozen_floor(Entity* floor, DrawField* field) {
                             .x = at.x + floor->animWork[kFloorDxSlot + i],
                             .y = at.y + floor->animWork[kFloorDySlot + i], .scaleX = scale, .scaleY = scale,
                             .angle = static_cast<double>(floor->animWork[kFloorAngleSlot + i]),
-                            .originX = 0.5, .originY = 0.5, .blendMode = kGlowBlend, .blendParam = kOpaque,
-                            .color = kWhite});
+                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendPremultAdd});
     }
     return 0;
 }
@@ -546,8 +542,7 @@ int32_t ap_dorenabullet_glassbindable(Entity* shard, DrawField* field) {
     }
     field->queueSprite({.family = shard->kind, .id = shard->spriteId + static_cast<StringCode>(offset),
                         .priority = priority, .x = at.x, .y = at.y, .scaleX = sx, .scaleY = sy,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainBlend, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
     return 0;
 }
 
@@ -567,7 +562,8 @@ int32_t ap_dorena_hammer(Entity* hammer, DrawField* field) {
     for (const auto& c : copies) {
         field->queueSprite({.family = kDorenaHammerFamily, .priority = kBulletPriority, .x = at.x + c.dx,
                             .y = at.y + c.dy, .scaleX = 3.0, .scaleY = 3.0, .angle = angle, .originX = 0.5,
-                            .originY = 0.5, .blendMode = kGlowBlend, .blendParam = 180, .color = c.colour});
+                            .originY = 0.5, .blendMode = kBlendPremultAdd, .blendParam = 180,
+                            .color = c.colour});
     }
     return 0;
 }

@@ -58,8 +58,6 @@ constexpr TrioAuraRing kTrioAuraRings[] = {{1.0, 180.0, 1.0}, {1.25, -120.0, 0.5
 constexpr int kTrioAuraPriority = 10;
 constexpr int kTrioDefeatPriority = 11;
 constexpr int kTrioBodyPriority = 12;
-constexpr int kTrioAddBlend = 2;
-constexpr int kTrioPlainBlend = 17;
 constexpr int kTrioHpBarClearance = 50;
 
 // The defeat flies at full width near the middle of the field, else less.
@@ -73,14 +71,9 @@ GameControl& trioDrawGame() {
     return GameControl::GetInstance();
 }
 
-double trioSmoothstep(double t) {
-    t = Clamp01(t);
-    return (3.0 - 2.0 * t) * t * t;
-}
-
 // The beat's bounce: up over 3.5 frames, down over as many, landing at frame 7.
 double trioBounce(double frame, double height) {
-    if (frame < kBounceFrames) return -height * easeOutUnit(frame / kBounceFrames);
+    if (frame < kBounceFrames) return -height * EaseOutQuad01(frame / kBounceFrames);
     const double fall = Clamp01((frame - kBounceFrames) / kBounceFrames);
     return height * fall * fall - height;
 }
@@ -108,10 +101,10 @@ void placeInFormation(int index, Entity* m, int frame, double& x, double& y) {
     double a = 0.0;
     if (m->flags & kEntityFinished) {
         const int spun = ++m->animWork[kTrioAnimSpinFrames];
-        a = 360.0 * easeOutUnit(spun / kFormationSpinFrames) + kFormationSpacing * index + w2;
+        a = 360.0 * EaseOutQuad01(spun / kFormationSpinFrames) + kFormationSpacing * index + w2;
     } else {
         m->animWork[kTrioAnimSpinFrames] = 0;
-        a = kFormationBeatTurn * (w4 + (w2 - w4) * easeOutUnit(frame / kFormationTurnFrames)) +
+        a = kFormationBeatTurn * (w4 + (w2 - w4) * EaseOutQuad01(frame / kFormationTurnFrames)) +
             kFormationSpacing * index;
     }
     x += kFormationRadius * std::cos(radians(a));
@@ -127,8 +120,7 @@ void drawTrioDefeat(int index, Entity* m, DrawField* field, double x, double y) 
     m->animWorkReal[kTrioDefeatAngleReal] = angle;
     if (ended) return;
     field->queueSprite({.family = m->kind, .id = kTrioDefeated, .priority = kTrioDefeatPriority, .x = x,
-                        .y = y, .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kTrioPlainBlend,
-                        .blendParam = kOpaque, .color = kWhite});
+                        .y = y, .angle = angle, .originX = 0.5, .originY = 0.5});
 }
 
 // The rings fade in over 30 frames after the guard ends and turn every beat.
@@ -140,12 +132,12 @@ void drawTrioAura(int index, Entity* m, DrawField* field, double x, double y, in
     }
     if (++frames <= 0) return;
     const double alpha = kTrioAuraAlpha * Clamp01(frames / kTrioAuraFadeFrames);
-    const double t = trioSmoothstep(frame / kTrioAuraTurnFrames);
+    const double t = SmoothStep01SlopeFirst(frame / kTrioAuraTurnFrames);
     for (const TrioAuraRing& ring : kTrioAuraRings) {
         field->queueSprite({.family = kTrioAuraFamilies[index], .priority = kTrioAuraPriority, .x = x, .y = y,
                             .scaleX = ring.scale, .scaleY = ring.scale, .angle = ring.turn * t,
-                            .originX = 0.5, .originY = 0.5, .blendMode = kTrioAddBlend,
-                            .blendParam = static_cast<int>(alpha * ring.alphaShare), .color = kWhite});
+                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendAdd,
+                            .blendParam = static_cast<int>(alpha * ring.alphaShare)});
     }
 }
 
@@ -157,7 +149,7 @@ void drawTrioMember(int index, Entity* m, DrawField* field) {
     countTrioBeat(index, m, frame);
     const ScreenPoint from = cellScreenPosition(m->prevX, m->prevY);
     const ScreenPoint to = cellScreenPosition(m->x, m->y);
-    const double k = easeOutUnit(frame / kTrioGlideFrames);
+    const double k = EaseOutQuad01(frame / kTrioGlideFrames);
     double x = from.x + (to.x - from.x) * k;
     double y = from.y + (to.y - from.y) * k;
     if (m->animWork[kTrioAnimFormation] > 0) placeInFormation(index, m, frame, x, y);
@@ -173,8 +165,7 @@ void drawTrioMember(int index, Entity* m, DrawField* field) {
     drawTrioAura(index, m, field, x, y + h, frame);
     const StringCode sprite = static_cast<StringCode>(std::max(m->pose, 0));
     field->queueSprite({.family = m->kind, .id = sprite, .priority = kTrioBodyPriority, .x = x, .y = y + h,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kTrioPlainBlend, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
     const int wholeX = static_cast<int>(x);
     const int wholeY = static_cast<int>(y);
     drawEnemyHPBar(m, wholeX, wholeY, kTrioHpBarClearance, 1.0, 1.0);
@@ -205,16 +196,14 @@ constexpr double kTrailLag = 0.25;  // frames between copies
 constexpr double kTrailScale = 2.0;
 constexpr double kTrailShrink = 0.34;
 constexpr int kTrailFade = 95;
-constexpr int kTrailBlend = 22;
 constexpr double kSpinFrames = 25.0;
 constexpr double kGlowFrames = 24.0;
 constexpr double kGlowGrowth = 0.75;
-constexpr int kGlowBlend = 18;
 constexpr int kGlowAlpha = 120;
 
 // EaseOut over five frames, `lagging` quarter frames behind.
 double bulletEase(int lagging = 0) {
-    return easeOutUnit((trioDrawGame().framesSinceTurn - kTrailLag * lagging) / kBulletGlideFrames);
+    return EaseOutQuad01((trioDrawGame().framesSinceTurn - kTrailLag * lagging) / kBulletGlideFrames);
 }
 
 ScreenPoint bulletAt(const Entity* b, double k) {
@@ -246,18 +235,16 @@ int32_t ap_speedy_trail_bullet(Entity* b, DrawField* field) {
     const ScreenPoint at = bulletAt(b, bulletEase());
     field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kBulletPriority, .x = at.x,
                         .y = at.y, .scaleX = kSpeedyScale, .scaleY = kSpeedyScale, .angle = angle,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kTrioPlainBlend, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
     // The copies lag a quarter frame apart: a fading streak behind a fast bullet.
     for (int i = 0; i < kTrailCopies; ++i) {
         const ScreenPoint p = bulletAt(b, bulletEase(i));
         const double scale = kTrailScale - kTrailShrink * i / kTrailCopies;
         field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kTrailPriority, .x = p.x,
                             .y = p.y, .scaleX = scale, .scaleY = scale, .angle = angle, .originX = 0.5,
-                            .originY = 0.5, .blendMode = kTrailBlend,
+                            .originY = 0.5, .blendMode = kBlendPremultAddX4,
                             .blendParam =
-                                static_cast<int>(kOpaque - static_cast<double>(kTrailFade) * i / kTrailCopies),
-                            .color = kWhite});
+                                static_cast<int>(kOpaque - static_cast<double>(kTrailFade) * i / kTrailCopies)});
     }
     return 0;
 }
@@ -270,11 +257,10 @@ int32_t ap_bullet_rotates(Entity* b, DrawField* field) {
     const double size = b->animWorkReal[kLookRealSpin];
     const ScreenPoint at = bulletAt(b, bulletEase());
     // One turn a beat.
-    const double angle = 360.0 * easeOutUnit(trioDrawGame().framesSinceTurn / kSpinFrames);
+    const double angle = 360.0 * EaseOutQuad01(trioDrawGame().framesSinceTurn / kSpinFrames);
     field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kLowBulletPriority, .x = at.x,
                         .y = at.y, .scaleX = size, .scaleY = size, .angle = angle, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kTrioPlainBlend, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originY = 0.5});
     return 0;
 }
 
@@ -293,14 +279,14 @@ int32_t ap_soft_illuminated_bullet(Entity* b, DrawField* field) {
     const ScreenPoint at = bulletAt(b, bulletEase());
     // The glow shrinks from 1.75 times the size to the size over 24 frames of every beat.
     const double g =
-        (1.0 + kGlowGrowth - kGlowGrowth * easeOutUnit(trioDrawGame().framesSinceTurn / kGlowFrames)) * size;
+        (1.0 + kGlowGrowth - kGlowGrowth * EaseOutQuad01(trioDrawGame().framesSinceTurn / kGlowFrames)) *
+        size;
     field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kLowBulletPriority, .x = at.x,
                         .y = at.y, .scaleX = g * r[kLookRealXFactor], .scaleY = g * r[kLookRealYFactor],
-                        .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kGlowBlend,
-                        .blendParam = kGlowAlpha, .color = kWhite});
+                        .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kBlendPremultAdd,
+                        .blendParam = kGlowAlpha});
     field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kLowBulletPriority, .x = at.x,
                         .y = at.y, .scaleX = size * r[kLookRealXFactor], .scaleY = size * r[kLookRealYFactor],
-                        .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kTrioPlainBlend,
-                        .blendParam = kOpaque, .color = kWhite});
+                        .angle = angle, .originX = 0.5, .originY = 0.5});
     return 0;
 }

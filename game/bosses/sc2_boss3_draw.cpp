@@ -28,9 +28,6 @@ constexpr int kQdLaserPriority = 13;
 constexpr int kQdRiderPriority = 13;
 constexpr int kQdStripeStarPriority = 14;
 constexpr int kQdHaloPriority = 16;
-constexpr int kQdAddBlend = 2;
-constexpr int kQdPlainBlend = 17;
-constexpr int kQdGlowBlend = 18;
 constexpr int kQdHaloColour = 0x1FFFFFF;
 
 // Her body.
@@ -183,8 +180,8 @@ void qdDrawAura(Entity* boss, DrawField* field, double x, double y, int frame) {
     for (const auto& r : rings) {
         field->queueSprite({.family = kQuinAuraFamily, .priority = kQdAuraPriority, .x = x, .y = y,
                             .scaleX = r.scale, .scaleY = r.scale, .angle = r.turn * s, .originX = 0.5,
-                            .originY = 0.5, .blendMode = kQdAddBlend,
-                            .blendParam = static_cast<int>(a / r.share), .color = kWhite});
+                            .originY = 0.5, .blendMode = kBlendAdd,
+                            .blendParam = static_cast<int>(a / r.share)});
     }
 }
 
@@ -243,8 +240,7 @@ int32_t ap_quin_sc2(Entity* boss, DrawField* field) {
     const StringCode sprite = (pose == kQuinNoChange || pose == kQuinNoPose || pose < 0) ? 0 : pose;
     qdDrawAura(boss, field, at.x, at.y + h, frame);
     field->queueSprite({.family = boss->kind, .id = sprite, .priority = kQdBodyPriority, .x = at.x,
-                        .y = at.y + h, .originX = 0.5, .originY = 0.5, .blendMode = kQdPlainBlend,
-                        .blendParam = kOpaque, .color = kWhite});
+                        .y = at.y + h, .originX = 0.5, .originY = 0.5});
     const int wholeX = static_cast<int>(at.x);
     const int wholeY = static_cast<int>(at.y);
     drawEnemyHPBar(boss, wholeX, wholeY, kQdHpBarClearance, 1.0, 1.0);
@@ -265,21 +261,21 @@ int32_t ap_quin_laserbullet(Entity* laser, DrawField* field) {
     for (double x : {at.x, farX}) {
         field->queueSprite({.family = laser->kind, .id = laser->spriteId, .priority = kQdLaserPriority,
                             .x = x, .y = at.y, .scaleX = s, .scaleY = s, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kQdPlainBlend, .blendParam = kQdEmitterAlpha, .color = kWhite});
+                            .blendParam = kQdEmitterAlpha});
         field->queueSprite({.family = laser->kind, .id = laser->spriteId, .priority = kQdLaserPriority,
                             .x = x, .y = at.y, .scaleX = s, .scaleY = s, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kQdGlowBlend, .blendParam = kQdEmitterGlowAlpha, .color = kWhite});
+                            .blendMode = kBlendPremultAdd, .blendParam = kQdEmitterGlowAlpha});
     }
     const double originX = w[kLaserWordDirection] == -1 ? 1.0 : 0.0;
     const double sx = length / kQdBeamTexels;
     field->queueSprite({.family = kQuinBeamFamily, .priority = kQdLaserPriority, .x = at.x, .y = at.y,
                         .scaleX = sx, .scaleY = width, .originX = originX, .originY = 0.5,
-                        .blendMode = kQdGlowBlend, .blendParam = kOpaque, .color = w[kLaserWordColour]});
+                        .blendMode = kBlendPremultAdd, .color = w[kLaserWordColour]});
     const double core = std::max(0.0, width - kQdCoreNarrowing);
     for (double sy : {core, core / 2.0}) {
         field->queueSprite({.family = kQuinBeamFamily, .priority = kQdLaserPriority, .x = at.x, .y = at.y,
                             .scaleX = sx, .scaleY = sy, .originX = originX, .originY = 0.5,
-                            .blendMode = kQdGlowBlend, .blendParam = kQdCoreAlpha, .color = kWhite});
+                            .blendMode = kBlendPremultAdd, .blendParam = kQdCoreAlpha});
     }
     return 0;
 }
@@ -306,17 +302,15 @@ int32_t ap_quin_stripe_star(Entity* star, DrawField* field) {
     const StringCode blinking = frame % 4 > 1 ? id + 1 : id;
     field->queueSprite({.family = kStarBulletFamily, .id = blinking, .priority = kQdStripeStarPriority,
                         .x = at.x, .y = at.y, .scaleX = scale, .scaleY = scale, .angle = angle,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kQdPlainBlend, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
     field->queueSprite({.family = kStarBulletFamily, .id = id, .priority = kQdStripeStarPriority, .x = at.x,
                         .y = at.y, .scaleX = scale, .scaleY = scale, .angle = angle, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kQdPlainBlend, .blendParam = kQdStarShadowAlpha,
-                        .color = kWhite});
+                        .originY = 0.5, .blendParam = kQdStarShadowAlpha});
     if (a[0] == 0) {
         const double halo = 2.5 + 1.5 * spin;
         field->queueSprite({.family = kStarBulletFamily, .id = blinking, .priority = kQdHaloPriority,
                             .x = at.x, .y = at.y, .scaleX = halo, .scaleY = halo, .angle = angle,
-                            .originX = 0.5, .originY = 0.5, .blendMode = kQdGlowBlend,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendPremultAdd,
                             .blendParam = static_cast<int>(160.0 - 160.0 * spin), .color = kQdHaloColour});
     }
     return 0;
@@ -336,7 +330,7 @@ int32_t ap_quin_duskveil_moon(Entity* moon, DrawField* field) {
     const double y = centre.y + kQdOrbitY * cell * std::sin(rad);
     field->queueSprite({.family = kQuinMoonFamily, .priority = kQdMoonPriority, .x = x, .y = y, .scaleX = s,
                         .scaleY = s, .angle = 4.0 * theta, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kQdPlainBlend, .blendParam = kQdMoonAlpha, .color = kWhite});
+                        .blendParam = kQdMoonAlpha});
     return 0;
 }
 
@@ -352,7 +346,7 @@ int32_t ap_quin_costumechange_random_stuff_flying_away(Entity* debris, DrawField
     r[kDebrisAngle] += r[kDebrisSpin];
     field->queueSprite({.family = debris->kind, .id = debris->spriteId, .priority = kQdDebrisPriority,
                         .x = r[kDebrisX], .y = r[kDebrisY], .angle = r[kDebrisAngle], .originX = 0.5,
-                        .originY = 0.5, .blendMode = kQdPlainBlend, .blendParam = kOpaque, .color = kWhite});
+                        .originY = 0.5});
     if (r[kDebrisY] > kQdDebrisFreedBelowY) {
         debris->flags = 0;
         debris->handle = 0;
@@ -384,22 +378,20 @@ int32_t ap_zakofairy_on_moon(Entity* rocket, DrawField* field) {
     if (!flight) {
         field->queueSprite({.family = kQuinMoonFamily, .priority = kQdMoonPriority, .x = mx, .y = my,
                             .scaleX = s, .scaleY = s, .angle = 4.0 * theta, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kQdPlainBlend, .blendParam = kQdMoonAlpha, .color = kWhite});
+                            .blendParam = kQdMoonAlpha});
     } else if (rocket->animWork[17] % 4 < 2) {
         const int alpha = static_cast<int>(
             kQdFlightAlpha - kQdFlightAlpha * Clamp01(rocket->animWork[17] / kQdFlightFadeFrames));
         field->queueSprite({.family = kQuinMoonFamily, .priority = kQdMoonPriority, .x = mx, .y = my,
-                            .scaleX = s, .scaleY = s, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kQdPlainBlend, .blendParam = alpha, .color = kQdHaloColour});
+                            .scaleX = s, .scaleY = s, .originX = 0.5, .originY = 0.5, .blendParam = alpha,
+                            .color = kQdHaloColour});
     }
     const double angle = flight ? riderAngle : 0.0;
     field->queueSprite({.family = kQuinFairyRiderFamily, .id = rider, .priority = kQdRiderPriority, .x = rx,
-                        .y = ry + b - kQdRiderLift, .angle = angle, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kQdPlainBlend, .blendParam = kOpaque, .color = kWhite});
+                        .y = ry + b - kQdRiderLift, .angle = angle, .originX = 0.5, .originY = 0.5});
     if (rocket->moveWork[kRocketWordBomb] == 1) {
         field->queueSprite({.family = kEnemyBombGroup, .priority = kQdMoonPriority, .x = rx,
-                            .y = ry + b - kQdBombLift, .angle = angle, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kQdPlainBlend, .blendParam = kOpaque, .color = kWhite});
+                            .y = ry + b - kQdBombLift, .angle = angle, .originX = 0.5, .originY = 0.5});
     }
     drawEnemyHPBar(rocket, rx, ry - kQdRocketBarLift, kQdRocketBarClearance, 1.0, 1.0);
     drawGuardBreak(rocket, field, static_cast<int>(rx), static_cast<int>(ry), frame);

@@ -23,8 +23,6 @@ namespace {
 
 constexpr int kEbrilBodyPriority = 11;
 constexpr int kEbrilBulletPriority = 12;
-constexpr int kEbrilPlainBlend = 17;
-constexpr int kEbrilGlowBlend = 18;
 
 GameControl& drawGame() { return GameControl::GetInstance(); }
 int drawFrame() { return drawGame().framesSinceTurn; }
@@ -82,8 +80,7 @@ void drawEbrilDefeat(Entity* boss, DrawField* field, double x, double y, StringC
         return;
     }
     field->queueSprite({.family = boss->kind, .id = sprite, .priority = kEbrilBodyPriority, .x = x, .y = y,
-                        .angle = angle * kEbrilDefeatTurn, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kEbrilPlainBlend, .blendParam = kOpaque, .color = kWhite});
+                        .angle = angle * kEbrilDefeatTurn, .originX = 0.5, .originY = 0.5});
 }
 
 }  // namespace
@@ -108,11 +105,10 @@ int32_t ap_ebril(Entity* boss, DrawField* field) {
         const StringCode glow = kEbrilGlowFirst + static_cast<StringCode>((aura % 16) / 4);
         field->queueSprite({.family = kEbrilFamily, .id = glow, .priority = kEbrilBodyPriority, .x = x,
                             .y = y, .mirror = mirrored, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kEbrilGlowBlend, .blendParam = a, .color = kWhite});
+                            .blendMode = kBlendPremultAdd, .blendParam = a});
     }
     field->queueSprite({.family = boss->kind, .id = sprite, .priority = kEbrilBodyPriority, .x = x, .y = y,
-                        .mirror = mirrored, .originX = 0.5, .originY = 0.5, .blendMode = kEbrilPlainBlend,
-                        .blendParam = kOpaque, .color = kWhite});
+                        .mirror = mirrored, .originX = 0.5, .originY = 0.5});
     drawEnemyHPBar(boss, x, y, kEbrilHpBarClearance, 1.0, 1.0);
     drawGuardBreak(boss, field, static_cast<int>(x), static_cast<int>(y), f);
     return 0;
@@ -136,7 +132,7 @@ double headingOf(double dx, double dy) {
 ScreenPoint easedFrom(const Entity& e, double t) {
     const ScreenPoint from = cellScreenPosition(e.prevX, e.prevY);
     const ScreenPoint to = cellScreenPosition(e.x, e.y);
-    const double k = easeOutUnit(t);
+    const double k = EaseOutQuad01(t);
     return ScreenPoint{from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
 }
 
@@ -173,7 +169,7 @@ void drawFireFlames(Entity* b, DrawField* field, ScreenPoint at, int beat, doubl
         field->queueSpriteFast({.family = kEbrilFlameFamily, .id = id, .priority = kEbrilBulletPriority,
                                 .x = at.x, .y = at.y, .scaleX = scale, .scaleY = scale,
                                 .angle = b->animWorkReal[kBulletRealHeading], .originX = 0.5, .originY = 0.5,
-                                .blendMode = kEbrilGlowBlend, .blendParam = alpha, .color = kWhite});
+                                .blendMode = kBlendPremultAdd, .blendParam = alpha});
     }
 }
 
@@ -195,8 +191,8 @@ void drawFireSparks(Entity* b, DrawField* field, ScreenPoint at, double z, doubl
         const double scale = 0.5 * life * z;
         field->queueSpriteFast({.family = b->kind, .id = b->spriteId, .priority = kEbrilBulletPriority,
                                 .x = sx, .y = sy, .scaleX = scale, .scaleY = scale, .originX = 0.5,
-                                .originY = 0.5, .blendMode = kEbrilGlowBlend,
-                                .blendParam = static_cast<int>(kFireSparkAlpha * h * h), .color = kWhite});
+                                .originY = 0.5, .blendMode = kBlendPremultAdd,
+                                .blendParam = static_cast<int>(kFireSparkAlpha * h * h)});
     }
 }
 
@@ -225,8 +221,7 @@ int32_t ap_firebullet(Entity* b, DrawField* field) {
         field->queueSpriteFast({.family = b->kind, .id = b->spriteId, .priority = kEbrilBulletPriority,
                                 .x = at.x, .y = at.y, .scaleX = bodyScale * fade, .scaleY = bodyScale * fade,
                                 .angle = b->animWorkReal[kBulletRealHeading], .originX = 0.5, .originY = 0.5,
-                                .blendMode = kEbrilPlainBlend,
-                                .blendParam = static_cast<int>(255.0 * h * h * fade), .color = kWhite});
+                                .blendParam = static_cast<int>(255.0 * h * h * fade)});
     }
     drawFireFlames(b, field, at, beat, bodyScale, z, h);
     drawFireSparks(b, field, at, z, h);
@@ -243,10 +238,9 @@ int32_t ap_ebril_summericebullet(Entity* b, DrawField* field) {
     const double sy = 0.98 * s;
     field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kIcePriority, .x = at.x, .y = at.y,
                         .scaleX = sx, .scaleY = sy, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kEbrilGlowBlend, .blendParam = 110, .color = kWhite});
+                        .blendMode = kBlendPremultAdd, .blendParam = 110});
     field->queueSprite({.family = b->kind, .id = b->spriteId, .priority = kIcePriority, .x = at.x, .y = at.y,
-                        .scaleX = sx, .scaleY = sy, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kEbrilPlainBlend, .blendParam = 190, .color = kWhite});
+                        .scaleX = sx, .scaleY = sy, .originX = 0.5, .originY = 0.5, .blendParam = 190});
     return 0;
 }
 
@@ -299,14 +293,13 @@ int32_t ap_coalgolem_bullet(Entity* b, DrawField* field) {
     const int alpha = state == kGolemSolid ? kOpaque : static_cast<int>(255.0 * q);
     field->queueSprite({.family = b->kind, .id = look.id, .priority = look.priority, .x = at.x, .y = at.y,
                         .scaleX = scale, .scaleY = scale, .angle = heading, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kEbrilPlainBlend, .blendParam = alpha, .color = look.colour});
+                        .blendParam = alpha, .color = look.colour});
     const int32_t flash = b->animWork[kGolemWordFlash];
     if (flash >= 1 && flash <= kGolemFlashEnd) {
         const int flashAlpha = static_cast<int>((255.0 - 255.0 * Clamp01((flash - 1) / 15.0)) * q);
         field->queueSprite({.family = b->kind, .id = look.id, .priority = look.priority, .x = at.x, .y = at.y,
                             .scaleX = scale, .scaleY = scale, .angle = heading, .originX = 0.5,
-                            .originY = 0.5, .blendMode = kEbrilPlainBlend, .blendParam = flashAlpha,
-                            .color = kGolemFlashColour});
+                            .originY = 0.5, .blendParam = flashAlpha, .color = kGolemFlashColour});
     }
     return 0;
 }
@@ -346,8 +339,7 @@ void setChairFlag(int32_t value) { GameStore().GetInt(kAlternativeEndingCategory
 
 void drawRider(DrawField* field, StringCode family, StringCode id, double x, double y) {
     field->queueSprite({.family = family, .id = id, .priority = kRiderPriority, .x = x, .y = y,
-                        .mirror = true, .originX = 0.5, .originY = 0.5, .blendMode = kEbrilPlainBlend,
-                        .blendParam = kOpaque, .color = kWhite});
+                        .mirror = true, .originX = 0.5, .originY = 0.5});
 }
 
 // The slide to its cell; a stopped chair records where it came to rest.
@@ -401,8 +393,7 @@ void drawRidersLeaving(Entity* chair, DrawField* field, double y) {
     const double away = 100.0 * k * k;
     field->queueSprite({.family = chair->kind, .id = chair->spriteId, .priority = kEbrilBulletPriority,
                         .x = 45.0 - away, .y = y, .angle = chair->animWorkReal[kChairRealAngle],
-                        .originX = 0.5, .originY = 0.5, .blendMode = kEbrilPlainBlend, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
     drawRider(field, kRiderAFamily, kRiderLeaving, 30.0 - away, y - 24.0);
     drawRider(field, kRiderBFamily, kRiderLeaving, 40.0 - away, y + 24.0);
 }
@@ -444,7 +435,7 @@ void drawChairWarning(Entity* chair, DrawField* field, double x, double y) {
             field->queueSprite({.family = chair->kind, .id = chair->spriteId,
                                 .priority = kEbrilBulletPriority, .x = x + dx, .y = y + dy,
                                 .angle = chair->animWorkReal[kChairRealAngle], .originX = 0.5, .originY = 0.5,
-                                .blendMode = kEbrilPlainBlend, .blendParam = kOpaque, .color = colour});
+                                .color = colour});
         }
     }
 }
@@ -486,7 +477,6 @@ int32_t ap_ebrilchair(Entity* chair, DrawField* field) {
     if (chair->animWork[kChairWordStop] == 0) drawChairWarning(chair, field, x, y);
     field->queueSprite({.family = chair->kind, .id = chair->spriteId, .priority = kEbrilBulletPriority,
                         .x = x, .y = y + r, .angle = chair->animWorkReal[kChairRealAngle], .originX = 0.5,
-                        .originY = 0.5, .blendMode = kEbrilPlainBlend, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originY = 0.5});
     return 0;
 }

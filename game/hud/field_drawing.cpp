@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kFieldBlendPlain = 17;
-
 constexpr uint64_t kPlainBox = GraphCtrl::family_PlainBox;
 constexpr StringCode kStatusBackdrop = StrCode("status-backdrop");
 
@@ -79,7 +77,7 @@ void drawBaseAndBackground(GameControl& g, DrawField* field, FieldFrame* frame) 
     const double hud = g.displayLevel[3];
     const int baseColour = hud < kBlackBaseLevel ? kWhite : kBlack;
     field->queueSprite({.family = kPlainBox, .priority = kBasePriority, .scaleX = 640.0, .scaleY = 360.0,
-                        .blendMode = kFieldBlendPlain, .blendParam = kOpaque, .color = baseColour});
+                        .color = baseColour});
     const double u = EaseOutQuad(Clamp01(2.0 * hud));
     const int backdropTop = static_cast<int>(460.0 - 100.0 * u);
     // The same lift the backgrounds compute for themselves, rounded alike.
@@ -89,8 +87,7 @@ void drawBaseAndBackground(GameControl& g, DrawField* field, FieldFrame* frame) 
     drawStageBackground(field, g.scenario, g.stage, g.training != 0, backgroundOffset, g.displayLevel[1],
                         g.paused == 0);
     field->queueSprite({.family = kStatusBackdrop, .id = GraphCtrl::id_CurrentLanguage,
-                        .priority = kBackdropPriority, .y = static_cast<double>(backdropTop),
-                        .blendMode = kFieldBlendPlain, .blendParam = kOpaque, .color = kWhite});
+                        .priority = kBackdropPriority, .y = static_cast<double>(backdropTop)});
     frame->sinceBeat = sinceNearestBeat(g);
     const bool charm = g.liveWorld->player.heldItem.code == kCharmItemCode;
     frame->window = judgementWindowFactors(Applied().waitMode, charm);
@@ -135,7 +132,6 @@ void drawEntities(World& world, DrawField* field, int frame) {
 void drawFadeAndPauseLayers(GameControl& g, DrawField* field) {
     field->queueSprite({.family = kPlainBox, .priority = kFadePriority, .x = 640.0, .y = 360.0,
                         .scaleX = 1280.0, .scaleY = 720.0, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kFieldBlendPlain,
                         .blendParam = static_cast<int>(255.0 * g.displayLevel[2]), .color = kBlack});
     if (!g.paused) {
         g.pauseFlashCounter = 0;
@@ -145,7 +141,7 @@ void drawFadeAndPauseLayers(GameControl& g, DrawField* field) {
     const int param = static_cast<int>(120.0 * Clamp01(g.pauseFlashCounter / kPauseFlashRise) + 60.0);
     field->queueSprite({.family = kPlainBox, .priority = kPauseLayerPriority, .x = 640.0, .y = 360.0,
                         .scaleX = 1280.0, .scaleY = 720.0, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kFieldBlendPlain, .blendParam = param, .color = kWhite});
+                        .blendParam = param});
     g.pauseFlashCounter = std::min(g.pauseFlashCounter, kPauseFlashHold);
 }
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kGridBlendPlain = 17;
 constexpr int kLaneColour = 0x00CC00;
 constexpr int kCircleColour = 0xFFFF00;
 constexpr int kDotBlend = 72;
@@ -26,7 +25,7 @@ constexpr double kSpiralStart = 2.5;
 constexpr int kCentralHalf = 2;  // the central 5 x 5 block
 constexpr int kBlockHalf = 5;    // the numbered 11 x 11 block
 
-void gridBlend(double param) { kit::SetDrawBlendMode(kGridBlendPlain, static_cast<int>(param)); }
+void gridBlend(double param) { kit::SetDrawBlendMode(kBlendPremultAlpha, static_cast<int>(param)); }
 
 // The beat display's types (the "Beat Display" setting).
 enum BeatDisplayType : int {

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kBarsBlendAlpha = 1;
-constexpr int kBarsBlendPlain = 17;
 // White with the draw job's flag bit 24: a spent marker is drawn from its
 // sprite's second image.
 constexpr int kSpentMarkerColour = 0x1FFFFFF;
@@ -44,8 +42,6 @@ constexpr int kMarkerSettle = 30;
 // The chain counter shows from this chain on, at most kChainShownMost.
 constexpr int kChainShownFrom = 11;
 constexpr int kChainShownMost = 999;
-
-double smoothBars(double t) { return t * t * (3.0 - 2.0 * t); }
 
 // The first boss of the enemy pool (its live flag is not looked at).
 const Entity* firstBoss(const World& world) {
@@ -93,7 +89,7 @@ void drawBossMarkers(GameControl& g, DrawField* field, double yb) {
         }
         field->queueSprite({.family = kBossMarkerFamily, .id = marker.code, .priority = kBossBarPriority,
                             .x = 210.0 + 20.0 * k, .y = y, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kBarsBlendAlpha, .blendParam = param, .color = colour});
+                            .blendMode = kBlendAlpha, .blendParam = param, .color = colour});
         if (marker.animOffset < kMarkerCounterEnd) ++marker.animOffset;
         if (marker.animOffset > kMarkerSettle) {
             if (marker.state == kMarkerShown) {
@@ -121,24 +117,25 @@ void drawBossBar(GameControl& g, DrawField* field) {
         field->setOffset(-a + 2.0 * a * r1, -a + 2.0 * a * r2);
     }
     field->queueSprite({.family = kBossBarCap, .priority = kBossBarPriority, .x = 194.0, .y = yb,
-                        .originY = 0.5, .blendMode = kBarsBlendPlain, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originY = 0.5});
     field->queueSprite({.family = kBossBarFrame, .priority = kBossBarPriority, .x = kBossBarLeft, .y = yb,
-                        .scaleX = kBossBarWidth, .originY = 0.5, .blendMode = kBarsBlendPlain,
-                        .blendParam = kOpaque, .color = kWhite});
+                        .scaleX = kBossBarWidth, .originY = 0.5});
     // The bar's shapes go over the frame, at the group's priority.
     Primitive& prim = Primitive::GetInstance();
     prim.PushPriority(kBossBarPriority);
-    drawHPBar(kBossBarLeft, static_cast<int>(yb), kHpBarAnchorLeft, g.framesSinceTurn, kBossBarHeight, g.bossHpShown,
-              g.bossPrevHpShown, g.bossMaxHpShown, 0xFFFF00, 0xFF0000, 0x00FF00, 0xFFFFFF, kBossBarWidth, 2, 2, 3, true);
+    drawHPBar({.x = kBossBarLeft, .y = static_cast<int>(yb), .width = kBossBarWidth, .height = kBossBarHeight,
+               .framesSinceChange = g.framesSinceTurn, .current = g.bossHpShown,
+               .previous = g.bossPrevHpShown, .maximum = g.bossMaxHpShown, .fillColour = 0xFFFF00,
+               .backgroundColour = 0xFF0000, .gainColour = 0x00FF00, .lossColour = 0xFFFFFF, .shadowDx = 2,
+               .shadowDy = 2, .bevelStep = 3, .noShake = true});
     prim.PopPriority();
     field->queueSprite({.family = kBossBarCap, .priority = kBossBarPriority, .x = 1080.0, .y = yb,
-                        .mirror = true, .originY = 0.5, .blendMode = kBarsBlendPlain, .blendParam = kOpaque,
-                        .color = kWhite});
-    field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 210.0, yb + 28.0, 3.0, 3.0, 0.0, 0.5, 0.5,
-                       kBarsBlendAlpha, kOpaque, kBlack);
-    field->queueString(kHudFont, 0, g.bossName, kBossBarPriority, 208.0, yb + 26.0, 3.0, 3.0, 0.0, 0.5, 0.5,
-                       kBarsBlendPlain, kOpaque, kWhite);
+                        .mirror = true, .originY = 0.5});
+    field->queueString({.family = kHudFont, .text = g.bossName, .priority = kBossBarPriority, .x = 210.0,
+                        .y = yb + 28.0, .scaleX = 3.0, .scaleY = 3.0, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendAlpha, .color = kBlack});
+    field->queueString({.family = kHudFont, .text = g.bossName, .priority = kBossBarPriority, .x = 208.0,
+                        .y = yb + 26.0, .scaleX = 3.0, .scaleY = 3.0, .originX = 0.5, .originY = 0.5});
     drawBossMarkers(g, field, yb);
     field->setOffset(0.0, 0.0);
 }
@@ -146,7 +143,7 @@ void drawBossBar(GameControl& g, DrawField* field) {
 // The stage's progress: the beat against the turn limit, the character's
 // icon and pin travelling along a 1000-pixel bar.
 void drawProgressBar(GameControl& g, DrawField* field) {
-    kit::SetDrawBlendMode(kBarsBlendPlain, kOpaque);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, kOpaque);
     if (g.stage < 1 || g.stage > 10) return;
     const double cx = kScreenCentreX;
     const int slid =
@@ -163,12 +160,10 @@ void drawProgressBar(GameControl& g, DrawField* field) {
     if (type < kCharacterFirst || type > kCharacterIce) return;
     field->queueSprite({.family = kProgressIcons[type], .priority = kProgressPriority,
                         .x = static_cast<double>(x), .y = static_cast<double>(yp - 42), .originX = 0.5,
-                        .originY = 0.5, .blendMode = kBarsBlendPlain, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originY = 0.5});
     field->queueSprite({.family = kProgressPin, .id = static_cast<uint64_t>(type),
                         .priority = kProgressPriority, .x = static_cast<double>(x),
-                        .y = static_cast<double>(yp - 10), .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBarsBlendPlain, .blendParam = kOpaque, .color = kWhite});
+                        .y = static_cast<double>(yp - 10), .originX = 0.5, .originY = 0.5});
 }
 
 // From a chain of 11 the counter slides in from the left, outlined in black.
@@ -181,7 +176,7 @@ void drawChainCounter(GameControl& g, DrawField* field) {
         g.chainShown = 0;
         g.chainSlide = std::max(g.chainSlide - 1, 0);
     }
-    const double sigma = smoothBars(Clamp01(g.bossBarSlide / double(kSlideFrames)));
+    const double sigma = SmoothStep01(g.bossBarSlide / double(kSlideFrames));
     const double h = 4.0 - sigma;
     const int x = static_cast<int>(
         static_cast<int>(260.0 * EaseOutQuad(Clamp01(g.chainSlide / double(kSlideFrames))) - 200.0) -
@@ -190,10 +185,12 @@ void drawChainCounter(GameControl& g, DrawField* field) {
     char text[16];
     std::snprintf(text, sizeof text, "%3d", g.chainShownValue);
     auto queue = [&](double px, double py, int colour) {
-        field->queueString(kHudFont, 0, text, kChainPriority, px, py, 2.0 * h, 2.0 * h, 0.0, 0.0, 1.0,
-                           kBarsBlendAlpha, kOpaque, colour);
-        field->queueString(kHudFont, 0, "Chain!", kChainPriority, px + 25.0 * h, py, h, h, 0.0, 0.0, 1.0,
-                           kBarsBlendAlpha, kOpaque, colour);
+        field->queueString({.family = kHudFont, .text = text, .priority = kChainPriority, .x = px, .y = py,
+                            .scaleX = 2.0 * h, .scaleY = 2.0 * h, .originY = 1.0, .blendMode = kBlendAlpha,
+                            .color = colour});
+        field->queueString({.family = kHudFont, .text = "Chain!", .priority = kChainPriority,
+                            .x = px + 25.0 * h, .y = py, .scaleX = h, .scaleY = h, .originY = 1.0,
+                            .blendMode = kBlendAlpha, .color = colour});
     };
     for (int a = -1; a <= 1; ++a)
         for (int b = -1; b <= 1; ++b)

@@ -28,8 +28,6 @@ constexpr StringCode kNoLevelText = StrCode("flowerqueue-none");
 
 constexpr int kUnlit = 0x303030;
 constexpr int kCycleTextColour = 0xff6622;
-constexpr int kBlendAlpha = 1;
-constexpr int kBlendPlain = 17;
 constexpr int kTrailParam = 40;
 constexpr int kTrailSteps = 5;
 
@@ -189,7 +187,7 @@ void queueSegment(DrawField* field, const RingTable& t, const Segment& seg, int 
     CircularJob job{};
     job.family = seg.over ? kRingSegmentOver : (seg.end ? kRingSegmentEnd : kRingSegment);
     job.priority = priority + 1;
-    job.blendMode = kBlendPlain;
+    job.blendMode = kBlendPremultAlpha;
     job.color = colour;
     job.x = x;
     job.y = y;
@@ -251,10 +249,12 @@ void drawCycleText(int cycle, double scale, DrawField* field, double x, double y
     const double ty = y + 50.0 * scale;
     for (int i = -2; i <= 2; i += 2)
         for (int j = -2; j <= 2; j += 2)
-            field->queueString(hud::kGlyphs, 0, text, kPriority, tx + i, ty + j, kTextScale, kTextScale, 0.0,
-                               0.0, 1.0, kBlendAlpha, kOpaque, kWhite);
-    field->queueString(hud::kGlyphs, 0, text, kPriority, tx, ty, kTextScale, kTextScale, 0.0, 0.0, 1.0,
-                       kBlendAlpha, kOpaque, kCycleTextColour);
+            field->queueString({.family = hud::kGlyphs, .text = text, .priority = kPriority, .x = tx + i,
+                                .y = ty + j, .scaleX = kTextScale, .scaleY = kTextScale, .originY = 1.0,
+                                .blendMode = kBlendAlpha});
+    field->queueString({.family = hud::kGlyphs, .text = text, .priority = kPriority, .x = tx, .y = ty,
+                        .scaleX = kTextScale, .scaleY = kTextScale, .originY = 1.0, .blendMode = kBlendAlpha,
+                        .color = kCycleTextColour});
 }
 
 // The level's icon (the table's own below the first level), swelling and
@@ -268,7 +268,7 @@ void drawLevelIcon(FlowerRingState& state, const FlowerTable& table, int level, 
     const StringCode icon = level >= 0 ? table.levels()[static_cast<size_t>(level)].icon : table.code;
     field->queueSprite({.family = hud::kItemIcons, .id = icon, .priority = priority, .x = x, .y = y,
                         .scaleX = iconScale, .scaleY = iconScale, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendAlpha, .blendParam = kOpaque, .color = kWhite});
+                        .blendMode = kBlendAlpha});
     state.levelShown = level;
 }
 
@@ -291,10 +291,12 @@ void drawQueueLabel(DrawField* field, const QueueLine& line, double x, double y)
     constexpr int kSpacing = -2;
     // White with the job's alternate-image flag.
     constexpr int kLabelColour = kWhite | kDrawFlagAlternateImage;
-    field->queueString(kQueueGlyphs, kSpacing, line.label, kPriority, x + line.labelDx, y + line.labelDy, 1.0,
-                       1.0, 0.0, 0.5, 0.5, kBlendPlain, kOpaque, kLabelColour);
-    field->queueString(kQueueGlyphsShade, kSpacing, line.label, kPriority, x + line.labelDx, y + line.labelDy,
-                       1.0, 1.0, 0.0, 0.5, 0.5, kBlendPlain, kOpaque, 0x000000);
+    field->queueString({.family = kQueueGlyphs, .text = line.label, .glyphSpacing = kSpacing,
+                        .priority = kPriority, .x = x + line.labelDx, .y = y + line.labelDy, .originX = 0.5,
+                        .originY = 0.5, .color = kLabelColour});
+    field->queueString({.family = kQueueGlyphsShade, .text = line.label, .glyphSpacing = kSpacing,
+                        .priority = kPriority, .x = x + line.labelDx, .y = y + line.labelDy, .originX = 0.5,
+                        .originY = 0.5, .color = 0x000000});
 }
 
 void drawQueueName(DrawField* field, const QueueLine& line, StringCode textCode, double x, double y) {
@@ -310,12 +312,12 @@ void drawQueueName(DrawField* field, const QueueLine& line, StringCode textCode,
         for (int j = -1; j <= 1; ++j) {
             param.SetPosition(x + line.nameDx + i, y + line.nameDy + j);
             param.SetColor(kWhite, kWhite);
-            param.SetBlend(kBlendPlain, line.haloValue);
+            param.SetBlend(kBlendPremultAlpha, line.haloValue);
             fonts.drawString(param, field, kPriority);
         }
     param.SetPosition(x + line.nameDx, y + line.nameDy);
     param.SetColor(0x402000, kWhite);
-    param.SetBlend(kBlendPlain, line.textValue);
+    param.SetBlend(kBlendPremultAlpha, line.textValue);
     fonts.drawString(param, field, kPriority);
 }
 

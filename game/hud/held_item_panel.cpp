@@ -14,11 +14,6 @@
 namespace {
 
 constexpr int kGrey = 0x999999;
-constexpr int kBlendAlpha = 1;
-constexpr int kBlendAdd = 2;
-constexpr int kBlendSubtract = 3;
-constexpr int kBlendGaugeBacking = 19;
-constexpr int kBlendGauge = 18;
 constexpr int kPanelPriority = 8;
 constexpr int kTagPriority = 9;
 
@@ -64,21 +59,18 @@ ItemPlace placeOf(const StatusPanelLayout& layout, const Entity& player) {
     return p;
 }
 
-void queueCentred(DrawField* field, StringCode family, uint64_t id, int priority, double x, double y, double scale,
-                  int blendMode, int blendParam, int colour) {
-    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
-                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = blendMode,
-                        .blendParam = blendParam, .color = colour});
-}
-
 // A light and a dark spot circling the icon once every 360 frames.
 void drawGlow(DrawField* field, const StatusPanelLayout& layout, const ItemPlace& p, int gameFrame) {
     const double a = (gameFrame % 360) * std::numbers::pi / 180.0;
-    queueCentred(field, kDisc, 0, kPanelPriority, p.itemX + 8.0 * std::cos(a), p.iconY + 8.0 * layout.s * std::sin(a),
-                 layout.s, kBlendAdd, 64, 0xcccccc);
+    field->queueSprite({.family = kDisc, .priority = kPanelPriority, .x = p.itemX + 8.0 * std::cos(a),
+                        .y = p.iconY + 8.0 * layout.s * std::sin(a), .scaleX = layout.s, .scaleY = layout.s,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendAdd, .blendParam = 64,
+                        .color = 0xcccccc});
     const double b = a + std::numbers::pi;
-    queueCentred(field, kDisc, 0, kPanelPriority, p.itemX + 8.0 * std::cos(b), p.iconY + 8.0 * layout.s * std::sin(b),
-                 layout.s, kBlendSubtract, 64, 0x2020ff);
+    field->queueSprite({.family = kDisc, .priority = kPanelPriority, .x = p.itemX + 8.0 * std::cos(b),
+                        .y = p.iconY + 8.0 * layout.s * std::sin(b), .scaleX = layout.s, .scaleY = layout.s,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendSubtract, .blendParam = 64,
+                        .color = 0x2020ff});
 }
 
 // A text with a black one-pixel outline: the nine black copies first.
@@ -109,15 +101,15 @@ void drawCooldown(DrawField* field, const StatusPanelLayout& layout, const ItemP
     ring.color = 0x666666;
     ring.percentage = 100.0;
     ring.scaleX = ring.scaleY = 0.75 * layout.s;
-    ring.blendMode = kBlendGaugeBacking;
+    ring.blendMode = kBlendPremultSubtract;
     ring.blendParam = 120;
     field->place_circular(ring);
     // The ring glides to the turn's value over 20 frames.
     const double p0 = cooldownPercent(item.useCount, item.cooldownLength);
     const double p1 = cooldownPercent(item.cooldown, item.cooldownLength);
-    ring.percentage = p0 + (p1 - p0) * hudEaseOut(layout.frames / 20.0);
+    ring.percentage = p0 + (p1 - p0) * EaseOutQuad01(layout.frames / 20.0);
     ring.scaleX = ring.scaleY = layout.s;
-    ring.blendMode = kBlendGauge;
+    ring.blendMode = kBlendPremultAdd;
     ring.blendParam = 160;
     field->place_circular(ring);
     char count[512];
@@ -128,13 +120,14 @@ void drawCooldown(DrawField* field, const StatusPanelLayout& layout, const ItemP
 
 void drawUses(DrawField* field, const ItemPlace& p, const HeldItem& item) {
     for (int i = 0; i < item.maxUses; ++i)
-        queueCentred(field, kMarks, i < item.usesLeft ? kUseLeftMark : kUseSpentMark, kPanelPriority, p.itemX + 50.0,
-                     p.iconY + 30.0 - 15.0 * i, 1.0, kBlendAlpha, kOpaque, kWhite);
+        field->queueSprite({.family = kMarks, .id = i < item.usesLeft ? kUseLeftMark : kUseSpentMark,
+                            .priority = kPanelPriority, .x = p.itemX + 50.0, .y = p.iconY + 30.0 - 15.0 * i,
+                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha});
 }
 
 // The ready mark hops 3 px up and back within the first 5 frames of a turn.
 double readyBob(int c) {
-    if (c < 2.5) return -3.0 * hudEaseOut(c / 2.5);
+    if (c < 2.5) return -3.0 * EaseOutQuad01(c / 2.5);
     const double v = Clamp01((c - 2.5) / 2.5);
     return -3.0 + 3.0 * v * v;
 }
@@ -143,19 +136,23 @@ void drawClassMarks(DrawField* field, const StatusPanelLayout& layout, const Ite
                     bool usable) {
     switch (heldItemClassOf(item.code)) {
         case HeldItemClass::kPassive:
-            queueCentred(field, StrCode("hud-passive-tag"), 0, kTagPriority, p.itemX, p.iconY + 45, 1.0, kBlendAlpha,
-                         kOpaque, kWhite);
+            field->queueSprite({.family = StrCode("hud-passive-tag"), .priority = kTagPriority, .x = p.itemX,
+                                .y = static_cast<double>(p.iconY + 45), .originX = 0.5, .originY = 0.5,
+                                .blendMode = kBlendAlpha});
             return;
         case HeldItemClass::kActive:
             if (item.usesLeft == 0)
-                queueCentred(field, StrCode("hud-spent-tag"), 0, kTagPriority, p.itemX, p.iconY + 50, 0.9,
-                             kBlendAlpha, kOpaque, kWhite);
+                field->queueSprite({.family = StrCode("hud-spent-tag"), .priority = kTagPriority,
+                                    .x = p.itemX, .y = static_cast<double>(p.iconY + 50), .scaleX = 0.9,
+                                    .scaleY = 0.9, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha});
             if (usable) {
-                queueCentred(field, StrCode("hud-ready-mark"), 0, kTagPriority, p.itemX,
-                             p.iconY - 45 + readyBob(layout.frames), 1.0, kBlendAlpha, kOpaque, kWhite);
+                field->queueSprite({.family = StrCode("hud-ready-mark"), .priority = kTagPriority,
+                                    .x = p.itemX, .y = p.iconY - 45 + readyBob(layout.frames), .originX = 0.5,
+                                    .originY = 0.5, .blendMode = kBlendAlpha});
             } else {
-                queueCentred(field, StrCode("hud-wait-mark"), 0, kTagPriority, p.itemX, p.iconY - 45, 1.0,
-                             kBlendAlpha, kOpaque, kWhite);
+                field->queueSprite({.family = StrCode("hud-wait-mark"), .priority = kTagPriority,
+                                    .x = p.itemX, .y = static_cast<double>(p.iconY - 45), .originX = 0.5,
+                                    .originY = 0.5, .blendMode = kBlendAlpha});
             }
             return;
         case HeldItemClass::kOther: return;
@@ -210,8 +207,10 @@ void GameControl::drawHeldItemPanel(DrawField* field, const StatusPanelLayout& l
 
     if (item.cooldown > 0 || item.useCount > 0) drawCooldown(field, layout, p, item);
     const bool usable = item.cooldown <= 0 && item.usesLeft != 0;
-    queueCentred(field, hud::kItemIcons, item.code, kPanelPriority, p.itemX, p.iconY, iconScale, kBlendAlpha, kOpaque,
-                 usable ? kWhite : kGrey);
+    field->queueSprite({.family = hud::kItemIcons, .id = item.code, .priority = kPanelPriority, .x = p.itemX,
+                        .y = static_cast<double>(p.iconY), .scaleX = iconScale, .scaleY = iconScale,
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha,
+                        .color = usable ? kWhite : kGrey});
     drawUses(field, p, item);
     if (!p.flower) drawClassMarks(field, layout, p, item, usable);
     if (item.code == kContractItem && item.cooldown <= 0 && item.useCount <= 0) drawContractLine(field, p, item);

@@ -17,10 +17,6 @@
 
 namespace {
 
-// Kit blend modes of the boxes.
-constexpr int kBlendAlpha = 1;
-constexpr int kBlendAdd = 2;
-constexpr int kBlendSubtract = 3;
 constexpr int kBevelStrength = 32;
 constexpr int kBevelBands = 3;
 
@@ -236,63 +232,60 @@ int enemyBarY(const StyleRow& row, double y, int clearance, double thickness) {
 const char* hpBarStyleLabel(int style) { return styleRow(style).label; }
 const char* hpBarColorLabel(int colour) { return colourRow(colour).label; }
 
-void drawHPBar(int x, int y, int anchor, int framesSinceChange, int height, int current, int previous, int maximum,
-               int fillColour, int backgroundColour, int gainColour, int lossColour, int width, int shadowDx,
-               int shadowDy, int bevelStep, bool noShake) {
-    current = std::max(current, 0);
-    previous = std::max(previous, 0);
-    x = anchoredLeft(x, anchor, width);
-    if (current < previous && !noShake) shakePoint(x, y, framesSinceChange);
+void drawHPBar(const HpBar& bar) {
+    const int current = std::max(bar.current, 0);
+    const int previous = std::max(bar.previous, 0);
+    int x = anchoredLeft(bar.x, bar.anchor, bar.width);
+    int y = bar.y;
+    if (current < previous && !bar.noShake) shakePoint(x, y, bar.framesSinceChange);
 
-    const int currentEnd = static_cast<int>(x + width * fillRatio(current, maximum));
-    const int previousEnd = static_cast<int>(x + width * fillRatio(previous, maximum));
-    const int top = y - height / 2;
-    const int bottom = y + height / 2;
-    const int right = x + width;
+    const int currentEnd = static_cast<int>(x + bar.width * fillRatio(current, bar.maximum));
+    const int previousEnd = static_cast<int>(x + bar.width * fillRatio(previous, bar.maximum));
+    const int top = y - bar.height / 2;
+    const int bottom = y + bar.height / 2;
+    const int right = x + bar.width;
 
     kit::SetDrawBright(255, 255, 255);
-    queueBarBox(x + shadowDx, top + shadowDy, right + shadowDx, bottom + shadowDy, kBlack, kBlendAlpha, kOpaque,
-                false);
-    queueBarBox(x, top, right, bottom, backgroundColour, kBlendAlpha, kOpaque, false);
-    queueBarBox(x, top, currentEnd, bottom, fillColour, kBlendAlpha, kOpaque, false);
+    queueBarBox(x + bar.shadowDx, top + bar.shadowDy, right + bar.shadowDx, bottom + bar.shadowDy, kBlack,
+                kBlendAlpha, kOpaque, false);
+    queueBarBox(x, top, right, bottom, bar.backgroundColour, kBlendAlpha, kOpaque, false);
+    queueBarBox(x, top, currentEnd, bottom, bar.fillColour, kBlendAlpha, kOpaque, false);
 
     const int bandAlpha = static_cast<int>(
-        kOpaque - kOpaque * Clamp01((framesSinceChange - kBandHoldFrames) / kBandFadeFrames));
+        kOpaque - kOpaque * Clamp01((bar.framesSinceChange - kBandHoldFrames) / kBandFadeFrames));
     if (current < previous) {
-        queueBarBox(currentEnd, top, previousEnd, bottom, lossColour, kBlendAlpha, bandAlpha, true);
+        queueBarBox(currentEnd, top, previousEnd, bottom, bar.lossColour, kBlendAlpha, bandAlpha, true);
     } else if (current > previous) {
-        queueBarBox(previousEnd, top, currentEnd, bottom, gainColour, kBlendAlpha, bandAlpha, true);
+        queueBarBox(previousEnd, top, currentEnd, bottom, bar.gainColour, kBlendAlpha, bandAlpha, true);
     }
-    queueBevel(x, currentEnd, right, top, bottom, bevelStep);
+    queueBevel(x, currentEnd, right, top, bottom, bar.bevelStep);
     kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
 }
 
-void drawSegmentedHPBar(int x, int y, int anchor, int framesSinceChange, int height, int current, int previous,
-                        int maximum, int guardCount, int previousGuardCount, int fillColour, int backgroundColour,
-                        int gainColour, int lossColour, int guardedFillColour, int markerColour, int width,
-                        int shadowDx, int shadowDy, int bevelStep, bool noShake) {
-    int fill = fillColour;
-    if (guardCount > 0) {
-        fill = guardedFillColour;
-    } else if (previousGuardCount > 0) {
-        fill = LerpColor(lossColour, fillColour, framesSinceChange, kGuardLossFadeFrom, kGuardLossFadeTo);
+void drawSegmentedHPBar(const HpBar& bar) {
+    HpBar plain = bar;
+    if (bar.guardCount > 0) {
+        plain.fillColour = bar.guardedFillColour;
+    } else if (bar.previousGuardCount > 0) {
+        plain.fillColour = LerpColor(bar.lossColour, bar.fillColour, bar.framesSinceChange,
+                                     kGuardLossFadeFrom, kGuardLossFadeTo);
     }
-    drawHPBar(x, y, anchor, framesSinceChange, height, current, previous, maximum, fill, backgroundColour,
-              gainColour, lossColour, width, shadowDx, shadowDy, bevelStep, noShake);
-    if (guardCount <= 0 && previousGuardCount <= 0) return;
+    drawHPBar(plain);
+    if (bar.guardCount <= 0 && bar.previousGuardCount <= 0) return;
 
     MarkerRow row{};
-    row.centreX = anchoredLeft(x, anchor, width) + width / 2;
-    row.y = y;
-    if (std::max(current, 0) < std::max(previous, 0) && !noShake) shakePoint(row.centreX, row.y, framesSinceChange);
-    row.guardCount = guardCount;
-    row.previousGuardCount = previousGuardCount;
-    row.framesSinceChange = framesSinceChange;
-    row.radius = static_cast<int>(height * 4.0 / 15.0);
-    row.shadowDx = shadowDx;
-    row.shadowDy = shadowDy;
-    row.markerColour = markerColour;
-    row.backgroundColour = backgroundColour;
+    row.centreX = anchoredLeft(bar.x, bar.anchor, bar.width) + bar.width / 2;
+    row.y = bar.y;
+    if (std::max(bar.current, 0) < std::max(bar.previous, 0) && !bar.noShake)
+        shakePoint(row.centreX, row.y, bar.framesSinceChange);
+    row.guardCount = bar.guardCount;
+    row.previousGuardCount = bar.previousGuardCount;
+    row.framesSinceChange = bar.framesSinceChange;
+    row.radius = static_cast<int>(bar.height * 4.0 / 15.0);
+    row.shadowDx = bar.shadowDx;
+    row.shadowDy = bar.shadowDy;
+    row.markerColour = bar.markerColour;
+    row.backgroundColour = bar.backgroundColour;
     queueMarkers(row);
 }
 
@@ -312,11 +305,15 @@ void drawEnemyHPBar(Entity* entity, double x, double y, int clearance, double le
     const int height = static_cast<int>(std::max(kThinnestFactor, h) * kHeightUnit);
 
     kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
-    drawSegmentedHPBar(static_cast<int>(x), enemyBarY(row, y, clearance, thickness), kHpBarAnchorCentre,
-                       GameControl::GetInstance().framesSinceTurn, height, entity->hp, entity->prevHp,
-                       entity->maxHp, entity->guardTurns, entity->prevGuardTurns, colours.fill, colours.background,
-                       kEnemyGainColour, colours.loss, kEnemyGuardedFill, kEnemyMarkerColour,
-                       static_cast<int>(length), kEnemyShadow, kEnemyShadow, kEnemyBevelStep, false);
+    drawSegmentedHPBar({.x = static_cast<int>(x), .y = enemyBarY(row, y, clearance, thickness),
+                        .anchor = kHpBarAnchorCentre, .width = static_cast<int>(length), .height = height,
+                        .framesSinceChange = GameControl::GetInstance().framesSinceTurn,
+                        .current = entity->hp, .previous = entity->prevHp, .maximum = entity->maxHp,
+                        .fillColour = colours.fill, .backgroundColour = colours.background,
+                        .gainColour = kEnemyGainColour, .lossColour = colours.loss, .shadowDx = kEnemyShadow,
+                        .shadowDy = kEnemyShadow, .bevelStep = kEnemyBevelStep,
+                        .guardCount = entity->guardTurns, .previousGuardCount = entity->prevGuardTurns,
+                        .guardedFillColour = kEnemyGuardedFill, .markerColour = kEnemyMarkerColour});
 }
 
 void readHpBarDrawingMode() {

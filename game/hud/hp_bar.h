@@ -34,19 +34,30 @@ inline constexpr int kHpBarColorCount = 5;
 const char* hpBarStyleLabel(int style);
 const char* hpBarColorLabel(int colour);
 
+// One bar, named at the call: where it stands, its values and its colours.
+// The guard fields are read by drawSegmentedHPBar only.
+struct HpBar {
+    int x = 0, y = 0;
+    int anchor = kHpBarAnchorLeft;
+    int width = 0, height = 0;
+    int framesSinceChange = 0;
+    int current = 0, previous = 0, maximum = 0;
+    int fillColour = 0, backgroundColour = 0, gainColour = 0, lossColour = 0;
+    int shadowDx = 0, shadowDy = 0;
+    int bevelStep = 0;
+    bool noShake = false;
+    int guardCount = 0, previousGuardCount = 0;
+    int guardedFillColour = 0, markerColour = 0;
+};
+
 // One bar from a current, a previous and a maximum value (negative values
 // count as 0; a maximum of 0 shows half a bar).
-void drawHPBar(int x, int y, int anchor, int framesSinceChange, int height, int current, int previous, int maximum,
-               int fillColour, int backgroundColour, int gainColour, int lossColour, int width, int shadowDx,
-               int shadowDy, int bevelStep, bool noShake);
+void drawHPBar(const HpBar& bar);
 
 // drawHPBar with up to 16 guard markers centred under the bar: the fill is
 // guardedFillColour while guard turns are left, and a marker just lost falls
 // and fades.
-void drawSegmentedHPBar(int x, int y, int anchor, int framesSinceChange, int height, int current, int previous,
-                        int maximum, int guardCount, int previousGuardCount, int fillColour, int backgroundColour,
-                        int gainColour, int lossColour, int guardedFillColour, int markerColour, int width,
-                        int shadowDx, int shadowDy, int bevelStep, bool noShake);
+void drawSegmentedHPBar(const HpBar& bar);
 
 // The bar of an enemy or boss drawn at (x, y), placed and coloured by the
 // display settings; `clearance` is the room its sprite takes, `lengthScale`

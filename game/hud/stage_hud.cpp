@@ -32,7 +32,6 @@ constexpr StringCode kBannerFlat = StrCode("banner-flat");
 constexpr StringCode kBannerFont = StrCode("system-text");
 constexpr StringCode kSongNameProperty = StrCode("name");
 
-constexpr int kBannerBlendAlpha = 1;
 constexpr int kBannerBlendFlat = 12;
 constexpr int kBarPriority = 25;
 constexpr int kAccidentalPriority = 26;
@@ -99,8 +98,7 @@ void queueOutlined(DrawField* field, StringCode family, int priority, double x, 
                                 .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = blend,
                                 .blendParam = param, .color = kBlack});
     field->queueSprite({.family = family, .priority = priority, .x = x, .y = y, .angle = angle,
-                        .originX = 0.5, .originY = 0.5, .blendMode = blend, .blendParam = param,
-                        .color = kWhite});
+                        .originX = 0.5, .originY = 0.5, .blendMode = blend, .blendParam = param});
 }
 
 // The signature of a musical key index; an index outside the table (a
@@ -120,7 +118,7 @@ void drawAccidentals(DrawField* field, int signature, double xB, double yB, doub
         const int alpha = static_cast<int>(255.0 * e);
         const double drop = lin(0.0, 1.0, e, -32.0, 0.0);
         queueOutlined(field, sharps ? kBannerSharp : kBannerFlat, kAccidentalPriority, xB + 35.0 + at.x,
-                      yB + at.y + drop, 0.0, sharps ? kBannerBlendAlpha : kBannerBlendFlat, alpha);
+                      yB + at.y + drop, 0.0, sharps ? kBlendAlpha : kBannerBlendFlat, alpha);
     }
 }
 
@@ -156,17 +154,18 @@ void drawNowPlayingBanner(Entity* spawner, DrawField* field, double yOffset) {
     drawAccidentals(field, signature, xB, yB, T);
 
     const int alpha = static_cast<int>(lin(0.0, 20.0, T, 0.0, 255.0));
-    queueOutlined(field, kBannerNote, kNotePriority, xB, yB, out(0.0, 60.0, T, 90.0, 360.0), kBannerBlendAlpha, alpha);
+    queueOutlined(field, kBannerNote, kNotePriority, xB, yB, out(0.0, 60.0, T, 90.0, 360.0), kBlendAlpha,
+                  alpha);
     const double barScale = out(0.0, 60.0, T, 0.0, (width + 80) / 5.0);
     for (int copy = 0; copy < 3; ++copy)
         field->queueSprite({.family = kBannerBar, .priority = kBarPriority, .x = xB, .y = yB,
-                            .scaleX = barScale, .originY = 0.5, .blendMode = kBannerBlendAlpha,
-                            .blendParam = alpha, .color = kWhite});
+                            .scaleX = barScale, .originY = 0.5, .blendMode = kBlendAlpha,
+                            .blendParam = alpha});
 
     if (T >= kBannerTitleEnd) return;
     fonts.beginQueuedText();
     const int x = static_cast<int>(lin(0.0, 1.0, smooth(20.0, 60.0, T, 0.0, 1.0), 1280.0, xB + 50 + accidentalsWidth));
     const int slot = fonts.drawText(kBannerFont, x, static_cast<int>(yB - 14), kWhite, 0, title.c_str());
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kTitlePriority, 255);
+    if (slot != FontControl::kNotQueued) field->queueTextJob({.slot = slot, .priority = kTitlePriority});
     fonts.endQueuedText();
 }

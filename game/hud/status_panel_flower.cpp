@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kFlowerBlendPlain = 17;
 constexpr StringCode kFlowerMarks = StrCode("hud-marks");
 
 // One face of the flower character by expression: its sprite, x, the drop
@@ -52,13 +51,12 @@ const FlowerFaceRow& flowerFaceOf(const Entity& player) {
 void drawBixieFace(DrawField* field, const StatusPanelLayout& layout, const GameControl& game, const Entity& player,
                    int beat) {
     constexpr int kPriority = 8;
-    constexpr int kFaceBlend = 11;
     const int y = static_cast<int>(statusFaceBaseY(layout) + statusFaceBounce(layout, game, beat));
     const FlowerFaceRow& face = flowerFaceOf(player);
     const double scale = face.scale * layout.s;
     field->queueSprite({.family = face.sprite, .priority = kPriority, .x = face.x,
                         .y = static_cast<double>(y + face.drop), .scaleX = scale, .scaleY = scale,
-                        .originX = 0.5, .blendMode = kFaceBlend, .blendParam = kOpaque, .color = kWhite});
+                        .originX = 0.5, .blendMode = kBlendMultiply});
 }
 
 // The charge-attack types as `hud-marks` ids, with their colour.
@@ -89,8 +87,7 @@ int chargeLevelOf(const Entity& player, int type) {
 void queueMark(DrawField* field, uint64_t id, double x, double y, double scale) {
     constexpr int kPriority = 10;
     field->queueSprite({.family = kFlowerMarks, .id = id, .priority = kPriority, .x = x, .y = y,
-                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kFlowerBlendPlain, .blendParam = kOpaque, .color = kWhite});
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5});
 }
 
 // "+N" for the levels beyond the five pips, outlined in white.

@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr int kIceBlendAlpha = 1;
-constexpr int kIceBlendAdd = 2;
-constexpr int kIceBlendSubtract = 3;
-constexpr int kIceBlendPlain = 17;
 constexpr int kGaugePriority = 8;
 constexpr int kGaugeTextPriority = 10;
 
@@ -57,13 +53,12 @@ const IceFaceRow& iceFaceOf(const Entity& player) {
 
 void drawDorenaFace(DrawField* field, const StatusPanelLayout& layout, const GameControl& game, const Entity& player,
                     int beat) {
-    constexpr int kFaceBlend = 11;
     const int y = static_cast<int>(statusFaceBaseY(layout) + statusFaceBounce(layout, game, beat));
     const IceFaceRow& face = iceFaceOf(player);
     const double scale = 0.88 * layout.s;
     field->queueSprite({.family = face.sprite, .priority = 8, .x = 130.0, .y = static_cast<double>(y),
                         .scaleX = scale, .scaleY = scale, .mirror = face.mirror, .originX = 0.5,
-                        .blendMode = kFaceBlend, .blendParam = kOpaque, .color = kWhite});
+                        .blendMode = kBlendMultiply});
 }
 
 // The ice layout's HP bar: 120 px right of the standard one, its own label
@@ -80,21 +75,16 @@ struct GaugeLine {
     int frames;  // frames since the turn began
 };
 
-void queueCentredSprite(DrawField* field, StringCode family, uint64_t id, int priority, double x, double y,
-                        double scale, int blendMode, int blendParam, int colour) {
-    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
-                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = blendMode,
-                        .blendParam = blendParam, .color = colour});
-}
-
 // A light and a dark spot circling (x, y) at `radius` once every 360
 // frames, opposite each other.
 void queueGlowPair(DrawField* field, double x, double y, double radius, int angleDegrees, double scale) {
     const double a = (angleDegrees % 360) * std::numbers::pi / 180.0;
-    queueCentredSprite(field, kIceDisc, 0, kGaugePriority, x + radius * std::cos(a), y + radius * std::sin(a), scale,
-                       kIceBlendAdd, 64, 0xcccccc);
-    queueCentredSprite(field, kIceDisc, 0, kGaugePriority, x - radius * std::cos(a), y - radius * std::sin(a), scale,
-                       kIceBlendSubtract, 64, 0x2020ff);
+    field->queueSprite({.family = kIceDisc, .priority = kGaugePriority, .x = x + radius * std::cos(a),
+                        .y = y + radius * std::sin(a), .scaleX = scale, .scaleY = scale, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kBlendAdd, .blendParam = 64, .color = 0xcccccc});
+    field->queueSprite({.family = kIceDisc, .priority = kGaugePriority, .x = x - radius * std::cos(a),
+                        .y = y - radius * std::sin(a), .scaleX = scale, .scaleY = scale, .originX = 0.5,
+                        .originY = 0.5, .blendMode = kBlendSubtract, .blendParam = 64, .color = 0x2020ff});
 }
 
 // The glows of the three gauges circle a third of a turn apart.
@@ -118,10 +108,12 @@ void queueGaugePercent(DrawField* field, const GaugeLine& line, double x, int n)
     }
     // The back layer in blue with the job's alternate-image flag.
     constexpr int kBackColour = 0x0000ff | kDrawFlagAlternateImage;
-    field->queueString(kGaugeGlyphsBack, -1, text, kGaugeTextPriority, textX, line.gaugeY, 2.0, 2.0, 0.0, 0.5,
-                       0.5, kIceBlendPlain, kOpaque, kBackColour);
-    field->queueString(kGaugeGlyphs, -1, text, kGaugeTextPriority, textX, line.gaugeY, 2.0, 2.0, 0.0, 0.5,
-                       0.5, kIceBlendPlain, kOpaque, 0x99ffff);
+    field->queueString({.family = kGaugeGlyphsBack, .text = text, .glyphSpacing = -1,
+                        .priority = kGaugeTextPriority, .x = textX, .y = static_cast<double>(line.gaugeY),
+                        .scaleX = 2.0, .scaleY = 2.0, .originX = 0.5, .originY = 0.5, .color = kBackColour});
+    field->queueString({.family = kGaugeGlyphs, .text = text, .glyphSpacing = -1,
+                        .priority = kGaugeTextPriority, .x = textX, .y = static_cast<double>(line.gaugeY),
+                        .scaleX = 2.0, .scaleY = 2.0, .originX = 0.5, .originY = 0.5, .color = 0x99ffff});
 }
 
 // A circular gauge at (x, gaugeY): `sweep` percent of a turn from `start`
@@ -131,7 +123,7 @@ void queueArc(DrawField* field, const GaugeLine& line, StringCode sprite, double
     CircularJob arc{};
     arc.family = sprite;
     arc.priority = kGaugePriority;
-    arc.blendMode = kIceBlendPlain;
+    arc.blendMode = kBlendPremultAlpha;
     arc.blendParam = blendParam;
     arc.color = colour;
     arc.x = x;
@@ -151,8 +143,10 @@ void drawChargeGauge(DrawField* field, const GaugeLine& line, const Entity& play
     const double s = line.s;
     queueGaugeGlow(field, line, kX, 0);
     queueGaugeLabel(field, line, kX, StrCode("hud-charge-label"), StrCode("hud-charge-label-tint"));
-    queueCentredSprite(field, kIceRingSegmentEnd, GraphCtrl::id_CurrentLanguage, kGaugeTextPriority, kX, line.gaugeY,
-                       0.9 * s, kIceBlendPlain, 99, 0x8090c0);
+    field->queueSprite({.family = kIceRingSegmentEnd, .id = GraphCtrl::id_CurrentLanguage,
+                        .priority = kGaugeTextPriority, .x = kX, .y = static_cast<double>(line.gaugeY),
+                        .scaleX = 0.9 * s, .scaleY = 0.9 * s, .originX = 0.5, .originY = 0.5,
+                        .blendParam = 99, .color = 0x8090c0});
     struct Backing {
         double sweep, start;
         int colour;
@@ -188,11 +182,15 @@ void drawLevelGauge(DrawField* field, const GaugeLine& line, const Entity& playe
     queueGaugeLabel(field, line, kX, StrCode("hud-level-label"), StrCode("hud-level-label-tint"));
     const double lv = iceLevelOfPoints(player.icePoints);
     const double f = std::floor(lv);
-    queueCentredSprite(field, kIceDisc, 0, kGaugePriority, kX, line.gaugeY, 0.8 * s, kIceBlendPlain, 64, 0x00ffff);
+    field->queueSprite({.family = kIceDisc, .priority = kGaugePriority, .x = kX,
+                        .y = static_cast<double>(line.gaugeY), .scaleX = 0.8 * s, .scaleY = 0.8 * s,
+                        .originX = 0.5, .originY = 0.5, .blendParam = 64, .color = 0x00ffff});
     // The partial disc stands cut from the top: 100 % on reaching a level.
     const double percent = 100.0 - 100.0 * (lv - f);
-    field->queueGaugeSprite(kIceDisc, kGaugePriority, kX, line.gaugeY, 100.0 - percent, 0.0, 0.0, 0.0,
-                            0.8 * s, 0.8 * s, 0.0, 0.5, 0.5, 120, 0x0000ff);
+    field->queueGaugeSprite({.family = kIceDisc, .priority = kGaugePriority, .x = kX,
+                             .y = static_cast<double>(line.gaugeY), .scaleX = 0.8 * s, .scaleY = 0.8 * s,
+                             .originX = 0.5, .originY = 0.5, .blendParam = 120, .color = 0x0000ff,
+                             .cutTop = 100.0 - percent});
     const uint64_t number = f >= 21.0 ? kTopNumber : static_cast<uint64_t>(std::max(0.0, f));
     const double scale = 0.66 * s;
     for (int i = -1; i <= 1; ++i)
@@ -200,11 +198,10 @@ void drawLevelGauge(DrawField* field, const GaugeLine& line, const Entity& playe
             field->queueSprite({.family = kNumberSprites, .id = number, .priority = kGaugeTextPriority,
                                 .x = kX + 2 * i, .y = static_cast<double>(line.gaugeY + 2 * j),
                                 .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                                .blendMode = kIceBlendAlpha, .blendParam = kOpaque, .color = kWhite});
+                                .blendMode = kBlendAlpha});
     field->queueSprite({.family = kNumberSprites, .id = number, .priority = kGaugeTextPriority, .x = kX,
                         .y = static_cast<double>(line.gaugeY), .scaleX = scale, .scaleY = scale,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kIceBlendAlpha, .blendParam = kOpaque,
-                        .color = 0x0088cc});
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha, .color = 0x0088cc});
 }
 
 // The graze gauge: a red ring that closes at 1,000 graze points.

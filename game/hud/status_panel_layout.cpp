@@ -18,8 +18,6 @@
 namespace {
 
 constexpr uint64_t kLanguage = GraphCtrl::id_CurrentLanguage;
-constexpr int kBlendAlpha = 1;
-constexpr int kBlendPlain = 17;
 constexpr int kNumberPriority = 10;
 constexpr int kDigitSpacing = -16;
 constexpr double kNumberOriginY = 0.4;
@@ -75,28 +73,24 @@ bool blinks(double level) {
     return false;
 }
 
-void queuePlain(DrawField* field, StringCode family, uint64_t id, int priority, double x, double y, double scaleX,
-                double scaleY, double originX, double originY, int blendMode, int blendParam, int colour,
-                bool mirror = false) {
-    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scaleX,
-                        .scaleY = scaleY, .mirror = mirror, .originX = originX, .originY = originY,
-                        .blendMode = blendMode, .blendParam = blendParam, .color = colour});
-}
-
 // The empty dark bar shown when the player has no HP to show.
 void drawNullityBar(DrawField* field, const StatusPanelLayout& layout, double panelY, double dx) {
     constexpr int kCapPriority = 11;
-    queuePlain(field, StrCode("hud-bar-cap"), 0, kCapPriority, kBarCapX + dx, panelY, layout.s, layout.s, 0.0, 0.5,
-               kBlendPlain, kOpaque, kWhite);
-    queuePlain(field, StrCode("hud-bar-cap"), 0, kCapPriority, kBarCapRightGap + dx + kNullityWidth, panelY,
-               layout.s, layout.s, 1.0, 0.5, kBlendPlain, kOpaque, kWhite, true);
-    drawSegmentedHPBar(static_cast<int>(kBarX + dx), static_cast<int>(panelY), kHpBarAnchorLeft, layout.frames,
-                       static_cast<int>(std::ceil(28.0 * layout.s)), 0, 0, 1, 0, 0, kNullityColour, kNullityColour,
-                       kNullityColour, kNullityColour, kNullityColour, kNullityColour, kNullityWidth, 0, 0, 3, true);
-    field->queueString(hud::kGlyphs, 0, "N U L L I T Y", 16, 470.0 + dx, panelY, 2.0, 2.0, 0.0, 0.5, 0.5,
-                       kBlendPlain, kOpaque, kWhite);
-    queuePlain(field, StrCode("hud-bar-gloss"), 0, 12, kBarX + dx, panelY, kNullityWidth, layout.s, 0.0, 0.5,
-               kBlendPlain, kOpaque, kWhite);
+    field->queueSprite({.family = StrCode("hud-bar-cap"), .priority = kCapPriority, .x = kBarCapX + dx,
+                        .y = panelY, .scaleX = layout.s, .scaleY = layout.s, .originY = 0.5});
+    field->queueSprite({.family = StrCode("hud-bar-cap"), .priority = kCapPriority,
+                        .x = kBarCapRightGap + dx + kNullityWidth, .y = panelY, .scaleX = layout.s,
+                        .scaleY = layout.s, .mirror = true, .originX = 1.0, .originY = 0.5});
+    drawSegmentedHPBar({.x = static_cast<int>(kBarX + dx), .y = static_cast<int>(panelY),
+                        .width = kNullityWidth, .height = static_cast<int>(std::ceil(28.0 * layout.s)),
+                        .framesSinceChange = layout.frames, .maximum = 1, .fillColour = kNullityColour,
+                        .backgroundColour = kNullityColour, .gainColour = kNullityColour,
+                        .lossColour = kNullityColour, .bevelStep = 3, .noShake = true,
+                        .guardedFillColour = kNullityColour, .markerColour = kNullityColour});
+    field->queueString({.family = hud::kGlyphs, .text = "N U L L I T Y", .priority = 16, .x = 470.0 + dx,
+                        .y = panelY, .scaleX = 2.0, .scaleY = 2.0, .originX = 0.5, .originY = 0.5});
+    field->queueSprite({.family = StrCode("hud-bar-gloss"), .priority = 12, .x = kBarX + dx, .y = panelY,
+                        .scaleX = kNullityWidth, .scaleY = layout.s, .originY = 0.5});
 }
 
 // The bar's background: red, pulsing once a turn at 3 HP or less.
@@ -125,7 +119,9 @@ double pipX(int i, int cost) {
 
 void queuePip(DrawField* field, StringCode pip, double x, double y, double scaleX, double scaleY, int param,
               int colour) {
-    queuePlain(field, hud::kItemIcons, pip, 11, x, y, scaleX, scaleY, 0.5, 0.5, kBlendAlpha, param, colour);
+    field->queueSprite({.family = hud::kItemIcons, .id = pip, .priority = 11, .x = x, .y = y,
+                        .scaleX = scaleX, .scaleY = scaleY, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendAlpha, .blendParam = param, .color = colour});
 }
 
 void drawPowerPips(DrawField* field, const StatusPanelLayout& layout, const Entity& player, double pY, double pop) {
@@ -134,7 +130,7 @@ void drawPowerPips(DrawField* field, const StatusPanelLayout& layout, const Enti
     // White with the job's alternate-image flag: the pip just gained.
     constexpr int kGainedPipColour = kWhite | kDrawFlagAlternateImage;
     const int cost = player.levelCost(player.attackLevel);
-    const int gainedAlpha = static_cast<int>(kOpaque - kOpaque * hudEaseOut(layout.frames / 24.0));
+    const int gainedAlpha = static_cast<int>(kOpaque - kOpaque * EaseOutQuad01(layout.frames / 24.0));
     for (int i = 0; i < cost; ++i) {
         const double x = pipX(i, cost);
         if (i < player.power) {
@@ -155,14 +151,9 @@ double attackPop(const StatusPanelLayout& layout, const Entity& player) {
 
 }  // namespace
 
-double hudEaseOut(double t) {
-    t = Clamp01(t);
-    return (2.0 - t) * t;
-}
+double StatusPanelLayout::e(double a) const { return EaseOutQuad01((level - a) / kSlideLevels); }
 
-double StatusPanelLayout::e(double a) const { return hudEaseOut((level - a) / kSlideLevels); }
-
-double StatusPanelLayout::pop(int frames) { return 1.0 - hudEaseOut(frames / kPopFrames); }
+double StatusPanelLayout::pop(int frames) { return 1.0 - EaseOutQuad01(frames / kPopFrames); }
 
 StatusPanelLayout statusPanelLayout(const GameControl& game, const Entity& player, double scale) {
     StatusPanelLayout layout{};
@@ -177,50 +168,67 @@ StatusPanelLayout statusPanelLayout(const GameControl& game, const Entity& playe
 
 void queueHudLabel(DrawField* field, StringCode whiteFamily, StringCode tintFamily, double x, double y,
                    int priority, double scale, int tint, double originX) {
-    queuePlain(field, whiteFamily, kLanguage, priority, x, y, scale, scale, originX, 0.5, kBlendAlpha, kOpaque, kWhite);
-    queuePlain(field, tintFamily, kLanguage, priority, x, y, scale, scale, originX, 0.5, kBlendAlpha, kOpaque, tint);
+    field->queueSprite({.family = whiteFamily, .id = kLanguage, .priority = priority, .x = x, .y = y,
+                        .scaleX = scale, .scaleY = scale, .originX = originX, .originY = 0.5,
+                        .blendMode = kBlendAlpha});
+    field->queueSprite({.family = tintFamily, .id = kLanguage, .priority = priority, .x = x, .y = y,
+                        .scaleX = scale, .scaleY = scale, .originX = originX, .originY = 0.5,
+                        .blendMode = kBlendAlpha, .color = tint});
 }
 
 void queueHudNumber(DrawField* field, const char* text, double x, double y, double scaleX, double scaleY,
                     double originX, int shade) {
-    field->queueString(hud::kDigits, kDigitSpacing, text, kNumberPriority, x, y, scaleX, scaleY, 0.0, originX,
-                       kNumberOriginY, kBlendPlain, kOpaque, kWhite);
-    field->queueString(hud::kDigitsShade, kDigitSpacing, text, kNumberPriority, x, y, scaleX, scaleY, 0.0,
-                       originX, kNumberOriginY, kBlendAlpha, kOpaque, shade);
+    field->queueString({.family = hud::kDigits, .text = text, .glyphSpacing = kDigitSpacing,
+                        .priority = kNumberPriority, .x = x, .y = y, .scaleX = scaleX, .scaleY = scaleY,
+                        .originX = originX, .originY = kNumberOriginY});
+    field->queueString({.family = hud::kDigitsShade, .text = text, .glyphSpacing = kDigitSpacing,
+                        .priority = kNumberPriority, .x = x, .y = y, .scaleX = scaleX, .scaleY = scaleY,
+                        .originX = originX, .originY = kNumberOriginY, .blendMode = kBlendAlpha,
+                        .color = shade});
 }
 
 void queueHudWord(DrawField* field, const char* text, int priority, double x, double y, double scale, int colour) {
-    field->queueString(hud::kGlyphs, 0, text, priority, x, y, scale, scale, 0.0, 0.5, 0.5, kBlendPlain,
-                       kOpaque, colour);
+    field->queueString({.family = hud::kGlyphs, .text = text, .priority = priority, .x = x, .y = y,
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5, .color = colour});
 }
 
 void drawStatusTitleLogo(DrawField* field, const StatusPanelLayout& layout) {
-    const double e = hudEaseOut((layout.level - 0.15) / 0.6);
+    const double e = EaseOutQuad01((layout.level - 0.15) / 0.6);
     const double scale = (1.25 - 0.25 * e) * layout.s;
-    queuePlain(field, StrCode("hud-title-logo"), kLanguage, 7, 1055.0, 705.0, scale, scale, 0.5, 0.875, kBlendPlain,
-               static_cast<int>(255.0 * e), kWhite);
+    field->queueSprite({.family = StrCode("hud-title-logo"), .id = kLanguage, .priority = 7, .x = 1055.0,
+                        .y = 705.0, .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.875,
+                        .blendParam = static_cast<int>(255.0 * e)});
+}
+
+// The row of a difficulty label `rise` pixels (scaled) above the screen's
+// foot, snapped to whole pixels.
+double labelRowY(double rise, const StatusPanelLayout& layout) {
+    return static_cast<int>(720.0 - rise * layout.sd);
 }
 
 void drawStatusDifficulty(DrawField* field, const StatusPanelLayout& layout, const GameControl& game) {
     if (game.scenario == 0) return;  // the tutorials show none
-    const double e = hudEaseOut((layout.level - 0.1) / 0.2);
+    const double e = EaseOutQuad01((layout.level - 0.1) / 0.2);
     const int colour = blinks(layout.level) ? kDifficultyBlinkColour : kWhite;
     const bool known = game.difficulty >= 0 && game.difficulty < static_cast<int>(std::size(kDifficultyLabels));
     const StringCode label = known ? kDifficultyLabels[game.difficulty] : 0;
     constexpr int kPriority = 11;
     if (!game.training) {
         if (known)
-            queuePlain(field, label, 0, kPriority, 1050.0, static_cast<int>(720.0 - 160.0 * layout.sd), layout.s,
-                       e * layout.s, 0.5, 0.5, kBlendPlain, kOpaque, colour);
+            field->queueSprite({.family = label, .priority = kPriority, .x = 1050.0,
+                                .y = labelRowY(160.0, layout), .scaleX = layout.s, .scaleY = e * layout.s,
+                                .originX = 0.5, .originY = 0.5, .color = colour});
         return;
     }
     const double sx = 0.85 * layout.s;
     const double sy = 0.85 * e * layout.s;
     if (known)
-        queuePlain(field, label, 0, kPriority, 1050.0, static_cast<int>(720.0 - 145.0 * layout.sd), sx, sy, 0.5, 0.5,
-                   kBlendPlain, kOpaque, colour);
-    queuePlain(field, StrCode("hud-training-label"), 0, kPriority, 1050.0,
-               static_cast<int>(720.0 - 172.0 * layout.sd), sx, sy, 0.5, 0.5, kBlendPlain, kOpaque, colour);
+        field->queueSprite({.family = label, .priority = kPriority, .x = 1050.0,
+                            .y = labelRowY(145.0, layout), .scaleX = sx, .scaleY = sy, .originX = 0.5,
+                            .originY = 0.5, .color = colour});
+    field->queueSprite({.family = StrCode("hud-training-label"), .priority = kPriority, .x = 1050.0,
+                        .y = labelRowY(172.0, layout), .scaleX = sx, .scaleY = sy, .originX = 0.5,
+                        .originY = 0.5, .color = colour});
 }
 
 void drawStatusHpBar(DrawField* field, const StatusPanelLayout& layout, const Entity& player,
@@ -241,16 +249,21 @@ void drawStatusHpBar(DrawField* field, const StatusPanelLayout& layout, const En
     kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
 
     const double length = player.maxHp * kPixelsPerHp / 1000.0;
-    queuePlain(field, StrCode("hud-bar-cap"), 0, 9, kBarCapX + dx, panelY, layout.s, layout.s, 0.0, 0.5, kBlendPlain,
-               kOpaque, kWhite);
-    queuePlain(field, StrCode("hud-bar-cap"), 0, 9, kBarCapRightGap + dx + length, panelY, layout.s, layout.s, 1.0,
-               0.5, kBlendPlain, kOpaque, kWhite, true);
-    drawSegmentedHPBar(static_cast<int>(kBarX + dx), static_cast<int>(panelY), kHpBarAnchorLeft, layout.frames,
-                       static_cast<int>(std::ceil(28.0 * layout.s)), player.hp, player.prevHp, player.maxHp,
-                       player.guardTurns, player.prevGuardTurns, 0xffff00, background, 0x00ff00, 0xffffff, 0x2288dd,
-                       0x00ffff, static_cast<int>(length), 0, 0, 3, true);
-    queuePlain(field, StrCode("hud-bar-gloss"), 0, 12, kBarX + dx, panelY, length, layout.s, 0.0, 0.5, kBlendPlain,
-               kOpaque, kWhite);
+    field->queueSprite({.family = StrCode("hud-bar-cap"), .priority = 9, .x = kBarCapX + dx, .y = panelY,
+                        .scaleX = layout.s, .scaleY = layout.s, .originY = 0.5});
+    field->queueSprite({.family = StrCode("hud-bar-cap"), .priority = 9, .x = kBarCapRightGap + dx + length,
+                        .y = panelY, .scaleX = layout.s, .scaleY = layout.s, .mirror = true, .originX = 1.0,
+                        .originY = 0.5});
+    drawSegmentedHPBar({.x = static_cast<int>(kBarX + dx), .y = static_cast<int>(panelY),
+                        .width = static_cast<int>(length),
+                        .height = static_cast<int>(std::ceil(28.0 * layout.s)),
+                        .framesSinceChange = layout.frames, .current = player.hp, .previous = player.prevHp,
+                        .maximum = player.maxHp, .fillColour = 0xffff00, .backgroundColour = background,
+                        .gainColour = 0x00ff00, .lossColour = 0xffffff, .bevelStep = 3, .noShake = true,
+                        .guardCount = player.guardTurns, .previousGuardCount = player.prevGuardTurns,
+                        .guardedFillColour = 0x2288dd, .markerColour = 0x00ffff});
+    field->queueSprite({.family = StrCode("hud-bar-gloss"), .priority = 12, .x = kBarX + dx, .y = panelY,
+                        .scaleX = length, .scaleY = layout.s, .originY = 0.5});
 
     kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
     field->setOffset(savedX, savedY);
@@ -266,22 +279,25 @@ void queueBonusBadge(DrawField* field, const StatusPanelLayout& layout, const Bo
     constexpr double kTextScale = 2.0;
     constexpr int kBadgePriority = 11;
     constexpr int kShineIds = 8;
-    queuePlain(field, hud::kBonusBadge, 0, kBadgePriority, place.badgeX, place.badgeY, layout.s, layout.s,
-               place.badgeOriginX, 0.5, kBlendPlain, kOpaque, badgeColour);
+    field->queueSprite({.family = hud::kBonusBadge, .priority = kBadgePriority, .x = place.badgeX,
+                        .y = place.badgeY, .scaleX = layout.s, .scaleY = layout.s,
+                        .originX = place.badgeOriginX, .originY = 0.5, .color = badgeColour});
     int shine = layout.frames / 2 + 1;
     if (shine < 1 || shine > kShineIds) shine = 1;
-    queuePlain(field, hud::kBonusBadge, static_cast<uint64_t>(shine), kBadgePriority, place.badgeX, place.badgeY,
-               layout.s, layout.s, place.badgeOriginX, 0.5, kBlendPlain, kOpaque, kWhite);
+    field->queueSprite({.family = hud::kBonusBadge, .id = static_cast<uint64_t>(shine),
+                        .priority = kBadgePriority, .x = place.badgeX, .y = place.badgeY, .scaleX = layout.s,
+                        .scaleY = layout.s, .originX = place.badgeOriginX, .originY = 0.5});
     char text[512];
     FormatBuffer512(text, "+%d%%", percent);
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j)
             if (i != 0 || j != 0)
-                field->queueString(hud::kGlyphs, 0, text, outlinePriority, place.textX + i, place.textY + j,
-                                   kTextScale, kTextScale, 0.0, 0.5, 0.5, kBlendPlain, kOpaque, kWhite);
-    field->queueString(hud::kGlyphs, 0, text, centrePriority, place.textX, place.textY, kTextScale,
-                       kTextScale, 0.0, 0.5, 0.5, kBlendPlain, kOpaque,
-                       LerpColor(0xff9900, 0xff2200, layout.frames, 0.0, 10.0));
+                field->queueString({.family = hud::kGlyphs, .text = text, .priority = outlinePriority,
+                                    .x = place.textX + i, .y = place.textY + j, .scaleX = kTextScale,
+                                    .scaleY = kTextScale, .originX = 0.5, .originY = 0.5});
+    field->queueString({.family = hud::kGlyphs, .text = text, .priority = centrePriority, .x = place.textX,
+                        .y = place.textY, .scaleX = kTextScale, .scaleY = kTextScale, .originX = 0.5,
+                        .originY = 0.5, .color = LerpColor(0xff9900, 0xff2200, layout.frames, 0.0, 10.0)});
 }
 
 void drawFlowerPowerPips(DrawField* field, const StatusPanelLayout& layout, const Entity& player, double pY) {
@@ -355,7 +371,7 @@ void queuePowerOverCost(DrawField* field, const Entity& player, double x, int y,
 }
 
 int statusFaceBaseY(const StatusPanelLayout& layout) {
-    const double f = hudEaseOut((layout.level - 0.3) / 0.3);
+    const double f = EaseOutQuad01((layout.level - 0.3) / 0.3);
     return static_cast<int>(250.0 - 250.0 * f + 720.0 - 295.0 * layout.sd);
 }
 
@@ -363,7 +379,7 @@ double statusFaceBounce(const StatusPanelLayout& layout, const GameControl& game
     // A beaten boss (section state above 4) or a run past its limit bounces half as high.
     const double h = (beat > game.turnLimit || game.sectionState > 4) ? 6.0 : 12.0;
     const int c = layout.frames;
-    if (c < 5) return -h * hudEaseOut(c / 5.0);
+    if (c < 5) return -h * EaseOutQuad01(c / 5.0);
     if (c < 10) {
         const double v = Clamp01((c - 6) / 4.0);
         return -h * (1.0 - v * v);

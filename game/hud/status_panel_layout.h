@@ -59,9 +59,6 @@ struct AttackRowPlace {
 // The standard layout's attack row.
 AttackRowPlace standardAttackRowPlace(const StatusPanelLayout& layout);
 
-// The ease-out (2 - t) t of t clamped to 0..1.
-double hudEaseOut(double t);
-
 // Sprite families of the panels (the (language) ones take the
 // current-language id).
 namespace hud {

@@ -1,5 +1,6 @@
 #include "game/hud/status_panel_standard.h"
 
+#include "engine/base/look_basics.h"
 #include "engine/base/profiler.h"
 #include "engine/media/draw_field.h"
 #include "game/world/entities/entity.h"
@@ -8,7 +9,6 @@ namespace {
 
 constexpr StringCode kDownFace = StrCode("hud-face-velna-down");
 constexpr int kFacePriority = 8;
-constexpr int kFaceBlend = 11;
 constexpr double kFaceX = 130.0;
 
 // One face of the first character by expression: its sprite, x, the drop
@@ -51,7 +51,7 @@ void drawVelnaFace(DrawField* field, const StatusPanelLayout& layout, const Game
     const double scale = face.scale * layout.s;
     field->queueSprite({.family = face.sprite, .priority = kFacePriority, .x = face.x,
                         .y = static_cast<double>(y + face.drop), .scaleX = scale, .scaleY = scale,
-                        .originX = 0.5, .blendMode = kFaceBlend});
+                        .originX = 0.5, .blendMode = kBlendMultiply});
 }
 
 }  // namespace

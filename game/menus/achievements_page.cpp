@@ -59,7 +59,6 @@ constexpr int kDetailFrames = 10;
 constexpr int kArrowLimit = 100;
 constexpr int kLoopLimit = 100;  // every cursor search gives up after this many rounds
 constexpr double kPageHeight = 400.0;
-constexpr int kBlendSprite = 17;
 constexpr int kSilhouetteFlag = 0x1000000;  // the sprite renderer's fill-with-colour bit
 
 // Heading positions of the three kinds of page.
@@ -299,12 +298,11 @@ void queueMedal(DrawField* field, int grade, int priority, double x, double y, d
                 const MedalLook& look) {
     field->queueSprite({.family = kMedalFamily, .id = static_cast<uint64_t>(grade - 1), .priority = priority,
                         .x = x, .y = y, .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendSprite, .blendParam = static_cast<int>(alpha),
-                        .color = look.colour});
+                        .blendParam = static_cast<int>(alpha), .color = look.colour});
     if (look.elsewhereCopy) {
         field->queueSprite({.family = kMedalFamily, .id = static_cast<uint64_t>(grade - 1),
                             .priority = priority, .x = x, .y = y, .scaleX = scale, .scaleY = scale,
-                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
+                            .originX = 0.5, .originY = 0.5,
                             .blendParam = static_cast<int>(alpha * kMedalCopyAlpha),
                             .color = kMedalElsewhere[grade - 1] | kSilhouetteFlag});
     }
@@ -318,8 +316,7 @@ void drawRecordCell(DrawField* field, uint64_t portraitFamily, uint64_t portrait
     const bool shown = recordCellShown(scenario, stage);
     field->queueSprite({.family = shown ? portraitFamily : UnlockIconFamily,
                         .id = shown ? portraitId : kLockedIconId, .priority = 16, .x = x, .y = y,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
-                        .blendParam = static_cast<int>(shownAlpha), .color = kWhite});
+                        .originX = 0.5, .originY = 0.5, .blendParam = static_cast<int>(shownAlpha)});
     const bool bossRush = sections == 0;
     for (int u = 1; u <= sections + 1; ++u) {
         const int section = u == sections + 1 ? kWholeFightSection : u;
@@ -511,8 +508,7 @@ void drawHeadings(const AchievementsPageState& s, DrawField* field) {
     for (const auto& h : headings) {
         field->queueSprite({.family = h.family, .id = kLanguageSpriteId, .priority = kHeadingPriority,
                             .x = headingX(s.headingPosition, h.x0, h.x7, h.x14), .y = y, .scaleX = 0.5,
-                            .scaleY = 0.5, .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
-                            .color = kWhite});
+                            .scaleY = 0.5, .originX = 0.5, .originY = 0.5});
     }
 }
 
@@ -544,10 +540,8 @@ void drawAchievementIcons(const AchievementsPageState& s, DrawField* field, int 
             PrependStrCode(e.unlocked ? "achievement-icons." : "achievement-icons.locked.", e.id);
         field->queueSprite({.family = family, .id = kLanguageSpriteId, .priority = priority, .x = x, .y = y,
                             .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kBlendSprite,
                             .blendParam =
-                                static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0, alpha, true, true)),
-                            .color = kWhite});
+                                static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0, alpha, true, true))});
     }
 }
 
@@ -578,7 +572,6 @@ void drawUnlockIcons(const AchievementsPageState& s, DrawField* field, int selec
         }
         field->queueSprite({.family = UnlockIconFamily, .id = id, .priority = priority, .x = x, .y = y,
                             .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kBlendSprite,
                             .blendParam =
                                 static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0, alpha, true, true)),
                             .color = colour});
@@ -593,17 +586,16 @@ void drawRecordsPage(const AchievementsPageState& s, DrawField* field) {
     const double fade = static_cast<double>(s.fade.Get()) / kFadeFrames;
     Primitive& primitives = Primitive::GetInstance();
     primitives.PushPriority(kStripPriority);
-    kit::SetDrawBlendMode(kBlendSprite, static_cast<int>(0.7 * a * fade));
+    kit::SetDrawBlendMode(kBlendPremultAlpha, static_cast<int>(0.7 * a * fade));
     drawTriangleMarker(180.0, 470.0, top + 200.0, 15.0);
     drawTriangleMarker(0.0, 810.0, top + 200.0, 15.0);
-    kit::SetDrawBlendMode(kBlendSprite, 255);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, 255);
     primitives.PopPriority();
     field->queueSprite({.family = kDifficultyImages[s.recordsDifficulty], .id = kLanguageSpriteId,
                         .priority = 13, .x = 640.0, .y = top + 200.0, .scaleX = 0.2, .scaleY = 0.2,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
+                        .originX = 0.5, .originY = 0.5,
                         .blendParam =
-                            static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0.0, 0.8 * a, true, true)),
-                        .color = kWhite});
+                            static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0.0, 0.8 * a, true, true))});
     for (const RecordCell& c : kRecordCells) {
         drawRecordCell(field, c.portraitFamily, c.portraitId, c.x, top + c.y, a, c.scenario, c.stage,
                        c.sections, s.recordsDifficulty);
@@ -616,7 +608,7 @@ void drawPageStrip(const AchievementsPageState& s) {
     primitives.PushPriority(kStripPriority);
     const double level = EaseLinear(s.fade.Get(), 0, kFadeFrames, 0.0, 1.0, true, true) *
                          EaseLinear(s.detail.Get(), 0, kDetailFrames, 180.0, 0.0, true, true);
-    kit::SetDrawBlendMode(kBlendSprite, static_cast<int>(level));
+    kit::SetDrawBlendMode(kBlendPremultAlpha, static_cast<int>(level));
     for (int p = 0; p < pages; ++p) {
         const double y = 370.0 - 20.0 * pages + 40.0 * p;
         const double radius = p == s.page ? EaseDampedWave(s.pageCounter, 0, 16, 12.5, 5.0, 3.0) : 5.0;
@@ -626,7 +618,7 @@ void drawPageStrip(const AchievementsPageState& s) {
                        EaseDampedWave(s.upArrow.Get(), 0, 8, 10.0, 5.0, 1.0));
     drawTriangleMarker(90.0, 1200.0, 370.0 + 20.0 * pages,
                        EaseDampedWave(s.downArrow.Get(), 0, 8, 10.0, 5.0, 1.0));
-    kit::SetDrawBlendMode(kBlendSprite, 255);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, 255);
     primitives.PopPriority();
 }
 
@@ -670,7 +662,7 @@ void drawNameLine(DrawField* field, StringCode text, double y, double alpha, con
     param.Init(StrCode("system-text"), kNameX, y);
     param.SetCompiledText(frame);
     param.SetColor(kNameColour, kWhite);
-    param.SetBlend(kBlendSprite, static_cast<int>(alpha));
+    param.SetBlend(kBlendPremultAlpha, static_cast<int>(alpha));
     if (argument != nullptr) {
         FontControl::GetInstance().drawString(param, field, kTextPriority, {argument});
     } else {
@@ -688,7 +680,7 @@ void drawBodyLine(DrawField* field, StringCode text, double y, int colour, doubl
     param.SetCompiledText(frame);
     param.SetColor(colour, kWhite);
     param.SetSpacing(-4, 0);
-    param.SetBlend(kBlendSprite, static_cast<int>(alpha));
+    param.SetBlend(kBlendPremultAlpha, static_cast<int>(alpha));
     FontControl::GetInstance().drawString(param, field, kTextPriority);
 }
 
@@ -722,8 +714,7 @@ void drawAchievementTags(DrawField* field, const AchievementRecord& record, doub
         field->queueSprite({.family = kTagIconFamily,
                             .id = static_cast<uint64_t>(intProperty(record, kTagSlotKeys[k].index)),
                             .priority = kTextPriority, .x = kLineX, .y = y, .originX = 1.0,
-                            .blendMode = kBlendSprite, .blendParam = static_cast<int>(alpha),
-                            .color = kWhite});
+                            .blendParam = static_cast<int>(alpha)});
         drawBodyLine(field, text->second, y, intProperty(record, kTagSlotKeys[k].colour), alpha);
     }
 }

@@ -29,7 +29,6 @@ constexpr uint64_t kFlowerPreviewGlyphs = 0xa61f59bba156995dull;
 constexpr uint64_t kFlowerPlainBox = StrCode("dot");  // the plain 2 x 2 box, id 0
 constexpr uint64_t kFlowerLevelIconFamily = 0xeba6c5930b19d5c7ull;
 constexpr uint64_t kFlowerLevelIconId = 1;
-constexpr int kFlowerBlend = 17;
 constexpr int kFlowerBarBlendParam = 48;
 constexpr int kFlowerPreviewPriority = 16;
 constexpr int kFlowerBarPriority = 15;
@@ -50,8 +49,9 @@ constexpr int kFlowerWaitOnLevel = 80;
 constexpr int kFlowerWaitOnLast = 300;
 
 void queueFlowerGlyphs(DrawField* field, int spacing, const char* text, double x, double y) {
-    field->queueString(kFlowerPreviewGlyphs, spacing, text, kFlowerPreviewPriority, x, y, kFlowerGlyphScale,
-                       kFlowerGlyphScale, 0.0, 0.0, 0.0, kFlowerBlend, kOpaque, kBlack);
+    field->queueString({.family = kFlowerPreviewGlyphs, .text = text, .glyphSpacing = spacing,
+                        .priority = kFlowerPreviewPriority, .x = x, .y = y, .scaleX = kFlowerGlyphScale,
+                        .scaleY = kFlowerGlyphScale, .color = kBlack});
 }
 
 void drawFlowerLevelText(DrawField* field, StringCode text, double x, double y, bool current) {
@@ -62,7 +62,7 @@ void drawFlowerLevelText(DrawField* field, StringCode text, double x, double y, 
     param.SetCompiledText(frame);
     param.SetAnchor(0.0, 0.5);
     param.SetColor(kBlack, current ? kFlowerCurrentEdge : kWhite);
-    param.SetBlend(kFlowerBlend, kOpaque);
+    param.SetBlend(kBlendPremultAlpha, kOpaque);
     FontControl::GetInstance().drawString(param, field, kFlowerLevelTextPriority);
 }
 
@@ -80,13 +80,11 @@ void drawFlowerLevelList(DrawField* field, const FlowerPanelState& f, const Flow
                                  : kFlowerBarHeight;
             field->queueSprite({.family = kFlowerPlainBox, .priority = kFlowerBarPriority, .x = x - 100,
                                 .y = y, .scaleX = kFlowerBarWidth, .scaleY = h, .originY = 0.5,
-                                .blendMode = kFlowerBlend, .blendParam = kFlowerBarBlendParam,
-                                .color = kBlack});
+                                .blendParam = kFlowerBarBlendParam, .color = kBlack});
         }
         field->queueSprite({.family = kFlowerLevelIconFamily, .id = kFlowerLevelIconId,
                             .priority = kFlowerPreviewPriority, .x = x - 80, .y = y, .originX = 0.5,
-                            .originY = 0.5, .blendMode = kFlowerBlend, .blendParam = kOpaque,
-                            .color = kWhite});
+                            .originY = 0.5});
         char threshold[16];
         std::snprintf(threshold, sizeof threshold, "x%d", static_cast<int>(levels[j].threshold));
         queueFlowerGlyphs(field, -2, threshold, x - 64, y + 2);

@@ -22,8 +22,6 @@
 
 namespace {
 constexpr int kGameOverDrawPriority = 31;
-constexpr int kGameOverBlendUsual = 17;   // premultiplied alpha
-constexpr int kGameOverBlendLight = 18;   // premultiplied add: the beam
 constexpr int kGameOverLightColour = 0xFFFF88;
 constexpr int kGameOverLampLitFrom = 0x808080;
 constexpr int kGameOverBoostedFrame = 200;  // F once a help item changed the player
@@ -116,21 +114,21 @@ void queueSystemText(DrawField* field, StringCode code, double x, double y, int 
     param.SetCompiledText(text);
     param.SetAnchor(0.0, 0.5);
     param.SetColor(colour, kBlack);
-    param.SetBlend(kGameOverBlendUsual, static_cast<int>(alpha * kOpaque));
+    param.SetBlend(kBlendPremultAlpha, static_cast<int>(alpha * kOpaque));
     FontControl::GetInstance().drawString(param, field, kGameOverDrawPriority, args);
 }
 
 void queueGlyphText(DrawField* field, const char* text, double x, double y, double scale, int colour, double alpha,
                     double originX = 0.0) {
-    field->queueString(kSpriteGlyphFont, 0, text, kGameOverDrawPriority, x, y, scale, scale, 0.0, originX,
-                       0.5, kGameOverBlendUsual, static_cast<int>(alpha * kOpaque), colour);
+    field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = kGameOverDrawPriority, .x = x,
+                        .y = y, .scaleX = scale, .scaleY = scale, .originX = originX, .originY = 0.5,
+                        .blendParam = static_cast<int>(alpha * kOpaque), .color = colour});
 }
 
 void queueGameOverSprite(DrawField* field, StringCode family, StringCode id, double x, double y, double scale,
                          double alpha, int colour = kWhite) {
     field->queueSprite({.family = family, .id = id, .priority = kGameOverDrawPriority, .x = x, .y = y,
                         .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kGameOverBlendUsual,
                         .blendParam = static_cast<int>(std::clamp(alpha, 0.0, 1.0) * kOpaque),
                         .color = colour});
 }
@@ -139,8 +137,9 @@ void drawTitles(DrawField* field, const GameOverView& v) {
     const bool rush = bossRushView(v);
     const double titleY = EaseSmoothstep(v.f, kGameOverMenuFrom, kGameOverMenuTo, -60, rush ? 170 : 240, true, true);
     field->setShake(true, 2.0, 0.15);
-    field->queueString(kSpriteGlyphFont, 0, "Game Over", kGameOverDrawPriority, 640, titleY + v.offset, 4.0,
-                       4.0, 0.0, 0.5, 0.5, kGameOverBlendUsual, kOpaque, kWhite);
+    field->queueString({.family = kSpriteGlyphFont, .text = "Game Over", .priority = kGameOverDrawPriority,
+                        .x = 640, .y = titleY + v.offset, .scaleX = 4.0, .scaleY = 4.0, .originX = 0.5,
+                        .originY = 0.5});
     field->setShake(false, 2.0, 0.15);
     const double subY = EaseSmoothstep(v.f, kGameOverMenuFrom, kGameOverMenuTo, -60, rush ? 425 : 280, true, true);
     auto* text = static_cast<tt::textframe*>(
@@ -217,8 +216,10 @@ double drawSnapshotPanel(DrawField* field, const GameOverView& v, const Entity& 
     queueGameOverSprite(field, kGameOverHpIconSprite, 0, x0 + 705, y0, 1.0, 1.0);
     Primitive& shapes = Primitive::GetInstance();
     shapes.PushPriority(kGameOverDrawPriority);
-    drawHPBar(static_cast<int>(x0 + 720), static_cast<int>(y0 + 1), 0, 0, 14, shown.hp, snapshot.hp, shown.maxHp,
-              0xBBBB00, 0xBB0000, 0x77BB44, 0xBBBBBB, static_cast<int>(w), 0, 0, 0, true);
+    drawHPBar({.x = static_cast<int>(x0 + 720), .y = static_cast<int>(y0 + 1), .width = static_cast<int>(w),
+               .height = 14, .current = shown.hp, .previous = snapshot.hp, .maximum = shown.maxHp,
+               .fillColour = 0xBBBB00, .backgroundColour = 0xBB0000, .gainColour = 0x77BB44,
+               .lossColour = 0xBBBBBB, .noShake = true});
     shapes.PopPriority();
     queueGameOverSprite(field, kGameOverAttackIconSprite, 0, x0 + 740 + w, y0, 1.0, 1.0);
     char level[16];
@@ -229,7 +230,7 @@ double drawSnapshotPanel(DrawField* field, const GameOverView& v, const Entity& 
     if (v.flash > 0) {
         const double a = (v.flash / 100.0) * (v.flash / 100.0);
         shapes.PushPriority(kGameOverDrawPriority);
-        queueBoxSprite(x0 + 690, y0 + 1, x0 + 690 + w / 2 + 90, y0 + 12, kWhite, kGameOverBlendUsual,
+        queueBoxSprite(x0 + 690, y0 + 1, x0 + 690 + w / 2 + 90, y0 + 12, kWhite, kBlendPremultAlpha,
                        static_cast<int>(a * kOpaque));
         shapes.PopPriority();
     }
@@ -321,18 +322,9 @@ void drawSlots(DrawField* field, const GameOverView& v) {
         queueGameOverSprite(field, kGameOverHelpIconSprite, slot.code, x, y, 1.0, a);
         if (i != v.itemCursor) continue;
         if (v.confirm > 0 && slot.kind != kHelpItemUsed) {
-            CircularJob ring{kGameOverRingSprite,
-                             kGameOverDrawPriority,
-                             kGameOverBlendUsual,
-                             kOpaque,
-                             kWhite,
-                             x,
-                             y,
-                             v.confirm / 44.0 * 100.0,
-                             -90.0};
-            ring.scaleX = ring.scaleY = 0.33;
-            ring.originX = ring.originY = 0.5;
-            field->place_circular(ring);
+            field->place_circular({.family = kGameOverRingSprite, .priority = kGameOverDrawPriority, .x = x,
+                                   .y = y, .scaleX = 0.33, .scaleY = 0.33, .originX = 0.5, .originY = 0.5,
+                                   .percentage = v.confirm / 44.0 * 100.0, .startAngle = -90.0});
         }
         queueSystemText(field, PrependStrCode("HELPITEM_NAME_", slot.code), 700, 430, 0xFFFF66, alpha);
         queueSystemText(field, kindText(slot.kind), 700, 460, kWhite, alpha);
@@ -347,10 +339,10 @@ void drawGameOverLight(DrawField* field, const Entity& player, double x, double 
     const int colour = light == 0 ? kBlack : lightColour(light);
     if (light != 0) {
         Primitive& shapes = Primitive::GetInstance();
-        kit::SetDrawBlendMode(kGameOverBlendLight, kOpaque);
+        kit::SetDrawBlendMode(kBlendPremultAdd, kOpaque);
         shapes.PushPriority(kGameOverDrawPriority);
         shapes.QueueTriangleAA(x - 60, y + 20, x + 61, y + 20, x, y - 475, colour, true, 1.0);
-        kit::SetDrawBlendMode(kGameOverBlendUsual, kOpaque);
+        kit::SetDrawBlendMode(kBlendPremultAlpha, kOpaque);
         shapes.QueueOvalAA(x, y + 20, 60, 35, 32, colour, true, 1.0);
         shapes.PopPriority();
     }

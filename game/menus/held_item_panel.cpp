@@ -48,7 +48,6 @@ constexpr double kHeldCardScale = 3.0;
 constexpr int kHeldCardPriority = 20;
 constexpr int kHeldShadowOffset = 6;
 constexpr int kHeldTextPriority = 21;
-constexpr int kHeldBlend = 17;
 constexpr int kHeldNameColour = 0x440000;
 // The fixed slide times of the texts and bands: this panel always stands at index 1.
 constexpr double kHeldBefore = 0.0;
@@ -92,19 +91,19 @@ void drawHeldDarkBand(double slide) {
     const double alpha = heldTimeline(slide, 0, 120, 0, true);
     const double left = heldTimeline(slide, 1280, 0, 0, true);
     const double right = heldTimeline(slide, 1280, 1280, 0, true);
-    kit::SetDrawBlendMode(kHeldBlend, static_cast<int>(alpha));
+    kit::SetDrawBlendMode(kBlendPremultAlpha, static_cast<int>(alpha));
     Primitive::GetInstance().QueueBox(static_cast<int>(left), 200, static_cast<int>(right), 300, kBlack,
                                       true);
-    kit::SetDrawBlendMode(kHeldBlend, kOpaque);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, kOpaque);
 }
 
 // The lower part of the screen brightens in four steps behind the detail.
 void drawHeldLightBand(double slide) {
     const double alpha = heldTimeline(slide, 0, 30, 0, true);
-    kit::SetDrawBlendMode(kHeldBlend, static_cast<int>(alpha));
+    kit::SetDrawBlendMode(kBlendPremultAlpha, static_cast<int>(alpha));
     for (int y = 400; y <= 430; y += 10)
         Primitive::GetInstance().QueueBox(0, y, 1280, 720, kWhite, true);
-    kit::SetDrawBlendMode(kHeldBlend, kOpaque);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, kOpaque);
 }
 
 void drawHeldName(DrawField* field, StringCode name, double slide) {
@@ -119,7 +118,7 @@ void drawHeldName(DrawField* field, StringCode name, double slide) {
     param.SetAnchor(heldTimeline(slide, 0.0, 0.0, 0.5), 0.5);
     param.SetSpacing(1, 0);
     param.SetColor(kHeldNameColour, kWhite);
-    param.SetBlend(kHeldBlend, kOpaque);
+    param.SetBlend(kBlendPremultAlpha, kOpaque);
     FontControl::GetInstance().drawString(param, field, kHeldTextPriority,
                                           {nameText != nullptr ? &nameText->source() : &empty});
 }
@@ -128,8 +127,9 @@ void drawHeldName(DrawField* field, StringCode name, double slide) {
 void drawHeldTypeLabel(DrawField* field, const char* label, double slide) {
     const double y = heldTimeline(slide, kHeldOffScreenY, 272, kHeldOffScreenY);
     auto queue = [&](double x, double labelY, int colour) {
-        field->queueString(kSpriteGlyphFont, 0, label, kHeldTextPriority, x, labelY, kHeldLabelScale,
-                           kHeldLabelScale, 0.0, 0.5, 0.5, kHeldBlend, kOpaque, colour);
+        field->queueString({.family = kSpriteGlyphFont, .text = label, .priority = kHeldTextPriority, .x = x,
+                            .y = labelY, .scaleX = kHeldLabelScale, .scaleY = kHeldLabelScale, .originX = 0.5,
+                            .originY = 0.5, .color = colour});
     };
     for (int dx = -1; dx <= 2; ++dx) {
         for (int dy = -1; dy <= 2; ++dy)
@@ -148,7 +148,7 @@ void drawHeldShortDescription(DrawField* field, StringCode text, double slide) {
     param.SetAnchor(0.0, 0.0);
     param.SetSpacing(1, 0);
     param.SetColor(kHeldNameColour, kWhite);
-    param.SetBlend(kHeldBlend, kOpaque);
+    param.SetBlend(kBlendPremultAlpha, kOpaque);
     FontControl::GetInstance().drawString(param, field, kHeldTextPriority);
 }
 

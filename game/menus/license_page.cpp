@@ -1,5 +1,6 @@
 #include "game/menus/license_page.h"
 
+#include "engine/base/look_basics.h"
 #include "engine/media/app_class.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
@@ -13,7 +14,6 @@ constexpr double kScrollStep = 25.0;
 constexpr double kSpringBack = 0.33;  // of the overshoot, every frame
 constexpr double kImageScale = 0.66666;
 constexpr int kImagePriority = 16;
-constexpr int kBlendSprite = 17;
 constexpr uint64_t kLicenseImage = StrCode("license-notices");
 constexpr StringCode kPromptScrollLabel = StrCode("PROMPT_SCROLL");
 constexpr StringCode kPromptBackLabel = 0x34D29E13C102F837ull;
@@ -40,8 +40,7 @@ void drawLicense(const LicensePageState& s, DrawField* field) {
     const double f = EaseSmoothstep(s.fade.Get(), 0, kFadeFrames, 0.0, 1.0, true, true);
     field->queueSprite({.family = kLicenseImage, .priority = kImagePriority,
                         .x = AppClass::GetInstance().GetScreenWidth() * 0.5, .y = s.y, .scaleX = kImageScale,
-                        .scaleY = kImageScale, .originX = 0.5, .blendMode = kBlendSprite,
-                        .blendParam = static_cast<int>(255.0 * f)});
+                        .scaleY = kImageScale, .originX = 0.5, .blendParam = static_cast<int>(255.0 * f)});
 }
 }  // namespace
 

@@ -16,7 +16,6 @@ namespace {
 constexpr uint64_t kConfirmTitleFamily = 0x5844c35f168ba0f2ull;
 constexpr StringCode kConfirmText = StrCode("LOADOUT_CONFIRM");
 constexpr int kPriority = 21;
-constexpr int kBlendSprite = 17;
 constexpr int kLineStep = 25;
 constexpr int kTextColour = 0x330011;
 constexpr double kBounceHeight = 8.0;
@@ -40,13 +39,13 @@ const CharacterIcons& iconsFor(int character) { return kCharacterIcons[character
 
 void queueIcon(DrawField* field, const SpriteKey& key, double x, double y) {
     field->queueSprite({.family = key.family, .id = key.id, .priority = kPriority, .x = x, .y = y,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite, .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
 }
 
 void queueTextLine(DrawField* field, StringCode font, int x, int y, int colour, const char* text) {
     FontControl& fonts = FontControl::GetInstance();
     const int slot = fonts.printMultilineText(font, x, y, kLineStep, colour, kWhite, "%s", text);
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kPriority, 255);
+    if (slot != FontControl::kNotQueued) field->queueTextJob({.slot = slot, .priority = kPriority});
 }
 
 void drawConfirmation(ProcessEntryData* entry, DrawField* field, int index) {

@@ -1,5 +1,6 @@
 #include "game/menus/loadout_panel.h"
 
+#include "engine/base/look_basics.h"
 #include "engine/base/text_draw_param.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/font_control.h"
@@ -12,7 +13,6 @@
 namespace {
 constexpr double kSlidePerPanel = 12.0;  // slide units (frames) of one panel change
 constexpr int kTitlePriority = 16;
-constexpr int kBlendSprite = 17;
 
 // The four texts every list shares for entries that are not available.
 constexpr StringCode kPlaceholderName = StrCode("LOADOUT_NAME_UNKNOWN");
@@ -120,8 +120,7 @@ double SlideTimeline::Value() const {
 void drawLoadoutTitle(DrawField* field, uint64_t family, double x) {
     const double y = EaseSmoothstep(loadoutState().loadoutFade, 0.0, 1.0, -80.0, 80.0, true, true);
     field->queueSprite({.family = family, .id = kLanguageSpriteId, .priority = kTitlePriority, .x = x, .y = y,
-                        .scaleX = 0.5, .scaleY = 0.5, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendSprite});
+                        .scaleX = 0.5, .scaleY = 0.5, .originX = 0.5, .originY = 0.5});
 }
 
 double loadoutTitleX(int index) {
@@ -175,6 +174,6 @@ void drawLoadoutDetail(DrawField* field, StringCode detailText, double x, double
     param.SetCompiledText(text);
     param.SetAnchor(0.0, 0.0);
     param.SetColor(0x220000, 0xffffff);
-    param.SetBlend(kBlendSprite, 255);
+    param.SetBlend(kBlendPremultAlpha, 255);
     FontControl::GetInstance().drawString(param, field, kDetailPriority, loadoutDetailArguments());
 }

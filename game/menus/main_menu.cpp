@@ -1,6 +1,7 @@
 #include "game/menus/main_menu.h"
 
 #include "engine/base/log.h"
+#include "engine/base/look_basics.h"
 #include "engine/base/save_file_handler.h"
 #include "engine/base/text_draw_param.h"
 #include "engine/media/draw_field.h"
@@ -26,7 +27,6 @@
 
 namespace {
 constexpr uint64_t kPlainBoxFamily = StrCode("dot");
-constexpr int kBlendSprite = 17;
 constexpr int kDebugKeyLine = 5754;
 constexpr int kResetWarnFrom = 60;
 constexpr int kResetAtFrames = 240;
@@ -79,7 +79,7 @@ void drawResetWarning(DrawField* field, int held) {
     param.Init(StrCode("system-text-small-edge"), 10, 10);
     param.SetCompiledText(text);
     param.SetColor(0x606060, 0xffffff);
-    param.SetBlend(kBlendSprite, static_cast<int>(255 - 255 * ((held % kResetBlinkFrames) / 20.0)));
+    param.SetBlend(kBlendPremultAlpha, static_cast<int>(255 - 255 * ((held % kResetBlinkFrames) / 20.0)));
     FontControl::GetInstance().drawString(param, field, kResetWarningPriority);
 }
 
@@ -286,8 +286,7 @@ SceneTransition main_menu(DrawField* field) {
         return requested;
     }
     readUnregisteredInputs(field);
-    field->queueSprite({.family = kPlainBoxFamily, .priority = 1, .scaleX = 960.0, .scaleY = 540.0,
-                        .blendMode = kBlendSprite});
+    field->queueSprite({.family = kPlainBoxFamily, .priority = 1, .scaleX = 960.0, .scaleY = 540.0});
     if (m.menuState < kMenuSetUp) setUpPages(m, field);
     const int logo = drawTitleLogo(field);
     if (!m.openingStarted) {

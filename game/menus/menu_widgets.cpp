@@ -17,8 +17,6 @@
 #include "kit/graphics.h"
 
 namespace {
-constexpr int kBlendPlain = 1;     // the kit's alpha blend of texts and icons
-constexpr int kBlendSprite = 17;   // the sprite renderer's alpha blend
 constexpr double kSlideDistance = 75.0;
 constexpr double kOpenShift = 16.0;
 constexpr int kSlideInEndFrame = 15;
@@ -33,25 +31,26 @@ int blend(double v) { return static_cast<int>(v); }
 
 void queueGlyphs(DrawField* field, const char* text, double x, double y, double scale, int blendValue, int colour,
                  int priority) {
-    field->queueString(kSpriteGlyphFont, 0, text, priority, x, y, scale, scale, 0.0, 0.5, 0.5, kBlendPlain,
-                       blendValue, colour);
+    field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = priority, .x = x, .y = y,
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendAlpha, .blendParam = blendValue, .color = colour});
 }
 
 // The open entry's description line at the bottom of the screen.
 void drawDescription(const MenuEntry& entry, int blendValue, DrawField* field) {
     auto* text = static_cast<tt::textframe*>(SystemTextHolder::GetInstance().GetText(entry.description));
     if (text == nullptr) return;
-    kit::SetDrawBlendMode(kBlendPlain, blendValue);
+    kit::SetDrawBlendMode(kBlendAlpha, blendValue);
     TextDrawParam param;
     param.Init(StrCode(entry.smallDescription ? "system-text-bitsmall" : "system-text"),
                GraphControl::GetInstance().drawGlobals.drawAreaWidth * 0.5, kDescriptionY);
     param.SetCompiledText(text);
     param.SetAnchor(0.5, 0.5);
     param.SetColor(kBlack, kWhite);
-    param.SetBlend(kBlendPlain, blendValue);
+    param.SetBlend(kBlendAlpha, blendValue);
     param.SetSpacing(0, -4);
     FontControl::GetInstance().drawString(param, field, entry.priority);
-    kit::SetDrawBlendMode(kBlendPlain, 255);
+    kit::SetDrawBlendMode(kBlendAlpha, 255);
 }
 
 // Advances a sliding-in record twice a frame and ends the slide once it has
@@ -180,7 +179,7 @@ void drawMenuIconEntry(DrawField* field, double x, double y, double scale, int c
     const int tinted = static_cast<int>((static_cast<uint32_t>(colour) & 0xff000000u) | static_cast<uint32_t>(rgb));
     field->queueSprite({.family = icon.spriteFamily, .id = icon.spriteId, .priority = look.priority, .x = x,
                         .y = y, .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendPlain, .blendParam = blend(look.alpha * alpha * 255),
+                        .blendMode = kBlendAlpha, .blendParam = blend(look.alpha * alpha * 255),
                         .color = tinted});
 }
 
@@ -247,8 +246,7 @@ void SlideCard::draw(SlideCard& card, DrawField* field, double yOffset) {
         ++card.frame;
     }
     field->queueSprite({.family = card.spriteFamily, .id = id, .priority = kCardPriority, .x = card.x,
-                        .y = card.y + yOffset, .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
-                        .color = kWhite});
+                        .y = card.y + yOffset, .originX = 0.5, .originY = 0.5});
 }
 
 void ScenarioCard::init(ScenarioCard& card, const char* title, uint64_t pictureFamily, uint64_t backFamily,
@@ -277,19 +275,17 @@ struct CardPictures {
     void back(double dx, double dy, int priority, int value, int colour) const {
         field->queueSprite({.family = card.backFamily, .priority = priority, .x = card.pictureX + dx,
                             .y = card.pictureY + dy, .scaleX = card.pictureScale, .scaleY = card.pictureScale,
-                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite, .blendParam = value,
-                            .color = colour});
+                            .originX = 0.5, .originY = 0.5, .blendParam = value, .color = colour});
     }
     void picture(int priority, int value, int colour) const {
         field->queueSprite({.family = card.pictureFamily, .priority = priority, .x = card.pictureX,
                             .y = card.pictureY, .scaleX = card.pictureScale, .scaleY = card.pictureScale,
-                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite, .blendParam = value,
-                            .color = colour});
+                            .originX = 0.5, .originY = 0.5, .blendParam = value, .color = colour});
     }
     void banner(uint64_t family, double y, int value) const {
         if (family == 0) return;
         field->queueSprite({.family = family, .id = kLanguageSpriteId, .priority = card.priority, .y = y,
-                            .blendMode = kBlendSprite, .blendParam = value, .color = kWhite});
+                            .blendParam = value});
     }
 };
 

@@ -25,8 +25,6 @@ constexpr int kTransitionFrames = 16;
 constexpr int kFadeFrames = 16;
 constexpr int kKeyChangeFrames = 8;
 constexpr int kLastRoomNumber = kMusicRoomSlots - 1;
-constexpr int kBlendAlpha = 1;
-constexpr int kBlendSprite = 17;
 
 // Text properties of a track's music info.
 constexpr StringCode kTitleProperty = 0x000000017C6B88C2ull;
@@ -203,7 +201,8 @@ const std::string& systemTextSource(StringCode code) {
 }
 
 void queueText(DrawField* field, int slot, int priority, double alpha) {
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, priority, static_cast<int>(alpha));
+    if (slot != FontControl::kNotQueued)
+        field->queueTextJob({.slot = slot, .priority = priority, .blendParam = static_cast<int>(alpha)});
 }
 
 void readRoomInputs(MusicRoomState& room) {
@@ -245,13 +244,13 @@ struct PanelFrame {
 void drawBackdrop(const MusicRoomState& room, const PanelFrame& f) {
     Primitive& primitives = Primitive::GetInstance();
     primitives.PushPriority(kBackdropPriority);
-    kit::SetDrawBlendMode(kBlendSprite, static_cast<int>(44.0 * f.r));
+    kit::SetDrawBlendMode(kBlendPremultAlpha, static_cast<int>(44.0 * f.r));
     for (int k = 0; k < 5; ++k) {
         const double y =
             EaseOut(room.framesShown, 0, (0.5 * k + 1.0) * 25.0, 720.0, 480.0 - 5.0 * k, true, true);
         primitives.QueueBox(0, static_cast<int>(y), 1280, 720, kWhite, true);
     }
-    kit::SetDrawBlendMode(kBlendSprite, 255);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, 255);
     primitives.PopPriority();
 }
 
@@ -387,8 +386,7 @@ void drawMusicRoom(MusicRoomState& room, const ProcessEntryData* entry, DrawFiel
     ++room.playCounter;
     field->queueSprite({.family = kHeadingFamily, .id = kLanguageSpriteId, .priority = 16, .x = 640,
                         .y = EaseSmoothstep(room.fade.Get(), 0, kFadeFrames, -80, 80, true, true),
-                        .scaleX = 0.5, .scaleY = 0.5, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendSprite, .color = kWhite});
+                        .scaleX = 0.5, .scaleY = 0.5, .originX = 0.5, .originY = 0.5});
     SoundControl& sound = SoundControl::GetInstance();
     const int currentKey = keySignatureOf(sound.GetCurrentMusicalKey());
     const SoundInfo& nowPlaying = sound.GetCurrentBGMKey(0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/look_basics.h"
 #include "engine/base/save_file_handler.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
@@ -20,7 +21,6 @@ constexpr int kCounterTop = 16;
 constexpr int kUnderTitlePriority = 16;
 constexpr int kUnderPausePriority = 31;
 constexpr int kEscapeKey = 1;  // the kit's key code of Escape
-constexpr int kBlendSprite = 17;
 constexpr int kListTop = 660;
 constexpr int kRowSpacing = 35;
 constexpr int kScrollFirstRow = 4;
@@ -38,11 +38,6 @@ constexpr StringCode kPromptAdjust = StrCode("OPTIONS_PROMPT_ADJUST");
 constexpr StringCode kPromptFast = StrCode("OPTIONS_PROMPT_FAST");
 constexpr StringCode kPromptEnter = StrCode("MENU_PROMPT_ENTER");
 constexpr StringCode kPromptSave = StrCode("CORELIB_PADCONF_PROMPT_SAVE");
-
-double smoothstep01(double u) {
-    u = std::clamp(u, 0.0, 1.0);
-    return (3.0 - 2.0 * u) * u * u;
-}
 
 void stepCounter(int32_t& counter, bool up) {
     counter = std::clamp(counter + (up ? 1 : -1), 0, kCounterTop);
@@ -187,10 +182,9 @@ double entryOpacity(const MenuEntry& e, double scroll) {
 }
 
 void drawOptions(MenuScreens& m, DrawField* field, int priority) {
-    const double headingY = -80.0 + 160.0 * smoothstep01(m.optionsFadeIn / double(kCounterTop));
+    const double headingY = -80.0 + 160.0 * SmoothStep01SlopeFirst(m.optionsFadeIn / double(kCounterTop));
     field->queueSprite({.family = kOptionsHeadingSprite, .id = kLanguageSpriteId, .priority = priority,
-                        .x = 640.0, .y = headingY, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendSprite});
+                        .x = 640.0, .y = headingY, .originX = 0.5, .originY = 0.5});
     const int target = std::clamp(m.optionsCursor, kScrollFirstRow, kScrollLastRow) * kRowSpacing;
     m.optionsScroll = lerpTowards(m.optionsScroll, target, kScrollRate, kScrollSnap);
     for (MenuEntry& e : m.optionsEntries) {

@@ -14,16 +14,8 @@
 #include "kit/graphics.h"
 
 namespace {
-constexpr int kBlendAlpha = 1;
-constexpr int kBlendSprite = 17;
-constexpr int kBlendAddSprite = 18;
 constexpr int kBarClearance = 36;
 constexpr int kLargeBarClearance = 60;
-
-double smoothstep01(double u) {
-    u = std::clamp(u, 0.0, 1.0);
-    return (3.0 - 2.0 * u) * u * u;
-}
 
 int scaled(double t, int value) {
     return static_cast<int>(t * value);
@@ -70,12 +62,10 @@ void drawBarSample(DrawField* field, int priority, const BarSample& s, double x,
         if (s.glowFamily == 0) break;
         field->queueSprite({.family = s.glowFamily, .priority = priority - 2, .x = x, .y = s.y,
                             .scaleX = g.scale, .scaleY = g.scale, .angle = g.angle, .originX = 0.5,
-                            .originY = 0.5, .blendMode = kBlendAddSprite, .blendParam = scaled(t, g.blend),
-                            .color = kWhite});
+                            .originY = 0.5, .blendMode = kBlendPremultAdd, .blendParam = scaled(t, g.blend)});
     }
     field->queueSprite({.family = s.family, .priority = priority, .x = x, .y = s.y, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kBlendSprite, .blendParam = scaled(t, kOpaque),
-                        .color = kWhite});
+                        .originY = 0.5, .blendParam = scaled(t, kOpaque)});
     Entity enemy;
     enemy.reset(0);
     enemy.hp = enemy.prevHp = s.hp;
@@ -86,9 +76,9 @@ void drawBarSample(DrawField* field, int priority, const BarSample& s, double x,
 
 void drawHpBarPreview(DrawField* field, int priority, int counter, int fadeIn) {
     Primitive& shapes = Primitive::GetInstance();
-    const double t = smoothstep01(counter / 16.0);
+    const double t = SmoothStep01SlopeFirst(counter / 16.0);
     const double x0 = 1800.0 - 720.0 * t;
-    const double x = 1800.0 + (x0 - 1800.0) * smoothstep01(fadeIn / 16.0);
+    const double x = 1800.0 + (x0 - 1800.0) * SmoothStep01SlopeFirst(fadeIn / 16.0);
 
     kit::SetDrawBlendMode(kBlendAlpha, scaled(t, kOpaque));
     shapes.PushPriority(priority - 1);
@@ -189,7 +179,7 @@ void drawPairWindows(double offset, bool near, int type, double t) {
 
 void drawJudgementPreview(DrawField* field, int priority, int counter) {
     Primitive& shapes = Primitive::GetInstance();
-    const double t = smoothstep01(counter / 16.0);
+    const double t = SmoothStep01SlopeFirst(counter / 16.0);
     shapes.PushPriority(priority - 1);
     drawGuides(t);
     for (double offset : {32.0, 160.0}) {

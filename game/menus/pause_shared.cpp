@@ -10,7 +10,6 @@ constexpr double kTitleX = 640.0;
 constexpr double kTitleHiddenY = -80.0;
 constexpr double kTitleShownY = 80.0;
 constexpr double kTitleScale = 0.5;
-constexpr int kBlendSprite = 17;  // the usual blend
 }  // namespace
 
 void boundPauseFade(BoundedInt& fade) {
@@ -59,8 +58,7 @@ void drawPausePage(DrawField* field, uint64_t titleSprite, const BoundedInt& fad
     const double y = EaseSmoothstep(fade.Get(), 0, kPauseFadeTop, kTitleHiddenY, kTitleShownY, true, true);
     field->queueSprite({.family = titleSprite, .id = GraphCtrl::id_CurrentLanguage,
                         .priority = kPausePriority, .x = kTitleX, .y = y, .scaleX = kTitleScale,
-                        .scaleY = kTitleScale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
-                        .blendParam = kOpaque, .color = kWhite});
+                        .scaleY = kTitleScale, .originX = 0.5, .originY = 0.5});
     for (int i = 0; i < count; ++i) drawMenuFrame(rows[i], 1.0, field, 0.0);
 }
 

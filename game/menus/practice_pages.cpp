@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/look_basics.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
 #include "game/menus/menu_codes.h"
@@ -21,7 +22,6 @@ constexpr int kPriorityDeeper = 31;  // above the page that opened this one
 constexpr int kLockedColour = 0x999999;
 constexpr int kHeaderFrames = 16;
 constexpr int kHeaderPriority = 16;
-constexpr int kBlendSprite = 17;
 constexpr int kBackEntry = 2;
 
 struct PracticeRow {
@@ -189,8 +189,7 @@ void drawPracticeList(const PracticeListPage& p, PracticeListState& s, DrawField
     const double u = std::clamp(s.header.Get() / static_cast<double>(kHeaderFrames), 0.0, 1.0);
     const double y = -80 + 160 * (3.0 - 2.0 * u) * u * u;
     field->queueSprite({.family = p.headerFamily, .id = kLanguageSpriteId, .priority = kHeaderPriority,
-                        .x = 640, .y = y, .scaleX = 0.5, .scaleY = 0.5, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendSprite});
+                        .x = 640, .y = y, .scaleX = 0.5, .scaleY = 0.5, .originX = 0.5, .originY = 0.5});
     for (MenuEntry& e : s.entries) drawMenuFrame(e, 1.0, field, 0.0);
 }
 

@@ -13,7 +13,6 @@
 namespace {
 constexpr int kTransitionFrames = 16;
 constexpr int kHeadingFadeFrames = 16;
-constexpr int kBlendSprite = 17;
 constexpr uint64_t kHeadingFamily = 0x57961ed2dde00dd1ull;
 constexpr double kPictureX = 400.0;
 constexpr double kPictureY = 360.0;
@@ -148,8 +147,7 @@ void drawScenarioSelect(ScenarioSelectState& s, DrawField* field) {
     for (int i = 0; i < kScenarioCardCount; ++i) ScenarioCard::draw(s.cards[i], field, isSelectable(i));
     const double y = EaseSmoothstep(s.headingFade.Get(), 0, kHeadingFadeFrames, -80, 80, true, true);
     field->queueSprite({.family = kHeadingFamily, .id = kLanguageSpriteId, .priority = 16, .x = 640, .y = y,
-                        .scaleX = 0.5, .scaleY = 0.5, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendSprite, .color = kWhite});
+                        .scaleX = 0.5, .scaleY = 0.5, .originX = 0.5, .originY = 0.5});
 }
 }  // namespace
 

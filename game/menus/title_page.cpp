@@ -22,8 +22,6 @@ constexpr int kShortListDrop = 3;     // GAME START moves down three rows before
 constexpr int kEntryPriority = 16;
 constexpr double kEntryScale = 6.0;
 constexpr int kTransitionFrames = 16;
-constexpr int kBlendSprite = 17;
-constexpr int kBlendTiles = 11;
 constexpr int kTileBlendValue = 48;
 
 enum TitleEntry : int {
@@ -66,8 +64,6 @@ constexpr uint64_t kTileFamily = StrCode("title-tile");
 constexpr uint64_t kSubtitleFamily = StrCode("title-subtitle");
 constexpr uint64_t kTitleLogoFamily = StrCode("title-logo");
 constexpr uint64_t kBottomLineFamily = StrCode("title-bottom-line");
-
-double smoothstep(double u) { return (3.0 - 2.0 * u) * u * u; }
 
 bool tutorialPlayed() { return GameStore().GetInt(kTutorialDoneCategory, 0) != 0; }
 
@@ -238,8 +234,7 @@ void enterLogoPhase(MenuScreens& m, int phase) {
 
 void queueLogoPart(DrawField* field, uint64_t family, double x, double y, double scale) {
     field->queueSprite({.family = family, .priority = kLogoPriority, .x = x, .y = y, .scaleX = scale,
-                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendSprite,
-                        .color = kWhite});
+                        .scaleY = scale, .originX = 0.5, .originY = 0.5});
 }
 
 // The debug key that restarts the title song (not registered at start-up).
@@ -280,13 +275,13 @@ int drawTitleLogo(DrawField* field) {
         queueLogoPart(field, kLogoLeftFamily, 640, 360, s);
         return kLogoAssembling;
     case kLogoParting: {
-        const double a = smoothstep(Clamp01(m.logoPhaseCounter / 3.0));
+        const double a = SmoothStep01SlopeFirst(m.logoPhaseCounter / 3.0);
         queueLogoPart(field, kLogoLeftFamily, 640 - 200 * a, 360, s);
         queueLogoPart(field, kLogoRightFamily, 640 + 200 * a, 360, s);
         return kLogoAssembling;
     }
     default: {
-        const double k = smoothstep(Clamp01(m.logoPhaseCounter / 8.0));
+        const double k = SmoothStep01SlopeFirst(m.logoPhaseCounter / 8.0);
         const double y = phase == kLogoSettling ? 360 + 40 * k * (2 - k) : 400 - 600 * k * (2 - k);
         queueLogoPart(field, kLogoLeftFamily, 440, y, 0.66);
         queueLogoPart(field, kLogoRightFamily, 840, y, 0.66);
@@ -334,13 +329,6 @@ double wrapScroll(double v) {
     return v;
 }
 
-void queueTitleSprite(DrawField* field, uint64_t family, uint64_t id, int priority, double x, double y, double scale,
-                      double originY, int value, int colour) {
-    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
-                        .scaleY = scale, .originX = 0.5, .originY = originY, .blendMode = kBlendSprite,
-                        .blendParam = value, .color = colour});
-}
-
 void drawVersionText(DrawField* field, int alpha) {
     FontControl& fonts = FontControl::GetInstance();
     const StringCode font = StrCode("system-text-smaller-edge");
@@ -348,7 +336,8 @@ void drawVersionText(DrawField* field, int alpha) {
     const int width = fonts.getTextWidth(font, "%s", version);
     fonts.beginQueuedText();
     const int slot = fonts.printText(font, kVersionRight - width, 20, 0x330000, kWhite, "%s", version);
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kVersionPriority, alpha);
+    if (slot != FontControl::kNotQueued)
+        field->queueTextJob({.slot = slot, .priority = kVersionPriority, .blendParam = alpha});
     fonts.endQueuedText();
 }
 }  // namespace
@@ -358,8 +347,10 @@ int drawTitleBackdrop(ProcessEntryData* entry, DrawField* field, MenuPage page) 
     const double b = Clamp01(entry->callCount / 32.0);
     const int d = static_cast<int>(255 * b);
     const double emblemY = 1080 - 720 * (2 - b) * b;
-    queueTitleSprite(field, kEmblemFamily, 0, 1, 640, emblemY, 1.0, 0.5, d / 3, kWhite);
-    queueTitleSprite(field, kEmblemFamily, 0, 2, 640, emblemY, 0.4, 0.5, d, kWhite);
+    field->queueSprite({.family = kEmblemFamily, .priority = 1, .x = 640, .y = emblemY, .originX = 0.5,
+                        .originY = 0.5, .blendParam = d / 3});
+    field->queueSprite({.family = kEmblemFamily, .priority = 2, .x = 640, .y = emblemY, .scaleX = 0.4,
+                        .scaleY = 0.4, .originX = 0.5, .originY = 0.5, .blendParam = d});
     const int v = titlePageAlpha(entry, page, d);
 
     m.scrollY = wrapScroll(m.scrollY + titleScrollSpeed());
@@ -367,17 +358,22 @@ int drawTitleBackdrop(ProcessEntryData* entry, DrawField* field, MenuPage page) 
     for (double w : kTileRows) {
         for (double u : kTileColumns) {
             field->queueSprite({.family = kTileFamily, .priority = 1, .x = u + m.scrollX, .y = w + m.scrollY,
-                                .blendMode = kBlendTiles, .blendParam = kTileBlendValue, .color = kWhite});
+                                .blendMode = kBlendMultiply, .blendParam = kTileBlendValue});
         }
     }
-    queueTitleSprite(field, kSubtitleFamily, 0, 3, 640, emblemY + 60, 0.4, 0.5, v, kWhite);
+    field->queueSprite({.family = kSubtitleFamily, .priority = 3, .x = 640, .y = emblemY + 60, .scaleX = 0.4,
+                        .scaleY = 0.4, .originX = 0.5, .originY = 0.5, .blendParam = v});
     double logoY = emblemY - 240;
     if (m.logoDropCounter < kLogoDropFrames) {
         ++m.logoDropCounter;
         logoY = emblemY - 240 - 360 + 360 * EaseOutQuad(Clamp01(m.logoDropCounter / 12.0));
     }
-    queueTitleSprite(field, kTitleLogoFamily, kLanguageSpriteId, 3, 640, logoY, 0.4, 0.5, v, kWhite);
-    queueTitleSprite(field, kBottomLineFamily, kLanguageSpriteId, 3, 640, 708, 0.75, 1.0, v, 0x000000);
+    field->queueSprite({.family = kTitleLogoFamily, .id = kLanguageSpriteId, .priority = 3, .x = 640,
+                        .y = logoY, .scaleX = 0.4, .scaleY = 0.4, .originX = 0.5, .originY = 0.5,
+                        .blendParam = v});
+    field->queueSprite({.family = kBottomLineFamily, .id = kLanguageSpriteId, .priority = 3, .x = 640,
+                        .y = 708, .scaleX = 0.75, .scaleY = 0.75, .originX = 0.5, .originY = 1.0,
+                        .blendParam = v, .color = 0x000000});
     drawVersionText(field, v);
     return 0;
 }

@@ -5,24 +5,20 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace character_motion {
+#include "engine/base/look_basics.h"
 
-// Ease-out over t in [0, 1] (clamped).
-inline double ease(double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return (2.0 - t) * t;
-}
+namespace character_motion {
 
 // A hop of height h and half-time half at frame f; negative is up.
 inline double hop(double h, double f, double half) {
-    if (f < half) return -h * ease(f / half);
+    if (f < half) return -h * EaseOutQuad01(f / half);
     const double c = std::clamp((f - half) / half, 0.0, 1.0);
     return h * (c * c - 1.0);
 }
 
 // A rise that holds its top: up over 5 frames, back down over the next 5.
 inline double lift(double h, double f) {
-    if (f < 5) return h * ease(f / 5.0);
+    if (f < 5) return h * EaseOutQuad01(f / 5.0);
     const double c = std::clamp((f - 5.0) / 5.0, 0.0, 1.0);
     return h - h * c * c;
 }
@@ -49,7 +45,7 @@ struct FieldPoint {
 };
 inline FieldPoint glidePoint(int prevX, int prevY, int x, int y, double frames, double cell, double originX,
                              double originY) {
-    const double e = ease(frames / 5.0);
+    const double e = EaseOutQuad01(frames / 5.0);
     const double fromX = prevX * cell + originX, fromY = prevY * cell + originY;
     return {fromX + e * (x * cell + originX - fromX), fromY + e * (y * cell + originY - fromY)};
 }

@@ -23,9 +23,6 @@ const Entity& activePlayer() {
     return game().activeWorld().player;
 }
 
-constexpr int kBlendAlpha = 17;  // plain alpha blend
-constexpr int kBlendAdd = 18;    // premultiplied add
-
 struct Sprite {
     StringCode family = 0;
     StringCode id = 0;
@@ -36,7 +33,7 @@ struct Sprite {
     double scaleY = 1.0;
     double angle = 0.0;
     bool mirror = false;
-    int blend = kBlendAlpha;
+    int blend = kBlendPremultAlpha;
     int alpha = 255;
     int colour = kWhite;
 };
@@ -54,7 +51,7 @@ int alphaOf(double v) {
 
 // A hop of height h and half-time T at frame p: up eased out, then down eased in.
 double hop(double p, double h, double halfTime) {
-    if (p < halfTime) return -h * easeOutUnit(p / halfTime);
+    if (p < halfTime) return -h * EaseOutQuad01(p / halfTime);
     const double c = Clamp01((p - halfTime) / halfTime);
     return h * (c * c - 1.0);
 }
@@ -117,7 +114,7 @@ DollPose dollPose(int32_t n, int p, const Entity& doll, const Entity& player) {
 double sharedCellOffset(const Entity& doll, const Entity& player, int p) {
     const bool onCurrent = doll.x == player.x && doll.y == player.y;
     const bool onPrevious = doll.x == player.prevX && doll.y == player.prevY;
-    const double grow = kSharedCellOffset * easeOutUnit(p / 7.0);
+    const double grow = kSharedCellOffset * EaseOutQuad01(p / 7.0);
     if (onCurrent && onPrevious) return kSharedCellOffset;
     if (onCurrent) return grow;
     if (onPrevious) return kSharedCellOffset - grow;
@@ -233,10 +230,12 @@ constexpr double kPanelTextScale = 3.0;
 void queueOutlinedText(DrawField* field, const char* text, double x, double y, int outline) {
     for (int dx = -2; dx <= 2; dx += 2)
         for (int dy = -2; dy <= 2; dy += 2)
-            field->queueString(kPactDigitFont, 0, text, kPanelPriority, x + dx, y + dy, kPanelTextScale,
-                               kPanelTextScale, 0.0, 0.5, 0.5, kBlendAlpha, 255, outline);
-    field->queueString(kPactDigitFont, 0, text, kPanelPriority, x, y, kPanelTextScale, kPanelTextScale, 0.0,
-                       0.5, 0.5, kBlendAlpha, 255, kWhite);
+            field->queueString({.family = kPactDigitFont, .text = text, .priority = kPanelPriority,
+                                .x = x + dx, .y = y + dy, .scaleX = kPanelTextScale,
+                                .scaleY = kPanelTextScale, .originX = 0.5, .originY = 0.5, .color = outline});
+    field->queueString({.family = kPactDigitFont, .text = text, .priority = kPanelPriority, .x = x, .y = y,
+                        .scaleX = kPanelTextScale, .scaleY = kPanelTextScale, .originX = 0.5,
+                        .originY = 0.5});
 }
 
 void drawPanel(DrawField* field, const Entity& contract, double x, bool reached) {
@@ -275,7 +274,7 @@ void drawSigningBurst(DrawField* field, ScreenPoint at, int f) {
     const int colours[] = {c0, LerpColor(c0, 0xFF0000, 0.3, 0.0, 1.0), LerpColor(c0, 0xFF0000, 0.6, 0.0, 1.0)};
     for (int layer = 0; layer < 3; ++layer) {
         Sprite s{kPactBurstSheet, static_cast<StringCode>(k + kBurstSteps * layer), kPanelPriority};
-        s.blend = kBlendAdd;
+        s.blend = kBlendPremultAdd;
         s.colour = colours[layer];
         s.alpha = 111;
         s.x = at.x + rng.DoubleRange(-3.0, 3.0);
@@ -284,7 +283,7 @@ void drawSigningBurst(DrawField* field, ScreenPoint at, int f) {
         queue(field, s);
         s.x = at.x;
         s.y = at.y;
-        s.scaleX = s.scaleY = 1.8 + 4.2 * easeOutUnit(f / 16.0);
+        s.scaleX = s.scaleY = 1.8 + 4.2 * EaseOutQuad01(f / 16.0);
         s.alpha = alphaOf(111.0 * (1.0 - Clamp01(f / 16.0)));
         queue(field, s);
     }
@@ -292,7 +291,7 @@ void drawSigningBurst(DrawField* field, ScreenPoint at, int f) {
 
 void drawSigningRing(DrawField* field, ScreenPoint at, int f) {
     if (f > 75) return;
-    const double scale = 0.4 + 15.6 * easeOutUnit(f / 75.0);
+    const double scale = 0.4 + 15.6 * EaseOutQuad01(f / 75.0);
     Sprite s{kRingFamily, 0, kRingPriority, at.x, at.y, scale, scale};
     s.alpha = alphaOf(255.0 - 255.0 * Clamp01((f - 16) / 59.0));
     s.colour = 0x440000;
@@ -305,7 +304,8 @@ void drawSigningRing(DrawField* field, ScreenPoint at, int f) {
 void drawSigningIcon(DrawField* field, ScreenPoint at, int f) {
     RNG_dxlib& rng = RNG_dxlib::GetInstance();
     const double reach = 16.0 * std::pow(Clamp01(f / 70.0), 2.0);
-    Sprite s{kItemPickupGroup, StrCode("thepact"), kRingPriority, at.x, at.y - 40.0 * easeOutUnit(f / 32.0)};
+    Sprite s{kItemPickupGroup, StrCode("thepact"), kRingPriority, at.x,
+             at.y - 40.0 * EaseOutQuad01(f / 32.0)};
     if (reach > 0.0) {
         s.x += rng.DoubleRange(-reach, reach);
         s.y += rng.DoubleRange(-reach, reach);
@@ -340,7 +340,7 @@ int32_t ap_deployedPlayerOrsolineDoll_projectile(Entity* shot, DrawField* field)
     const int f = ++shot->animWork[0];
     if (f == 1) shot->animWork[1] = 2 * RNG_dxlib::GetInstance().Range(0, kBeamFrameChoices);
     const ScreenPoint at = cellScreenPosition(shot->x, shot->y);
-    const double l = 1600.0 * easeOutUnit((f - 1) / 29.0);
+    const double l = 1600.0 * EaseOutQuad01((f - 1) / 29.0);
     const int alpha = alphaOf(133.0 - 133.0 * Clamp01((f - 10) / 10.0));
     for (const BeamArm& arm : kBeamArms) {
         Sprite s{kDollBeamSheet, static_cast<StringCode>(shot->animWork[1]), kBeamPriority,

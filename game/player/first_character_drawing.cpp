@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/look_basics.h"
 #include "engine/base/save_file_handler.h"
 #include "engine/base/string_code.h"
 #include "engine/media/draw_field.h"
@@ -22,7 +23,6 @@ namespace {
 
 using character_motion::AttackVariant;
 using character_motion::AttackWindow;
-using character_motion::ease;
 using character_motion::hop;
 using character_motion::lift;
 
@@ -45,10 +45,6 @@ constexpr int kCharacterPriority = 16;
 constexpr int kGuidePriority = 17;
 constexpr int kIconRefused = 13;
 constexpr int kIconDoubleCharge = 3;
-constexpr int kBlendAlpha = 1;
-constexpr int kBlendGlow = 13;
-constexpr int kBlendPremult = 17;
-constexpr int kBlendTinted = 18;
 constexpr int kGuardedShade = 0x333333;
 constexpr int kGuardedTint = 0x1880088;  // the tinted blend's packed colour of the guarded copy
 constexpr int kDiagonalRotateCcw = 2;
@@ -118,7 +114,7 @@ bool attackPose(const TurnView& v, Pose& pose) {
     if (shown == kGloveAttackShownA || shown == kGloveAttackShownB) {
         pose.frame = shown == kGloveAttackShownA ? 206 : 207;
         pose.dy = moveHop + hop(2, v.d, 10);
-        const double t = ease(v.d / 8.0);
+        const double t = EaseOutQuad01(v.d / 8.0);
         pose.dx = direction == -1 ? -12.0 * t : -12.0 + 24.0 * t;
     } else {
         const AttackVariant& variant = kAttackVariants[attackVariantOf(p.moveWork[kPlayerCombo])];
@@ -194,7 +190,7 @@ void movePose(const TurnView& v, Pose& pose) {
     } else if (!lateTurnPose(v, pose) && !v.hurt && v.moved && v.d < 11) {
         pose.frame = 8;
     }
-    if (pose.frame == 205) pose.dx = -12.0 * ease(v.d / 8.0);
+    if (pose.frame == 205) pose.dx = -12.0 * EaseOutQuad01(v.d / 8.0);
 }
 
 Pose choosePose(const TurnView& v) {
@@ -209,7 +205,7 @@ Pose choosePose(const TurnView& v) {
 void queueIcon(DrawField* field, int icon, double x, double y) {
     field->queueSprite({.family = kFieldIcons, .id = static_cast<uint64_t>(icon),
                         .priority = kCharacterPriority, .x = x, .y = y, .scaleX = 2.0, .scaleY = 2.0,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendPremult});
+                        .originX = 0.5, .originY = 0.5});
 }
 
 // The item-refused, double-charge and contract marks, which override the pose.
@@ -217,7 +213,7 @@ void statusMarks(const TurnView& v, Pose& pose, DrawField* field, double X, doub
     const Entity& p = *v.player;
     if (p.moveWork[kPlayerItemRefused] != 0 && !v.hurt) {
         pose.frame = 191;
-        const double h = v.d < 5 ? 32.0 + 16.0 * ease(v.d / 5.0)
+        const double h = v.d < 5 ? 32.0 + 16.0 * EaseOutQuad01(v.d / 5.0)
                                  : 48.0 - 16.0 * std::pow(std::min((v.d - 5.0) / 5.0, 1.0), 2);
         queueIcon(field, kIconRefused, X, Y - h);
     }
@@ -252,16 +248,16 @@ void characterSprite(const TurnView& v, const Pose& pose, DrawField* field, doub
     };
     if (!hidden) {
         if (p.flags & kEntityGuarded) {
-            queue(kBlendTinted, static_cast<int>(0.6 * alpha), kGuardedShade);
-            queue(kBlendTinted, static_cast<int>(0.6 * alpha), kGuardedTint);
+            queue(kBlendPremultAdd, static_cast<int>(0.6 * alpha), kGuardedShade);
+            queue(kBlendPremultAdd, static_cast<int>(0.6 * alpha), kGuardedTint);
         } else {
-            queue(kBlendPremult, alpha, 0xffffff);
+            queue(kBlendPremultAlpha, alpha, 0xffffff);
         }
     }
     drawGuardBreak(&p, field, static_cast<int>(x), static_cast<int>(y), static_cast<int>(v.d));
     if (p.itemTimer > 0 || p.shieldTimer > 0) {
         ++p.animWork[0];
-        if (!hidden && p.animWork[0] % 4 < 2) queue(kBlendGlow, 128, 0xffffff);
+        if (!hidden && p.animWork[0] % 4 < 2) queue(kBlendAddX4, 128, 0xffffff);
     }
 }
 
@@ -301,9 +297,9 @@ void diagonalGuide(DrawField* field, double X, double Y, int alpha) {
     const int h = InputControl::GetInstance().GetDownFrames(StrCode("diagonal1"));
     if (h <= 0) return;
     const double target = mode == kDiagonalRotateCcw ? -45.0 : 45.0;
-    const double trail = 0.7 * ease((h - 3) / 5.0);
-    if (trail > 0.0) guideSet(field, X, Y, target * ease((h - 3) / 5.0), trail, alpha);
-    guideSet(field, X, Y, target * ease(h / 5.0), ease(h / 5.0), alpha);
+    const double trail = 0.7 * EaseOutQuad01((h - 3) / 5.0);
+    if (trail > 0.0) guideSet(field, X, Y, target * EaseOutQuad01((h - 3) / 5.0), trail, alpha);
+    guideSet(field, X, Y, target * EaseOutQuad01(h / 5.0), EaseOutQuad01(h / 5.0), alpha);
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ namespace {
 
 using character_motion::AttackVariant;
 using character_motion::AttackWindow;
-using character_motion::ease;
 using character_motion::hop;
 using character_motion::lift;
 
@@ -41,9 +40,6 @@ constexpr int kCharacterPriority = 16;
 constexpr int kPipPriority = 12;
 constexpr int kIconRefused = 13;
 constexpr int kIconDoubleCharge = 3;
-constexpr int kBlendAlpha = 1;
-constexpr int kBlendGlow = 13;
-constexpr int kBlendPremult = 17;
 constexpr int kAttackShownSpear = kChargeSpear;
 constexpr int kAttackShownMulti = kChargeMulti;
 
@@ -105,7 +101,7 @@ struct TurnView {
 
 
 // The lean of a charged pose.
-double chargedSway(double p) { return -12.0 * ease(p / 8.0); }
+double chargedSway(double p) { return -12.0 * EaseOutQuad01(p / 8.0); }
 
 void playSound(StringCode key, double rate) { SoundControl::GetInstance().PlaySE(key, 1.0, rate, -1, 0); }
 
@@ -132,7 +128,7 @@ int attackVariantOf(int combo) {
 void spearPose(const TurnView& v, Pose& pose) {
     pose.frame = v.p < 25 ? kFrameSpear : kFrameDefault;
     if (v.p < 7.5) {
-        pose.hop = 7.0 - 28.0 * ease((v.p + 5.0) / 12.5);
+        pose.hop = 7.0 - 28.0 * EaseOutQuad01((v.p + 5.0) / 12.5);
     } else {
         const double c = Clamp01((v.p - 7.5) / 12.5);
         pose.hop = 28.0 * c * c - 21.0;
@@ -258,7 +254,7 @@ Pose choosePose(const TurnView& v) {
 void queueIcon(DrawField* field, int icon, double x, double y) {
     field->queueSprite({.family = kFieldIcons, .id = static_cast<uint64_t>(icon),
                         .priority = kCharacterPriority, .x = x, .y = y, .scaleX = 2.0, .scaleY = 2.0,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendPremult, .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
 }
 
 // The item-refused, double-charge and item-used marks, which override the pose.
@@ -267,7 +263,7 @@ void statusMarks(const TurnView& v, Pose& pose, DrawField* field, double X, doub
     if (p.moveWork[kPlayerItemRefused] != 0 && !v.hurt) {
         pose.frame = kFrameItemRefused;
         const double c = Clamp01((v.p - 5.0) / 5.0);
-        const double h = v.p < 5 ? 32.0 + 16.0 * ease(v.p / 5.0) : 48.0 - 16.0 * c * c;
+        const double h = v.p < 5 ? 32.0 + 16.0 * EaseOutQuad01(v.p / 5.0) : 48.0 - 16.0 * c * c;
         queueIcon(field, kIconRefused, X, Y - h);
     }
     if (p.moveWork[kPlayerDoubleCharge] != 0 && !v.hurt) {
@@ -311,8 +307,7 @@ void characterSprite(const TurnView& v, const Pose& pose, DrawField* field, doub
     auto queue = [&](int blend, int param) {
         field->queueSprite({.family = kCharacterSheet, .id = static_cast<uint64_t>(pose.frame),
                             .priority = kCharacterPriority, .x = x, .y = y, .mirror = pose.mirror,
-                            .originX = 0.5, .originY = 0.5, .blendMode = blend, .blendParam = param,
-                            .color = kWhite});
+                            .originX = 0.5, .originY = 0.5, .blendMode = blend, .blendParam = param});
     };
     if (!hidden) {
         queue(kBlendAlpha, alpha);
@@ -321,18 +316,18 @@ void characterSprite(const TurnView& v, const Pose& pose, DrawField* field, doub
     drawGuardBreak(&p, field, static_cast<int>(x), static_cast<int>(y), static_cast<int>(v.p));
     if (p.itemTimer > 0 || p.shieldTimer > 0) {
         ++p.animWork[0];
-        if (!hidden && p.animWork[0] % 4 < 2) queue(kBlendGlow, 128);
+        if (!hidden && p.animWork[0] % 4 < 2) queue(kBlendAddX4, 128);
     }
 }
 
 void grazeMarker(const TurnView& v, DrawField* field, double X, double Y, int alpha) {
     const int state = v.player->animWork[10];
     if (state == 0 || SettingsStore().GetInt(StrCode("graze-support"), 0) == 0) return;
-    const double angle = std::sin(0.9434212162 * v.p) * 57.295779578 * (1.0 - ease(v.p / 20.0));
+    const double angle = std::sin(0.9434212162 * v.p) * 57.295779578 * (1.0 - EaseOutQuad01(v.p / 20.0));
     field->queueSprite({.family = kGrazeMarker, .id = static_cast<uint64_t>(state),
                         .priority = kCharacterPriority, .x = X, .y = Y - 32, .scaleX = 1.5, .scaleY = 1.5,
                         .angle = angle, .originX = 0.5, .originY = 1.0, .blendMode = kBlendAlpha,
-                        .blendParam = alpha, .color = kWhite});
+                        .blendParam = alpha});
 }
 
 // One pip's colour: black from the gauge up (red fading out when lost this
@@ -362,8 +357,8 @@ void gaugePips(const TurnView& v, DrawField* field, double X, double Y) {
         const double y = Y + 24.0 - 56.0 * (i % s) / s;
         const int colour = pipColour(i, left ? s : 2 * s, gauge, atStart, v.p);
         field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kPipPriority, .x = x, .y = y,
-                            .scaleX = 5.0, .scaleY = 3.0, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kBlendPremult, .blendParam = alpha, .color = colour});
+                            .scaleX = 5.0, .scaleY = 3.0, .originX = 0.5, .originY = 0.5, .blendParam = alpha,
+                            .color = colour});
     }
 }
 

@@ -182,9 +182,6 @@ constexpr double kScreenHalfHeight = 360.0;
 constexpr int kRingPriority = 20;
 constexpr int kCoverPriority = 13;
 constexpr int kFlashPriority = 30;
-constexpr int kBlendAlpha = 17;     // plain alpha blend
-constexpr int kBlendAdd = 18;       // premultiplied add
-constexpr int kBlendSubtract = 19;  // premultiplied subtract
 constexpr StringCode kRingFamily = StrCode("effect-ring");
 constexpr double kRingSmaller = 0.3;
 constexpr double kCoverSlideFrames = 13.0;
@@ -211,8 +208,8 @@ void drawParasolRings(const Entity& parasol, int frame, DrawField* field) {
     const ScreenPoint at = cellScreenPosition(parasol.x, parasol.y);
     const double scale = ringScale(Clamp01(frame / kFrames));
     const int alpha = static_cast<int>(255.0 - 255.0 * Clamp01((frame - 16.0) / 59.0));
-    queueRing(field, at.x, at.y, scale, kBlendAlpha, alpha, 0x330033);
-    queueRing(field, at.x, at.y, scale - kRingSmaller, kBlendAdd, alpha, 0x770077);
+    queueRing(field, at.x, at.y, scale, kBlendPremultAlpha, alpha, 0x330033);
+    queueRing(field, at.x, at.y, scale - kRingSmaller, kBlendPremultAdd, alpha, 0x770077);
 }
 
 // While the parasol is up a tinted cover slides down over the screen; when it
@@ -221,13 +218,13 @@ void drawParasolCover(Entity& parasol, int frame, DrawField* field) {
     if (parasol.moveWork[0] <= kParasolTurns - 1) {
         const double t = Clamp01(frame / kCoverSlideFrames);
         const double y = 2.0 * kScreenHalfHeight * t - kScreenHalfHeight;
-        queueScreenBox(field, kCoverPriority, y, kBlendSubtract, static_cast<int>(40.0 * t), 0xffffff);
-        queueScreenBox(field, kCoverPriority, y, kBlendAlpha, static_cast<int>(100.0 * t), 0x110044);
+        queueScreenBox(field, kCoverPriority, y, kBlendPremultSubtract, static_cast<int>(40.0 * t), 0xffffff);
+        queueScreenBox(field, kCoverPriority, y, kBlendPremultAlpha, static_cast<int>(100.0 * t), 0x110044);
         return;
     }
     const int flashFrame = ++parasol.animWork[1];
     const int alpha = static_cast<int>(99.0 * (1.0 - Clamp01(flashFrame / kCoverSlideFrames)));
-    queueScreenBox(field, kFlashPriority, kScreenCentreY, kBlendAlpha, alpha, 0xffffff);
+    queueScreenBox(field, kFlashPriority, kScreenCentreY, kBlendPremultAlpha, alpha, 0xffffff);
 }
 
 }  // namespace
@@ -355,8 +352,8 @@ int32_t ap_BombParticle(Entity* particle, DrawField* field) {
     }
     const double scale = ringScale(Clamp01(frame / kFrames));
     const int alpha = static_cast<int>(255.0 - 255.0 * Clamp01((frame - 16.0) / 14.0));
-    queueRing(field, at[0], at[1], scale, kBlendAlpha, alpha, 0x101010);
-    queueRing(field, at[0], at[1], scale - kRingSmaller, kBlendAlpha, alpha, 0x080808);
+    queueRing(field, at[0], at[1], scale, kBlendPremultAlpha, alpha, 0x101010);
+    queueRing(field, at[0], at[1], scale - kRingSmaller, kBlendPremultAlpha, alpha, 0x080808);
     if (frame >= kFrames) freeEntity(particle);
     return 0;
 }

@@ -21,7 +21,6 @@
 
 namespace {
 
-using character_motion::ease;
 using character_motion::hop;
 
 constexpr uint64_t kCharacterSheet = StrCode("dorena");
@@ -38,10 +37,6 @@ constexpr int32_t kIceCharacter = 2;
 constexpr int kCharacterPriority = 16;
 constexpr int kIconRefused = 13;
 constexpr int kIconDoubleCharge = 3;
-constexpr int kBlendAlpha = 1;
-constexpr int kBlendGlow = 13;
-constexpr int kBlendPremult = 17;
-constexpr int kBlendTinted = 18;
 constexpr int kGlowAlpha = 128;
 constexpr int kHealedColour = 0x0100FF00;  // the tinted blends' packed green
 constexpr int kAimAlpha = 32;
@@ -100,14 +95,14 @@ struct TurnView {
 // The refusal mark's height above the character: up from 32 to 48 px over
 // 5 frames from `start`, back to 32 over the next 5.
 double markRise(double p, double start) {
-    if (p < start + 5) return 32.0 + 16.0 * ease((p - start) / 5.0);
+    if (p < start + 5) return 32.0 + 16.0 * EaseOutQuad01((p - start) / 5.0);
     const double c = Clamp01((p - start - 5.0) / 5.0);
     return 48.0 - 16.0 * c * c;
 }
 
 // The item use's lift: 10 px up over frames 4 to 8, back down by frame 12.
 double itemLift(double p) {
-    if (p < 8) return 10.0 * ease((p - 4.0) / 4.0);
+    if (p < 8) return 10.0 * EaseOutQuad01((p - 4.0) / 4.0);
     const double c = Clamp01((p - 8.0) / 4.0);
     return 10.0 - 10.0 * c * c;
 }
@@ -229,7 +224,7 @@ void otherPoses(const TurnView& v, Pose& pose) {
         }
         if (v.moved) pose.hop = hop(8, v.p, 3.5);
     }
-    if (v.charged) pose.sway = -12.0 * ease(v.p / 8.0);
+    if (v.charged) pose.sway = -12.0 * EaseOutQuad01(v.p / 8.0);
 }
 
 Pose choosePose(const TurnView& v) {
@@ -249,7 +244,7 @@ Pose choosePose(const TurnView& v) {
 void queueIcon(DrawField* field, int icon, double x, double y) {
     field->queueSprite({.family = kFieldIcons, .id = static_cast<uint64_t>(icon),
                         .priority = kCharacterPriority, .x = x, .y = y, .scaleX = 2.0, .scaleY = 2.0,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendPremult, .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
 }
 
 void doubleChargeMark(const TurnView& v, Pose& pose, DrawField* field, double X, double Y) {
@@ -322,26 +317,26 @@ void characterSprite(const TurnView& v, const Pose& pose, DrawField* field, doub
         queue(kBlendAlpha, alpha, kWhite);
         if (v.healed) {
             const double fade = Clamp01(v.p / 16.0);
-            queue(kBlendTinted, static_cast<int>(255.0 - 255.0 * fade), kHealedColour);
-            queue(kBlendPremult, static_cast<int>(120.0 - 120.0 * fade), kHealedColour);
+            queue(kBlendPremultAdd, static_cast<int>(255.0 - 255.0 * fade), kHealedColour);
+            queue(kBlendPremultAlpha, static_cast<int>(120.0 - 120.0 * fade), kHealedColour);
         }
         if (pose.afterimage) leaveAfterimage(p, pose.frame, x, y);
     }
     drawGuardBreak(&p, field, static_cast<int>(x), static_cast<int>(y), static_cast<int>(v.p));
     if (p.itemTimer > 0 || p.shieldTimer > 0) {
         ++p.animWork[0];
-        if (!hidden && p.animWork[0] % 4 < 2) queue(kBlendGlow, kGlowAlpha, kWhite);
+        if (!hidden && p.animWork[0] % 4 < 2) queue(kBlendAddX4, kGlowAlpha, kWhite);
     }
 }
 
 void grazeMarker(const TurnView& v, DrawField* field, double X, double Y, int alpha) {
     const int state = v.player->animWork[kGrazePreviewSlot];
     if (state == 0 || SettingsStore().GetInt(StrCode("graze-support"), 0) == 0) return;
-    const double angle = std::sin(0.9434212162 * v.p) * 57.295779578 * (1.0 - ease(v.p / 20.0));
+    const double angle = std::sin(0.9434212162 * v.p) * 57.295779578 * (1.0 - EaseOutQuad01(v.p / 20.0));
     field->queueSprite({.family = kGrazeMarker, .id = static_cast<uint64_t>(state),
                         .priority = kCharacterPriority, .x = X, .y = Y - 32, .scaleX = 1.5, .scaleY = 1.5,
                         .angle = angle, .originX = 0.5, .originY = 1.0, .blendMode = kBlendAlpha,
-                        .blendParam = alpha, .color = kWhite});
+                        .blendParam = alpha});
 }
 
 // Where a pending dagger will be thrown from: the current cell, not eased,
@@ -354,8 +349,8 @@ void daggerAim(const TurnView& v, DrawField* field) {
     field->queueSprite({.family = kDaggerAim, .priority = kCharacterPriority,
                         .x = p.x * g.cellSize + g.fieldOriginX, .y = p.y * g.cellSize + g.fieldOriginY,
                         .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendTinted,
-                        .blendParam = static_cast<int>(Clamp01(v.p / 12.0) * kAimAlpha), .color = kWhite});
+                        .blendMode = kBlendPremultAdd,
+                        .blendParam = static_cast<int>(Clamp01(v.p / 12.0) * kAimAlpha)});
 }
 
 }  // namespace

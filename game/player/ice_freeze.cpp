@@ -87,7 +87,6 @@ constexpr int kDebugPriority = 20;
 constexpr int kDebugCountOffset = 15;   // px right and down of the weight
 constexpr double kDebugRedWeight = 20.0;  // the weight drawn fully red
 constexpr double kDebugRedCount = 4.0;    // the count drawn fully red
-constexpr int kBlendAlpha = 17;
 
 GameControl& game() { return GameControl::GetInstance(); }
 
@@ -427,7 +426,7 @@ int32_t ap_dorena_icedmg_debug(Entity*, DrawField* field) {
             const int weight = std::min(tables.weightAt(x, y), kDebugWeightCap);
             field->queueSprite({.family = kDebugDigits, .id = static_cast<uint64_t>(std::max(weight, 0)),
                                 .priority = kDebugPriority, .x = at.x, .y = at.y, .scaleX = 0.3,
-                                .scaleY = 0.3, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha,
+                                .scaleY = 0.3, .originX = 0.5, .originY = 0.5,
                                 .blendParam = weight == 0 ? 30 : 255,
                                 .color = colourBetween(kWhite, kRed, weight / kDebugRedWeight)});
             const int count = tables.frozenCount[gridColumn(x)][gridRow(y)];
@@ -436,8 +435,7 @@ int32_t ap_dorena_icedmg_debug(Entity*, DrawField* field) {
                                 .id = static_cast<uint64_t>(std::min(count, kDebugWeightCap)),
                                 .priority = kDebugPriority, .x = at.x + kDebugCountOffset,
                                 .y = at.y + kDebugCountOffset, .scaleX = 0.2, .scaleY = 0.2, .originX = 0.5,
-                                .originY = 0.5, .blendMode = kBlendAlpha,
-                                .color = colourBetween(kBlue, kRed, count / kDebugRedCount)});
+                                .originY = 0.5, .color = colourBetween(kBlue, kRed, count / kDebugRedCount)});
         }
     }
     return 0;

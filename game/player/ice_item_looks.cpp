@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int kBlendAlpha = 17;   // plain alpha blend
-constexpr int kBlendTinted = 18;  // alpha blend of a tinted sprite
-
 GameControl& game() { return GameControl::GetInstance(); }
 RNG_dxlib& rng() { return RNG_dxlib::GetInstance(); }
 
@@ -103,7 +100,7 @@ double pulse(int f) { return static_cast<double>(f % kRocketPulseFrames) / kRock
 
 // The hop of the decoy: up over frames 0 .. 3 of the turn, down over 3 .. 7.
 double decoyHop(int p) {
-    if (p < 3) return -kDecoyHop * easeOutUnit(p / 3.0);
+    if (p < 3) return -kDecoyHop * EaseOutQuad01(p / 3.0);
     const double c = Clamp01((p - 3) / 4.0);
     return -kDecoyHop * (1.0 - c * c);
 }
@@ -112,18 +109,18 @@ void drawDecoyPiece(DrawField* field, int piece, int frame, double x, double y, 
     const int start = 3 * piece - 3;
     const int solidFrom = 3 * piece + 5;
     if (frame < start) return;
-    const double fallY = y - kPieceFall * (1.0 - easeOutUnit((frame - start) / 16.0));
+    const double fallY = y - kPieceFall * (1.0 - EaseOutQuad01((frame - start) / 16.0));
     if (frame >= solidFrom) {
         field->queueSprite({.family = kDecoySprite, .id = static_cast<uint64_t>(piece), .priority = 11,
                             .x = x, .y = fallY, .scaleX = scale, .scaleY = scale, .originX = 0.5,
-                            .originY = 0.5, .blendMode = kBlendAlpha, .color = kWhite});
+                            .originY = 0.5});
     }
     const double glow =
         frame < solidFrom ? Clamp01((frame - start) / 8.0) : 1.0 - Clamp01((frame - solidFrom) / 8.0);
     if (glow > 0.0) {
         field->queueSprite({.family = kDecoySprite, .id = static_cast<uint64_t>(piece), .priority = 12,
                             .x = x, .y = fallY, .scaleX = scale, .scaleY = scale, .originX = 0.5,
-                            .originY = 0.5, .blendMode = kBlendTinted,
+                            .originY = 0.5, .blendMode = kBlendPremultAdd,
                             .blendParam = static_cast<int>(255 * glow), .color = kPieceGlowColour});
     }
 }
@@ -186,7 +183,7 @@ void drawShard(DrawField* field, const IceShard& s, const ScreenPoint& centre) {
     field->queueSprite({.family = sheet, .id = static_cast<uint64_t>(s.sprite % kShardsPerSheet),
                         .priority = 13, .x = centre.x + s.x, .y = centre.y + s.y, .scaleX = s.scale,
                         .scaleY = s.scale, .angle = radians(s.angle), .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendAlpha, .blendParam = alpha, .color = kWhite});
+                        .blendParam = alpha});
 }
 
 }  // namespace
@@ -195,12 +192,12 @@ int32_t ap_dorenaIceRocketProjectile(Entity* e, DrawField* field) {
     const int f = game().framesSinceTurn;
     const ScreenPoint at = glidePosition(*e);
     const double k = pulse(f);
-    const double glowScale = 1.3 + 0.95 * easeOutUnit(k);
+    const double glowScale = 1.3 + 0.95 * EaseOutQuad01(k);
     field->queueSprite({.family = e->kind, .priority = 12, .x = at.x, .y = at.y, .scaleX = glowScale,
-                        .scaleY = glowScale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha,
+                        .scaleY = glowScale, .originX = 0.5, .originY = 0.5,
                         .blendParam = static_cast<int>((1.0 - k) * 255.0), .color = kRocketGlowColour});
     field->queueSprite({.family = e->kind, .priority = 13, .x = at.x, .y = at.y, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kBlendAlpha, .color = kWhite});
+                        .originY = 0.5});
     Entity* smoke = createParticle(kSmokeLook);
     smoke->x = smoke->prevX = e->x;
     smoke->y = smoke->prevY = e->y;
@@ -221,8 +218,8 @@ int32_t ap_dorenaIceRocketSmokeParticle(Entity* e, DrawField* field) {
     const double t = static_cast<double>(frame) / kSmokeFrames;
     const double scale = 0.03 + 0.07 * t;
     field->queueSpriteFast({.family = kSmokeSprite, .priority = 10, .x = ar[0], .y = ar[1], .scaleX = scale,
-                            .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha,
-                            .blendParam = static_cast<int>((1.0 - t) * 255.0), .color = kWhite});
+                            .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                            .blendParam = static_cast<int>((1.0 - t) * 255.0)});
     return 0;
 }
 
@@ -246,7 +243,7 @@ int32_t ap_dorenaIceDaggerFlyoffParticle(Entity* e, DrawField* field) {
     }
     field->queueSpriteFast({.family = kDaggerSprite, .priority = 13, .x = ar[0], .y = ar[1],
                             .angle = radians(ar[5]), .originX = 0.5, .originY = 0.5,
-                            .blendMode = kBlendTinted, .blendParam = kDaggerAlpha, .color = kWhite});
+                            .blendMode = kBlendPremultAdd, .blendParam = kDaggerAlpha});
     if (frame % kFlyoffTrailEvery == 0) {
         Entity* trail = createParticle(kDisappearLook);
         trail->x = trail->prevX = e->x;
@@ -273,10 +270,10 @@ int32_t ap_dorenaIceDaggerDisappearParticle(Entity* e, DrawField* field) {
         return 0;
     }
     const double t = static_cast<double>(frame) / kDisappearFadeFrames;
-    const int alpha = static_cast<int>((1.0 - easeOutUnit(t)) * kDaggerAlpha);
+    const int alpha = static_cast<int>((1.0 - EaseOutQuad01(t)) * kDaggerAlpha);
     field->queueSpriteFast({.family = kDaggerSprite, .priority = 13, .x = ar[0], .y = ar[1],
                             .angle = radians(ar[2]), .originX = 0.5, .originY = 0.5,
-                            .blendMode = kBlendTinted, .blendParam = alpha, .color = kWhite});
+                            .blendMode = kBlendPremultAdd, .blendParam = alpha});
     return 0;
 }
 
@@ -294,7 +291,7 @@ int32_t ap_dorenaIceDecoyProjectile(Entity* e, DrawField* field) {
     const int sprite = player.moveWork[kBlockedMoveSlot] != 0 ? kDecoyStartled : kDecoyWhole;
     field->queueSprite({.family = kDecoySprite, .id = static_cast<uint64_t>(sprite), .priority = 11,
                         .x = at.x, .y = at.y, .scaleX = scale, .scaleY = scale, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kBlendAlpha, .color = kWhite});
+                        .originY = 0.5});
     return 0;
 }
 
@@ -316,16 +313,15 @@ int32_t ap_ice_over_projectile_particle(Entity* e, DrawField* field) {
         const int alpha = static_cast<int>(110.0 - 110.0 * (ai[kBreakCounterSlot] - 1) / 7.0);
         field->queueSprite({.family = set.family, .priority = 15, .x = at.x, .y = at.y, .scaleX = w,
                             .scaleY = h, .angle = angle, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kBlendAlpha, .blendParam = alpha, .color = kWhite});
+                            .blendParam = alpha});
         if (++ai[kBreakCounterSlot] > kBreakFrames) freeEntity(e);
         return 0;
     }
     field->queueSprite({.family = set.family, .priority = 14, .x = at.x, .y = at.y, .scaleX = w, .scaleY = h,
-                        .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kBlendTinted,
+                        .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kBlendPremultAdd,
                         .color = set.colour});
     field->queueSprite({.family = set.family, .priority = 15, .x = at.x, .y = at.y, .scaleX = w, .scaleY = h,
-                        .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha,
-                        .blendParam = 150, .color = kWhite});
+                        .angle = angle, .originX = 0.5, .originY = 0.5, .blendParam = 150});
     return 0;
 }
 

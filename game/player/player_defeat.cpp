@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int kDefeatPriority = 31;
-constexpr int kBlendAlpha = 1;      // the kit's plain alpha mode, parameter 0..255
-constexpr int kBlendPremult = 17;   // alpha blend of the extra layers
 constexpr int kCounterSlot = 19;    // animWork / animWorkReal slot of the frame counter and the spin
 constexpr double kSpinPerFrame = 31.1;
 constexpr int kLyingStillFrame = 100;
@@ -105,15 +103,10 @@ struct DefeatFrame {
     int32_t status = kDefeatRunning;
 };
 
-double easeOutUnit(double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return (2.0 - t) * t;
-}
-
 // 0 up to 1 and back to 0 over 2p frames, starting at `elapsed` 0.
 double hopShape(double elapsed, double p) {
     if (elapsed < 0.0) return 0.0;
-    if (elapsed < p) return easeOutUnit(elapsed / p);
+    if (elapsed < p) return EaseOutQuad01(elapsed / p);
     const double k = std::min((elapsed - p) / p, 1.0);
     return 1.0 - k * k;
 }
@@ -142,7 +135,7 @@ void knockoutTimeline(DefeatFrame& out, Entity& player, const KnockoutLook& look
     double& spin = player.animWorkReal[kCounterSlot];
     out.pose = look.poseA;
     if (f >= 1 && f <= 32) {
-        out.y += (f <= 16) ? -128.0 * easeOutUnit(f / 16.0) : 128.0 * std::pow((f - 16) / 16.0, 2) - 128.0;
+        out.y += (f <= 16) ? -128.0 * EaseOutQuad01(f / 16.0) : 128.0 * std::pow((f - 16) / 16.0, 2) - 128.0;
         spin += kSpinPerFrame;
     } else if (f >= 33) {
         spin = 0.0;
@@ -291,9 +284,9 @@ void burstScene(DefeatFrame& out, int type, int variant, int g) {
         const double t3 = std::clamp((g - 160) / 35.0, 0.0, 1.0);
         l1.dy = l2.dy = -40.0;
         l1.alpha = 1.0 - t3;
-        l1.scale = 1.0 + 5.0 * easeOutUnit(t3);
+        l1.scale = 1.0 + 5.0 * EaseOutQuad01(t3);
         l2.alpha = 0.2 - 0.2 * t3;
-        l2.scale = 1.0 + 19.0 * easeOutUnit(t3);
+        l2.scale = 1.0 + 19.0 * EaseOutQuad01(t3);
     } else {
         l1 = DefeatLayer{};
         l2 = DefeatLayer{};
@@ -318,25 +311,35 @@ void sceneTimeline(DefeatFrame& out, int type, int variant, int f) {
     }
 }
 
-void queueSprite(DrawField* field, uint64_t family, uint64_t id, double x, double y, double scale, double angle,
-                 int blendMode, int blendParam, int colour) {
-    field->queueSprite({.family = family, .id = id, .priority = kDefeatPriority, .x = x, .y = y,
-                        .scaleX = scale, .scaleY = scale, .angle = angle, .originX = 0.5, .originY = 0.5,
-                        .blendMode = blendMode, .blendParam = blendParam, .color = colour});
-}
-
 void queueFrame(DrawField* field, const DefeatFrame& f) {
     const uint64_t body = static_cast<uint64_t>(f.sheet + f.pose);
     const uint64_t upper = static_cast<uint64_t>(f.sheet + (f.overrideFrame >= 1 ? f.overrideFrame : f.pose));
-    queueSprite(field, f.family, body, f.x, f.y + 2.0, 1.0, f.angle, kBlendAlpha, 255, kBlack);
-    queueSprite(field, f.family, upper, f.x, f.y, 1.0, f.angle, kBlendAlpha, 255, kWhite);
+    // Every piece is centred and turned with the body; a black copy two
+    // pixels lower is its shadow.
+    SpriteDraw piece{.family = f.family, .id = body, .priority = kDefeatPriority, .x = f.x, .y = f.y + 2.0,
+                     .angle = f.angle, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha,
+                     .color = kBlack};
+    field->queueSprite(piece);
+    piece.id = upper;
+    piece.y = f.y;
+    piece.color = kWhite;
+    field->queueSprite(piece);
     for (const DefeatLayer& layer : f.layers) {
         if (!layer.used()) continue;
-        const uint64_t family = layer.family == kNoSprite ? f.family : layer.family;
-        const int param = static_cast<int>(layer.alpha * 255.0);
-        const double x = f.x + layer.dx, y = f.y + layer.dy;
-        if (layer.shadow) queueSprite(field, family, layer.id, x, y + 2.0, layer.scale, f.angle, kBlendPremult, param, kBlack);
-        queueSprite(field, family, layer.id, x, y, layer.scale, f.angle, kBlendPremult, param, kWhite);
+        piece.family = layer.family == kNoSprite ? f.family : layer.family;
+        piece.id = layer.id;
+        piece.x = f.x + layer.dx;
+        piece.scaleX = piece.scaleY = layer.scale;
+        piece.blendMode = kBlendPremultAlpha;
+        piece.blendParam = static_cast<int>(layer.alpha * 255.0);
+        if (layer.shadow) {
+            piece.y = f.y + layer.dy + 2.0;
+            piece.color = kBlack;
+            field->queueSprite(piece);
+        }
+        piece.y = f.y + layer.dy;
+        piece.color = kWhite;
+        field->queueSprite(piece);
     }
 }
 

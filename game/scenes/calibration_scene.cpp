@@ -32,7 +32,6 @@ constexpr StringCode kResultHeading = 0x652da272e1342c83ull;
 constexpr StringCode kConfirmPrompt = 0x83da48515497eee0ull;
 constexpr uint64_t kGlyphFamily = 0xba81375a6ac99798ull;  // the debug overlay's ASCII glyphs
 
-constexpr int kBlendAlpha = 17;
 constexpr int kCoverAlpha = 230;
 constexpr int kOffsetLineColour = 0xffff90;
 constexpr int kGridColour = 0x00cc00;
@@ -72,7 +71,7 @@ void drawSystemText(DrawField* field, int priority, StringCode code, double x, d
     param.SetCompiledText(text);
     param.SetAnchor(0.5, 0.5);
     param.SetColor(0xffffff, 0);
-    param.SetBlend(kBlendAlpha, 255);
+    param.SetBlend(kBlendPremultAlpha, 255);
     std::vector<tt::FormatArg> args;
     for (const char* input : icons) {
         uint64_t family = 0;
@@ -86,8 +85,9 @@ void drawSystemText(DrawField* field, int priority, StringCode code, double x, d
 void drawOffsetLine(DrawField* field, int priority, double y, const char* format, int64_t value) {
     char text[512];
     FormatBuffer512(text, format, static_cast<long long>(value));
-    field->queueString(kGlyphFamily, -2, text, priority, 527.0, y, 3.0, 3.0, 0.0, 0.5, 0.5, kBlendAlpha, 255,
-                       kOffsetLineColour);
+    field->queueString({.family = kGlyphFamily, .text = text, .glyphSpacing = -2, .priority = priority,
+                        .x = 527.0, .y = y, .scaleX = 3.0, .scaleY = 3.0, .originX = 0.5, .originY = 0.5,
+                        .color = kOffsetLineColour});
 }
 
 // Halves away from zero: -2.5 is -3.
@@ -378,7 +378,7 @@ void drawGrid(const CalibrationField& field, Primitive& primitive) {
     const double ox = field.originX;
     const double oy = field.originY;
     const double c = field.cellSize;
-    kit::SetDrawBlendMode(kBlendAlpha, kGridBlend);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, kGridBlend);
     const double rows = EaseOutQuad(Clamp01(D / 0.3));
     for (int i = -field.boundsTop; i <= field.boundsBottom && rows > 0.0; ++i) {
         const double y = oy + c * i;
@@ -397,7 +397,7 @@ void drawGrid(const CalibrationField& field, Primitive& primitive) {
 // reaches each dot 500 samples later per step from the centre.
 void drawBeatDots(const CalibrationField& field, Primitive& primitive, int64_t sinceBeat) {
     const double D = field.gridProgress;
-    kit::SetDrawBlendMode(kBlendAlpha, kDotBlend);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, kDotBlend);
     for (int k = -field.boundsLeft; k <= field.boundsRight; ++k) {
         for (int l = -field.boundsTop; l <= field.boundsBottom; ++l) {
             const double start = 0.2 + 0.025 * (k + l);
@@ -471,7 +471,7 @@ void drawTimingMarkers(const CalibrationField& field, Primitive& primitive, bool
             const MarkerLook look = markerLookOf(field, i, side, measuring);
             const int blend = static_cast<int>(alpha * field.markerBrightness * look.gain);
             if (blend <= 0) continue;
-            kit::SetDrawBlendMode(kBlendAlpha, blend);
+            kit::SetDrawBlendMode(kBlendPremultAlpha, blend);
             const int colours[5] = {look.outer, look.middle, look.core, look.middle, look.outer};
             for (int dx = -2; dx <= 2; ++dx) {
                 primitive.QueueLineAA(look.x + dx, oy - 2 * c, look.x + dx, oy + 2 * c, colours[dx + 2], 1.0);
@@ -503,8 +503,8 @@ int calibrationScene(DrawField* field, int priority) {
                           ? static_cast<int>(kCoverAlpha * Clamp01(s.frameCounter / 20.0))
                           : kCoverAlpha;
     field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority, .x = 640.0, .y = 360.0,
-                        .scaleX = 640.0, .scaleY = 360.0, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendAlpha, .blendParam = cover, .color = 0});
+                        .scaleX = 640.0, .scaleY = 360.0, .originX = 0.5, .originY = 0.5, .blendParam = cover,
+                        .color = 0});
 
     if (runState(field, priority)) {
         Primitive::GetInstance().PopPriority();

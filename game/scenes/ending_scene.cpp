@@ -34,8 +34,6 @@ static_assert(kHeardMusicCategory == 0x99AFFC147F8D5D3Eull);
 constexpr int kEndingBackdropPriority = 16;
 constexpr int kEndingTextPriority = 21;
 constexpr int kEndingFadePriority = 22;
-constexpr int kEndingBlendAlpha = 1;
-constexpr int kEndingBlendSprite = 17;
 // Pictures: drawn large and dimmed, then small and sharp, above the text band.
 constexpr double kEndingPictureX = 640;
 constexpr double kEndingPictureY = 300;
@@ -178,13 +176,6 @@ void showEndingPicture(EndingPlayer& p, StringCode picture) {
 
 // ---- one frame ---------------------------------------------------------------
 
-void queueEndingBox(DrawField* field, int priority, double x, double y, double scaleX, double scaleY, double originX,
-                    double originY, int alpha) {
-    field->queueSprite({.family = kEndingPlainBox, .priority = priority, .x = x, .y = y, .scaleX = scaleX,
-                        .scaleY = scaleY, .originX = originX, .originY = originY,
-                        .blendMode = kEndingBlendAlpha, .blendParam = alpha, .color = 0x000000});
-}
-
 // A picture whose sheet is still loading behind the ending's first frames is
 // left out until it is in: drawing it sooner would load the whole sheet at
 // once in the middle of the frame.
@@ -200,19 +191,23 @@ void queueEndingPicture(DrawField* field, StringCode picture, double scale, int 
     if (picture == 0 || !endingPictureLoaded(picture)) return;
     field->queueSprite({.family = picture, .priority = priority, .x = kEndingPictureX, .y = kEndingPictureY,
                         .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kEndingBlendAlpha, .blendParam = alpha});
+                        .blendMode = kBlendAlpha, .blendParam = alpha});
 }
 
 void drawEndingPictures(const EndingPlayer& p, DrawField* field) {
     const double c = Clamp01(p.crossFade / double(kEndingCrossFadeFrames));
-    queueEndingBox(field, kEndingBackdropPriority, 640, 360, 999, 999, 0.5, 0.5, 255);
+    field->queueSprite({.family = kEndingPlainBox, .priority = kEndingBackdropPriority, .x = 640, .y = 360,
+                        .scaleX = 999, .scaleY = 999, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendAlpha, .color = kBlack});
     queueEndingPicture(field, p.oldestPicture, kEndingLargeScale, 16, static_cast<int>(127 - 127 * c));
     queueEndingPicture(field, p.previousPicture, kEndingLargeScale, 17, 127);
     queueEndingPicture(field, p.picture, kEndingLargeScale, 18, static_cast<int>(127 * c));
     queueEndingPicture(field, p.previousPicture, kEndingSmallScale, 19, 255);
     queueEndingPicture(field, p.picture, kEndingSmallScale, 20, static_cast<int>(255 * c));
     for (int h = kEndingShadeStep; h <= kEndingShadeTallest; h += kEndingShadeStep)
-        queueEndingBox(field, 20, 0, 720, 999, h, 0, 1, kEndingShadeAlpha);
+        field->queueSprite({.family = kEndingPlainBox, .priority = 20, .x = 0, .y = 720, .scaleX = 999,
+                            .scaleY = static_cast<double>(h), .originY = 1, .blendMode = kBlendAlpha,
+                            .blendParam = kEndingShadeAlpha, .color = kBlack});
 }
 
 void drawEndingText(EndingPlayer& p, DrawField* field) {
@@ -227,7 +222,7 @@ void drawEndingText(EndingPlayer& p, DrawField* field) {
         const int alpha = static_cast<int>(255 * t);
         field->queueSprite({.family = e.argumentCode, .priority = kEndingTextPriority, .x = kEndingIconX,
                             .y = static_cast<double>(y + kEndingIconDrop), .originX = 0.5, .originY = 0.5,
-                            .blendMode = kEndingBlendSprite, .blendParam = alpha});
+                            .blendParam = alpha});
         StringCode language = e.text.language();
         if (language == 0) language = AppClass::GetInstance().GetLanguage();
         const bool japanese = language == StrCode("japanese");
@@ -238,7 +233,7 @@ void drawEndingText(EndingPlayer& p, DrawField* field) {
             .SetPosition(kEndingTextX, y)
             .SetAnchor(0, 0)
             .SetColor(e.colour, 0)
-            .SetBlend(kEndingBlendSprite, alpha);
+            .SetBlend(kBlendPremultAlpha, alpha);
         fonts.drawString(param, field, kEndingTextPriority);
     }
     fonts.endQueuedText();
@@ -257,7 +252,10 @@ int stepEnding(EndingPlayer& p, DrawField* field) {
     const int32_t fast = endingInputFrames("item", "cancel");
     if (p.endFade != 0) {
         const int alpha = static_cast<int>(255 * Clamp01(p.endFade / double(kEndingFadeBlackFrames)));
-        if (field != nullptr) queueEndingBox(field, kEndingFadePriority, 640, 360, 999, 999, 0.5, 0.5, alpha);
+        if (field != nullptr)
+            field->queueSprite({.family = kEndingPlainBox, .priority = kEndingFadePriority, .x = 640,
+                                .y = 360, .scaleX = 999, .scaleY = 999, .originX = 0.5, .originY = 0.5,
+                                .blendMode = kBlendAlpha, .blendParam = alpha, .color = kBlack});
         ++p.endFade;
         return p.endFade > kEndingFadeEndFrames ? 1 : 0;
     }

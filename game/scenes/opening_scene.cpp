@@ -29,9 +29,6 @@ constexpr int kOpeningPreviousPicturePriority = 19;
 constexpr int kOpeningPicturePriority = 20;
 constexpr int kOpeningTextPriority = 21;
 constexpr int kOpeningFadePriority = 22;
-// The kit's plain alpha blend and the ordinary sprite blend.
-constexpr int kOpeningBlendAlpha = 1;
-constexpr int kOpeningBlendSprite = 17;
 constexpr double kOpeningPictureScale = 0.5834093;
 constexpr int kOpeningCrossFadeFrames = 40;
 constexpr int kOpeningTextSlideFrames = 7;
@@ -148,17 +145,17 @@ void walkOpening(OpeningPlayer& p, double position) {
 void drawOpeningPictures(const OpeningPlayer& p, DrawField* field) {
     field->queueSprite({.family = kOpeningPlainBox, .priority = kOpeningBackdropPriority, .x = 640, .y = 360,
                         .scaleX = 999, .scaleY = 999, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kOpeningBlendAlpha});
+                        .blendMode = kBlendAlpha});
     if (p.previousPicture != 0)
         field->queueSprite({.family = p.previousPicture, .priority = kOpeningPreviousPicturePriority,
                             .x = 640, .y = 360, .scaleX = kOpeningPictureScale,
                             .scaleY = kOpeningPictureScale, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kOpeningBlendAlpha});
+                            .blendMode = kBlendAlpha});
     if (p.picture != 0) {
         const int alpha = static_cast<int>(255 * Clamp01(p.crossFade / double(kOpeningCrossFadeFrames)));
         field->queueSprite({.family = p.picture, .priority = kOpeningPicturePriority, .x = 640, .y = 360,
                             .scaleX = kOpeningPictureScale, .scaleY = kOpeningPictureScale, .originX = 0.5,
-                            .originY = 0.5, .blendMode = kOpeningBlendAlpha, .blendParam = alpha});
+                            .originY = 0.5, .blendMode = kBlendAlpha, .blendParam = alpha});
     }
 }
 
@@ -180,7 +177,7 @@ void drawOpeningText(OpeningPlayer& p, DrawField* field) {
             .SetPosition(640, 576 + 44 * s + 10 - 10 * t * (2 - t))
             .SetAnchor(0.5, 0)
             .SetColor(e.value, 0xFFFFFF)
-            .SetBlend(kOpeningBlendSprite, static_cast<int>(255 * t));
+            .SetBlend(kBlendPremultAlpha, static_cast<int>(255 * t));
         fonts.drawString(param, field, kOpeningTextPriority);
     }
     fonts.endQueuedText();
@@ -193,7 +190,7 @@ bool drawOpeningFade(OpeningPlayer& p, DrawField* field) {
     if (field != nullptr)
         field->queueSprite({.family = kOpeningPlainBox, .priority = kOpeningFadePriority, .x = 640, .y = 360,
                             .scaleX = 999, .scaleY = 999, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kOpeningBlendAlpha, .blendParam = alpha});
+                            .blendMode = kBlendAlpha, .blendParam = alpha});
     ++p.endFade;
     return p.endFade > kOpeningFadeEndFrames;
 }

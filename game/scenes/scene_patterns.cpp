@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
 #include "game/world/entities/entity.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr double kLetterEaseFrames = 5.0;
 constexpr double kLetterCellPixels = 64.0;
 constexpr int kLetterPriority = 11;
-constexpr int kLetterBlendSprite = 17;
 constexpr double kLetterSoundRate = 2.0;
 }  // namespace
 
@@ -38,7 +38,6 @@ int32_t ap_staffroll_chars(Entity* letters, DrawField* field) {
     const double row = letters->prevY + (letters->y - letters->prevY) * e;
     field->queueSprite({.family = letters->kind, .priority = kLetterPriority,
                         .x = g.fieldOriginX + kLetterCellPixels * column,
-                        .y = g.fieldOriginY + kLetterCellPixels * row, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kLetterBlendSprite});
+                        .y = g.fieldOriginY + kLetterCellPixels * row, .originX = 0.5, .originY = 0.5});
     return 0;
 }

@@ -105,7 +105,8 @@ double staffRollRowY(const GameControl& g, Entity* spawner, int row) {
 
 void staffRollQueueText(DrawField* field, const char* font, int x, int y, int colour, const char* text, int alpha) {
     const int slot = FontControl::GetInstance().drawTextByName(font, x, y, colour, text);
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kStaffRollTextPriority, alpha);
+    if (slot != FontControl::kNotQueued)
+        field->queueTextJob({.slot = slot, .priority = kStaffRollTextPriority, .blendParam = alpha});
 }
 
 void staffRollDrawRow(DrawField* field, const StaffRollRow& row, double y, int alpha) {

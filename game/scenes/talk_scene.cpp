@@ -29,7 +29,6 @@ constexpr int kTalkScenePortraitPriority = 18;
 constexpr int kTalkSceneBalloonPriority = 24;
 constexpr int kTalkSceneTextPriority = 28;
 constexpr double kTalkScenePortraitScale = 0.45;
-constexpr int kTalkSceneBlendAlpha = 17;  // the kit's alpha blend
 constexpr int kTalkSceneTextColor = 0x330000;
 constexpr int kTalkSceneTextEdge = 0xFFFFFF;
 constexpr double kTalkSceneBoxX = 640.0;
@@ -147,12 +146,11 @@ void talkSceneQueuePortrait(DrawField* field, StringCode sprite, const TalkScene
     field->queueSprite({.family = sprite, .priority = look.priority, .x = look.x + look.shadowX,
                         .y = look.y + look.shadowY, .scaleX = look.scaleX, .scaleY = look.scaleY,
                         .angle = look.angle, .mirror = look.mirror != 0, .originX = look.originX,
-                        .originY = look.originY, .blendMode = kTalkSceneBlendAlpha, .blendParam = blend,
-                        .color = 0x000000});
+                        .originY = look.originY, .blendParam = blend, .color = 0x000000});
     field->queueSprite({.family = sprite, .priority = look.priority, .x = look.x, .y = look.y,
                         .scaleX = look.scaleX, .scaleY = look.scaleY, .angle = look.angle,
                         .mirror = look.mirror != 0, .originX = look.originX, .originY = look.originY,
-                        .blendMode = kTalkSceneBlendAlpha, .blendParam = blend, .color = look.color});
+                        .blendParam = blend, .color = look.color});
 }
 
 // Draws one slot, through its running effect when there is one.
@@ -386,7 +384,7 @@ void TalkPlayer::drawTalkBox(const CutsceneEvent& event, int32_t frame, DrawFiel
     const TalkSceneBalloonLook b = talkSceneBalloonLook(event, frame);
     field->queueSprite({.family = b.family, .priority = kTalkSceneBalloonPriority, .x = b.x, .y = b.y,
                         .scaleX = b.scaleX, .scaleY = b.scaleY, .mirror = b.mirror, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kTalkSceneBlendAlpha});
+                        .originY = 0.5});
     FontControl& fonts = FontControl::GetInstance();
     fonts.beginQueuedText();
     if (frame >= TalkPlayer::kPace / 2) talkSceneDrawTalkText(event, b.x, b.y, field);
@@ -450,8 +448,7 @@ void talkFxDrawRising(Entity* p, DrawField* field, double fade) {
     for (double y : {r[TalkPlayer::kFxY] + scroll, r[TalkPlayer::kFxY] + scroll - kTalkSceneStripHeight * r[TalkPlayer::kFxScaleY]}) {
         field->queueSprite({.family = kTalkSceneRiseStrip, .priority = priority, .x = r[TalkPlayer::kFxX],
                             .y = y, .scaleX = r[TalkPlayer::kFxScaleX], .scaleY = r[TalkPlayer::kFxScaleY],
-                            .originX = 0.5, .originY = 0.5, .blendMode = kTalkSceneBlendAlpha,
-                            .blendParam = blend, .color = colour});
+                            .originX = 0.5, .originY = 0.5, .blendParam = blend, .color = colour});
     }
     const int phase = (p->moveWork[kTalkFxWordFrame] / 4) % kTalkFxRisers;
     for (int k = 0; k < kTalkFxRisers; ++k) {
@@ -459,13 +456,12 @@ void talkFxDrawRising(Entity* p, DrawField* field, double fade) {
                             .x = r[TalkPlayer::kFxX] + p->moveWorkReal[kTalkFxRealRiserX + 2 * k],
                             .y = p->moveWorkReal[kTalkFxRealRiserY + 2 * k],
                             .scaleX = r[TalkPlayer::kFxScaleX], .scaleY = r[TalkPlayer::kFxScaleY],
-                            .originX = 0.5, .originY = 0.5, .blendMode = kTalkSceneBlendAlpha,
-                            .blendParam = blend, .color = colour});
+                            .originX = 0.5, .originY = 0.5, .blendParam = blend, .color = colour});
     }
     const double flash = 160 - 160 * Clamp01((p->moveWork[kTalkFxWordFrame] - 1) / 9.0);
     field->queueSprite({.family = kTalkScenePlainBox, .priority = priority + 2, .x = 640, .y = 360,
                         .scaleX = 1280, .scaleY = 720, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kTalkSceneBlendAlpha, .blendParam = static_cast<int>(flash)});
+                        .blendParam = static_cast<int>(flash)});
 }
 
 }  // namespace

@@ -23,12 +23,7 @@ inline constexpr int kPatternPriority = 22;
 inline constexpr int kLayerPriority = 23;
 inline constexpr int kFinishingBlendPriority = 24;
 
-// The kit's blend modes and graph-blend types the backgrounds use.
-inline constexpr int kBlendLineSprite = 1;    // straight alpha
-inline constexpr int kBlendMultiply = 11;
-inline constexpr int kBlendAlpha = 17;        // premultiplied alpha
-inline constexpr int kBlendAdd = 18;          // premultiplied add
-inline constexpr int kBlendAddBright = 22;    // premultiplied add, colour times 4
+// The graph-blend types the backgrounds use.
 inline constexpr int kGraphBlendHaze = 23;
 inline constexpr int kGraphBlendPattern = 28;
 
@@ -82,7 +77,6 @@ void queueFinishingPattern(DrawField* field, double x0, double x1, double y0, do
                            int32_t frame);
 void queueFinishingBlends(DrawField* field, double strength);
 
-double smoothstep(double u);
 // A linear timeline at q: v0 at t0, rising to v1 at t1, held to `holdEnd`,
 // then to v2 at t2; the first value before t0, the last after t2.
 double riseHoldFall(double q, double t0, double v0, double t1, double v1, double holdEnd, double t2, double v2);

@@ -124,12 +124,12 @@ void drawSideLayerSet(const SideLayerFrame& frame, uint64_t firstId, double weig
     const double w = weight * frame.opacity;
     for (int k = 0; k < kSideSetLayers; ++k)
         queueScrollingLayer(frame.field, kSideStage2Sprites, firstId + k, kSideSetPeriod, frame.advanceCount,
-                            frame.yOffset, kBlendAlpha, static_cast<int>(w * 255.0));
+                            frame.yOffset, kBlendPremultAlpha, static_cast<int>(w * 255.0));
     for (int k = 0; k < kSideSetLayers; ++k)
         queueScrollingLayer(frame.field, kSideStage2Sprites, firstId + k, kSideSetPeriod, frame.advanceCount,
-                            frame.yOffset, kBlendAdd, static_cast<int>(w * kSideSetGlowAlpha));
+                            frame.yOffset, kBlendPremultAdd, static_cast<int>(w * kSideSetGlowAlpha));
     queueScrollingLayer(frame.field, kSideStage2Sprites, firstId + kSideSetLayers, kSideSetNearPeriod,
-                        frame.advanceCount, frame.yOffset, kBlendAlpha, static_cast<int>(w * 255.0));
+                        frame.advanceCount, frame.yOffset, kBlendPremultAlpha, static_cast<int>(w * 255.0));
     for (int i = 0; i < kSideDustCount; ++i)
         drawSideDust(sideDustRecord(i), dustStrength, frame.field, frame.advance);
 }
@@ -166,8 +166,8 @@ void queuePracticeMarkers(DrawField* field, int32_t yOffset, double opacity) {
             field->queueSprite({.family = kPracticeSprites, .id = kPracticeMarkerSprite,
                                 .priority = kFrontEffectPriority, .x = 1330.0 * i / 13.0 - 25.0,
                                 .y = 80.0 * j + 15.0 + yOffset, .angle = (i + j + 100) * 17.3 + turns * 0.1,
-                                .originX = 0.5, .originY = 0.5, .blendMode = kBlendAdd,
-                                .blendParam = static_cast<int>(alpha), .color = kWhite});
+                                .originX = 0.5, .originY = 0.5, .blendMode = kBlendPremultAdd,
+                                .blendParam = static_cast<int>(alpha)});
         }
 }
 
@@ -196,7 +196,7 @@ int practiceTileColour(int n, int r) {
 void queuePracticeFloor(int32_t yOffset) {
     Primitive& shapes = Primitive::GetInstance();
     shapes.PushPriority(kFrontEffectPriority);
-    kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, kOpaque);
     for (int n = kPracticeFloorFirstColumn; n <= kPracticeFloorLastColumn; ++n)
         for (int r = 1; r <= kPracticeFloorRows; ++r)
             shapes.QueueQuadrangleAA(practiceFloorX(n, r), practiceFloorY(r, yOffset), practiceFloorX(n + 1, r),
@@ -217,7 +217,7 @@ void queuePracticeSparks(DrawField* field, int32_t yOffset, double opacity) {
         const double angle = 80.0 * ((g >> 20) & 255) / 255.0 - 40.0;
         field->queueSprite({.family = kPracticeSprites, .id = kPracticeSparkSprite,
                             .priority = kFrontGlowPriority, .x = x, .y = y, .scaleX = scale, .scaleY = scale,
-                            .angle = angle, .originX = 0.5, .blendMode = kBlendAdd,
+                            .angle = angle, .originX = 0.5, .blendMode = kBlendPremultAdd,
                             .blendParam = static_cast<int>((100.0 - 100.0 * w) * opacity),
                             .color = sparkColour(k)});
     }
@@ -231,7 +231,7 @@ void queuePracticeCover(DrawField* field, int32_t advanceCount) {
                            : static_cast<int>(255.0 - 255.0 * Clamp01((advanceCount - 120) / 100.0));
     field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kFrontGlowPriority,
                         .scaleX = app.GetScreenWidth() / 2.0, .scaleY = app.GetScreenHeight() / 2.0,
-                        .blendMode = kBlendAlpha, .blendParam = alpha, .color = veil ? kBlack : kWhite});
+                        .blendParam = alpha, .color = veil ? kBlack : kWhite});
 }
 
 }  // namespace
@@ -257,8 +257,7 @@ void drawSideDust(DustRecord dust, double strength, DrawField* field, bool advan
         field->queueSprite({.family = kSideStage2Sprites, .id = kSideDustSprite,
                             .priority = kFrontEffectPriority, .x = x, .y = y, .scaleX = dust.scale,
                             .scaleY = dust.scale, .angle = dust.rotation, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kBlendAlpha,
-                            .blendParam = static_cast<int>(strength * kSideDustAlpha * f), .color = kWhite});
+                            .blendParam = static_cast<int>(strength * kSideDustAlpha * f)});
     storeDustPosition(dust, x, y, advance);
 }
 
@@ -276,8 +275,9 @@ void drawSideStage2Background(DrawField* field, int32_t yOffset, double opacity,
     const BackgroundCounters& c = raiseCounters(StageBackground::kSideStage2, reset, advance);
     takeSideCue();
     ++sideWord(kSideTimer);
-    queueStaticLayer(field, kSideStage2Sprites, 0, yOffset, 1.0, 0.5, kBlendAlpha, layerAlpha(opacity));
-    queueStaticLayer(field, kSideStage2Sprites, 0, yOffset, 1.0, 0.5, kBlendAdd,
+    queueStaticLayer(field, kSideStage2Sprites, 0, yOffset, 1.0, 0.5, kBlendPremultAlpha,
+                     layerAlpha(opacity));
+    queueStaticLayer(field, kSideStage2Sprites, 0, yOffset, 1.0, 0.5, kBlendPremultAdd,
                      static_cast<int>(opacity * kSideLayer0GlowAlpha));
     queueScrollingLayers(field, kSideStage2Sprites, 1, kSidePeriods, c.advance, yOffset, opacity);
     drawSidePhase(SideLayerFrame{field, yOffset, opacity, advance, c.advance});
@@ -287,13 +287,13 @@ void drawSideStage2Background(DrawField* field, int32_t yOffset, double opacity,
 void drawPracticeBackground(DrawField* field, int32_t yOffset, double opacity, bool advance) {
     int savedMode = 0, savedParam = 0;
     kit::GetDrawBlendMode(&savedMode, &savedParam);
-    kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, kOpaque);
     // Its reset restarts the counters only: the turn count, flashes and
     // sparks go on.
     const bool reset = takeBackgroundReset();
     if (advance) ++GameControl::GetInstance().backgroundStyle;
     const BackgroundCounters& c = raiseCounters(StageBackground::kPractice, reset, advance);
-    queueStaticLayer(field, kPracticeSprites, 0, yOffset, 1.0, 1.0, kBlendAlpha, layerAlpha(opacity));
+    queueStaticLayer(field, kPracticeSprites, 0, yOffset, 1.0, 1.0, kBlendPremultAlpha, layerAlpha(opacity));
     stepPracticeTurn(advance);
     drawScrollingLayer(field, -1, 0, -1, 0, 80, 960, c.frame, opacity * kPracticeStrengthShare);
     queuePracticeMarkers(field, yOffset, opacity);

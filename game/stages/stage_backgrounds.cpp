@@ -44,7 +44,7 @@ void queueStaticLayer(DrawField* field, uint64_t family, uint64_t id, double y, 
                       int blendMode, int alpha) {
     field->queueSprite({.family = family, .id = id, .priority = kLayerPriority, .x = layerCentreX(), .y = y,
                         .scaleX = scaleX, .scaleY = scaleY, .originX = 0.5, .blendMode = blendMode,
-                        .blendParam = alpha, .color = kWhite});
+                        .blendParam = alpha});
 }
 
 void queueScrollingLayer(DrawField* field, uint64_t family, uint64_t id, int32_t period, int32_t advanceCount,
@@ -54,7 +54,7 @@ void queueScrollingLayer(DrawField* field, uint64_t family, uint64_t id, int32_t
     for (int k = 0; k < 2; ++k) {
         const double x = layerCentreX() + k * kLayerWidth - shift;
         field->queueSprite({.family = family, .id = id, .priority = kLayerPriority, .x = x, .y = y,
-                            .originX = 0.5, .blendMode = blendMode, .blendParam = alpha, .color = kWhite});
+                            .originX = 0.5, .blendMode = blendMode, .blendParam = alpha});
     }
 }
 
@@ -62,7 +62,8 @@ void queueScrollingLayers(DrawField* field, uint64_t family, uint64_t firstId, s
                           int32_t advanceCount, double y, double opacity) {
     uint64_t id = firstId;
     for (int32_t period : periods)
-        queueScrollingLayer(field, family, id++, period, advanceCount, y, kBlendAlpha, layerAlpha(opacity));
+        queueScrollingLayer(field, family, id++, period, advanceCount, y, kBlendPremultAlpha,
+                            layerAlpha(opacity));
 }
 
 void queueCoverBox(DrawField* field, int priority, int colour, int alpha) {
@@ -70,8 +71,7 @@ void queueCoverBox(DrawField* field, int priority, int colour, int alpha) {
     constexpr double kCoverScaleX = 640.0;
     constexpr double kCoverScaleY = 180.0;
     field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority, .scaleX = kCoverScaleX,
-                        .scaleY = kCoverScaleY, .blendMode = kBlendAlpha, .blendParam = alpha,
-                        .color = colour});
+                        .scaleY = kCoverScaleY, .blendParam = alpha, .color = colour});
 }
 
 namespace {
@@ -83,8 +83,8 @@ constexpr double kHazeBlendScale = 160.0;
 constexpr double kPatternBlendScale = 255.0;
 
 void queueFinishingSprite(DrawField* field, uint64_t family, int priority, double x, double y) {
-    field->queueSprite({.family = family, .priority = priority, .x = x, .y = y, .blendMode = kBlendAlpha,
-                        .blendParam = kFinishingAlpha, .color = kWhite});
+    field->queueSprite({.family = family, .priority = priority, .x = x, .y = y,
+                        .blendParam = kFinishingAlpha});
 }
 
 // A frame count's place in its period, 0..1; 0.5 for an empty period.
@@ -111,15 +111,12 @@ void queueFinishingPattern(DrawField* field, double x0, double x1, double y0, do
 }
 
 void queueFinishingBlends(DrawField* field, double strength) {
-    EffectJob haze{DrawFamily::Screen, kHazeScreen, kGraphBlendHaze, static_cast<int>(strength * kHazeBlendScale),
-                   0.0, 0.0};
-    field->queueEffectJob(haze);
-    EffectJob pattern{DrawFamily::Screen, kPatternScreen, kGraphBlendPattern,
-                      static_cast<int>(strength * kPatternBlendScale), 0.0, 0.0};
-    field->queueEffectJob(pattern);
+    field->queueEffectJob({.family = DrawFamily::Screen, .id = kHazeScreen, .graphBlendType = kGraphBlendHaze,
+                           .graphBlendRatio = static_cast<int>(strength * kHazeBlendScale)});
+    field->queueEffectJob({.family = DrawFamily::Screen, .id = kPatternScreen,
+                           .graphBlendType = kGraphBlendPattern,
+                           .graphBlendRatio = static_cast<int>(strength * kPatternBlendScale)});
 }
-
-double smoothstep(double u) { return u * u * (3.0 - 2.0 * u); }
 
 double riseHoldFall(double q, double t0, double v0, double t1, double v1, double holdEnd, double t2, double v2) {
     TimelineEval tl;
@@ -148,8 +145,7 @@ void drawScrollingLayer(DrawField* field, double x0, double x1, double y0, doubl
     queueFinishingBlends(field, strength);
     // The layers, then the two blends composited over them.
     field->shoot(kComposedScreen, kLayerPriority, kFinishingBlendPriority, 0.0, 0.0, 1.0);
-    field->queueSprite({.family = DrawFamily::Screen, .id = kComposedScreen, .priority = kComposedPriority,
-                        .blendMode = kBlendAlpha, .blendParam = kOpaque, .color = kWhite});
+    field->queueSprite({.family = DrawFamily::Screen, .id = kComposedScreen, .priority = kComposedPriority});
 }
 
 namespace {

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kMedalRingPriority = 10;
 constexpr int kMedalPriority = 20;
-constexpr int kMedalBlend = 17;
 // Added to a colour, it draws the sprite as a silhouette in that colour.
 constexpr int kMedalSilhouetteFlag = 0x1000000;
 constexpr StringCode kMedalSparkleLook = StrCode("ap_itemget_particle");
@@ -59,30 +58,25 @@ constexpr double kMedalBurstFade = 45.0;
 constexpr int kMedalBurstFrames = 50;
 constexpr int kMedalSparkleHues[] = {0, 60, 120, 180, 240, 300};
 
-double medalEase(double t) {
-    return (2.0 - t) * t;
-}
-
-void queueMedalSprite(DrawField* field, StringCode family, StringCode id, int priority, double x, double y,
-                      double scale, double alpha, int colour) {
-    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
-                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = kMedalBlend,
-                        .blendParam = static_cast<int>(alpha), .color = colour});
-}
-
 void drawMedalRings(const Entity* e, DrawField* field, int counter) {
     for (int i = 0; i < 3; ++i) {
         const double t = std::clamp((counter - i) / kMedalRingFrames[i], 0.0, 1.0);
-        queueMedalSprite(field, kGlowRingSprite, 0, kMedalRingPriority, e->animWorkReal[kMedalRealX],
-                         e->animWorkReal[kMedalRealY], medalEase(t) * 0.95 + 0.05,
-                         kOpaque - medalEase(t) * kOpaque, e->animWork[kMedalWorkColour]);
+        field->queueSprite({.family = kGlowRingSprite, .priority = kMedalRingPriority,
+                            .x = e->animWorkReal[kMedalRealX], .y = e->animWorkReal[kMedalRealY],
+                            .scaleX = EaseOutQuad(t) * 0.95 + 0.05, .scaleY = EaseOutQuad(t) * 0.95 + 0.05,
+                            .originX = 0.5, .originY = 0.5,
+                            .blendParam = static_cast<int>((kOpaque - EaseOutQuad(t) * kOpaque)),
+                            .color = e->animWork[kMedalWorkColour]});
     }
 }
 
 void drawMedalGlow(const Entity* e, DrawField* field, int counter, double y) {
     const double g = std::clamp((std::sin(counter * kMedalGlowStep) + 1.0) / 2.0, 0.0, 1.0);
-    queueMedalSprite(field, kGlowRingSprite, 0, kMedalRingPriority, e->animWorkReal[kMedalRealX], y,
-                     kMedalGlowScale, medalEase(g) * 30.0 + 160.0, e->animWork[kMedalWorkColour]);
+    field->queueSprite({.family = kGlowRingSprite, .priority = kMedalRingPriority,
+                        .x = e->animWorkReal[kMedalRealX], .y = y, .scaleX = kMedalGlowScale,
+                        .scaleY = kMedalGlowScale, .originX = 0.5, .originY = 0.5,
+                        .blendParam = static_cast<int>((EaseOutQuad(g) * 30.0 + 160.0)),
+                        .color = e->animWork[kMedalWorkColour]});
 }
 
 void medalSparkleAt(int x, int y, int colour) {
@@ -100,10 +94,15 @@ void hoverMedal(Entity* e, DrawField* field, ScreenPoint player) {
         std::sin(c * kMedalBobStep) * (kMedalBobHeight - kMedalBobHeight * std::min(1.0, c / kMedalBobFade));
     drawMedalRings(e, field, c);
     drawMedalGlow(e, field, c, y - bob);
-    queueMedalSprite(field, e->kind, e->spriteId, kMedalPriority, x, y - bob, 1.0, kOpaque, kWhite);
+    field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = kMedalPriority, .x = x,
+                        .y = y - bob, .originX = 0.5, .originY = 0.5,
+                        .blendParam = static_cast<int>(kOpaque)});
     const double f = std::clamp(c / kMedalFlashFrames, 0.0, 1.0);
-    queueMedalSprite(field, e->kind, e->spriteId, kMedalPriority, x, y, 1.0 + 2.0 * medalEase(f),
-                     kOpaque - medalEase(f) * kOpaque, e->animWork[kMedalWorkColour] + kMedalSilhouetteFlag);
+    field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = kMedalPriority, .x = x, .y = y,
+                        .scaleX = 1.0 + 2.0 * EaseOutQuad(f), .scaleY = 1.0 + 2.0 * EaseOutQuad(f),
+                        .originX = 0.5, .originY = 0.5,
+                        .blendParam = static_cast<int>((kOpaque - EaseOutQuad(f) * kOpaque)),
+                        .color = e->animWork[kMedalWorkColour] + kMedalSilhouetteFlag});
     if (c <= kMedalHoverFrames) return;
     e->animWork[kMedalWorkPhase] = kMedalFlight;
     e->animWork[kMedalWorkCounter] = 0;
@@ -152,7 +151,8 @@ void flyMedal(Entity* e, DrawField* field, ScreenPoint player) {
         y += speed * std::sin(heading * std::numbers::pi / 180.0);
     }
     drawMedalGlow(e, field, c, y);
-    queueMedalSprite(field, e->kind, e->spriteId, kMedalPriority, x, y, 1.0, kOpaque, kWhite);
+    field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = kMedalPriority, .x = x, .y = y,
+                        .originX = 0.5, .originY = 0.5, .blendParam = static_cast<int>(kOpaque)});
 }
 
 void burstMedal(Entity* e, DrawField* field) {
@@ -160,9 +160,10 @@ void burstMedal(Entity* e, DrawField* field) {
     double& scale = e->animWorkReal[kMedalRealSpeed];
     scale += (kMedalBurstScale - scale) * kMedalBurstApproach;
     const double d = std::clamp(c / kMedalBurstFade, 0.0, 1.0);
-    queueMedalSprite(field, e->kind, e->spriteId, kMedalPriority, e->animWorkReal[kMedalRealX],
-                     e->animWorkReal[kMedalRealY], scale, kMedalBurstAlpha - medalEase(d) * kMedalBurstAlpha,
-                     kWhite);
+    field->queueSprite(
+        {.family = e->kind, .id = e->spriteId, .priority = kMedalPriority, .x = e->animWorkReal[kMedalRealX],
+         .y = e->animWorkReal[kMedalRealY], .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+         .blendParam = static_cast<int>((kMedalBurstAlpha - EaseOutQuad(d) * kMedalBurstAlpha))});
     drawMedalRings(e, field, c);
     if (c % 2 != 0) {
         const int hue = static_cast<int>(RNG_dxlib::GetInstance().Below(360));

@@ -69,7 +69,6 @@ constexpr double kDisplayThirdDelay = 60.0;
 constexpr double kDisplayFadeFrom = 600.0;
 constexpr double kDisplayFadeFrames = 60.0;
 constexpr int kDisplayPriority = 16;
-constexpr int kDisplayBlend = 17;
 constexpr int kDisplaySpacing = -4;
 constexpr int32_t kDisplayStreakColour = 0xffa0d0;
 // The pulse of a highlighted line: a sine of 40 frames.
@@ -212,7 +211,7 @@ void queueDisplayLine(const DisplayLine& at, StringCode font, StringCode edge, S
     param.SetCompiledText(text);
     param.SetAnchor(1.0, 0.5);
     param.SetColor(colour, 0);
-    param.SetBlend(kDisplayBlend, at.blendValue);
+    param.SetBlend(kBlendPremultAlpha, at.blendValue);
     param.SetSpacing(kDisplaySpacing, 0);
     FontControl::GetInstance().drawString(param, at.field, kDisplayPriority, args);
 }

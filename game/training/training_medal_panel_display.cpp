@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kMedalDrawPriority = 18;
-constexpr int kMedalDrawBlend = 17;
 constexpr int kTempoCursorColour = 0xFFFF00;
 constexpr int kTempoDisabledColour = 0xFFAA00;
 constexpr int kTempoRequiredEdge = 0x808080;
@@ -70,20 +69,6 @@ constexpr MedalLineLook kMedalLooks[3] = {
     {0xEECCBB, 0xFFBBAA, 60},
 };
 
-double medalDrawSmooth(double u) {
-    u = std::clamp(u, 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
-}
-
-int medalDrawMix(int from, int to, double t) {
-    int out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
-        out |= static_cast<int>(a + (b - a) * t + 0.5) << shift;
-    }
-    return out;
-}
-
 tt::textframe* medalDrawText(StringCode code) {
     return static_cast<tt::textframe*>(SystemTextHolder::GetInstance().GetText(code));
 }
@@ -97,7 +82,7 @@ void medalDrawSystemText(DrawField* field, StringCode font, StringCode code, dou
     param.SetCompiledText(text);
     param.SetAnchor(anchorX, 0.5);
     param.SetColor(colour, kBlack);
-    param.SetBlend(kMedalDrawBlend, alpha);
+    param.SetBlend(kBlendPremultAlpha, alpha);
     FontControl::GetInstance().drawString(param, field, kMedalDrawPriority, args);
 }
 
@@ -107,12 +92,14 @@ void medalDrawOutlined(DrawField* field, const char* text, double x, double y, d
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             if (dx == 0 && dy == 0) continue;
-            field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority, x + dx, y + dy, scale, scale,
-                               0.0, originX, 0.5, kMedalDrawBlend, alpha, edge);
+            field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = kMedalDrawPriority,
+                                .x = x + dx, .y = y + dy, .scaleX = scale, .scaleY = scale,
+                                .originX = originX, .originY = 0.5, .blendParam = alpha, .color = edge});
         }
     }
-    field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority, x, y, scale, scale, 0.0, originX, 0.5,
-                       kMedalDrawBlend, alpha, colour);
+    field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = kMedalDrawPriority, .x = x,
+                        .y = y, .scaleX = scale, .scaleY = scale, .originX = originX, .originY = 0.5,
+                        .blendParam = alpha, .color = colour});
 }
 
 const BossSection* medalDrawRow(const TrainingSettings& s) {
@@ -132,8 +119,7 @@ const SoundInfo* medalDrawOwnMusic(const BossSection* row) {
 void medalDrawIcon(DrawField* field, int id, double x, double y, double scale, int colour, int alpha) {
     field->queueSprite({.family = kMedalIconFamily, .id = static_cast<uint64_t>(id),
                         .priority = kMedalDrawPriority, .x = x, .y = y, .scaleX = scale, .scaleY = scale,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kMedalDrawBlend, .blendParam = alpha,
-                        .color = colour});
+                        .originX = 0.5, .originY = 0.5, .blendParam = alpha, .color = colour});
 }
 
 }  // namespace
@@ -189,7 +175,7 @@ void drawTrainingTempoLine(TrainingMenuScreen& menu, DrawField* field, double gr
 void drawTrainingMedalPanels(TrainingMenuScreen& menu, DrawField* field) {
     const TrainingSettings& s = menu.settings;
     const BossSection* row = medalDrawRow(s);
-    const double rise = medalDrawSmooth((menu.slides.grid.Get() - 16) / 16.0);
+    const double rise = SmoothStep01((menu.slides.grid.Get() - 16) / 16.0);
     const int alpha = static_cast<int>(255 * menu.slides.header.Get() / 16.0);
     const int r = menu.slides.reasons.Get();
     const double medalX = trainingMedalPanelX(r, false), reasonsX = trainingMedalPanelX(r, true);
@@ -206,7 +192,7 @@ void drawTrainingMedalPanels(TrainingMenuScreen& menu, DrawField* field) {
         const int b = row != nullptr ? row->medalRules[grade - 1][1] : 0;
         const int which = trainingMedalConditionText(a, b);
         const double wave = std::sin((look.phase + menu.frame) * 4.0 * std::numbers::pi / 180.0) * 0.5 + 0.5;
-        const int colour = owned ? medalDrawMix(look.colour, look.pulseColour, wave) : look.colour;
+        const int colour = owned ? MixColour(look.colour, look.pulseColour, wave) : look.colour;
         medalDrawIcon(field, owned ? grade - 1 : grade - 1 + kMedalMissingIconOffset, medalX - kMedalIconDx,
                       y, kMedalIconScale, kWhite, alpha);
         const StringCode code = kMedalConditionTexts[kind - 1][which - 1];
@@ -235,8 +221,9 @@ void drawTrainingListMedalFoot(const TrainingMenuScreen& menu, DrawField* field,
         medalDrawIcon(field, m, left + kListFootIconDx[m], y, kMedalIconScale, kWhite, alpha);
         char text[24];
         std::snprintf(text, sizeof text, "%3d/%3d", counts[m + 1], counts[0]);
-        field->queueString(kSpriteGlyphFont, 0, text, kMedalDrawPriority + 4, left + kListFootTextDx[m], y,
-                           2.0, 2.0, 0.0, 0.0, 0.5, kMedalDrawBlend, alpha, kBlack);
+        field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = kMedalDrawPriority + 4,
+                            .x = left + kListFootTextDx[m], .y = y, .scaleX = 2.0, .scaleY = 2.0,
+                            .originY = 0.5, .blendParam = alpha, .color = kBlack});
     }
 }
 

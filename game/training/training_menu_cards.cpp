@@ -24,7 +24,6 @@ constexpr int kCardFadeInFrames = 8;
 constexpr int kCardSlideInEnd = 15;
 constexpr int kCardOpenCounter = 16;
 constexpr int kCardFadeOutFrames = 16;
-constexpr int kCardBlend = 1;
 constexpr int kHintY = 550;
 constexpr int kHintPriority = 17;
 constexpr int kHintFadeFrames = 8;
@@ -287,7 +286,7 @@ void TrainingMenuCard::draw(DrawField* field, double alpha, double x, double y) 
     }
     param.SetAnchor(0.0, 0.5);
     param.SetColor(captionColour(colour, highlight()), 0x000000);
-    param.SetBlend(kCardBlend, scaledAlpha(a));
+    param.SetBlend(kBlendAlpha, scaledAlpha(a));
     FontControl::GetInstance().drawString(param, field, drawPriority);
 }
 
@@ -421,7 +420,7 @@ void DescriptionLine::draw(DrawField* field) {
     param.SetCompiledText(text);
     param.SetAnchor(0.5, 0.5);
     param.SetColor(kWhite, 0x000000);
-    param.SetBlend(kCardBlend, static_cast<int>(std::clamp(fade * alpha, 0.0, 255.0)));
+    param.SetBlend(kBlendAlpha, static_cast<int>(std::clamp(fade * alpha, 0.0, 255.0)));
     FontControl::GetInstance().drawString(param, field, kHintPriority);
 }
 

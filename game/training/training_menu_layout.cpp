@@ -20,7 +20,6 @@
 
 namespace {
 constexpr int kLayoutSlideTop = 16;
-constexpr int kLayoutBlendSprite = 17;
 constexpr int kLabelPriority = 12;
 constexpr double kLabelScale = 2.0;
 constexpr int kLabelEchoColour = 0x888888;
@@ -164,11 +163,6 @@ const PortraitLayout kPortraitLayouts[] = {
       {kPortraitEbril, 800, kPortraitY, 0}}},
 };
 
-double smooth(double u) {
-    u = std::clamp(u, 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
-}
-
 bool listModeOf(int mode) { return mode >= kTrainingList && mode <= kTrainingListLast; }
 bool statsModeOf(int mode) { return mode >= kTrainingStatsGrid && mode <= kTrainingStatEditLast; }
 
@@ -177,7 +171,7 @@ bool pageShowing(const ProcessEntryData* entry) {
            entry->usability == kPageActivated;
 }
 
-double gridOffset(int g) { return -1280.0 + 1280.0 * smooth(std::min(g, kLayoutSlideTop) / 16.0); }
+double gridOffset(int g) { return -1280.0 + 1280.0 * SmoothStep01(std::min(g, kLayoutSlideTop) / 16.0); }
 
 // The second half of the grid slide, 0..1.
 double gridSecondHalf(int g) { return std::clamp((g - kLayoutSlideTop) / 16.0, 0.0, 1.0); }
@@ -193,8 +187,9 @@ LabelSpot labelSpot(int row, int g) {
 }
 
 void queueLabel(DrawField* field, const char* text, double x, double y, int alpha, int colour) {
-    field->queueString(kSpriteGlyphFont, 0, text, kLabelPriority, x, y, kLabelScale, kLabelScale, 0.0, 0.0,
-                       0.5, kLayoutBlendSprite, alpha, colour);
+    field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = kLabelPriority, .x = x, .y = y,
+                        .scaleX = kLabelScale, .scaleY = kLabelScale, .originY = 0.5, .blendParam = alpha,
+                        .color = colour});
 }
 
 void drawGridLabels(const TrainingMenuScreen& menu, DrawField* field, double pageAlpha) {
@@ -227,7 +222,7 @@ void drawCursorFrame(TrainingMenuScreen& menu, double pageAlpha) {
     const double w = std::clamp(menu.pulse / static_cast<double>(kFrameWobbleFrames), 0.0, 1.0);
     Primitive& shapes = Primitive::GetInstance();
     shapes.PushPriority(kLabelPriority - 1);
-    kit::SetDrawBlendMode(kLayoutBlendSprite, static_cast<int>(kFrameAlpha * pageAlpha));
+    kit::SetDrawBlendMode(kBlendPremultAlpha, static_cast<int>(kFrameAlpha * pageAlpha));
     for (int j = 1; j <= 2; ++j) {
         const double cx = menu.cursorX + cell.frameDx - 8.0 * j;
         const double cy = menu.cursorY + cell.frameDy - 4.0 * j;
@@ -244,7 +239,7 @@ void drawCursorFrame(TrainingMenuScreen& menu, double pageAlpha) {
         shapes.QueueQuadrangleAA(corners[0][0], corners[0][1], corners[1][0], corners[1][1], corners[2][0],
                                  corners[2][1], corners[3][0], corners[3][1], kBlack, true, 1.0);
     }
-    kit::SetDrawBlendMode(kLayoutBlendSprite, 255);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, 255);
     shapes.PopPriority();
 }
 
@@ -252,7 +247,7 @@ void queueBox(DrawField* field, double left, double top, double right, double bo
     if (right <= left || bottom <= top) return;
     field->queueSprite({.family = kBoxFamily, .priority = kListPanelPriority, .x = left, .y = top,
                         .scaleX = (right - left) / 2.0, .scaleY = (bottom - top) / 2.0,
-                        .blendMode = kLayoutBlendSprite, .blendParam = kListPanelAlpha, .color = colour});
+                        .blendParam = kListPanelAlpha, .color = colour});
 }
 
 // The first entry of the five-entry window around the cursor.
@@ -269,8 +264,8 @@ void drawListPanel(TrainingMenuScreen& menu, DrawField* field) {
     constexpr int kColours[3] = {kListPanelEdge, kWhite, kWhite};
     for (int b = 0; b < 3; ++b) {
         const double top = r.top + kInsets[b], bottom = r.bottom - kInsets[b];
-        queueBox(field, r.left + kInsets[b], top, r.right - kInsets[b], top + (bottom - top) * smooth(open),
-                 kColours[b]);
+        queueBox(field, r.left + kInsets[b], top, r.right - kInsets[b],
+                 top + (bottom - top) * SmoothStep01(open), kColours[b]);
     }
     TrainingMenuCards& cards = menu.cards;
     const int start = listWindowStart(menu.listCursor, cards.listLength);
@@ -297,20 +292,18 @@ void drawListPanel(TrainingMenuScreen& menu, DrawField* field) {
 }
 
 void drawHeaderBars(const TrainingMenuScreen& menu, DrawField* field) {
-    const double y = -80.0 + 160.0 * smooth(menu.slides.header.Get() / 16.0);
-    const double s = smooth(gridSecondHalf(menu.slides.grid.Get()));
+    const double y = -80.0 + 160.0 * SmoothStep01(menu.slides.header.Get() / 16.0);
+    const double s = SmoothStep01(gridSecondHalf(menu.slides.grid.Get()));
     field->queueSprite({.family = kHeaderBarFamily, .priority = kHeaderPriority,
-                        .x = 640.0 + (-320.0 - 640.0) * s, .y = y, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kLayoutBlendSprite, .color = kWhite});
+                        .x = 640.0 + (-320.0 - 640.0) * s, .y = y, .originX = 0.5, .originY = 0.5});
     field->queueSprite({.family = kQuestionBarFamily, .priority = kHeaderPriority,
-                        .x = 1600.0 + (640.0 - 1600.0) * s, .y = y, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kLayoutBlendSprite, .color = kWhite});
+                        .x = 1600.0 + (640.0 - 1600.0) * s, .y = y, .originX = 0.5, .originY = 0.5});
 }
 
 void queueQuestionLine(DrawField* field, StringCode font, int x, int y, int colour, const char* text) {
     FontControl& fonts = FontControl::GetInstance();
     const int slot = fonts.printMultilineText(font, x, y, kQuestionLineStep, colour, kWhite, "%s", text);
-    if (slot != FontControl::kNotQueued) field->queueTextJob(slot, kQuestionPriority, 255);
+    if (slot != FontControl::kNotQueued) field->queueTextJob({.slot = slot, .priority = kQuestionPriority});
 }
 
 // The question, eased in with the grid slide's second half; its half width.
@@ -323,7 +316,7 @@ double drawQuestion(const TrainingMenuScreen& menu, DrawField* field) {
     fonts.beginQueuedText();
     const int w = fonts.getTextWidth(kQuestionFont, "%s", text);
     const double bounce = std::fabs(std::sin(menu.frame * 10.0 * std::numbers::pi / 180.0));
-    const double y = -250.0 + (160.0 + 250.0) * smooth(gridSecondHalf(g)) - 8.0 * bounce;
+    const double y = -250.0 + (160.0 + 250.0) * SmoothStep01(gridSecondHalf(g)) - 8.0 * bounce;
     const double x = 640.0 - w / 2.0;
     queueQuestionLine(field, kQuestionEdgeFont, static_cast<int>(x - 2), static_cast<int>(y - 2), kWhite,
                       text);
@@ -337,12 +330,12 @@ double drawQuestion(const TrainingMenuScreen& menu, DrawField* field) {
 void drawEntryRings(const TrainingMenuScreen& menu, DrawField* field) {
     const int e = menu.slides.entry.Get();
     if (e <= 0) return;
-    const double u = smooth(e / 25.0);
+    const double u = SmoothStep01(e / 25.0);
     for (const RingSweep& ring : kRingSweeps) {
         CircularJob job{};
         job.family = kRingFamily;
         job.priority = kRingPriority;
-        job.blendMode = kLayoutBlendSprite;
+        job.blendMode = kBlendPremultAlpha;
         job.blendParam = ring.alpha;
         job.color = kWhite;
         job.x = kRingCentreX;

@@ -21,7 +21,6 @@ constexpr double kResultPanelAbove = -60.0;
 constexpr int kResultPanelSlideFrom = 160;
 constexpr double kResultPanelSlideFrames = 30.0;
 constexpr int kResultPanelColour = 0xffffff;
-constexpr int kResultPanelBlend = 17;
 constexpr int kResultPanelSpacing = -4;
 
 // Line positions below the top.
@@ -53,7 +52,7 @@ void queueResultLine(const ResultPanelPlace& at, StringCode font, StringCode tex
     param.SetCompiledText(text);
     param.SetAnchor(0.0, 0.5);
     param.SetColor(kResultPanelColour, 0);
-    param.SetBlend(kResultPanelBlend, kOpaque);
+    param.SetBlend(kBlendPremultAlpha, kOpaque);
     param.SetSpacing(kResultPanelSpacing, 0);
     FontControl::GetInstance().drawString(param, at.field, kTrainingResultPriority, args);
 }

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kStatsDrawPriority = 12;
-constexpr int kStatsDrawBlend = 17;
 constexpr int kStatsEditedColour = 0xFFFF00;
 constexpr int kStatsCursorColour = 0xFFFF99;
 constexpr int kStatsOverFiveColour = 0xAAAAFF;
@@ -71,20 +70,6 @@ struct StatsDrawCell {
     DrawField* field;
 };
 
-double statsDrawSmooth(double u) {
-    u = std::clamp(u, 0.0, 1.0);
-    return u * u * (3.0 - 2.0 * u);
-}
-
-int statsDrawMix(int from, int to, double t) {
-    int out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
-        out |= static_cast<int>(a + (b - a) * t + 0.5) << shift;
-    }
-    return out;
-}
-
 // A value text anchored at (originX, 1): eight black copies one pixel
 // around it first, then the text.
 void statsDrawText(const StatsDrawCell& c, const std::string& text, double x, double y, double scale,
@@ -92,12 +77,15 @@ void statsDrawText(const StatsDrawCell& c, const std::string& text, double x, do
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             if (dx == 0 && dy == 0) continue;
-            c.field->queueString(kSpriteGlyphFont, 0, text.c_str(), kStatsDrawPriority, x + dx, y + dy, scale,
-                                 scale, 0.0, originX, 1.0, kStatsDrawBlend, c.alpha, kBlack);
+            c.field->queueString({.family = kSpriteGlyphFont, .text = text.c_str(),
+                                  .priority = kStatsDrawPriority, .x = x + dx, .y = y + dy, .scaleX = scale,
+                                  .scaleY = scale, .originX = originX, .originY = 1.0, .blendParam = c.alpha,
+                                  .color = kBlack});
         }
     }
-    c.field->queueString(kSpriteGlyphFont, 0, text.c_str(), kStatsDrawPriority, x, y, scale, scale, 0.0,
-                         originX, 1.0, kStatsDrawBlend, c.alpha, colour);
+    c.field->queueString({.family = kSpriteGlyphFont, .text = text.c_str(), .priority = kStatsDrawPriority,
+                          .x = x, .y = y, .scaleX = scale, .scaleY = scale, .originX = originX,
+                          .originY = 1.0, .blendParam = c.alpha, .color = colour});
 }
 
 std::string statsDrawFormat(const char* format, long long value) {
@@ -119,7 +107,8 @@ void statsDrawNumber(const StatsDrawCell& c, const std::string& number, long lon
     const int line = static_cast<int>(c.line);
     statsDrawText(c, number, cx, kStatsValueY[line], kStatsNumberScale, 0.5, c.colour);
     if (second.empty()) return;
-    const TextSpan drawn = c.field->measureString(kSpriteGlyphFont, 0, number.c_str(), cx, kStatsNumberScale, 0.5);
+    const TextSpan drawn = c.field->measureString({.family = kSpriteGlyphFont, .text = number.c_str(),
+                                                   .x = cx, .scaleX = kStatsNumberScale, .originX = 0.5});
     statsDrawText(c, second, drawn.right, kStatsSecondY[line], kStatsWordScale, 0.0, c.colour);
 }
 
@@ -136,8 +125,7 @@ void statsDrawLevel(const StatsDrawCell& c, int level, int attackType) {
         c.field->queueSprite({.family = kStatsPipFamily,
                               .id = static_cast<uint64_t>(level >= i ? attackType : 0),
                               .priority = kStatsDrawPriority, .x = c.x + kStatsValueDx + kStatsPipDx[i - 1],
-                              .y = kStatsPipY, .originX = 0.5, .originY = 0.5, .blendMode = kStatsDrawBlend,
-                              .blendParam = c.alpha, .color = kWhite});
+                              .y = kStatsPipY, .originX = 0.5, .originY = 0.5, .blendParam = c.alpha});
     }
     if (level > kStatsPipCount) {
         statsDrawText(c, statsDrawFormat("%+3lld", level - kStatsPipCount), c.x + kStatsPlusDx, kStatsPlusY,
@@ -157,8 +145,7 @@ void statsDrawHp(const StatsDrawCell& c, int32_t thousandths, bool locked) {
 void statsDrawIcon(const StatsDrawCell& c, uint64_t family, uint64_t id) {
     c.field->queueSprite({.family = family, .id = id, .priority = kStatsDrawPriority,
                           .x = c.x + kStatsValueDx, .y = kStatsValueY[static_cast<int>(c.line)] - 20,
-                          .originX = 0.5, .originY = 0.5, .blendMode = kStatsDrawBlend, .blendParam = c.alpha,
-                          .color = kWhite});
+                          .originX = 0.5, .originY = 0.5, .blendParam = c.alpha});
 }
 
 void statsDrawValue(const StatsDrawCell& c, int row, int scenario, const Entity& p, bool locked) {
@@ -201,20 +188,20 @@ void statsDrawValue(const StatsDrawCell& c, int row, int scenario, const Entity&
 void statsDrawMarkers(const TrainingMenuScreen& menu, int row, double x, int scenario) {
     const int line = row / kStatColumns;
     const double y = scenario == 2 && row == kStatUses ? kStatsChargeMarkerY : kStatsMarkerY[line];
-    const double ease = statsDrawSmooth(menu.slides.statsEditor.Get() / 16.0);
+    const double ease = SmoothStep01(menu.slides.statsEditor.Get() / 16.0);
     Primitive& shapes = Primitive::GetInstance();
     shapes.PushPriority(kStatsDrawPriority);
-    kit::SetDrawBlendMode(kStatsDrawBlend, static_cast<int>(255 * ease));
+    kit::SetDrawBlendMode(kBlendPremultAlpha, static_cast<int>(255 * ease));
     drawTriangleMarker(180.0, x + kStatsMarkerLeftDx, y, kStatsMarkerRadius);
     drawTriangleMarker(0.0, x + kStatsMarkerRightDx, y, kStatsMarkerRadius);
-    kit::SetDrawBlendMode(kStatsDrawBlend, 255);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, 255);
     shapes.PopPriority();
 }
 
 }  // namespace
 
 double trainingStatsEditorOffset(int gridSlide) {
-    return 1280.0 * statsDrawSmooth(std::min(gridSlide, 16) / 16.0);
+    return 1280.0 * SmoothStep01(std::min(gridSlide, 16) / 16.0);
 }
 
 void trainingStatLabelSpot(int row, int gridSlide, double* x, double* y) {
@@ -238,13 +225,15 @@ void drawTrainingStatsEditor(TrainingMenuScreen& menu, DrawField* field) {
     for (int row = 0; row < n; ++row) {
         double x = 0, y = 0;
         trainingStatLabelSpot(row, menu.slides.grid.Get(), &x, &y);
-        field->queueString(kSpriteGlyphFont, 0, kStatRowLabels[s][row], kStatsDrawPriority, x, y,
-                           kStatsLabelScale, kStatsLabelScale, 0.0, 0.0, 0.5, kStatsDrawBlend, alpha, kBlack);
+        field->queueString({.family = kSpriteGlyphFont, .text = kStatRowLabels[s][row],
+                            .priority = kStatsDrawPriority, .x = x, .y = y, .scaleX = kStatsLabelScale,
+                            .scaleY = kStatsLabelScale, .originY = 0.5, .blendParam = alpha,
+                            .color = kBlack});
         int colour = kWhite;
         if (row == edited)
-            colour = statsDrawMix(kWhite, kStatsEditedColour, t);
+            colour = MixColour(kWhite, kStatsEditedColour, t);
         else if (grid && row == menu.cursor)
-            colour = statsDrawMix(kWhite, kStatsCursorColour, t);
+            colour = MixColour(kWhite, kStatsCursorColour, t);
         const StatsDrawCell cell{x, static_cast<double>(row / kStatColumns), colour, alpha, field};
         statsDrawValue(cell, row, scenario, player, locked && (row == kStatHp || row == kStatMaxHp));
         if (row == edited) statsDrawMarkers(menu, row, x, scenario);

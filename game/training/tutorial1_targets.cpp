@@ -82,7 +82,6 @@ enum GhostWord : int { kGhostWordDone = 0, kGhostWordTurns = 1 };
 constexpr int kRingPriority = 11;  // above the field's shapes (10), below the characters
 constexpr int kCompanionPriority = 11;
 constexpr int kGhostPriority = 11;
-constexpr int kPlainBlend = 17;
 constexpr double kRingScale = 0.14;  // the 384-pixel ring drawn about 54 pixels wide
 constexpr double kRingSlideFrames = 10.0;
 constexpr int kRingTouchedColour = 0x0099ff;
@@ -246,7 +245,7 @@ double slideUnit(double frames) {
 ScreenPoint slidePosition(const Entity& e, double frames, bool eased) {
     const ScreenPoint from = cellScreenPosition(e.prevX, e.prevY);
     const ScreenPoint to = cellScreenPosition(e.x, e.y);
-    const double u = eased ? easeOutUnit(slideUnit(frames)) : slideUnit(frames);
+    const double u = eased ? EaseOutQuad01(slideUnit(frames)) : slideUnit(frames);
     return {from.x + (to.x - from.x) * u, from.y + (to.y - from.y) * u};
 }
 
@@ -364,13 +363,13 @@ int32_t ap_movement_target(Entity* e, DrawField* field) {
     double scale = kRingScale;
     double turn = 0.0;
     if (touched) {
-        scale *= 1.0 - kRingTouchedShrink * easeOutUnit(slideUnit(kRingTouchedFrames));
+        scale *= 1.0 - kRingTouchedShrink * EaseOutQuad01(slideUnit(kRingTouchedFrames));
         turn = frames * kRingTriangleTurn;
     }
     const int colour = ringColour(e->pose);
     field->queueSprite({.family = kGlowRingSprite, .priority = kRingPriority, .x = at.x, .y = at.y,
-                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kPlainBlend, .blendParam = alpha, .color = colour});
+                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendParam = alpha,
+                        .color = colour});
     if (alpha == kOpaque) drawRingTriangles(at, turn, colour);
     return 0;
 }
@@ -392,15 +391,14 @@ int32_t ap_bixiechan(Entity* e, DrawField* field) {
         const double t = frames / static_cast<double>(kCompanionEntranceFrames);
         field->queueSprite({.family = kGlowRingSprite, .priority = kCompanionPriority, .x = at.x, .y = at.y,
                             .scaleX = kRingScale * (1.0 + 2.0 * t), .scaleY = kRingScale * (1.0 + 2.0 * t),
-                            .originX = 0.5, .originY = 0.5, .blendMode = kPlainBlend,
-                            .blendParam = static_cast<int>(kOpaque * (1.0 - t)), .color = kWhite});
+                            .originX = 0.5, .originY = 0.5,
+                            .blendParam = static_cast<int>(kOpaque * (1.0 - t))});
     }
     const StringCode sprite = moving && u < 1.0
                                   ? kCompanionAirFrame
                                   : kCompanionGroundFrames[(frames / kCompanionGroundFrameTime) % 4];
     field->queueSprite({.family = e->kind, .id = sprite, .priority = kCompanionPriority, .x = at.x, .y = at.y,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainBlend, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
     return 0;
 }
 
@@ -417,6 +415,6 @@ int32_t ap_tutorials_playerghost_velna(Entity* e, DrawField* field) {
     }
     const ScreenPoint at = slidePosition(*e, kGhostSlideFrames, true);
     field->queueSprite({.family = e->kind, .priority = kGhostPriority, .x = at.x, .y = at.y, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kPlainBlend, .blendParam = alpha, .color = kWhite});
+                        .originY = 0.5, .blendParam = alpha});
     return 0;
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/base/look_basics.h"
 #include "engine/base/text_draw_param.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/font_control.h"
@@ -32,7 +33,6 @@ constexpr double kTut2PlusX = kTut2ItemX + 24.0;
 constexpr double kTut2PlusY = kTut2ItemY + 10.0;
 constexpr int kTut2PlusColour = 0xff4444;
 constexpr int kTut2OutlineColour = 0xffffff;
-constexpr int kTut2Blend = 17;
 constexpr int kTut2PartsPriority = kTutorialPanelPriority + 1;
 
 void tut2DrawPlusTwo(DrawField* field, double x, double y, int colour, int alpha) {
@@ -41,7 +41,7 @@ void tut2DrawPlusTwo(DrawField* field, double x, double y, int colour, int alpha
     param.SetText("+2");
     param.SetAnchor(0.5, 0.5);
     param.SetColor(colour, colour);
-    param.SetBlend(kTut2Blend, alpha);
+    param.SetBlend(kBlendPremultAlpha, alpha);
     FontControl::GetInstance().drawString(param, field, kTut2PartsPriority, {});
 }
 
@@ -52,7 +52,7 @@ void tut2DrawLevelsItem(Entity* s, DrawField* field) {
     const int alpha = tutorialPanelAlpha(frames);
     field->queueSprite({.family = kHeldItemSprites, .id = kChargeType2Item, .priority = kTut2PartsPriority,
                         .x = kTut2ItemX + dx, .y = kTut2ItemY, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kTut2Blend, .blendParam = alpha});
+                        .blendParam = alpha});
     for (int ox = -1; ox <= 1; ++ox) {
         for (int oy = -1; oy <= 1; ++oy) {
             if (ox != 0 || oy != 0)

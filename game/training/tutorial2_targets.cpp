@@ -61,7 +61,6 @@ constexpr int kT2LandFrames = 6;
 constexpr int kT2StepLastFrame = 10;
 constexpr int kT2SettleLastFrame = 15;
 constexpr int kT2CompanionPriority = 11;
-constexpr int kT2Blend = 17;
 
 Entity& t2Player() {
     return GameControl::GetInstance().activeWorld().player;
@@ -321,14 +320,14 @@ int32_t ap_holchan_tutorial(Entity* e, DrawField* field) {
     const int frame = GameControl::GetInstance().framesSinceTurn;
     const ScreenPoint from = cellScreenPosition(e->prevX, e->prevY);
     const ScreenPoint to = cellScreenPosition(e->x, e->y);
-    const double u = easeOutUnit(frame / kT2SlideFrames);
+    const double u = EaseOutQuad01(frame / kT2SlideFrames);
     double x = from.x + (to.x - from.x) * u;
     double y = from.y + (to.y - from.y) * u;
     const bool moved = e->x != e->prevX || e->y != e->prevY;
     bool inAir = false;
     if (moved && frame < kT2HopRise + kT2HopFall) {
         inAir = true;
-        y -= frame < kT2HopRise ? kT2HopHeight * easeOutUnit(frame / kT2HopRise)
+        y -= frame < kT2HopRise ? kT2HopHeight * EaseOutQuad01(frame / kT2HopRise)
                                 : kT2HopHeight * (1.0 - easeInUnit((frame - kT2HopRise) / kT2HopFall));
     }
     StringCode sprite = kT2StandFrame;
@@ -342,7 +341,6 @@ int32_t ap_holchan_tutorial(Entity* e, DrawField* field) {
         sprite = kT2LandFrame;
     }
     field->queueSprite({.family = e->kind, .id = sprite, .priority = kT2CompanionPriority, .x = x, .y = y,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kT2Blend, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
     return 0;
 }

@@ -33,7 +33,6 @@ constexpr int kPanelTextColour = 0xffffff;
 constexpr int kPanelTextEdge = 0x102040;
 constexpr int kPanelCounterColour = 0xffee88;
 constexpr int kPanelCounterDoneColour = 0x88ff88;
-constexpr int kPanelBlend = 17;
 
 int32_t& panelAnim(Entity* s, int word) {
     return s->animWork[word];
@@ -49,7 +48,7 @@ void drawPanelHintText(DrawField* field, const char* format, int number, int alp
     param.edgeFont = StrCode("tutorial-edge");
     param.SetCompiledText(text);
     param.SetColor(kPanelTextColour, kPanelTextEdge);
-    param.SetBlend(kPanelBlend, alpha);
+    param.SetBlend(kBlendPremultAlpha, alpha);
     FontControl::GetInstance().drawString(param, field, kTutorialPanelPriority + 1, {});
 }
 
@@ -69,7 +68,7 @@ void drawPanelCounter(Entity* s, DrawField* field, int goal, int alpha, double d
     param.SetAnchor(1.0, 0.5);
     param.SetScale(1.0 + sign * kPanelCounterPopScale * pop);
     param.SetColor(value >= goal ? kPanelCounterDoneColour : kPanelCounterColour, kPanelTextEdge);
-    param.SetBlend(kPanelBlend, alpha);
+    param.SetBlend(kBlendPremultAlpha, alpha);
     FontControl::GetInstance().drawString(param, field, kTutorialPanelPriority + 1, {});
 }
 
@@ -141,8 +140,10 @@ void drawTutorialHintPanel(Entity* s, DrawField* field, const TutorialHintSet& h
     const double dx = tutorialPanelOffset(frames);
     const int alpha = tutorialPanelAlpha(frames);
     const TutorialHint& hint = hints.hints[number - 1];
-    queueBox(field, kTutorialPanelPriority, kTutorialPanelX + dx, kTutorialPanelY, kPanelHalfWidth,
-             kPanelHalfHeight, 0.0, 0.5, 0.5, alpha, kPanelColour);
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = kTutorialPanelPriority,
+                            .x = kTutorialPanelX + dx, .y = kTutorialPanelY, .scaleX = kPanelHalfWidth,
+                            .scaleY = kPanelHalfHeight, .originX = 0.5, .originY = 0.5, .blendParam = alpha,
+                            .color = kPanelColour});
     drawPanelHintText(field, hints.textFormat, number, alpha, dx);
     for (int i = 0; i < 4 && hint.inputs[i] != nullptr; ++i) {
         uint64_t family = 0, id = 0;
@@ -150,7 +151,7 @@ void drawTutorialHintPanel(Entity* s, DrawField* field, const TutorialHintSet& h
         if (family == 0) continue;
         field->queueSprite({.family = family, .id = id, .priority = kTutorialPanelPriority + 1,
                             .x = kPanelIconX + dx + kPanelIconStep * i, .y = kPanelIconY, .originX = 0.5,
-                            .originY = 0.5, .blendMode = kPanelBlend, .blendParam = alpha, .color = kWhite});
+                            .originY = 0.5, .blendParam = alpha});
     }
     drawPanelCounter(s, field, hint.goal, alpha, dx);
 }

@@ -38,7 +38,6 @@ constexpr int kWaitingCycle = 30;
 constexpr int kDeleteColour = 0xFF4444;
 constexpr int kEditedColour = 0xFFCC00;
 constexpr int kConflictColour = 0xFF00FF;
-constexpr int kBlendIcon = 17;
 
 double Wave(int frame, double period) { return std::sin(frame * std::numbers::pi / period); }
 
@@ -239,7 +238,7 @@ InputConfigurator::RowLook InputConfigurator::DrawSlots(DrawField* field, int pr
             if (field) {
                 field->queueSprite({.family = family, .id = sprite, .priority = priority, .x = CenterX() + x,
                                     .y = CenterY() + y, .originX = 0.5, .originY = 0.5,
-                                    .blendMode = kBlendIcon, .blendParam = BlendValue(value)});
+                                    .blendParam = BlendValue(value)});
             }
             look.bound = true;
         }

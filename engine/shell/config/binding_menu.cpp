@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/base/compiled_text.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
@@ -70,7 +71,6 @@ constexpr double kEmptyRevertShare = 0.5;
 // The warning sprite of a warned row, from the row's column x and y.
 constexpr double kRowWarningX = -248.0;
 constexpr double kRowWarningY = -16.0;
-constexpr int kBlendBox = 17;
 // The share of their looks that the rows off the cursor keep in delete mode.
 constexpr double kDimmedRow = 0.3;
 // Guards the cursor settling against a layout with nothing to stop on.
@@ -297,16 +297,14 @@ void InputConfigurator::DrawBox(DrawField* field, int priority, double x, double
     if (!field) return;
     field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority, .x = CenterX() + x,
                         .y = CenterY() + y, .scaleX = w / 2.0, .scaleY = h / 2.0, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kBlendBox, .blendParam = BlendValue(value),
-                        .color = colour});
+                        .originY = 0.5, .blendParam = BlendValue(value), .color = colour});
 }
 
 void InputConfigurator::DrawSprite(DrawField* field, int priority, StringCode family, double x, double y,
                                    double value) const {
     if (!field) return;
     field->queueSprite({.family = family, .priority = priority, .x = CenterX() + x, .y = CenterY() + y,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendBox,
-                        .blendParam = BlendValue(value)});
+                        .originX = 0.5, .originY = 0.5, .blendParam = BlendValue(value)});
 }
 
 int InputConfigurator::BlendValue(double value) {

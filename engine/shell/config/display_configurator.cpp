@@ -98,10 +98,6 @@ constexpr double kHoldBarOpacity = 0.6;
 
 const char* const kLogSource = "DisplayConfigurator::DisplayRootMenu";
 
-double Smoothstep(double x) {
-    const double t = Clamp01(x);
-    return t * t * (3.0 - 2.0 * t);
-}
 int WrapIndex(int value, int count) {
     return ((value % count) + count) % count;
 }
@@ -311,7 +307,7 @@ void DisplayConfigurator::DrawRows(DrawField* field, int priority, const RootSta
 }
 
 void DisplayConfigurator::DrawRow(DrawField* field, int priority, int row, const RootState& state) {
-    const double t = Smoothstep(static_cast<double>(editorAnimation) / transitionLength);
+    const double t = SmoothStep01(static_cast<double>(editorAnimation) / transitionLength);
     const int focus = editorRow != kNoEditor ? editorRow : previousEditorRow;
     const double ownY = kFirstRowY + kRowSpacing * row;
     TextPlacement at{-kEditorSlide * t, ownY,          0.5 - 0.5 * t, 0.5, 1.0,

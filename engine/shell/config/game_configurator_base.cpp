@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/look_basics.h"
 #include "engine/base/text_draw_param.h"
 #include "engine/media/app_class.h"
 #include "engine/media/button_prompt.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kBlendPanel = 17;
 // Panel and highlight are eased this much of the way each frame, and snap
 // once this close.
 constexpr double kHighlightEase = 0.45;
@@ -131,8 +131,7 @@ void GameConfiguratorBase::DrawPanel(DrawField* field, int priority, double half
     if (!field) return;
     field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority, .x = CenterX(),
                         .y = CenterY(), .scaleX = panelWidth / 2.0, .scaleY = halfHeight, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kBlendPanel,
-                        .blendParam = static_cast<int>(opacity * kPanelOpacity * 255.0)});
+                        .originY = 0.5, .blendParam = static_cast<int>(opacity * kPanelOpacity * 255.0)});
 }
 
 void GameConfiguratorBase::DrawHighlight(DrawField* field, int priority, int colour, double opacity) const {
@@ -140,7 +139,7 @@ void GameConfiguratorBase::DrawHighlight(DrawField* field, int priority, int col
     field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = priority,
                         .x = CenterX() + highlight.left, .y = CenterY() + highlight.top,
                         .scaleX = (highlight.right - highlight.left) / 2.0,
-                        .scaleY = (highlight.bottom - highlight.top) / 2.0, .blendMode = kBlendPanel,
+                        .scaleY = (highlight.bottom - highlight.top) / 2.0,
                         .blendParam = static_cast<int>(opacity * 255.0), .color = colour});
 }
 
@@ -152,7 +151,7 @@ TextDrawParam Placed(StringCode font, StringCode edgeFont, double cx, double cy,
     param.InitWithFonts(font, edgeFont).SetPosition(cx + at.x, cy + at.y).SetScale(at.scale);
     param.SetAnchor(at.anchorX, at.anchorY);
     param.SetColor(at.colour, at.edgeColour);
-    param.SetBlend(kBlendPanel, static_cast<int32_t>(std::clamp(at.opacity, 0.0, 1.0) * 255.0));
+    param.SetBlend(kBlendPremultAlpha, static_cast<int32_t>(std::clamp(at.opacity, 0.0, 1.0) * 255.0));
     return param;
 }
 

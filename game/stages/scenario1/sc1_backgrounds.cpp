@@ -41,7 +41,7 @@ constexpr int kStarLines = 8;
 constexpr double kStarFrames = 16.0;  // frames the star streaks along its path
 
 void queueSc1Layer0(DrawField* field, uint64_t family, int32_t yOffset, double opacity, double scaleY) {
-    queueStaticLayer(field, family, 0, yOffset, 1.0, scaleY, kBlendAlpha, layerAlpha(opacity));
+    queueStaticLayer(field, family, 0, yOffset, 1.0, scaleY, kBlendPremultAlpha, layerAlpha(opacity));
 }
 
 // On advancing frames: the star clock runs, the countdown falls, and at 0 a
@@ -81,10 +81,10 @@ void drawShootingStar() {
     Primitive& shapes = Primitive::GetInstance();
     for (int i = 1; i <= kStarLines; ++i) {
         const double alpha = i == 1 ? a : a * 0.3 * std::pow(0.8, i);
-        kit::SetDrawBlendMode(kBlendAdd, static_cast<int>(alpha));
+        kit::SetDrawBlendMode(kBlendPremultAdd, static_cast<int>(alpha));
         shapes.QueueLineAA(x1, y1, x2, y2, kWhite, i);
     }
-    kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, kOpaque);
 }
 
 }  // namespace
@@ -119,7 +119,8 @@ void drawSc1Stage4Background(DrawField* field, int32_t yOffset, double opacity, 
     for (const Sc1Stage4Pulse& pulse : kSc1Stage4Pulses) {
         const double p = Clamp01(std::fabs(std::sin(c.advance * (kSc1Stage4Pi / pulse.divisor))));
         const int alpha = static_cast<int>((30.0 + 80.0 * p) * opacity);
-        queueScrollingLayer(field, kSc1Stage4Sprites, id++, pulse.period, c.advance, yOffset, kBlendAddBright, alpha);
+        queueScrollingLayer(field, kSc1Stage4Sprites, id++, pulse.period, c.advance, yOffset,
+                            kBlendPremultAddX4, alpha);
     }
     queueScrollingLayers(field, kSc1Stage4Sprites, id, kSc1Stage4MiddlePeriods, c.advance, yOffset, opacity);
     id += std::size(kSc1Stage4MiddlePeriods);

@@ -59,8 +59,6 @@ enum SeekerPhase : int32_t { kSeekerApproach = 0, kSeekerFire = 1, kSeekerLeave 
 // Draw constants shared by the fairies and carriers.
 constexpr int kEnemyPriority = 11;
 constexpr int kAuraPriority = 10;
-constexpr int kPlainAlphaBlend = 17;
-constexpr int kAuraBlend = 2;
 constexpr double kSlideFrames = 5.0;
 constexpr double kBobHeight = 4.0;
 constexpr double kBobRiseFrames = 3.0;
@@ -240,11 +238,6 @@ void carrierVolley(Entity* e) {
 
 // --- drawing -----------------------------------------------------------------
 
-double easeOut(double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return (2.0 - t) * t;
-}
-
 struct FairyPose {
     double x, y;      // eased cell position, before the bob
     double bob;
@@ -256,7 +249,7 @@ struct FairyPose {
 FairyPose fairyPose(Entity* e) {
     const GameControl& g = GameControl::GetInstance();
     const double f = g.framesSinceTurn;
-    const double t = easeOut(f / kSlideFrames);
+    const double t = EaseOutQuad01(f / kSlideFrames);
     FairyPose pose{};
     pose.x = g.fieldOriginX + (e->prevX + (e->x - e->prevX) * t) * g.cellSize;
     pose.y = g.fieldOriginY + (e->prevY + (e->y - e->prevY) * t) * g.cellSize;
@@ -279,8 +272,7 @@ FairyPose fairyPose(Entity* e) {
 void drawFairyBody(Entity* e, DrawField* field, const FairyPose& pose, bool mirror) {
     const double y = pose.y + pose.bob;
     field->queueSprite({.family = e->kind, .id = pose.sprite, .priority = kEnemyPriority, .x = pose.x, .y = y,
-                        .angle = pose.angle, .mirror = mirror, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kPlainAlphaBlend, .blendParam = kOpaque, .color = kWhite});
+                        .angle = pose.angle, .mirror = mirror, .originX = 0.5, .originY = 0.5});
     drawEnemyHPBar(e, pose.x, y, kHpBarClearance, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(pose.x), static_cast<int>(y),
                    GameControl::GetInstance().framesSinceTurn);
@@ -296,11 +288,11 @@ void drawTurningAuras(DrawField* field, const FairyPose& pose, StringCode auraGr
     const double s = std::clamp(GameControl::GetInstance().framesSinceTurn / kAuraSettleFrames, 0.0, 1.0);
     const double g = (3.0 - 2.0 * s) * s * s;
     field->queueSprite({.family = auraGroup, .priority = kAuraPriority, .x = pose.x, .y = pose.y,
-                        .angle = g * 180.0, .originX = 0.5, .originY = 0.5, .blendMode = kAuraBlend,
-                        .blendParam = 100, .color = kWhite});
+                        .angle = g * 180.0, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAdd,
+                        .blendParam = 100});
     field->queueSprite({.family = auraGroup, .priority = kAuraPriority, .x = pose.x, .y = pose.y,
                         .scaleX = 1.25, .scaleY = 1.25, .angle = -g * 120.0, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kAuraBlend, .blendParam = 50, .color = kWhite});
+                        .blendMode = kBlendAdd, .blendParam = 50});
 }
 
 }  // namespace

@@ -73,8 +73,6 @@ constexpr TrailValues kChargeTrail = {{1, 2, 3, 3, 3}, kXyTrail, {3, 3, 3, 2, 2}
 
 // Draw constants.
 constexpr int kEnemyPriority = 11;
-constexpr int kRabbitBlend = 17;
-constexpr int kChargerBlend = 1;
 constexpr int kChargerLockTint = 0xFF9999;
 constexpr double kSlideFrames = 5.0;
 constexpr double kHopHeight = 16.0;
@@ -269,11 +267,6 @@ bool carrier03Fires(int difficulty, int c) {
 
 // --- drawing -----------------------------------------------------------------
 
-double easeOut(double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return (2.0 - t) * t;
-}
-
 // The hop (or bob) of height h: up to -h at frame 3, landed at frame 7.
 double hopOffset(double f, double h) {
     if (f < kRiseFrames) {
@@ -297,7 +290,7 @@ struct HopperPose {
 
 HopperPose hopperPose(Entity* e) {
     const GameControl& g = GameControl::GetInstance();
-    const double t = easeOut(g.framesSinceTurn / kSlideFrames);
+    const double t = EaseOutQuad01(g.framesSinceTurn / kSlideFrames);
     HopperPose p{};
     p.x = g.fieldOriginX + (e->prevX + (e->x - e->prevX) * t) * g.cellSize;
     p.y = g.fieldOriginY + (e->prevY + (e->y - e->prevY) * t) * g.cellSize;
@@ -309,7 +302,7 @@ HopperPose hopperPose(Entity* e) {
 void drawHopper(Entity* e, DrawField* field, const HopperPose& p, int sprite, int blend, int colour) {
     field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(sprite), .priority = kEnemyPriority,
                         .x = p.x, .y = p.y, .angle = p.angle, .originX = 0.5, .originY = 0.5,
-                        .blendMode = blend, .blendParam = kOpaque, .color = colour});
+                        .blendMode = blend, .color = colour});
     drawEnemyHPBar(e, p.x, p.y, kHpBarClearance, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(p.x), static_cast<int>(p.y),
                    GameControl::GetInstance().framesSinceTurn);
@@ -512,7 +505,7 @@ int32_t drawRabbit(Entity* e, DrawField* field, const RabbitSprites& sprites) {
     } else {
         p.y += hopOffset(f, p.moved ? kHopHeight : kBobHeight);
     }
-    drawHopper(e, field, p, sprite, kRabbitBlend, kWhite);
+    drawHopper(e, field, p, sprite, kBlendPremultAlpha, kWhite);
     return 0;
 }
 
@@ -532,6 +525,6 @@ int32_t ap_charger(Entity* e, DrawField* field) {
             if (f % 4 < 2) colour = kChargerLockTint;
         }
     }
-    drawHopper(e, field, p, sprite, kChargerBlend, colour);
+    drawHopper(e, field, p, sprite, kBlendAlpha, colour);
     return 0;
 }

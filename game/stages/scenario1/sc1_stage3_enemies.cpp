@@ -128,8 +128,6 @@ constexpr Burst burstOf(const Offset (&offsets)[N]) {
 // Drawing.
 constexpr int kEnemyPriority = 11;
 constexpr int kBulletPriority = 14;
-constexpr int kAlphaBlend = 17;
-constexpr int kAddBlend = 1;
 constexpr int kGhostBulletBlendParam = 190;
 constexpr int kHpBarClearance = 36;  // the sprite size the HP bar keeps clear of
 constexpr double kGhostEaseFrames = 10.0;
@@ -458,11 +456,6 @@ ScreenPoint easedPosition(const Entity* e, double t) {
                        g.fieldOriginY + (e->prevY + (e->y - e->prevY) * t) * g.cellSize};
 }
 
-double smoothstep(double t) {
-    t = Clamp01(t);
-    return (3.0 - 2.0 * t) * t * t;
-}
-
 // The ghost's sprite and float offset on its own frame g.
 int ghostSprite(const Entity* e, int g, double& yOffset) {
     if (e->pose == kPoseWaiting) {
@@ -624,7 +617,7 @@ int32_t ap_magirabbit(Entity* e, DrawField* field) { return drawRabbit(e, field,
 int32_t ap_ghost(Entity* e, DrawField* field) {
     const GameControl& g = GameControl::GetInstance();
     const int f = g.framesSinceTurn;
-    ScreenPoint p = easedPosition(e, smoothstep(f / kGhostEaseFrames));
+    ScreenPoint p = easedPosition(e, SmoothStep01SlopeFirst(f / kGhostEaseFrames));
     if (e->prevX != e->x) e->animWork[0] = e->x > e->prevX ? 1 : 0;
     const int ownFrame = ++e->animWork[1];
     double angle = 0.0;
@@ -636,8 +629,7 @@ int32_t ap_ghost(Entity* e, DrawField* field) {
     }
     sprite += kGhostFacingSprites * e->animWork[0];
     field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(sprite), .priority = kEnemyPriority,
-                        .x = p.x, .y = p.y, .angle = angle, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kAlphaBlend, .blendParam = kOpaque, .color = kWhite});
+                        .x = p.x, .y = p.y, .angle = angle, .originX = 0.5, .originY = 0.5});
     drawEnemyHPBar(e, p.x, p.y, kHpBarClearance, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(p.x), static_cast<int>(p.y), f);
     return 0;
@@ -648,7 +640,7 @@ int32_t ap_starBullet_spawn(Entity* e, DrawField* field) {
     const int f = GameControl::GetInstance().framesSinceTurn;
     const int n = ++e->animWork[0];
     e->animWorkReal[1] += e->animWorkReal[2];
-    const ScreenPoint p = easedPosition(e, easeOutUnit(f / kBulletEaseFrames));
+    const ScreenPoint p = easedPosition(e, EaseOutQuad01(f / kBulletEaseFrames));
     const double s = Clamp01(n / kStarUnwindFrames);
     const double unwound = (2.0 - s) * s;
     const double angle = radians(unwound * kStarUnwindDegrees - kStarUnwindDegrees + e->animWorkReal[1]);
@@ -658,27 +650,27 @@ int32_t ap_starBullet_spawn(Entity* e, DrawField* field) {
     const double inner = unwound * kStarScale;
     field->queueSprite({.family = kStarBulletGroup, .id = sprite, .priority = kBulletPriority, .x = p.x,
                         .y = p.y, .scaleX = outer, .scaleY = outer, .angle = angle, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kAlphaBlend, .blendParam = alpha, .color = kWhite});
+                        .originY = 0.5, .blendParam = alpha});
     field->queueSprite({.family = kStarBulletGroup, .id = sprite, .priority = kBulletPriority, .x = p.x,
                         .y = p.y, .scaleX = inner, .scaleY = inner, .angle = angle, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kAlphaBlend, .blendParam = alpha, .color = kWhite});
+                        .originY = 0.5, .blendParam = alpha});
     return 0;
 }
 
 int32_t ap_ghastly_bullet(Entity* e, DrawField* field) {
     const int f = GameControl::GetInstance().framesSinceTurn;
-    const ScreenPoint p = easedPosition(e, easeOutUnit(f / kBulletEaseFrames));
+    const ScreenPoint p = easedPosition(e, EaseOutQuad01(f / kBulletEaseFrames));
     const double u = Clamp01(f / kWobbleFrames);
     const double w = (std::cos(12.0 * std::numbers::pi * (u + u * u)) * 0.6 * (1.0 - u) + 1.0) * 2.0;
     pullTrail(e, p);
     field->queueSprite({.family = kGhostBulletGroup, .id = e->spriteId, .priority = kBulletPriority, .x = p.x,
                         .y = p.y, .scaleX = w, .scaleY = w, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kAddBlend, .blendParam = kGhostBulletBlendParam, .color = kWhite});
+                        .blendMode = kBlendAlpha, .blendParam = kGhostBulletBlendParam});
     for (int i = 0; i < kTrailPoints; ++i) {
         field->queueSprite({.family = kGhostBulletGroup, .id = e->spriteId, .priority = kBulletPriority,
                             .x = e->animWorkReal[2 * i], .y = e->animWorkReal[2 * i + 1],
                             .scaleX = w / (i + 1.25), .scaleY = w / (i + 1), .originX = 0.5, .originY = 0.5,
-                            .blendMode = kAddBlend, .blendParam = kGhostBulletBlendParam, .color = kWhite});
+                            .blendMode = kBlendAlpha, .blendParam = kGhostBulletBlendParam});
     }
     return 0;
 }

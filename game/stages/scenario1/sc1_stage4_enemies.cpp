@@ -254,10 +254,6 @@ void swing(Entity* e, int direction) {
 
 // --- drawing -----------------------------------------------------------------------------
 
-constexpr int kPlainBlend = 17;
-constexpr int kAddBlend = 1;
-constexpr int kAfterimageBlend = 2;
-constexpr int kTrailBlend = 13;
 constexpr int kHpBarClearance = 36;  // the sprite size the HP bar keeps clear of
 
 enum BodySprite : int { kBodySprite = 0, kSatelliteSprite = 1, kHurtSprite = 2 };
@@ -323,14 +319,14 @@ constexpr int kLifeFrames = 11;      // animWork: the trail image's frames
 // ease-out at time p over `frames`.
 ScreenPoint easedCell(const Entity& e, double p, double frames) {
     const GameControl& g = GameControl::GetInstance();
-    const double t = easeOutUnit(p / frames);
+    const double t = EaseOutQuad01(p / frames);
     return {g.fieldOriginX + (e.prevX + (e.x - e.prevX) * t) * g.cellSize,
             g.fieldOriginY + (e.prevY + (e.y - e.prevY) * t) * g.cellSize};
 }
 
 // A hop of height h: rising over `rise` frames, falling over `fall`.
 double hopOffset(double p, double h, double rise, double fall) {
-    if (p < rise) return -h * easeOutUnit(p / rise);
+    if (p < rise) return -h * EaseOutQuad01(p / rise);
     const double c = Clamp01((p - rise) / fall);
     return h * (c * c - 1.0);
 }
@@ -352,8 +348,7 @@ void drawSatellites(Entity* e, DrawField* field, const ScreenPoint& centre) {
         field->queueSprite({.family = e->kind, .id = kSatelliteSprite, .priority = kSatellitePriority,
                             .x = centre.x + kSatelliteRadius * std::cos(angle),
                             .y = centre.y + kSatelliteRadius * std::sin(angle), .angle = angle,
-                            .originX = 0.5, .originY = 0.5, .blendMode = kAddBlend, .blendParam = kOpaque,
-                            .color = kWhite});
+                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha});
     }
 }
 
@@ -377,16 +372,14 @@ void drawTalisman(Entity* e, DrawField* field) {
     const ScreenPoint at = easedCell(*e, p, kTalismanSlideFrames);
     field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = kTalismanPriority, .x = at.x,
                         .y = at.y, .scaleX = kTalismanScale, .scaleY = kTalismanScale, .angle = angle,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainBlend, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
     for (int i = 0; i < kTalismanTrailImages; ++i) {
         const ScreenPoint trail = easedCell(*e, p - kTalismanTrailStep * i, kTalismanSlideFrames);
         const double scale = kTalismanScale - kTalismanTrailShrink * i / kTalismanTrailImages;
         field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = kTalismanTrailPriority,
                             .x = trail.x, .y = trail.y, .scaleX = scale, .scaleY = scale, .angle = angle,
-                            .originX = 0.5, .originY = 0.5, .blendMode = kTrailBlend,
-                            .blendParam = kOpaque - kTalismanTrailFade * i / kTalismanTrailImages,
-                            .color = kWhite});
+                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendAddX4,
+                            .blendParam = kOpaque - kTalismanTrailFade * i / kTalismanTrailImages});
     }
 }
 
@@ -516,7 +509,7 @@ int32_t ap_onmyoBall(Entity* e, DrawField* field) {
     }
     field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(sprite), .priority = kBodyPriority,
                         .x = at.x, .y = at.y, .angle = angle, .mirror = mirror, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kPlainBlend, .blendParam = kOpaque, .color = kWhite});
+                        .originY = 0.5});
     drawHpAndGuard(e, field, at);
     if (!dying) drawSatellites(e, field, at);
     return 0;
@@ -542,8 +535,8 @@ int32_t ap_VERY_SPEEDY_zakofairy(Entity* e, DrawField* field) {
         field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(dying ? kHurtSprite : kBodySprite),
                             .priority = kBodyPriority, .x = at.x, .y = at.y, .angle = dying ? angle : 0.0,
                             .originX = 0.5, .originY = 0.5,
-                            .blendMode = afterimage ? kAfterimageBlend : kPlainBlend,
-                            .blendParam = afterimage ? kAfterimageAlpha : kOpaque, .color = kWhite});
+                            .blendMode = afterimage ? kBlendAdd : kBlendPremultAlpha,
+                            .blendParam = afterimage ? kAfterimageAlpha : kOpaque});
     }
     drawHpAndGuard(e, field, at);
     return 0;
@@ -564,8 +557,7 @@ int32_t ap_ofudaBullet_telegraph_direction(Entity* e, DrawField* field) {
     for (const TelegraphStroke& s : kTelegraphStrokes) {
         field->queueSprite({.family = kDotFamily, .priority = kTelegraphPriority, .x = at.x, .y = at.y,
                             .scaleX = kTelegraphLength, .scaleY = s.width, .angle = radians(e->pose),
-                            .originY = 0.5, .blendMode = kPlainBlend, .blendParam = alpha,
-                            .color = s.colour});
+                            .originY = 0.5, .blendParam = alpha, .color = s.colour});
     }
     return 0;
 }
@@ -578,7 +570,6 @@ int32_t ap_trail(Entity* e, DrawField* field) {
     const int alpha = static_cast<int>(kOpaque - kOpaque * Clamp01((n - kTrailFadeStart) / kTrailFadeFrames));
     field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = kTalismanPriority, .x = at.x,
                         .y = at.y, .scaleX = kTalismanScale, .scaleY = kTalismanScale, .angle = angle,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kTrailBlend, .blendParam = alpha,
-                        .color = kWhite});
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendAddX4, .blendParam = alpha});
     return 0;
 }

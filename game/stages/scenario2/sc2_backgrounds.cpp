@@ -68,11 +68,11 @@ void resetMote(MoteRecord m) {
 
 void drawSc2Stage1Background(DrawField* field, int32_t yOffset, double opacity, bool advance) {
     const BackgroundCounters& c = startBackgroundFrame(StageBackground::kSc2Stage1, advance);
-    queueStaticLayer(field, kSc2Stage1Sprites, 0, yOffset, 1.0, 0.5, kBlendAlpha, layerAlpha(opacity));
+    queueStaticLayer(field, kSc2Stage1Sprites, 0, yOffset, 1.0, 0.5, kBlendPremultAlpha, layerAlpha(opacity));
     queueScrollingLayers(field, kSc2Stage1Sprites, 1, kSc2Stage1Periods, c.advance, yOffset, opacity);
     for (int k = 0; k < kSc2Stage1Flickers; ++k)
         queueStaticLayer(field, kSc2Stage1Sprites, kSc2Stage1FirstFlicker + k, yOffset - kSc2Stage1FlickerLift, 1.0,
-                         1.0, kBlendAdd, sc2FlickerAlpha(c.advance, opacity));
+                         1.0, kBlendPremultAdd, sc2FlickerAlpha(c.advance, opacity));
     drawScrollingLayer(field, 0, -1, 0, -1, 240, 720, c.frame, opacity);
 }
 
@@ -86,7 +86,7 @@ void drawSc2Stage2Background(DrawField* field, int32_t yOffset, double opacity, 
             MoteRecord m = moteRecord(i);
             if (--m.countdown < 1) resetMote(m);
         }
-    queueStaticLayer(field, kSc2Stage2Sprites, 0, yOffset, 1.0, 1.0, kBlendAlpha, layerAlpha(opacity));
+    queueStaticLayer(field, kSc2Stage2Sprites, 0, yOffset, 1.0, 1.0, kBlendPremultAlpha, layerAlpha(opacity));
     queueScrollingLayers(field, kSc2Stage2Sprites, 1, kSc2Stage2Periods, c.advance, yOffset, opacity);
     for (int i = 0; i < kMoteCount; ++i) {
         const MoteRecord m = moteRecord(i);
@@ -94,8 +94,8 @@ void drawSc2Stage2Background(DrawField* field, int32_t yOffset, double opacity, 
         if (f <= 0.00001) continue;
         field->queueSprite({.family = kSc2Stage2Sprites, .id = kSc2Stage2FirstMote + m.look,
                             .priority = kLayerPriority, .x = m.x, .y = m.y + yOffset, .scaleX = m.scale,
-                            .scaleY = 0.5, .originX = 0.5, .blendMode = kBlendAdd,
-                            .blendParam = static_cast<int>(m.brightness * opacity * f), .color = kWhite});
+                            .scaleY = 0.5, .originX = 0.5, .blendMode = kBlendPremultAdd,
+                            .blendParam = static_cast<int>(m.brightness * opacity * f)});
     }
     drawScrollingLayer(field, 0, -1, 0, 0, 160, 540, c.frame, opacity);
 }
@@ -103,11 +103,14 @@ void drawSc2Stage2Background(DrawField* field, int32_t yOffset, double opacity, 
 void drawSc2Stage3Background(DrawField* field, int32_t yOffset, double opacity, bool advance) {
     const BackgroundCounters& c = startBackgroundFrame(StageBackground::kSc2Stage3, advance);
     const int flicker = sc2FlickerAlpha(c.advance, opacity);
-    queueStaticLayer(field, kSc2Stage3Sprites, 0, yOffset, 1.0, 1.0, kBlendAlpha, layerAlpha(opacity));
-    queueStaticLayer(field, kSc2Stage3Sprites, kSc2Stage3FirstFlicker, yOffset, 1.0, 1.0, kBlendAdd, flicker);
+    queueStaticLayer(field, kSc2Stage3Sprites, 0, yOffset, 1.0, 1.0, kBlendPremultAlpha, layerAlpha(opacity));
+    queueStaticLayer(field, kSc2Stage3Sprites, kSc2Stage3FirstFlicker, yOffset, 1.0, 1.0, kBlendPremultAdd,
+                     flicker);
     queueScrollingLayers(field, kSc2Stage3Sprites, 2, kSc2Stage3Periods, c.advance, yOffset, opacity);
-    queueScrollingLayer(field, kSc2Stage3Sprites, kSc2Stage3MultipliedLayer, kSc2Stage3MultipliedPeriod, c.advance,
-                        yOffset, kBlendMultiply, static_cast<int>(opacity * kSc2Stage3MultipliedAlpha));
-    queueStaticLayer(field, kSc2Stage3Sprites, kSc2Stage3SecondFlicker, yOffset, 1.0, 1.0, kBlendAdd, flicker);
+    queueScrollingLayer(field, kSc2Stage3Sprites, kSc2Stage3MultipliedLayer, kSc2Stage3MultipliedPeriod,
+                        c.advance, yOffset, kBlendMultiply,
+                        static_cast<int>(opacity * kSc2Stage3MultipliedAlpha));
+    queueStaticLayer(field, kSc2Stage3Sprites, kSc2Stage3SecondFlicker, yOffset, 1.0, 1.0, kBlendPremultAdd,
+                     flicker);
     drawScrollingLayer(field, 0, -1, -1, 0, 120, 400, c.frame, opacity);
 }

@@ -201,7 +201,7 @@ void queueDoorGrid(DrawField* field, int32_t advanceCount) {
             field->queueSprite({.family = kSc2Stage4Sprites, .id = kDoorGridSprite,
                                 .priority = kFrontEffectPriority,
                                 .x = static_cast<double>(kGridStep * k + drift), .y = static_cast<double>(y),
-                                .blendMode = kBlendAlpha, .blendParam = kGridAlpha, .color = kWhite});
+                                .blendParam = kGridAlpha});
 }
 
 int fadeAlpha(double from, double span, double u) {
@@ -233,8 +233,8 @@ void queueDoorSceneCover(DrawField* field, int32_t phase, int32_t t) {
 void queueDoorGlow(DrawField* field, const DoorRecord& door, int alpha, int colour) {
     field->queueSprite({.family = kSc2Stage4Sprites, .id = kDoorGlowSprite, .priority = kFrontGlowPriority,
                         .x = door.x, .y = static_cast<double>(door.y), .scaleX = door.scale,
-                        .scaleY = door.scale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha,
-                        .blendParam = alpha, .color = colour});
+                        .scaleY = door.scale, .originX = 0.5, .originY = 0.5, .blendParam = alpha,
+                        .color = colour});
 }
 
 }  // namespace
@@ -296,7 +296,7 @@ void drawDoor(double x, double y, double scale, int32_t counter, double strength
     if (counter < 0) return;
     Primitive& shapes = Primitive::GetInstance();
     shapes.PushPriority(kDoorStrokePriority);
-    kit::SetDrawBlendMode(kBlendAlpha, static_cast<int>(strength * 128.0));
+    kit::SetDrawBlendMode(kBlendPremultAlpha, static_cast<int>(strength * 128.0));
     for (const DoorStroke& s : kDoorStrokes)
         drawDoorStroke(x, y, scale, counter, s.px, s.py, s.qx, s.qy, s.start, s.duration);
     shapes.PopPriority();
@@ -311,8 +311,8 @@ void drawDoorStroke(double doorX, double doorY, double scale, int32_t t, double 
     }
     const double x1 = doorX + scale * px, y1 = doorY + scale * py;
     const double x2 = doorX + scale * qx, y2 = doorY + scale * qy;
-    const double grow = smoothstep(Clamp01((t - start) / duration));
-    const double back = smoothstep(Clamp01((t - start - duration) / duration));
+    const double grow = SmoothStep01((t - start) / duration);
+    const double back = SmoothStep01((t - start - duration) / duration);
     const double headX = x1 + (x2 - x1) * grow, headY = y1 + (y2 - y1) * grow;
     const double tailX = x2 + (x1 - x2) * back, tailY = y2 + (y1 - y2) * back;
     const bool second = t >= start + duration;
@@ -371,20 +371,20 @@ void drawDust(DustRecord dust, double strength, DrawField* field, bool advance) 
     if (!stepDust(dust, advance, resetDust, f, x, y) || f <= 0.00001) return;
     field->queueSprite({.family = kSc2Stage4Sprites, .id = kDoorDustSprite, .priority = kFrontEffectPriority,
                         .x = x, .y = y, .scaleX = dust.scale, .scaleY = dust.scale, .angle = dust.rotation,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendAdd,
-                        .blendParam = static_cast<int>(strength * 64.0 * f), .color = kWhite});
+                        .originX = 0.5, .originY = 0.5, .blendMode = kBlendPremultAdd,
+                        .blendParam = static_cast<int>(strength * 64.0 * f)});
     storeDustPosition(dust, x, y, advance);
 }
 
 void drawSc2Stage4Background(DrawField* field, int32_t yOffset, double opacity, bool advance) {
     int savedMode = 0, savedParam = 0;
     kit::GetDrawBlendMode(&savedMode, &savedParam);
-    kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
+    kit::SetDrawBlendMode(kBlendPremultAlpha, kOpaque);
     const bool reset = takeBackgroundReset();
     if (reset) resetDoorScene();
     const BackgroundCounters& c = raiseCounters(StageBackground::kSc2Stage4, reset, advance);
     takeDoorSceneCue();
-    queueStaticLayer(field, kSc2Stage4Sprites, 0, yOffset, 1.0, 1.0, kBlendAlpha, layerAlpha(opacity));
+    queueStaticLayer(field, kSc2Stage4Sprites, 0, yOffset, 1.0, 1.0, kBlendPremultAlpha, layerAlpha(opacity));
     queueScrollingLayers(field, kSc2Stage4Sprites, 1, kDoorScenePeriods, c.advance, yOffset, opacity);
     const bool opened = doorSceneWord(kDoorScenePhase) > kPhaseDim;
     for (int i = 0; i < kDoorCount; ++i) drawDoorRecord(doorRecord(i), field, advance, opened, opacity);

@@ -293,7 +293,6 @@ void nextUniqueRow(Entity* e, int stepSlot) {
 // --- the wolf's drawing -----------------------------------------------------------------
 
 constexpr int kWolfPriority = 11;
-constexpr int kWolfBlend = 17;
 constexpr int kTrailParam = 96;
 constexpr int kGhostCopyParam = 160;
 constexpr int kFlashColour = 0x1FFFFFF;  // the additive white of the wind-up's flash copy
@@ -307,14 +306,9 @@ constexpr int kEmptyImage = -1;
 
 enum WolfSprite : int { kWolfStandSprite = 0, kWolfRunSprite = 1, kWolfLungeSprite = 2, kWolfHurtSprite = 3 };
 
-double ease(double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return (2.0 - t) * t;
-}
-
 // A hop of height h: rising over R frames, falling over F.
 double hop(double f, double h, double rise, double fall) {
-    if (f < rise) return -ease(f / rise) * h;
+    if (f < rise) return -EaseOutQuad01(f / rise) * h;
     const double u = std::clamp((f - rise) / fall, 0.0, 1.0);
     return (u * u - 1.0) * h;
 }
@@ -348,8 +342,7 @@ void drawTrail(const Entity* e, DrawField* field) {
         field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(w[i * 3]),
                             .priority = kWolfPriority, .x = static_cast<double>(w[i * 3 + 1]),
                             .y = static_cast<double>(w[i * 3 + 2]), .mirror = true, .originX = 0.5,
-                            .originY = 0.5, .blendMode = kWolfBlend, .blendParam = kTrailParam,
-                            .color = kWhite});
+                            .originY = 0.5, .blendParam = kTrailParam});
     }
 }
 
@@ -357,8 +350,8 @@ WolfImage wolfPose(const Entity* e, DrawField* field, int p) {
     const GameControl& g = GameControl::GetInstance();
     const double slide = e->pose == kWolfPoseDash ? kDashSlideFrames : kSlideFrames;
     WolfImage im{kWolfStandSprite, 0.0, 0.0, false};
-    im.x = g.fieldOriginX + (e->prevX + (e->x - e->prevX) * ease(p / slide)) * g.cellSize;
-    im.y = g.fieldOriginY + (e->prevY + (e->y - e->prevY) * ease(p / kSlideFrames)) * g.cellSize;
+    im.x = g.fieldOriginX + (e->prevX + (e->x - e->prevX) * EaseOutQuad01(p / slide)) * g.cellSize;
+    im.y = g.fieldOriginY + (e->prevY + (e->y - e->prevY) * EaseOutQuad01(p / kSlideFrames)) * g.cellSize;
     switch (e->pose) {
         case kWolfPoseWindUp: {
             const double s = std::clamp(p / 20.0, 0.0, 1.0);
@@ -367,8 +360,7 @@ WolfImage wolfPose(const Entity* e, DrawField* field, int p) {
             if (p % 6 < 3) {
                 field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(im.sprite),
                                     .priority = kWolfPriority, .x = im.x, .y = im.y, .originX = 0.5,
-                                    .originY = 0.5, .blendMode = kWolfBlend, .blendParam = kGhostCopyParam,
-                                    .color = kFlashColour});
+                                    .originY = 0.5, .blendParam = kGhostCopyParam, .color = kFlashColour});
             }
             break;
         }
@@ -380,8 +372,7 @@ WolfImage wolfPose(const Entity* e, DrawField* field, int p) {
                 im.y += hop(p, 20.0, 7.5, 7.5);
                 field->queueSprite({.family = e->kind, .id = kWolfLungeSprite, .priority = kWolfPriority,
                                     .x = im.x, .y = im.y, .scaleX = 2.0, .scaleY = 2.0, .originX = 0.3,
-                                    .originY = 0.5, .blendMode = kWolfBlend, .blendParam = kGhostCopyParam,
-                                    .color = kWhite});
+                                    .originY = 0.5, .blendParam = kGhostCopyParam});
             }
             break;
         case kWolfPoseRunBack:
@@ -393,7 +384,7 @@ WolfImage wolfPose(const Entity* e, DrawField* field, int p) {
             }
             break;
         case kWolfPoseRise:
-            im.y -= 16.0 * ease(p / 3.0) * (p <= 7 ? 1.0 : 0.0);
+            im.y -= 16.0 * EaseOutQuad01(p / 3.0) * (p <= 7 ? 1.0 : 0.0);
             im.mirror = p < 3;
             break;
         default: im.y += hop(p, 16.0, 3.0, 4.0); break;
@@ -575,7 +566,7 @@ int32_t ap_wolfie_backstab(Entity* e, DrawField* field) {
     drawTrail(e, field);
     field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(im.sprite), .priority = kWolfPriority,
                         .x = im.x, .y = im.y, .angle = angle, .mirror = im.mirror, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kWolfBlend, .blendParam = kOpaque, .color = kWhite});
+                        .originY = 0.5});
     drawEnemyHPBar(e, im.x, im.y, kWolfHpBarOffset, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(im.x), static_cast<int>(im.y), p);
     return 0;

@@ -22,7 +22,6 @@ constexpr int kCarriedBombPriority = 12;
 constexpr int kGlowPriority = 10;
 constexpr int kBulletPriority = 10;
 constexpr int kBulletGlowPriority = 11;
-constexpr int kPlainAlphaBlend = 17;
 constexpr int kWarningRed = 0xFF0000;
 
 constexpr double kSlideFrames = 5.0;
@@ -120,8 +119,7 @@ const BodyLook& bodyLook(Sc2St3Body body) {
 void drawCarriedBomb(const Entity* e, DrawField* field, double x, double y) {
     if (e->moveWork[kBombFairyState] > kBombFairyThrowing) return;
     field->queueSprite({.family = kEnemyBombGroup, .priority = kCarriedBombPriority, .x = x,
-                        .y = y - kCarriedBombRise, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kPlainAlphaBlend, .blendParam = kOpaque, .color = kWhite});
+                        .y = y - kCarriedBombRise, .originX = 0.5, .originY = 0.5});
 }
 
 int32_t drawBody(Entity* e, DrawField* field, Sc2St3Body body) {
@@ -134,8 +132,7 @@ int32_t drawBody(Entity* e, DrawField* field, Sc2St3Body body) {
     const double hop = flying ? 0.0 : sc2St3Hop(e, f);
     field->queueSprite({.family = e->kind, .id = static_cast<uint64_t>(sprite), .priority = kBodyPriority,
                         .x = at.x, .y = at.y + hop, .angle = angle, .mirror = bodyMirrored(e, body),
-                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainAlphaBlend, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
     if (body == Sc2St3Body::kBombFairy && !flying) drawCarriedBomb(e, field, at.x, at.y + hop);
     drawEnemyHPBar(e, at.x, at.y, look.hpBarOffset, 1.0, 1.0);
     drawGuardBreak(e, field, static_cast<int>(at.x), static_cast<int>(at.y), f);
@@ -200,7 +197,7 @@ void drawBlastGlow(Entity* e, DrawField* field) {
     const Sc2St3Point at = cellPoint(e->x, e->y);
     field->queueSprite({.family = kBombGlowLook, .priority = kGlowPriority, .x = at.x, .y = at.y,
                         .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kPlainAlphaBlend, .blendParam = value, .color = kWhite});
+                        .blendParam = value});
 }
 
 // The blast area, every cell within three steps, fading out after each beat.
@@ -214,8 +211,7 @@ void drawBlastWarning(const Entity* e, DrawField* field, int f) {
             for (double scale : kWarningScales) {
                 field->queueSprite({.family = kBombGlowLook, .priority = kGlowPriority, .x = at.x, .y = at.y,
                                     .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                                    .blendMode = kPlainAlphaBlend, .blendParam = value,
-                                    .color = kWarningRed});
+                                    .blendParam = value, .color = kWarningRed});
             }
         }
     }
@@ -242,7 +238,7 @@ void drawBulletGlow(const Entity* e, DrawField* field, const Sc2St3Point& at, in
     }
     field->queueSprite({.family = kBombGlowLook, .priority = kBulletGlowPriority, .x = at.x, .y = at.y,
                         .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kPlainAlphaBlend, .blendParam = kBulletGlowValue, .color = colour});
+                        .blendParam = kBulletGlowValue, .color = colour});
 }
 
 }  // namespace
@@ -280,8 +276,7 @@ int32_t ap_enemybomb(Entity* self, DrawField* field) {
     const BombPose p = thrown ? thrownBomb(self, f) : restingBomb(self, f);
     field->queueSprite({.family = self->kind, .id = static_cast<uint64_t>(p.sprite),
                         .priority = kBodyPriority, .x = p.at.x, .y = p.at.y + p.lift, .angle = p.angle,
-                        .originX = 0.5, .originY = 0.5, .blendMode = kPlainAlphaBlend, .blendParam = kOpaque,
-                        .color = kWhite});
+                        .originX = 0.5, .originY = 0.5});
     if (self->hp < 1) {
         drawBlastGlow(self, field);
     } else {
@@ -312,8 +307,7 @@ int32_t ap_rabbitbullet(Entity* self, DrawField* field) {
     thawingBulletLook(self, alpha, at.x, at.y);
     field->queueSprite({.family = self->kind, .id = self->spriteId, .priority = kBulletPriority, .x = at.x,
                         .y = at.y, .scaleX = size * fx, .scaleY = size * fy, .angle = angle, .originX = 0.5,
-                        .originY = 0.5, .blendMode = kPlainAlphaBlend,
-                        .blendParam = static_cast<int>(kOpaque * alpha), .color = kWhite});
+                        .originY = 0.5, .blendParam = static_cast<int>(kOpaque * alpha)});
     drawBulletGlow(self, field, at, f);
     const double angleBefore = angle;
     const double sizeBefore = size;

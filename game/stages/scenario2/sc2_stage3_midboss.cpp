@@ -88,8 +88,6 @@ constexpr uint64_t kAmbreAttackFlags = kEntityBossTurn | kThawAtDetonationFlag;
 
 // The draw.
 constexpr int kAmbrePriority = 11;
-constexpr int kPlainAlphaBlend = 17;
-constexpr int kAuraBlend = 2;
 constexpr int32_t kFallingSprite = 2;
 constexpr int32_t kMirroredPose = 1000;
 constexpr double kAuraFullFrames = 30.0;
@@ -200,20 +198,18 @@ int32_t attack(Entity* e, int step) {
 
 // --- the draw -----------------------------------------------------------------------
 
-double smooth(double b) { return (3.0 - 2.0 * b) * b * b; }
-
 void drawAura(Entity* e, DrawField* field, double x, double y, bool falling, int f) {
     int32_t& frames = e->animWork[kAmbreAuraWord];
     if ((e->flags & kEntityGuarded) == 0) ++frames;
     if (falling) frames = std::min(frames, static_cast<int32_t>(kAuraFullFrames)) - 1;
     if (frames <= 0) return;
     const double a = std::clamp(frames / kAuraFullFrames, 0.0, 1.0);
-    const double s = smooth(std::clamp(f / kAuraTurnFrames, 0.0, 1.0));
+    const double s = SmoothStep01SlopeFirst(f / kAuraTurnFrames);
     for (const AuraRing& ring : kAuraRings) {
         field->queueSprite({.family = kAmbreAuraLook, .priority = kAmbrePriority, .x = x, .y = y,
                             .scaleX = ring.scale, .scaleY = ring.scale, .angle = ring.turn * s,
-                            .originX = 0.5, .originY = 0.5, .blendMode = kAuraBlend,
-                            .blendParam = static_cast<int>(ring.value * a), .color = kWhite});
+                            .originX = 0.5, .originY = 0.5, .blendMode = kBlendAdd,
+                            .blendParam = static_cast<int>(ring.value * a)});
     }
 }
 
@@ -271,8 +267,7 @@ int32_t ap_midboss_ambresolay(Entity* self, DrawField* field) {
     drawAura(self, field, at.x, at.y + hop, falling, f);
     field->queueSprite({.family = self->kind, .id = static_cast<uint64_t>(pose % kMirroredPose),
                         .priority = kAmbrePriority, .x = at.x, .y = at.y + hop, .angle = angle,
-                        .mirror = pose > kMirroredPose, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kPlainAlphaBlend, .blendParam = kOpaque, .color = kWhite});
+                        .mirror = pose > kMirroredPose, .originX = 0.5, .originY = 0.5});
     drawEnemyHPBar(self, at.x, at.y, kHpBarOffset, 1.0, 1.0);
     drawGuardBreak(self, field, static_cast<int>(at.x), static_cast<int>(at.y), f);
     return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/easing.h"
+#include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/player/random_drops.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
@@ -77,7 +78,6 @@ constexpr double kWarningBaseScale = 0.1;
 constexpr double kWarningScaleFrom = 0.7;
 constexpr double kWarningScaleGrowth = 1.3;
 constexpr int kWarningPriority = 10;
-constexpr int kWarningBlend = 17;
 constexpr int kWarningColour = 0xFF0000;
 
 enum Drops : int { kNoHeart = 0 };
@@ -387,8 +387,7 @@ int32_t ap_particle_sc2st4_warning(Entity* e, DrawField* field) {
         const double scale = kWarningBaseScale * (kWarningScaleFrom + kWarningScaleGrowth * t * (2.0 - t));
         field->queueSprite({.family = kSc2St4WarningSprite, .priority = kWarningPriority, .x = x, .y = y,
                             .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                            .blendMode = kWarningBlend, .blendParam = sc2St4WarningAlpha(n),
-                            .color = kWarningColour});
+                            .blendParam = sc2St4WarningAlpha(n), .color = kWarningColour});
     }
     return 0;
 }

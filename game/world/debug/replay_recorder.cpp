@@ -1,5 +1,6 @@
 #include "game/world/debug/replay_recorder.h"
 
+#include "engine/base/look_basics.h"
 #include "game/world/game_systems.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr uint64_t kGlyphFamily = 0xba81375a6ac99798ull;  // the debug overlay's ASCII glyphs
 constexpr int kPriority = 18;
-constexpr int kBlendAlpha = 17;
 constexpr int kGlyphSpacing = -2;
 constexpr double kTextScale = 2.0;
 
@@ -41,8 +41,9 @@ constexpr int kMarkerAlpha = 200;
 constexpr double kEarlyScoreDeadZone = 0.1;
 
 void queueText(DrawField& field, double x, double y, int alpha, int colour, const char* text) {
-    field.queueString(kGlyphFamily, kGlyphSpacing, text, kPriority, x, y, kTextScale, kTextScale, 0.0, 0.5,
-                      0.5, kBlendAlpha, alpha, colour);
+    field.queueString({.family = kGlyphFamily, .text = text, .glyphSpacing = kGlyphSpacing,
+                       .priority = kPriority, .x = x, .y = y, .scaleX = kTextScale, .scaleY = kTextScale,
+                       .originX = 0.5, .originY = 0.5, .blendParam = alpha, .color = colour});
 }
 
 void queueRow(DrawField& field, int y, int32_t turn, const ReplayTurn& t) {
@@ -64,8 +65,7 @@ void queueRow(DrawField& field, int y, int32_t turn, const ReplayTurn& t) {
 void queueMarker(DrawField& field, double x, double y, double size, double angle, int colour) {
     field.queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kPriority, .x = x, .y = y,
                        .scaleX = size / 2.0, .scaleY = size / 2.0, .angle = angle, .originX = 0.5,
-                       .originY = 0.5, .blendMode = kBlendAlpha, .blendParam = kMarkerAlpha,
-                       .color = colour});
+                       .originY = 0.5, .blendParam = kMarkerAlpha, .color = colour});
 }
 
 }  // namespace

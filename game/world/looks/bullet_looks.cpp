@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kBlendNormal = 17;
-constexpr int kBlendAdd = 2;
 constexpr uint64_t kGlowFlag = 0x10000;
 constexpr double kDegreesPerRadian = 57.295779578;
 
@@ -28,13 +26,6 @@ constexpr StringCode kFrozenMove2 = StrCode("mp_frozen_projectile_2");
 
 RNG_dxlib& rng() { return RNG_dxlib::GetInstance(); }
 int framesSinceTurn() { return GameControl::GetInstance().framesSinceTurn; }
-
-void queueSprite(DrawField* field, uint64_t family, uint64_t id, int priority, double x, double y, double sx,
-                 double sy, double angle, int blendMode, int blendParam, int colour) {
-    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = sx,
-                        .scaleY = sy, .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = blendMode,
-                        .blendParam = blendParam, .color = colour});
-}
 
 // The first-frame defaults of the straight look.
 void initialiseBulletLook(Entity* e) {
@@ -56,9 +47,10 @@ void drawGlow(Entity* e, DrawField* field, int priority, double x, double y) {
     int colour = 0x99ffff;
     if (e->movementKey != kFrozenMove1 && e->movementKey != kFrozenMove2) {
         colour = 0xffbbdd;
-        scale = 0.375 - 0.055 * easeOutUnit(framesSinceTurn() / 16.0);
+        scale = 0.375 - 0.055 * EaseOutQuad01(framesSinceTurn() / 16.0);
     }
-    queueSprite(field, kBulletGlowFamily, 0, priority, x, y, scale, scale, 0.0, kBlendNormal, 125, colour);
+    field->queueSprite({.family = kBulletGlowFamily, .priority = priority, .x = x, .y = y, .scaleX = scale,
+                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendParam = 125, .color = colour});
 }
 
 int32_t initialiseAtSize(Entity* e, DrawField* field, double scale) {
@@ -129,7 +121,8 @@ int32_t ap_generic_character(Entity* e, DrawField* field) {
         p.x += 8.0 * c;
         p.y += static_cast<double>(c - 10) * (c - 10) - 100.0;
     }
-    queueSprite(field, e->kind, id, 11, p.x, p.y, 1.0, 1.0, 0.0, kBlendNormal, 255, kWhite);
+    field->queueSprite(
+        {.family = e->kind, .id = id, .priority = 11, .x = p.x, .y = p.y, .originX = 0.5, .originY = 0.5});
     if (e->isDying() && p.y > 800.0) freeEntity(e);
     return 0;
 }
@@ -148,11 +141,12 @@ int32_t ap_generic_bullet_straight(Entity* e, DrawField* field) {
         // A weak bullet dims and shrinks within each turn.
         const int f = framesSinceTurn();
         a = 1.0 - 0.25 * Clamp01(f / 12.0);
-        s = 1.0 - 0.15 * easeOutUnit(f / 10.0);
+        s = 1.0 - 0.15 * EaseOutQuad01(f / 10.0);
     }
     thawingBulletLook(e, a, p.x, p.y);
-    queueSprite(field, e->kind, e->spriteId, ai[11], p.x, p.y, ar[11] * ar[12] * s, ar[11] * ar[13] * s, ar[10],
-                kBlendNormal, static_cast<int>(255.0 * a), kWhite);
+    field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = ai[11], .x = p.x, .y = p.y,
+                        .scaleX = ar[11] * ar[12] * s, .scaleY = ar[11] * ar[13] * s, .angle = ar[10],
+                        .originX = 0.5, .originY = 0.5, .blendParam = static_cast<int>(255.0 * a)});
     drawGlow(e, field, ai[11] + 1, p.x, p.y);
     refractedBulletTrail(e, p.x, p.y);
     return 0;
@@ -177,17 +171,20 @@ int32_t ap_generic_bullet_piercing(Entity* e, DrawField* field) {
         const int param = static_cast<int>(192.0 - 192.0 * Clamp01((f - 3) / 17.0));
         const double step = from > now.x ? 12.0 : -12.0;
         for (double x = now.x; step > 0 ? x < from : x > from; x += step)
-            queueSprite(field, e->kind, e->spriteId, kPriority, x, now.y, kScale, kScale, 0.0, kBlendAdd, param,
-                        kWhite);
-        queueSprite(field, e->kind, e->spriteId, kPriority, from, now.y, kScale, kScale, 0.0, kBlendAdd, param,
-                    kWhite);
+            field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = kPriority, .x = x,
+                                .y = now.y, .scaleX = kScale, .scaleY = kScale, .originX = 0.5,
+                                .originY = 0.5, .blendMode = kBlendAdd, .blendParam = param});
+        field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = kPriority, .x = from,
+                            .y = now.y, .scaleX = kScale, .scaleY = kScale, .originX = 0.5, .originY = 0.5,
+                            .blendMode = kBlendAdd, .blendParam = param});
     }
     double a = 1.0;
     double x = now.x;
     double y = now.y;
     thawingBulletLook(e, a, x, y);
-    queueSprite(field, e->kind, e->spriteId, kPriority, x, y, kScale, kScale, 0.0, kBlendNormal,
-                static_cast<int>(255.0 * a), kWhite);
+    field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = kPriority, .x = x, .y = y,
+                        .scaleX = kScale, .scaleY = kScale, .originX = 0.5, .originY = 0.5,
+                        .blendParam = static_cast<int>(255.0 * a)});
     drawGlow(e, field, 11, x, y);
     refractedBulletTrail(e, x, y);
     return 0;
@@ -209,8 +206,9 @@ int32_t ap_weakbullet_refracted(Entity* e, DrawField* field) {
     double y = game.fieldOriginY + ar[2];
     double a = 1.0;
     thawingBulletLook(e, a, x, y);
-    queueSprite(field, e->kind, e->spriteId, e->animWork[11], x, y, ar[11] * ar[12], ar[11] * ar[13], ar[3],
-                kBlendNormal, static_cast<int>(255.0 * a), kWhite);
+    field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = e->animWork[11], .x = x, .y = y,
+                        .scaleX = ar[11] * ar[12], .scaleY = ar[11] * ar[13], .angle = ar[3], .originX = 0.5,
+                        .originY = 0.5, .blendParam = static_cast<int>(255.0 * a)});
     drawGlow(e, field, e->animWork[11] + 1, x, y);
     return 0;
 }
@@ -243,8 +241,9 @@ int32_t ap_smol_star_particle(Entity* e, DrawField* field) {
         e->moveWork[0] = -1;
     }
     const GameControl& game = GameControl::GetInstance();
-    queueSprite(field, kStarSparkFamily, static_cast<uint64_t>(ai[10]), 11, game.fieldOriginX + ar[1],
-                game.fieldOriginY + ar[2], ar[8], ar[8], ar[3], kBlendNormal, 255, kWhite);
+    field->queueSprite({.family = kStarSparkFamily, .id = static_cast<uint64_t>(ai[10]), .priority = 11,
+                        .x = game.fieldOriginX + ar[1], .y = game.fieldOriginY + ar[2], .scaleX = ar[8],
+                        .scaleY = ar[8], .angle = ar[3], .originX = 0.5, .originY = 0.5});
     const int32_t result = e->moveWork[0];
     if (result == -1) freeEntity(e);
     return result;
@@ -260,13 +259,15 @@ int32_t ap_smallitem(Entity* e, DrawField* field) {
         p.x += rng().Float01() * 48.0 - 24.0;
         p.y += rng().Float01() * 48.0 - 24.0;
     }
-    queueSprite(field, e->kind, e->spriteId, 11, p.x, p.y, 1.0, 1.0, 0.0, kBlendNormal, 255, kWhite);
+    field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = 11, .x = p.x, .y = p.y,
+                        .originX = 0.5, .originY = 0.5});
     return 0;
 }
 
 int32_t ap_generic_item(Entity* e, DrawField* field) {
     const ScreenPoint p = glidePosition(*e);
-    queueSprite(field, e->kind, e->spriteId, 11, p.x, p.y, 1.0, 1.0, 0.0, kBlendNormal, 255, kWhite);
+    field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = 11, .x = p.x, .y = p.y,
+                        .originX = 0.5, .originY = 0.5});
     if (e->spriteId > 100) {
         FontControl& fonts = FontControl::GetInstance();
         fonts.beginQueuedText();

@@ -105,7 +105,7 @@ bool playDefeatAnimation(Entity* e, DrawField* field, double& x, double& y, doub
     }
 
     const int t = std::min(c, 90);
-    if (c <= 110) ar[15] += 45.0 * side * (1.0 - easeOutUnit(t / 75.0));
+    if (c <= 110) ar[15] += 45.0 * side * (1.0 - EaseOutQuad01(t / 75.0));
     x += t * 4.0 * side * scale;
     const double rise = (Clamp01(t / 160.0) * 2.5 - 1.0) * root;
     y += rise * rise - 130.0;
@@ -115,15 +115,18 @@ bool playDefeatAnimation(Entity* e, DrawField* field, double& x, double& y, doub
         // Growing lines rise at the enemy and widen into a white flash.
         for (int i = 0; i <= 10; i += 2) {
             const int d = c - i;
-            const double turn = -90.0 * side * (1.0 - easeOutUnit((d - 60) / 25.0));
-            const double p = easeOutUnit((d - 60) / 15.0);
-            const double q = easeOutUnit((d - 90) / 15.0);
+            const double turn = -90.0 * side * (1.0 - EaseOutQuad01((d - 60) / 25.0));
+            const double p = EaseOutQuad01((d - 60) / 15.0);
+            const double q = EaseOutQuad01((d - 90) / 15.0);
             const double tall = 0.5 + 2047.5 * p;
-            queueBox(field, 20, x, y, 0.5 + 2047.5 * q, tall, turn, 0.5, 0.5,
-                     static_cast<int>(255.0 * std::clamp(d - 89.0, 0.0, 1.0)), 0xffffff);
-            queueBox(field, 20, x, y, 0.5, tall, turn, 0.5, 0.5,
-                     static_cast<int>(255.0 * Clamp01((d - 60) / 15.0) * (1.0 - Clamp01((d - 85) / 5.0))),
-                     0xffffff);
+            field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 20, .x = x, .y = y,
+                                    .scaleX = 0.5 + 2047.5 * q, .scaleY = tall, .angle = turn, .originX = 0.5,
+                                    .originY = 0.5,
+                                    .blendParam = static_cast<int>(255.0 * std::clamp(d - 89.0, 0.0, 1.0))});
+            const double shown = Clamp01((d - 60) / 15.0) * (1.0 - Clamp01((d - 85) / 5.0));
+            field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 20, .x = x, .y = y,
+                                    .scaleX = 0.5, .scaleY = tall, .angle = turn, .originX = 0.5,
+                                    .originY = 0.5, .blendParam = static_cast<int>(255.0 * shown)});
         }
     }
     SoundControl& sound = SoundControl::GetInstance();

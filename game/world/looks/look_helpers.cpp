@@ -10,11 +10,6 @@
 #include "engine/media/text_bundle.h"
 #include "game/world/entities/game_control.h"
 
-double easeOutUnit(double u) {
-    const double c = Clamp01(u);
-    return c * (2.0 - c);
-}
-
 double easeInUnit(double u) {
     const double c = Clamp01(u);
     return c * c;
@@ -29,7 +24,7 @@ ScreenPoint cellScreenPosition(int x, int y) {
 ScreenPoint glidePosition(const Entity& entity) {
     const ScreenPoint from = cellScreenPosition(entity.prevX, entity.prevY);
     const ScreenPoint to = cellScreenPosition(entity.x, entity.y);
-    const double k = easeOutUnit(GameControl::GetInstance().framesSinceTurn / 5.0);
+    const double k = EaseOutQuad01(GameControl::GetInstance().framesSinceTurn / 5.0);
     return {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
 }
 
@@ -39,13 +34,6 @@ ScreenPoint playerScreenPosition() {
 }
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
-
-void queueBox(DrawField* field, int priority, double x, double y, double sx, double sy, double angle,
-              double originX, double originY, int blendParam, int colour) {
-    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = priority, .x = x, .y = y,
-                            .scaleX = sx, .scaleY = sy, .angle = angle, .originX = originX,
-                            .originY = originY, .blendParam = blendParam, .color = colour});
-}
 
 void drawSmallSystemText(DrawField* field, int priority, StringCode textId, double x, double y, int colour,
                          int blendValue, std::initializer_list<tt::FormatArg> args) {

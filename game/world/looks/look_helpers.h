@@ -15,8 +15,6 @@ struct ScreenPoint {
     double y = 0.0;
 };
 
-// u(2 - u) on u clamped to [0, 1]: fast start, gentle arrival.
-double easeOutUnit(double u);
 // u² on u clamped to [0, 1].
 double easeInUnit(double u);
 
@@ -33,10 +31,6 @@ inline void freeEntity(Entity* entity) { entity->flags = 0; }
 
 // Degrees to radians.
 double radians(double degrees);
-
-// The plain box (2 x 2 white), scaled to 2 sx x 2 sy pixels, blend 17.
-void queueBox(DrawField* field, int priority, double x, double y, double sx, double sy, double angle,
-              double originX, double originY, int blendParam, int colour);
 
 // A system text in "system-text-smaller-edge" (no edge font), centred on x
 // with its top at y, queued on the field; nothing when the text is missing.

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kBlendNormal = 17;
 constexpr int kColourSetMark = 0x0100ffff;  // the high byte only marks the field as set
 constexpr double kDegreesPerRadian = 57.295779578;
 constexpr uint64_t kNoGuardBreakLook = 0x20000000;
@@ -30,13 +29,6 @@ double randomIn(float a, float b) { return rng().FloatRange(a, b); }
 
 ScreenPoint cellOf(const Entity* e) { return cellScreenPosition(e->x, e->y); }
 
-void queueSprite(DrawField* field, uint64_t family, uint64_t id, int priority, double x, double y, double scale,
-                 int blendParam, int colour) {
-    field->queueSprite({.family = family, .id = id, .priority = priority, .x = x, .y = y, .scaleX = scale,
-                        .scaleY = scale, .originX = 0.5, .originY = 0.5, .blendMode = kBlendNormal,
-                        .blendParam = blendParam, .color = colour & 0xffffff});
-}
-
 double angleTowards(double fromX, double fromY, double toX, double toY) {
     return std::atan2(toY - fromY, toX - fromX) * kDegreesPerRadian;
 }
@@ -44,8 +36,10 @@ double angleTowards(double fromX, double fromY, double toX, double toY) {
 // A box reaching from `from` back towards `to`.
 void queueStreak(DrawField* field, const ScreenPoint& from, const ScreenPoint& to, double length, double thickness,
                  int blendParam) {
-    queueBox(field, 13, from.x, from.y, length, thickness, angleTowards(from.x, from.y, to.x, to.y), 0.0, 0.5,
-             blendParam, kWhite);
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 13, .x = from.x, .y = from.y,
+                            .scaleX = length, .scaleY = thickness,
+                            .angle = angleTowards(from.x, from.y, to.x, to.y), .originY = 0.5,
+                            .blendParam = blendParam});
 }
 
 // ---- slashes ----
@@ -64,9 +58,9 @@ int32_t drawSlash(Entity* e, DrawField* field, Slash kind) {
         return 0;
     }
     const int c = ++ai[1];
-    double t = 12.0 * (1.0 - easeOutUnit(c / 8.0));
-    if (kind == Slash::Bixie) t = (12.0 + ar[1]) * (1.0 - easeOutUnit(c / 8.0));
-    if (kind == Slash::Dagger) t = 30.0 * (1.0 - easeOutUnit(c / 10.0));
+    double t = 12.0 * (1.0 - EaseOutQuad01(c / 8.0));
+    if (kind == Slash::Bixie) t = (12.0 + ar[1]) * (1.0 - EaseOutQuad01(c / 8.0));
+    if (kind == Slash::Dagger) t = 30.0 * (1.0 - EaseOutQuad01(c / 10.0));
     int outer = 0xffffff;
     int core = 0x000000;
     if (kind == Slash::Bixie) {
@@ -91,15 +85,25 @@ int32_t drawSlash(Entity* e, DrawField* field, Slash kind) {
     }
     const int side = ai[0];
     if (side == 0) {
-        queueBox(field, 13, p.x, p.y, half, t, angle, 0.5, 0.5, 255, outer);
-        queueBox(field, 14, p.x, p.y, half, 0.75 * t, angle, 0.5, 0.5, 255, core);
+        field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 13, .x = p.x, .y = p.y,
+                                .scaleX = half, .scaleY = t, .angle = angle, .originX = 0.5, .originY = 0.5,
+                                .color = outer});
+        field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 14, .x = p.x, .y = p.y,
+                                .scaleX = half, .scaleY = 0.75 * t, .angle = angle, .originX = 0.5,
+                                .originY = 0.5, .color = core});
         return 0;
     }
     const double originX = side < 0 ? 0.0 : 1.0;
-    queueBox(field, 13, p.x, p.y, quarter, t, angle, originX, 0.5, 255, outer);
-    queueBox(field, 14, p.x, p.y, quarter, 0.75 * t, angle, originX, 0.5, 255, core);
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 13, .x = p.x, .y = p.y,
+                            .scaleX = quarter, .scaleY = t, .angle = angle, .originX = originX,
+                            .originY = 0.5, .color = outer});
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 14, .x = p.x, .y = p.y,
+                            .scaleX = quarter, .scaleY = 0.75 * t, .angle = angle, .originX = originX,
+                            .originY = 0.5, .color = core});
     const double diamond = t * std::sqrt(2.0);
-    queueBox(field, 15, p.x, p.y, diamond, diamond, angle + 45.0, 0.5, 0.5, 255, outer);
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 15, .x = p.x, .y = p.y,
+                            .scaleX = diamond, .scaleY = diamond, .angle = angle + 45.0, .originX = 0.5,
+                            .originY = 0.5, .color = outer});
     return 0;
 }
 
@@ -139,8 +143,12 @@ int32_t drawHitSpark(Entity* e, DrawField* field, bool alternateStyle) {
     if (period > 0 && c % period < ai[3]) {
         // A flicker: on for int 3 frames, off for int 4.
         const double h = alternateStyle ? ar[10] : std::min(2.0 * ar[2], ar[10]);
-        queueBox(field, 12, ar[3], ar[4], ar[2], h, ar[1], 0.0, 0.5, 127, ai[0]);
-        queueBox(field, 13, ar[3], ar[4], ar[2], h, ar[1], 0.5, 0.5, 255, ai[0]);
+        field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 12, .x = ar[3], .y = ar[4],
+                                .scaleX = ar[2], .scaleY = h, .angle = ar[1], .originY = 0.5,
+                                .blendParam = 127, .color = ai[0]});
+        field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 13, .x = ar[3], .y = ar[4],
+                                .scaleX = ar[2], .scaleY = h, .angle = ar[1], .originX = 0.5, .originY = 0.5,
+                                .color = ai[0]});
     }
     if (freeAfter) freeEntity(e);
     return 0;
@@ -149,10 +157,16 @@ int32_t drawHitSpark(Entity* e, DrawField* field, bool alternateStyle) {
 // The arrival flash of the homing sparks: four crossed bars.
 void drawArrivalFlash(DrawField* field, const ScreenPoint& p, double s, int counter) {
     const int param = static_cast<int>(255.0 - 255.0 * Clamp01((counter - 5) / 10.0));
-    queueBox(field, 13, p.x, p.y, s, 0.5, 0.0, 0.5, 0.5, param, kWhite);
-    queueBox(field, 13, p.x, p.y, 0.5, s, 0.0, 0.5, 0.5, param, kWhite);
-    queueBox(field, 13, p.x, p.y, s / 2.0, 0.5, 0.0, 0.5, 0.5, param, kWhite);
-    queueBox(field, 13, p.x, p.y, 0.5, s / 2.0, 0.0, 0.5, 0.5, param, kWhite);
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 13, .x = p.x, .y = p.y,
+                            .scaleX = s, .scaleY = 0.5, .originX = 0.5, .originY = 0.5, .blendParam = param});
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 13, .x = p.x, .y = p.y,
+                            .scaleX = 0.5, .scaleY = s, .originX = 0.5, .originY = 0.5, .blendParam = param});
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 13, .x = p.x, .y = p.y,
+                            .scaleX = s / 2.0, .scaleY = 0.5, .originX = 0.5, .originY = 0.5,
+                            .blendParam = param});
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 13, .x = p.x, .y = p.y,
+                            .scaleX = 0.5, .scaleY = s / 2.0, .originX = 0.5, .originY = 0.5,
+                            .blendParam = param});
 }
 
 double distanceSquared(const ScreenPoint& a, const ScreenPoint& b) {
@@ -175,13 +189,13 @@ void homeIn(double* ar, const ScreenPoint& target, double step) {
     ar[3] += std::sin(radians(ar[0])) * step;
 }
 
-double homingSpeed(int counter) { return 32.0 * easeOutUnit(counter / 20.0); }
+double homingSpeed(int counter) { return 32.0 * EaseOutQuad01(counter / 20.0); }
 
 // ---- floating texts ----
 
 // Up 24 pixels in 5 frames and back in 5.
 double textHop(int c) {
-    if (c < 5) return -24.0 * easeOutUnit(c / 5.0);
+    if (c < 5) return -24.0 * EaseOutQuad01(c / 5.0);
     return -24.0 + 24.0 * easeInUnit((c - 5) / 5.0);
 }
 
@@ -249,7 +263,7 @@ double easeOutOver(int c, int frames, double from, double to) {
 double smallHop(double c, double start, double length) {
     const double half = length / 2.0;
     if (c < start || c > start + length) return 0.0;
-    if (c <= start + half) return -10.0 * easeOutUnit((c - start) / half);
+    if (c <= start + half) return -10.0 * EaseOutQuad01((c - start) / half);
     return -10.0 + 10.0 * easeInUnit((c - start - half) / half);
 }
 
@@ -277,7 +291,10 @@ int32_t drawAttention(Entity* e, DrawField* field, bool fadeOut) {
     if (fadeOut || c <= 50 || c % 4 > 1) {
         const double scale = easeOutOver(c, frames, 1.0, ai[1] / 100.0);
         const int param = static_cast<int>(easeOutOver(c, frames, ai[3], 0.0));
-        queueSprite(field, e->kind, e->spriteId, 12, p.x, p.y, scale, param, ai[2]);
+        // The colour word may carry a colour-set mark above the colour bits.
+        field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = 12, .x = p.x, .y = p.y,
+                            .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                            .blendParam = param, .color = ai[2] & 0xffffff});
     }
     return 0;
 }
@@ -327,8 +344,12 @@ int32_t ap_bullet_graze_particle(Entity* e, DrawField* field) {
                 setPosition(ar, 4, position(ar, 2));
                 setPosition(ar, 6, position(ar, 2));
             }
-            queueBox(field, 12, ar[2], ar[3], ar[1], 1.0, ar[0], 0.0, 0.5, 127, kWhite);
-            queueBox(field, 13, ar[2], ar[3], ar[1], 1.0, ar[0], 0.5, 0.5, 255, kWhite);
+            field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 12, .x = ar[2],
+                                    .y = ar[3], .scaleX = ar[1], .angle = ar[0], .originY = 0.5,
+                                    .blendParam = 127});
+            field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 13, .x = ar[2],
+                                    .y = ar[3], .scaleX = ar[1], .angle = ar[0], .originX = 0.5,
+                                    .originY = 0.5});
             return 0;
         }
         case 1: {
@@ -350,7 +371,7 @@ int32_t ap_bullet_graze_particle(Entity* e, DrawField* field) {
             return 0;
         }
         default: {
-            const double s = 1.0 + 15.0 * easeOutUnit(c / 15.0);
+            const double s = 1.0 + 15.0 * EaseOutQuad01(c / 15.0);
             drawArrivalFlash(field, position(ar, 2), s, c);
             if (c > 15) freeEntity(e);
             return 0;
@@ -401,7 +422,7 @@ int32_t ap_charge_particle(Entity* e, DrawField* field) {
         freeEntity(e);
         return 0;
     }
-    drawArrivalFlash(field, position(ar, 2), 1.0 + 5.0 * easeOutUnit(c / 15.0), c);
+    drawArrivalFlash(field, position(ar, 2), 1.0 + 5.0 * EaseOutQuad01(c / 15.0), c);
     return 0;
 }
 
@@ -434,7 +455,7 @@ int32_t ap_bixie_leafy_particle(Entity* e, DrawField* field) {
     const ScreenPoint p = cellOf(e);
     field->queueSprite({.family = kLeafFamily, .priority = 13, .x = p.x + ar[4], .y = p.y + ar[5],
                         .scaleX = ar[6], .scaleY = ar[6], .angle = ar[2], .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendNormal, .blendParam = alpha, .color = ai[2]});
+                        .blendParam = alpha, .color = ai[2]});
     if (ai[1] < 1 || ar[6] <= 0.001) freeEntity(e);
     return 0;
 }
@@ -463,13 +484,21 @@ int32_t ap_itemget_particle(Entity* e, DrawField* field) {
         ai[3] = rng().Range(12, 20);
     }
     const int length = ai[3];
-    const double s = 1.0 + 15.0 * easeOutUnit(static_cast<double>(ai[1]) / length);
+    const double s = 1.0 + 15.0 * EaseOutQuad01(static_cast<double>(ai[1]) / length);
     const int param = static_cast<int>(255.0 - 255.0 * Clamp01((ai[1] - 5.0) / (length - 5.0)));
     const int pale = LerpColor(kWhite, ai[0], 0.5, 0.0, 1.0);
-    queueBox(field, 14, ar[0], ar[1], s, 0.5, 0.0, 0.5, 0.5, param, ai[0]);
-    queueBox(field, 14, ar[0], ar[1], 0.5, s, 0.0, 0.5, 0.5, param, ai[0]);
-    queueBox(field, 13, ar[0], ar[1], s / 2.0, 1.5, 0.0, 0.5, 0.5, param, pale);
-    queueBox(field, 13, ar[0], ar[1], 1.5, s / 2.0, 0.0, 0.5, 0.5, param, pale);
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 14, .x = ar[0], .y = ar[1],
+                            .scaleX = s, .scaleY = 0.5, .originX = 0.5, .originY = 0.5, .blendParam = param,
+                            .color = ai[0]});
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 14, .x = ar[0], .y = ar[1],
+                            .scaleX = 0.5, .scaleY = s, .originX = 0.5, .originY = 0.5, .blendParam = param,
+                            .color = ai[0]});
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 13, .x = ar[0], .y = ar[1],
+                            .scaleX = s / 2.0, .scaleY = 1.5, .originX = 0.5, .originY = 0.5,
+                            .blendParam = param, .color = pale});
+    field->queueSpriteFast({.family = GraphCtrl::family_PlainBox, .priority = 13, .x = ar[0], .y = ar[1],
+                            .scaleX = 1.5, .scaleY = s / 2.0, .originX = 0.5, .originY = 0.5,
+                            .blendParam = param, .color = pale});
     return 0;
 }
 
@@ -481,11 +510,14 @@ int32_t ap_itemuse_particle(Entity* e, DrawField* field) {
     }
     if (c > 120 && c % 4 <= 1) return 0;
     const ScreenPoint cell = cellOf(e);
-    const double y = cell.y - 45.0 * easeOutUnit(c / 20.0);
+    const double y = cell.y - 45.0 * EaseOutQuad01(c / 20.0);
     for (int k = 0; k < 5; ++k) {
         if (c < 6 * k) continue;
-        const double h = easeOutUnit((c - 6.0 * k) / (32.0 + 15.0 * k));
-        queueSprite(field, e->kind, e->spriteId, 12, cell.x, y, 4.5 - 3.5 * h, static_cast<int>(100.0 * h), kWhite);
+        const double h = EaseOutQuad01((c - 6.0 * k) / (32.0 + 15.0 * k));
+        const double scale = 4.5 - 3.5 * h;
+        field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = 12, .x = cell.x, .y = y,
+                            .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
+                            .blendParam = static_cast<int>(100.0 * h)});
     }
     return 0;
 }
@@ -503,11 +535,17 @@ int32_t ap_itemready_particle(Entity* e, DrawField* field) {
     }
     if (c > 50 && c % 4 <= 1) return 0;
     const ScreenPoint cell = cellOf(e);
-    const double y = cell.y - 45.0 * easeOutUnit(c / 10.0) + smallHop(c, 20.0, 9.0) + smallHop(c, 30.0, 9.0);
-    queueSprite(field, e->kind, e->spriteId, 12, cell.x, y, easeOutOver(c, 20, 1.0, 5.0),
-                static_cast<int>(easeOutOver(c, 20, ai[3], 0.0)), ai[2]);
-    queueSprite(field, e->kind, e->spriteId, 12, cell.x, y, easeOutOver(c, 15, 3.5, 1.0),
-                static_cast<int>(160.0 * easeOutUnit(c / 15.0)), kWhite);
+    const double y =
+        cell.y - 45.0 * EaseOutQuad01(c / 10.0) + smallHop(c, 20.0, 9.0) + smallHop(c, 30.0, 9.0);
+    const double swell = easeOutOver(c, 20, 1.0, 5.0);
+    field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = 12, .x = cell.x, .y = y,
+                        .scaleX = swell, .scaleY = swell, .originX = 0.5, .originY = 0.5,
+                        .blendParam = static_cast<int>(easeOutOver(c, 20, ai[3], 0.0)),
+                        .color = ai[2] & 0xffffff});
+    const double settle = easeOutOver(c, 15, 3.5, 1.0);
+    field->queueSprite({.family = e->kind, .id = e->spriteId, .priority = 12, .x = cell.x, .y = y,
+                        .scaleX = settle, .scaleY = settle, .originX = 0.5, .originY = 0.5,
+                        .blendParam = static_cast<int>(160.0 * EaseOutQuad01(c / 15.0))});
     return 0;
 }
 
@@ -538,14 +576,14 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
         // Big hits flash between two fonts and shrink in from large.
         x += randomIn(-3, 3) + randomIn(-1, 1);
         y += randomIn(-3, 3) + randomIn(-1, 1);
-        const double f = 8.0 - 6.6 * easeOutUnit(c / 16.0);
+        const double f = 8.0 - 6.6 * EaseOutQuad01(c / 16.0);
         const uint64_t font = c % 4 > 1 ? kNumberFontDamage : kNumberFontPlayer;
         std::snprintf(text, sizeof text, "%d", v);
-        field->queueString(font, 0, text, 20, x, y, 0.5 * f, 0.5 * f, 0.0, 0.5, 0.5, kBlendNormal, alpha,
-                           kWhite);
+        field->queueString({.family = font, .text = text, .priority = 20, .x = x, .y = y, .scaleX = 0.5 * f,
+                            .scaleY = 0.5 * f, .originX = 0.5, .originY = 0.5, .blendParam = alpha});
         return 0;
     }
-    y += c < 7.5 ? -45.0 * easeOutUnit(c / 7.5) : -45.0 + 45.0 * easeInUnit((c - 7.5) / 7.5);
+    y += c < 7.5 ? -45.0 * EaseOutQuad01(c / 7.5) : -45.0 + 45.0 * easeInUnit((c - 7.5) / 7.5);
     if (kind != kDamageNumberKindHeal) {
         const double shake = 1.0 - Clamp01(c / 33.0);
         x += randomIn(-8, 8) * shake;
@@ -559,8 +597,9 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
             y += randomIn(-1, 1);
         }
         std::snprintf(text, sizeof text, "%d", v);
-        field->queueString(kNumberFontDamage, 0, text, priority, x, y, 0.5 * f, 0.5 * f, 0.0, 0.5, 0.5,
-                           kBlendNormal, alpha, kWhite);
+        field->queueString({.family = kNumberFontDamage, .text = text, .priority = priority, .x = x, .y = y,
+                            .scaleX = 0.5 * f, .scaleY = 0.5 * f, .originX = 0.5, .originY = 0.5,
+                            .blendParam = alpha});
         return 0;
     }
     // Player damage and healing, in thousandths: whole points, then two
@@ -568,13 +607,16 @@ int32_t ap_dmg_number_particle(Entity* e, DrawField* field) {
     const uint64_t font = kind == kDamageNumberKindPlayer ? kNumberFontPlayer : kNumberFontHeal;
     const int priority = kind == kDamageNumberKindPlayer ? 20 : 21;
     std::snprintf(text, sizeof text, "%d", v / 1000);
-    field->queueString(font, 0, text, priority, x, y, 0.6, 0.6, 0.0, 0.5, 0.5, kBlendNormal, alpha, kWhite);
+    field->queueString({.family = font, .text = text, .priority = priority, .x = x, .y = y, .scaleX = 0.6,
+                        .scaleY = 0.6, .originX = 0.5, .originY = 0.5, .blendParam = alpha});
     if (v % 1000 > 10) {
-        field->queueString(font, 0, ".", priority, x + 14.0, y + 3.0, 0.4, 0.4, 0.0, 0.5, 0.5, kBlendNormal,
-                           alpha, kWhite);
+        field->queueString({.family = font, .text = ".", .priority = priority, .x = x + 14.0, .y = y + 3.0,
+                            .scaleX = 0.4, .scaleY = 0.4, .originX = 0.5, .originY = 0.5,
+                            .blendParam = alpha});
         std::snprintf(text, sizeof text, "%02d", (v % 1000) / 10);
-        field->queueString(font, -2, text, priority, x + 20.0, y + 3.0, 0.4, 0.4, 0.0, 0.5, 0.5, kBlendNormal,
-                           alpha, kWhite);
+        field->queueString({.family = font, .text = text, .glyphSpacing = -2, .priority = priority,
+                            .x = x + 20.0, .y = y + 3.0, .scaleX = 0.4, .scaleY = 0.4, .originX = 0.5,
+                            .originY = 0.5, .blendParam = alpha});
     }
     return 0;
 }
@@ -653,9 +695,8 @@ int32_t ap_dorena_powerup_describe_particle(Entity* e, DrawField* field) {
 void drawGuardBreak(Entity* e, DrawField* field, int x, int y, int frame) {
     if (e->guardTurns >= e->prevGuardTurns || (e->flags & kNoGuardBreakLook) != 0) return;
     const int id = frame / 2 >= 0 && frame / 2 <= 5 ? frame / 2 : 0;
-    const int param = static_cast<int>(200.0 - 200.0 * easeOutUnit((frame - 12) / 8.0));
+    const int param = static_cast<int>(200.0 - 200.0 * EaseOutQuad01((frame - 12) / 8.0));
     field->queueSprite({.family = kShieldBreakFamily, .id = static_cast<uint64_t>(id), .priority = 17,
                         .x = static_cast<double>(x), .y = static_cast<double>(y), .scaleX = 3.0,
-                        .scaleY = 3.0, .originX = 0.5, .originY = 0.5, .blendMode = 18, .blendParam = param,
-                        .color = kWhite});
+                        .scaleY = 3.0, .originX = 0.5, .originY = 0.5, .blendMode = 18, .blendParam = param});
 }

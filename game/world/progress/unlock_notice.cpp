@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kPriority = 20;
 constexpr int kTextPriority = 21;
-constexpr int kBlendAlpha = 17;
 constexpr int kDimStep = 10;
 constexpr int kDimFull = 100;
 constexpr double kLoweredMusic = 0.4;
@@ -70,24 +69,24 @@ StringCode ReadSlot(int slot) {
 
 bool Pressed(const char* input) { return InputControl::GetInstance().GetDownFrames(StrCode(input)) == 1; }
 
-void QueueBox(DrawField& field, double x, double y, double width, double height, double angle, double originX,
-              double originY, int blendParam, int colour) {
-    field.queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kPriority, .x = x, .y = y,
-                       .scaleX = width / 2.0, .scaleY = height / 2.0, .angle = angle, .originX = originX,
-                       .originY = originY, .blendMode = kBlendAlpha, .blendParam = blendParam,
-                       .color = colour});
-}
-
 void DrawNotice(DrawField& field, StringCode id, const UnlockNoticePose& p, int frames) {
     const double s = p.panelScale;
-    QueueBox(field, 640.0, p.panelY, 420.0 * s, 245.0 * s, p.panelAngle, 0.5, 0.5, 255, kWhite);
+    field.queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kPriority, .x = 640.0, .y = p.panelY,
+                       .scaleX = (420.0 * s) / 2.0, .scaleY = (245.0 * s) / 2.0, .angle = p.panelAngle,
+                       .originX = 0.5, .originY = 0.5});
     field.queueSprite({.family = UnlockPictureFamily, .id = id, .priority = kPriority, .x = 640.0,
                        .y = p.panelY, .scaleX = 0.5 * s, .scaleY = 0.5 * s, .angle = p.panelAngle,
-                       .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha, .color = kWhite});
+                       .originX = 0.5, .originY = 0.5});
     const double w = 500.0 * p.bannerWidth;
-    QueueBox(field, 645.0, 630.0, w, 50.0, 0.0, 0.5, 0.5, 150, 0);
-    QueueBox(field, 640.0, 625.0, w, 50.0, 0.0, 0.5, 0.5, 150, kWhite);
-    QueueBox(field, 635.0, 620.0, w, 50.0, 0.0, 0.5, 0.5, 150, kWhite);
+    field.queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kPriority, .x = 645.0, .y = 630.0,
+                       .scaleX = w / 2.0, .scaleY = 50.0 / 2.0, .originX = 0.5, .originY = 0.5,
+                       .blendParam = 150, .color = 0});
+    field.queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kPriority, .x = 640.0, .y = 625.0,
+                       .scaleX = w / 2.0, .scaleY = 50.0 / 2.0, .originX = 0.5, .originY = 0.5,
+                       .blendParam = 150});
+    field.queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kPriority, .x = 635.0, .y = 620.0,
+                       .scaleX = w / 2.0, .scaleY = 50.0 / 2.0, .originX = 0.5, .originY = 0.5,
+                       .blendParam = 150});
 
     // The sun-burst behind the icon turns slowly with the frame count.
     Primitive& shapes = Primitive::GetInstance();
@@ -108,7 +107,7 @@ void DrawNotice(DrawField& field, StringCode id, const UnlockNoticePose& p, int 
     const double wobble = 10.0 * std::sin(4.0 * frames * std::numbers::pi / 180.0);
     field.queueSprite({.family = UnlockIconFamily, .id = id, .priority = kPriority, .x = kBurstX,
                        .y = kBurstY, .scaleX = 2.0 * p.iconSize, .scaleY = 2.0 * p.iconSize, .angle = wobble,
-                       .originX = 0.5, .originY = 0.5, .blendMode = kBlendAlpha, .color = kWhite});
+                       .originX = 0.5, .originY = 0.5});
     shapes.PopPriority();
 
     auto* message = static_cast<tt::textframe*>(SystemTextHolder::GetInstance().GetText(PrependStrCode("ULMSG--", id)));
@@ -121,7 +120,7 @@ void DrawNotice(DrawField& field, StringCode id, const UnlockNoticePose& p, int 
     text.SetSpacing(1, 0);
     text.scaleX = text.scaleY = 0.9;
     text.SetColor(0x440000, kWhite);
-    text.SetBlend(kBlendAlpha, static_cast<int>(p.textAlpha));
+    text.SetBlend(kBlendPremultAlpha, static_cast<int>(p.textAlpha));
     FontControl::GetInstance().drawString(text, &field, kTextPriority);
 }
 
@@ -183,7 +182,9 @@ bool UnlockNoticePresenter::Step(DrawField* field) {
     }
     if (time < 0 && slot == -1) return false;
 
-    if (field) QueueBox(*field, 0.0, 0.0, 1280.0, 720.0, 0.0, 0.0, 0.0, dim, 0);
+    if (field)
+        field->queueSprite({.family = GraphCtrl::family_PlainBox, .priority = kPriority, .x = 0.0, .y = 0.0,
+                            .scaleX = 1280.0 / 2.0, .scaleY = 720.0 / 2.0, .blendParam = dim, .color = 0});
     if (phase == kFadingOut) {
         dim -= kDimStep;
         return false;

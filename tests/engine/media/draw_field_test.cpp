@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,15 +113,61 @@ TEST_F(DrawFieldTest, QueueSpriteTakesTheOffsetAndFlips) {
     EXPECT_EQ((std::vector<int>{fast.blendMode, fast.blendParam, fast.color}), (std::vector<int>{2, 128, 0xff}));
 }
 
+// A call that names only what and where draws the cell whole, unscaled,
+// unturned, from its top-left corner, premultiplied, opaque and untinted:
+// every aggregate's defaults say the same.
+TEST_F(DrawFieldTest, FieldsLeftUnnamedDrawAPlainOpaqueCell) {
+    graphs().advancedDrawing = 1;
+    struct Case {
+        const char* name;
+        std::function<void(DrawField&)> queue;
+        int priority;
+    };
+    const Case cases[] = {
+        {"queueSprite", [](DrawField& f) { f.queueSprite({.family = 1, .priority = 5, .x = 10,
+                                                          .y = 20}); }, 5},
+        {"queueString", [](DrawField& f) { f.queueString({.family = 1, .text = "A", .priority = 5, .x = 10,
+                                                          .y = 20}); },
+         5},
+        {"queueGaugeSprite", [](DrawField& f) { f.queueGaugeSprite({.family = 1, .priority = 5, .x = 10,
+                                                                    .y = 20}); },
+         5},
+        {"place_circular", [](DrawField& f) { f.place_circular({.family = 1, .priority = 5, .x = 10,
+                                                                .y = 20}); }, 5},
+        {"queueEffectJob", [](DrawField& f) { f.queueEffectJob({.family = 1, .x = 10, .y = 20}); },
+         DrawField::kEffectPriority},
+        {"queueGraphJob", [](DrawField& f) { f.queueGraphJob({.graph = 1, .x = 10, .y = 20}); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.queue(field_);
+        ASSERT_EQ(Jobs(c.priority).size(), 1u);
+        const DrawJob job = Jobs(c.priority)[0];
+        field_.priorities[c.priority].spriteJobs.clear();
+        EXPECT_EQ(
+            (std::vector<double>{job.x, job.y, job.scaleX, job.scaleY, job.angle, job.originX, job.originY}),
+            (std::vector<double>{10, 20, 1, 1, 0, 0, 0}));
+        EXPECT_EQ((std::vector<int>{job.blendMode, job.blendParam, job.color}),
+                  (std::vector<int>{17, 255, 0xffffff}));
+        EXPECT_FALSE(job.mirror);
+    }
+    field_.queueSpriteFast({.family = 1, .priority = 5, .x = 10, .y = 20});
+    const FastDrawJob& fast = field_.priorities[5].fastJobs.at(0);
+    EXPECT_EQ((std::vector<double>{fast.scaleX, fast.scaleY, fast.angle, fast.originX, fast.originY}),
+              (std::vector<double>{1, 1, 0, 0, 0}));
+    EXPECT_EQ((std::vector<int>{fast.blendMode, fast.blendParam, fast.color}),
+              (std::vector<int>{17, 255, 0xffffff}));
+}
+
 TEST_F(DrawFieldTest, PrioritiesOutsideTheListsAreDropped) {
     LogCapture log;
     EXPECT_EQ(field_.queueSprite({.family = 1, .id = 1, .priority = 32, .color = 0}), nullptr);
     field_.queueSpriteFast({.family = 1, .id = 1, .priority = -1, .color = 0});
-    field_.queueString(1, 0, "AB", 40, 0, 0, 1, 1, 0, 0, 0, 17, 255, 0);
+    field_.queueString({.family = 1, .text = "AB", .priority = 40, .x = 0, .y = 0, .color = 0});
     DrawField small;
     small.initialize(DrawFieldSettings{3, 0, 0, "small", 0, 0});
-    small.queueEffectJob({.family = 1, .id = 1, .graphBlendType = 30, .graphBlendRatio = 255, .x = 0, .y = 0,
-                          .scaleX = 1, .scaleY = 1, .angle = 0, .originX = 0.5, .originY = 0.5});
+    small.queueEffectJob({.family = 1, .id = 1, .x = 0, .y = 0, .originX = 0.5, .originY = 0.5,
+                          .graphBlendType = 30, .graphBlendRatio = 255});
     EXPECT_EQ(log.Count("ERROR"), 4);
     EXPECT_EQ(log.MessagesFrom("DrawField::queueSprite"),
               std::vector<std::string>{"priority 32 is outside the field's 32 priorities; the job is dropped"});
@@ -131,7 +178,8 @@ TEST_F(DrawFieldTest, PrioritiesOutsideTheListsAreDropped) {
 }
 
 TEST_F(DrawFieldTest, QueueStringMakesOneGlyphJobPerByte) {
-    field_.queueString(0x55, 2, "AB", 5, 10, 20, 1.5, 1.5, 0, 0.5, 0.5, 17, 255, 0xffffff);
+    field_.queueString({.family = 0x55, .text = "AB", .glyphSpacing = 2, .priority = 5, .x = 10, .y = 20,
+                        .scaleX = 1.5, .scaleY = 1.5, .originX = 0.5, .originY = 0.5});
     ASSERT_EQ(Jobs(5).size(), 2u);
     EXPECT_EQ(Jobs(5)[0].id, 0x41u);
     EXPECT_EQ(Jobs(5)[1].id, 0x42u);
@@ -146,17 +194,19 @@ TEST_F(DrawFieldTest, QueueStringMakesOneGlyphJobPerByte) {
     }
     EXPECT_FALSE(Jobs(5)[0].lastGlyph);
     EXPECT_TRUE(Jobs(5)[1].lastGlyph);
-    field_.queueString(0x55, 0, "\xE3", 6, 0, 0, 1, 1, 0, 0, 0, 17, 255, 0);
+    field_.queueString({.family = 0x55, .text = "\xE3", .priority = 6, .x = 0, .y = 0, .color = 0});
     ASSERT_EQ(Jobs(6).size(), 1u);
     EXPECT_EQ(Jobs(6)[0].id, 0xFFFFFFFFFFFFFFE3ULL);
     EXPECT_TRUE(Jobs(6)[0].lastGlyph);
-    field_.queueString(0x55, 0, "", 7, 0, 0, 1, 1, 0, 0, 0, 17, 255, 0);
+    field_.queueString({.family = 0x55, .text = "", .priority = 7, .x = 0, .y = 0, .color = 0});
     EXPECT_TRUE(Jobs(7).empty());
 }
 
 TEST_F(DrawFieldTest, GaugeEffectGraphAndFontJobs) {
     field_.setOffset(3, 4);
-    field_.queueGaugeSprite(77, 2, 10, 20, 5, 6, 7, 8, 1.5, 2.5, 45, 0.5, 0.5, 200, 0xabcdef);
+    field_.queueGaugeSprite({.family = 77, .priority = 2, .x = 10, .y = 20, .scaleX = 1.5, .scaleY = 2.5,
+                             .angle = 45, .originX = 0.5, .originY = 0.5, .blendParam = 200,
+                             .color = 0xabcdef, .cutTop = 5, .cutBottom = 6, .cutLeft = 7, .cutRight = 8});
     const DrawJob& gauge = Jobs(2).at(0);
     EXPECT_EQ(gauge.id, 0u);
     EXPECT_EQ(gauge.partialFlags, 15);
@@ -167,12 +217,12 @@ TEST_F(DrawFieldTest, GaugeEffectGraphAndFontJobs) {
               (std::vector<double>{5, 6, 7, 8, 13, 24}));
 
     graphs().advancedDrawing = 0;
-    field_.queueEffectJob({.family = 50, .id = 51, .graphBlendType = 30, .graphBlendRatio = 128, .x = 1, .y = 2,
-                           .scaleX = 1, .scaleY = 1, .angle = 0, .originX = 0.5, .originY = 0.5});
+    field_.queueEffectJob({.family = 50, .id = 51, .x = 1, .y = 2, .originX = 0.5, .originY = 0.5,
+                           .graphBlendType = 30, .graphBlendRatio = 128});
     EXPECT_TRUE(Jobs(24).empty());
     graphs().advancedDrawing = 1;
-    field_.queueEffectJob({.family = 50, .id = 51, .graphBlendType = 30, .graphBlendRatio = 128, .x = 1, .y = 2,
-                           .scaleX = 1, .scaleY = 1, .angle = 0, .originX = 0.5, .originY = 0.5});
+    field_.queueEffectJob({.family = 50, .id = 51, .x = 1, .y = 2, .originX = 0.5, .originY = 0.5,
+                           .graphBlendType = 30, .graphBlendRatio = 128});
     ASSERT_EQ(Jobs(24).size(), 1u);
     const DrawJob& effect = Jobs(24)[0];
     EXPECT_TRUE(effect.graphBlend);
@@ -181,15 +231,17 @@ TEST_F(DrawFieldTest, GaugeEffectGraphAndFontJobs) {
               (std::vector<int>{30, 128, 17, 255, 0xffffff}));
     EXPECT_TRUE(Jobs(3).empty());
 
-    field_.queueGraphJob(42, 0x808080, 1, 1, 2, 2, 0, 0.5, 0.5);
+    field_.queueGraphJob({.graph = 42, .x = 1, .y = 1, .scaleX = 2, .scaleY = 2, .originX = 0.5,
+                          .originY = 0.5, .color = 0x808080});
     const DrawJob& graph = Jobs(0).at(0);
     EXPECT_EQ(graph.family, GraphCtrl::family_GraphHandle);
     EXPECT_EQ(graph.id, 42u);
     EXPECT_EQ(graph.color, 0x808080);
 
-    field_.queueTextJob(9, 11, 77);
-    field_.queueCompiledRow(12, 11, 18, 66);
-    field_.queueCompiledJob(13, 11, 19, 55, 100, 200, 0.1, 0.2, 0.3);
+    field_.queueTextJob({.slot = 9, .priority = 11, .blendParam = 77});
+    field_.queueCompiledRow({.row = 12, .priority = 11, .blendMode = 18, .blendParam = 66});
+    field_.queueCompiledJob({.job = 13, .priority = 11, .x = 100, .y = 200, .real1 = 0.1, .real2 = 0.2,
+                             .real3 = 0.3, .blendMode = 19, .blendParam = 55});
     kit::SetDrawBlendMode(2, 44);
     field_.queuePrimitiveJob(14, 11);
     ASSERT_EQ(Jobs(11).size(), 4u);
@@ -221,18 +273,28 @@ TEST_F(DrawFieldTest, ShakeMovesEveryPlacedJobByTheGlobalGenerator) {
     };
     const Case cases[] = {
         {"queueSprite",
-         [](DrawField& f) { f.queueSprite({.family = 1, .id = 1, .priority = 1, .x = 10, .y = 20,
-                                           .color = 0}); }, 1,
-         false},
+         [](DrawField& f) {
+             f.queueSprite({.family = 1, .id = 1, .priority = 1, .x = 10, .y = 20, .color = 0});
+         },
+         1, false},
         {"queueSpriteFast",
-         [](DrawField& f) { f.queueSpriteFast({.family = 1, .id = 1, .priority = 2, .x = 10, .y = 20,
-                                               .color = 0}); }, 2, true},
-        {"queueString", [](DrawField& f) { f.queueString(1, 0, "A", 3, 10, 20, 1, 1, 0, 0, 0, 17, 255, 0); },
+         [](DrawField& f) {
+             f.queueSpriteFast({.family = 1, .id = 1, .priority = 2, .x = 10, .y = 20, .color = 0});
+         },
+         2, true},
+        {"queueString",
+         [](DrawField& f) {
+             f.queueString({.family = 1, .text = "A", .priority = 3, .x = 10, .y = 20, .color = 0});
+         },
          3, false},
         {"queueGaugeSprite",
-         [](DrawField& f) { f.queueGaugeSprite(1, 4, 10, 20, 0, 0, 0, 0, 1, 1, 0, 0.5, 0.5, 255, 0); }, 4,
-         false},
-        {"queueGraphJob", [](DrawField& f) { f.queueGraphJob(5, 0, 10, 20, 1, 1, 0, 0, 0); }, 0, false},
+         [](DrawField& f) {
+             f.queueGaugeSprite(
+                 {.family = 1, .priority = 4, .x = 10, .y = 20, .originX = 0.5, .originY = 0.5, .color = 0});
+         },
+         4, false},
+        {"queueGraphJob", [](DrawField& f) { f.queueGraphJob({.graph = 5, .x = 10, .y = 20, .color = 0}); },
+         0, false},
     };
     RNG_dxlib& rng = RNG_dxlib::GetInstance();
     for (const Case& c : cases) {
@@ -273,15 +335,15 @@ TEST_F(DrawFieldTest, PlaceCircularUsesTheCacheWhenThereIsOne) {
     graphs().RegisterScreen("circular_cache", StrCode("circular_cache"), 960, false, false, 1.0);
     graphs().PrepareCircularSpriteCaches(300, 0, 3, 1, 40);
 
-    field_.place_circular({.family = 300, .priority = 8, .blendMode = 18, .blendParam = 200, .color = 0x112233,
-                           .x = 50, .y = 60, .percentage = 25.0, .startAngle = 90.0, .scaleX = 2, .scaleY = 2,
-                           .angle = 10, .originX = 0.5, .originY = 0.5});
-    field_.place_circular({.family = 300, .priority = 8, .blendMode = 18, .blendParam = 200, .color = 0x112233,
-                           .x = 50, .y = 60, .percentage = 75.0, .startAngle = 0.0, .scaleX = 2, .scaleY = 2,
-                           .angle = 10, .originX = 0.5, .originY = 0.5});
-    field_.place_circular({.family = 301, .priority = 8, .blendMode = 18, .blendParam = 200, .color = 0x112233,
-                           .x = 50, .y = 60, .percentage = 25.0, .startAngle = 90.0, .scaleX = 2, .scaleY = 2,
-                           .angle = 10, .originX = 0.5, .originY = 0.5});
+    field_.place_circular({.family = 300, .priority = 8, .x = 50, .y = 60, .scaleX = 2, .scaleY = 2,
+                           .angle = 10, .originX = 0.5, .originY = 0.5, .blendMode = 18, .blendParam = 200,
+                           .color = 0x112233, .percentage = 25.0, .startAngle = 90.0});
+    field_.place_circular({.family = 300, .priority = 8, .x = 50, .y = 60, .scaleX = 2, .scaleY = 2,
+                           .angle = 10, .originX = 0.5, .originY = 0.5, .blendMode = 18, .blendParam = 200,
+                           .color = 0x112233, .percentage = 75.0});
+    field_.place_circular({.family = 301, .priority = 8, .x = 50, .y = 60, .scaleX = 2, .scaleY = 2,
+                           .angle = 10, .originX = 0.5, .originY = 0.5, .blendMode = 18, .blendParam = 200,
+                           .color = 0x112233, .percentage = 25.0, .startAngle = 90.0});
     ASSERT_EQ(Jobs(8).size(), 3u);
     const DrawJob& first = Jobs(8)[0];
     EXPECT_EQ(first.family, GraphCtrl::family_GraphHandle);
@@ -397,13 +459,13 @@ TEST_F(DrawFieldTest, DeleteOnlyShootFreesWhatTheJobsHold) {
     fonts.GetTextJob(5).text = "hello";
     fonts.GetCompiledRow(7).key.serialId = 1234;
     Primitive::GetInstance().plainTable[9].kind = 3;
-    field_.queueTextJob(5, 2, 255);
-    field_.queueCompiledRow(7, 2, 17, 255);
+    field_.queueTextJob({.slot = 5, .priority = 2});
+    field_.queueCompiledRow({.row = 7, .priority = 2});
     field_.queuePrimitiveJob(9, 3);
     field_.queuePrimitiveJob(10009, 3);  // an anti-aliased entry: only counted
     field_.queueSprite({.family = 1, .id = 1, .priority = 3, .color = 0});
     field_.queueSpriteFast({.family = 1, .id = 1, .priority = 3, .color = 0});
-    field_.queueTextJob(6, 12, 255);  // outside the range
+    field_.queueTextJob({.slot = 6, .priority = 12});  // outside the range
 
     LogCapture log;
     field_.shoot(DrawFamily::DeleteOnly, 0, 10, 7, 8, 3.0);

@@ -409,20 +409,27 @@ TEST_F(PlacementTest, MeasuredTextSpanIsWhereTheGlyphsAreDrawn) {
         {"A.", 0, 3.0, 0.0, 100, 130},
     };
     for (const Case& c : cases) {
-        const TextSpan span = field_.measureString(kFont, c.spacing, c.text, 100, c.scale, c.originX);
+        const TextSpan span = field_.measureString({.family = kFont, .text = c.text,
+                                                    .glyphSpacing = c.spacing, .x = 100, .scaleX = c.scale,
+                                                    .originX = c.originX});
         EXPECT_DOUBLE_EQ(span.left, c.left) << c.text;
         EXPECT_DOUBLE_EQ(span.right, c.right) << c.text;
         Clear();
-        field_.queueString(kFont, c.spacing, c.text, 1, 100, 50, c.scale, c.scale, 0, c.originX, 0, 17, 255,
-                           0xffffff);
+        field_.queueString({.family = kFont, .text = c.text, .glyphSpacing = c.spacing, .priority = 1,
+                            .x = 100, .y = 50, .scaleX = c.scale, .scaleY = c.scale, .originX = c.originX});
         Shoot();
         const std::vector<int> lit = Row(51, 60, 160);
         ASSERT_FALSE(lit.empty()) << c.text;
         if (c.text[0] != ' ') EXPECT_EQ(lit.front(), static_cast<int>(span.left)) << c.text;
         EXPECT_EQ(lit.back(), static_cast<int>(span.right) - 1) << c.text;
     }
-    EXPECT_DOUBLE_EQ(field_.measureString(kFont, 0, "", 100, 2.0, 0.5).right, 100.0);
-    EXPECT_DOUBLE_EQ(field_.measureString(0x7373, 0, "AB", 100, 2.0, 0.5).right, 100.0) << "no such font";
+    EXPECT_DOUBLE_EQ(
+        field_.measureString({.family = kFont, .text = "", .x = 100, .scaleX = 2.0, .originX = 0.5}).right,
+        100.0);
+    EXPECT_DOUBLE_EQ(
+        field_.measureString({.family = 0x7373, .text = "AB", .x = 100, .scaleX = 2.0, .originX = 0.5}).right,
+        100.0)
+        << "no such font";
     kit::DeleteImage(wide);
     kit::DeleteImage(narrow);
 }
@@ -661,7 +668,7 @@ TEST_F(PlacementTest, GaugeSpriteCutsInPercentOfTheCell) {
     Sprite(0x5601, 0, 20, 4, 0, 0, wide);
     Clear();
     // Whatever id is given, id 0 is drawn; 50 % cut from the right leaves the left half.
-    field_.queueGaugeSprite(0x5601, 1, 100, 50, 0, 0, 0, 50, 1, 1, 0, 0, 0, 255, 0xffffff);
+    field_.queueGaugeSprite({.family = 0x5601, .priority = 1, .x = 100, .y = 50, .cutRight = 50});
     Shoot();
     EXPECT_EQ(Row(51, 95, 125), (std::vector<int>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109}));
     kit::DeleteImage(wide);
@@ -719,9 +726,8 @@ TEST_F(PlacementTest, CircularGaugeSweepsFromTheStartAngle) {
     };
     for (const Case& c : cases) {
         Clear();
-        field_.place_circular({.family = 0x5700, .priority = 1, .blendMode = 17, .blendParam = 255, .color = 0xffffff,
-                               .x = 100, .y = 100, .percentage = c.percentage, .startAngle = c.start, .scaleX = 1,
-                               .scaleY = 1, .angle = 0, .originX = 0.5, .originY = 0.5});
+        field_.place_circular({.family = 0x5700, .priority = 1, .x = 100, .y = 100, .originX = 0.5,
+                               .originY = 0.5, .percentage = c.percentage, .startAngle = c.start});
         Shoot();
         const test_support::Pixels px = Read();
         std::vector<bool> lit;
@@ -730,9 +736,8 @@ TEST_F(PlacementTest, CircularGaugeSweepsFromTheStartAngle) {
     }
     // The sweep runs to the square's corners: a full gauge covers the cell.
     Clear();
-    field_.place_circular({.family = 0x5700, .priority = 1, .blendMode = 17, .blendParam = 255, .color = 0xffffff,
-                           .x = 100, .y = 100, .percentage = 100, .startAngle = 0, .scaleX = 1, .scaleY = 1,
-                           .angle = 0, .originX = 0.5, .originY = 0.5});
+    field_.place_circular({.family = 0x5700, .priority = 1, .x = 100, .y = 100, .originX = 0.5,
+                           .originY = 0.5, .percentage = 100});
     Shoot();
     EXPECT_EQ(Row(81, 70, 130).size(), 40u);
     kit::DeleteImage(white);
@@ -824,9 +829,8 @@ TEST_F(PlacementTest, GraphBlendOfAnEffectJobAgainstTheTarget) {
     };
     for (const Case& c : cases) {
         Clear(128, 128, 128, 255);
-        effects.queueEffectJob({.family = 0x5900, .id = 0, .graphBlendType = c.type, .graphBlendRatio = c.ratio,
-                                .x = 100, .y = 100, .scaleX = 1, .scaleY = 1, .angle = 0, .originX = 0,
-                                .originY = 0});
+        effects.queueEffectJob(
+            {.family = 0x5900, .x = 100, .y = 100, .graphBlendType = c.type, .graphBlendRatio = c.ratio});
         ASSERT_EQ(effects.priorities[DrawField::kEffectPriority].spriteJobs.size(), 1u);
         effects.shoot(StrCode("target"), 0, 31, 0, 0, 1.0);
         const test_support::Pixels px = Read();
@@ -890,8 +894,8 @@ TEST_F(PlacementTest, BlendsThroughWorkScreensNeedATripleOfTheTargetSize) {
     test_support::FillScreen(bare, 64, 64, 64, 255);
     effects.queueSprite({.family = kBox, .priority = 1, .x = 10, .y = 10, .scaleX = 4, .scaleY = 4,
                          .blendMode = 33});
-    effects.queueEffectJob({.family = kBox, .id = 0, .graphBlendType = 2, .graphBlendRatio = 255, .x = 30, .y = 10,
-                            .scaleX = 4, .scaleY = 4, .angle = 0, .originX = 0, .originY = 0});
+    effects.queueEffectJob({.family = kBox, .x = 30, .y = 10, .scaleX = 4, .scaleY = 4, .graphBlendType = 2,
+                            .graphBlendRatio = 255});
     effects.shoot(StrCode("bare"), 0, 31, 0, 0, 1.0);
     const test_support::Pixels px = test_support::ReadBack(bare);
     EXPECT_EQ(px.at(12, 12)[0], 64);
@@ -991,7 +995,7 @@ TEST_F(TextExecutorTest, TextJobIsDrawnMovedByTheFieldOffset) {
         ASSERT_GE(slot, 0);
         QueueBlackBox();
         field_.setOffset(30, 20);
-        field_.queueTextJob(slot, 1, c.blendParam);
+        field_.queueTextJob({.slot = slot, .priority = 1, .blendParam = c.blendParam});
         field_.setOffset(0, 0);
         Shoot();
         const test_support::Pixels px = Read();
@@ -1031,9 +1035,10 @@ TEST_F(TextExecutorTest, CompiledRowAndCompiledJobAreDrawnWhereTheirExecutorsPut
         QueueBlackBox();
         field_.setOffset(30, 20);
         if (c.compiledJob) {
-            field_.queueCompiledJob(row, 1, 17, 255, 200, 40, 2.0, 0.5, 0.0);
+            field_.queueCompiledJob(
+                {.job = row, .priority = 1, .x = 200, .y = 40, .real1 = 2.0, .real2 = 0.5, .real3 = 0.0});
         } else {
-            field_.queueCompiledRow(row, 1, 17, 255);
+            field_.queueCompiledRow({.row = row, .priority = 1});
         }
         field_.setOffset(0, 0);
         Shoot();

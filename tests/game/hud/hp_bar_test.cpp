@@ -83,14 +83,19 @@ protected:
 
     // A 200 x 20 bar at (100, 300), left anchored, shadow (2, 2), bevel 3.
     static void Bar(int frames, int current, int previous, int maximum, bool noShake = false, int anchor = 0) {
-        drawHPBar(100, 300, anchor, frames, 20, current, previous, maximum, kFill, kBackground, kGain, kLoss, 200, 2,
-                  2, 3, noShake);
+        drawHPBar({.x = 100, .y = 300, .anchor = anchor, .width = 200, .height = 20,
+                   .framesSinceChange = frames, .current = current, .previous = previous, .maximum = maximum,
+                   .fillColour = kFill, .backgroundColour = kBackground, .gainColour = kGain,
+                   .lossColour = kLoss, .shadowDx = 2, .shadowDy = 2, .bevelStep = 3, .noShake = noShake});
     }
     static void Segmented(int frames, int guard, int previousGuard, int height = 15, int current = 50,
                           int previous = 50) {
-        drawSegmentedHPBar(400, 200, kHpBarAnchorCentre, frames, height, current, previous, 100, guard,
-                           previousGuard, kFill, kBackground, kGain, kLoss, kGuardedFill, kMarker, 100, 1, 1, 2,
-                           false);
+        drawSegmentedHPBar({.x = 400, .y = 200, .anchor = kHpBarAnchorCentre, .width = 100, .height = height,
+                            .framesSinceChange = frames, .current = current, .previous = previous,
+                            .maximum = 100, .fillColour = kFill, .backgroundColour = kBackground,
+                            .gainColour = kGain, .lossColour = kLoss, .shadowDx = 1, .shadowDy = 1,
+                            .bevelStep = 2, .guardCount = guard, .previousGuardCount = previousGuard,
+                            .guardedFillColour = kGuardedFill, .markerColour = kMarker});
     }
     Entity* Foe(int maxHp) {
         Entity* e = &live().enemies[0];

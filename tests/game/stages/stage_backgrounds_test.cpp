@@ -2,6 +2,7 @@
 // their lift and standstill, the reset byte and the counters, the finishing
 // pass, scenario 1 stage 4's shooting star, scenario 2's motes and door
 // scene, the side scenario's phases and the training background.
+#include "engine/base/look_basics.h"
 #include "game/stages/stage_backgrounds.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ protected:
         LooksFixture::SetUp();
         AppClass::GetInstance().SetScreenSize(1280, 720);
         GraphControl::GetInstance().advancedDrawing = 1;
-        kit::SetDrawBlendMode(kBlendAlpha, kOpaque);
+        kit::SetDrawBlendMode(kBlendPremultAlpha, kOpaque);
         Primitive::GetInstance().ResetCounts();
         Engine::Current().recordDraws = true;
         RecordedDraws().clear();
@@ -133,7 +134,7 @@ TEST_F(StageBackgroundsTest, ScrollingLayerWrapsAfterItsPeriod) {
     } cases[] = {{0, 640, 1920}, {1, 639, 1919}, {640, 0, 1280}, {1279, 640 - 1279, 640 + 1}, {1280, 640, 1920}};
     for (const Case& c : cases) {
         ClearJobs(field_);
-        queueScrollingLayer(&field_, kSc1Stage1Sprites, 3, 1280, c.count, -40, kBlendAlpha, 200);
+        queueScrollingLayer(&field_, kSc1Stage1Sprites, 3, 1280, c.count, -40, kBlendPremultAlpha, 200);
         const std::vector<CapturedJob> jobs = CaptureJobs(field_);
         ASSERT_EQ(jobs.size(), 2u);
         EXPECT_EQ(jobs[0].x, c.x0) << c.count;
@@ -143,7 +144,7 @@ TEST_F(StageBackgroundsTest, ScrollingLayerWrapsAfterItsPeriod) {
             EXPECT_EQ(j.y, -40);
             EXPECT_EQ(j.originX, 0.5);
             EXPECT_EQ(j.originY, 0.0);
-            EXPECT_EQ(j.blendMode, kBlendAlpha);
+            EXPECT_EQ(j.blendMode, kBlendPremultAlpha);
             EXPECT_EQ(j.blendParam, 200);
         }
     }
@@ -152,7 +153,7 @@ TEST_F(StageBackgroundsTest, ScrollingLayerWrapsAfterItsPeriod) {
 TEST_F(StageBackgroundsTest, LayersTakeTheOpacityAndTheFieldOffset) {
     field_.setOffset(10, 20);
     queueScrollingLayers(&field_, kSc1Stage2Sprites, 1, std::vector<int32_t>{100, 200}, 50, 0, 0.5);
-    queueStaticLayer(&field_, kSc1Stage2Sprites, 0, -100, 1.0, 0.5, kBlendAlpha, layerAlpha(0.5));
+    queueStaticLayer(&field_, kSc1Stage2Sprites, 0, -100, 1.0, 0.5, kBlendPremultAlpha, layerAlpha(0.5));
     const std::vector<CapturedJob> jobs = CaptureJobs(field_);
     ASSERT_EQ(jobs.size(), 5u);
     EXPECT_EQ(jobs[0].x, 10 + 640 - 640);  // half way through period 100
@@ -250,7 +251,7 @@ TEST_F(StageBackgroundsTest, FinishingBlendsOnlyWithAdvancedDrawing) {
 }
 
 TEST_F(StageBackgroundsTest, FinishingPassComposesTheLayersIntoTheThirdScreen) {
-    queueStaticLayer(&field_, kSc1Stage3Sprites, 0, 0, 1, 1, kBlendAlpha, 255);
+    queueStaticLayer(&field_, kSc1Stage3Sprites, 0, 0, 1, 1, kBlendPremultAlpha, 255);
     drawScrollingLayer(&field_, 0, -1, 0, 0, 160, 540, 3, 1.0);
     for (int p = kHazePriority; p <= kFinishingBlendPriority; ++p)
         EXPECT_TRUE(field_.priorities[p].spriteJobs.empty()) << p;
