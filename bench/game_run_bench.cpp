@@ -26,10 +26,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/main_loop.h"
-#include "game/world/debug/cheat_command_hooks.h"
-#include "game/world/game_systems.h"
+#include "game/assembly/cheat_command_hooks.h"
+#include "game/assembly/game_systems.h"
+#include "game/assembly/scene_entry_table.h"
 #include "game/world/entities/game_control.h"
-#include "game/world/run/scene_entry_table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 //
 // The engine never calls game code by name: the loop reaches the scenes and
 // the game's steps through the SceneEntries table, which the game fills
-// (FillSceneEntries in game/world/run/scene_entry_table.h) before WinMain runs.
+// (FillSceneEntries in game/assembly/scene_entry_table.h) before WinMain runs.
 // The caller builds the engine's owner (Engine) first.
 // Tests replace single entries to script results and record calls.
 #include <cstdint>

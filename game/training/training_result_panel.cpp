@@ -9,7 +9,7 @@
 #include "engine/core/look_basics.h"
 #include "engine/core/text_bundle.h"
 #include "engine/core/text_draw_param.h"
-#include "game/training/training_stats.h"
+#include "game/world/progress/training_stats.h"
 
 namespace {
 

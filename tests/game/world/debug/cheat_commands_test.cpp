@@ -14,14 +14,14 @@
 #include "engine/media/achievement_registry.h"
 #include "engine/media/input_control.h"
 #include "engine/media/steamworks_handler.h"
-#include "game/world/debug/cheat_command_hooks.h"
+#include "game/assembly/cheat_command_hooks.h"
+#include "game/assembly/cheat_scenarios.h"
 #include "game/world/debug/cheat_music.h"
-#include "game/world/debug/cheat_scenarios.h"
 #include "game/world/progress/stage_records.h"
 #include "steam/steam_api.h"
-#include "tests/support/steam_test_double.h"
 #include "tests/support/renew.h"
 #include "tests/support/save_stores.h"
+#include "tests/support/steam_test_double.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

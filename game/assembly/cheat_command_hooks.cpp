@@ -1,10 +1,10 @@
-#include "game/world/debug/cheat_command_hooks.h"
+#include "game/assembly/cheat_command_hooks.h"
 
 #include "engine/core/cheat_commands.h"
 #include "engine/core/save_file_handler.h"
+#include "game/assembly/cheat_scenarios.h"
 #include "game/stages/stage_table.h"
 #include "game/world/debug/cheat_music.h"
-#include "game/world/debug/cheat_scenarios.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/progress/unlock_registry.h"
 
