@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/media/draw_field.h"
+#include "game/player/common_patterns.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
-#include "game/world/looks/common_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 
 namespace {

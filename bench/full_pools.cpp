@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "engine/media/draw_field.h"
+#include "game/assembly/all_patterns.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
-#include "game/world/looks/all_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 
 namespace {

@@ -26,10 +26,10 @@
 #include "engine/shell/cheat_commands.h"
 #include "engine/shell/engine.h"
 #include "engine/shell/main_loop.h"
-#include "game/world/debug/cheat_command_hooks.h"
-#include "game/world/game_systems.h"
+#include "game/assembly/cheat_command_hooks.h"
+#include "game/assembly/game_systems.h"
+#include "game/assembly/scene_entry_table.h"
 #include "game/world/entities/game_control.h"
-#include "game/world/run/scene_entry_table.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // creation scan, and the byte copy of the live world into the simulation.
 #include <benchmark/benchmark.h>
 
+#include "game/assembly/all_patterns.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
-#include "game/world/looks/all_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 
 namespace {

@@ -9,15 +9,17 @@
 #include "engine/shell/cheat_commands.h"
 #include "engine/shell/engine.h"
 #include "engine/shell/main_loop.h"
+#include "game/assembly/cheat_command_hooks.h"
+#include "game/assembly/floor_hooks.h"
+#include "game/assembly/game_systems.h"
+#include "game/assembly/run_report.h"
+#include "game/assembly/scene_entry_table.h"
 #include "game/menus/start_seam.h"
-#include "game/world/debug/cheat_command_hooks.h"
-#include "game/world/game_systems.h"
-#include "game/world/run/scene_entry_table.h"
-#include "game/world/run/run_report.h"
 #include "kit/seams.h"
 
 int main(int argc, char** argv) {
     // A bad testing seam stops here, before any file is read or written.
+    connectFloors();
     std::optional<StartRequest> startRequest;
     std::string seamError;
     if (!kit::CheckSeamValues(&seamError) || !LoadStartSeamFromEnvironment(&startRequest, &seamError) ||

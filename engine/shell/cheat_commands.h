@@ -9,7 +9,7 @@
 // The engine never calls game code by name: the game's menu rows, the music
 // toggles, the stage jumps, the endings and the content unlocks reach the
 // game through CheatCommandHooks, which the game fills (FillCheatCommandHooks
-// in game/world/debug/cheat_command_hooks.h) before WinMain runs. Tests
+// in game/assembly/cheat_command_hooks.h) before WinMain runs. Tests
 // replace single hooks to record calls.
 #include <cstdint>
 #include <vector>

@@ -6,7 +6,7 @@
 //
 // The engine never calls game code by name: the loop reaches the scenes and
 // the game's steps through the SceneEntries interface, which the game
-// implements (GameSceneEntries in game/world/run/scene_entry_table.h) and
+// implements (GameSceneEntries in game/assembly/scene_entry_table.h) and
 // hands over before WinMain runs. The caller builds the engine's owner
 // (Engine) first. Tests put a double in its place to script results and
 // record calls.
@@ -20,7 +20,7 @@ class FileHandler;
 class GraphControl;
 
 // The game as the main loop sees it, grouped by what the loop asks. The game
-// implements it (GameSceneEntries in game/world/run/scene_entry_table.h) and
+// implements it (GameSceneEntries in game/assembly/scene_entry_table.h) and
 // hands it over with SetSceneEntries before WinMain runs; until then a
 // stand-in answers every call with nothing (a scene stays, a value is zero).
 class SceneEntries {

@@ -13,6 +13,7 @@
 
 #include "engine/base/string_code.h"
 #include "game/world/entities/entity.h"
+#include "game/world/entities/game_control.h"
 #include "game/world/looks/look_helpers.h"
 
 class DrawField;
@@ -30,8 +31,6 @@ inline constexpr int kPracticeWordShowDisplay = 16;
 
 // HP of a boss between the selector and its phase's first turn.
 inline constexpr int32_t kBossPlaceholderHp = 9999;
-// Section state of a won fight: the stage script then ends the stage.
-inline constexpr int32_t kSectionStateBossWon = 99;
 // The training stage of the boss rush and the training section of a whole fight.
 inline constexpr int32_t kTrainingBossRushStage = 99;
 inline constexpr int32_t kTrainingWholeFightSection = 99;

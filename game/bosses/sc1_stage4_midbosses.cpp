@@ -6,6 +6,7 @@
 #include "game/player/random_drops.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"
+#include "game/world/looks/pattern_registry.h"
 #include "game/world/rhythm/turn_resolution.h"
 
 namespace {
@@ -231,4 +232,14 @@ int32_t mp_midboss_gaela(Entity* m) {
             return c < kFallenPoseTurns ? kPoseFallenMirrored : kPoseFlyingOffMirrored;
         default: return kPoseStepRight;
     }
+}
+
+void registerSc1Stage4MidbossPatterns() {
+    const PatternEntry movement[] = {
+        PatternEntry::Movement("mp_midboss_pelia", "ぺりあちゃん", mp_midboss_pelia),
+        PatternEntry::Movement("mp_midboss_gaela", "がえらちゃん", mp_midboss_gaela),
+        PatternEntry::End(),
+    };
+    PatternRegistry& registry = PatternRegistry::GetInstance();
+    registry.addMovementPatterns(movement);
 }

@@ -8,10 +8,10 @@
 #include "game/bosses/boss_phase.h"
 #include "game/player/random_drops.h"
 #include "game/training/training_sections.h"
-#include "game/training/training_stats.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/pattern_registry.h"
+#include "game/world/progress/training_stats.h"
 #include "game/world/progress/unlock_registry.h"
 #include "game/world/rhythm/turn_resolution.h"
 

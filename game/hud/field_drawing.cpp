@@ -12,7 +12,6 @@
 #include "engine/media/graph_control.h"
 #include "engine/shell/settings.h"
 #include "game/hud/hp_bar.h"
-#include "game/stages/stage_backgrounds.h"
 #include "game/world/debug/replay_recorder.h"
 #include "game/world/entities/held_item.h"
 #include "game/world/looks/pattern_registry.h"
@@ -72,6 +71,8 @@ int64_t sinceNearestBeat(const GameControl& g) {
     return g.playbackPosition - best;
 }
 
+StageBackgroundDrawer stageBackgroundDrawer = nullptr;
+
 // The base, the background, the status backdrop and this frame's beat.
 void drawBaseAndBackground(GameControl& g, DrawField* field, FieldFrame* frame) {
     const double hud = g.displayLevel[3];
@@ -84,8 +85,10 @@ void drawBaseAndBackground(GameControl& g, DrawField* field, FieldFrame* frame) 
     const int backgroundOffset = backgroundYOffset(hud);
     stepExpansionCounters(g);
     if (g.displayLevel[1] <= kBackgroundRestartLevel) g.backgroundResetFlag = 1;
-    drawStageBackground(field, g.scenario, g.stage, g.training != 0, backgroundOffset, g.displayLevel[1],
-                        g.paused == 0);
+    if (stageBackgroundDrawer != nullptr) {
+        stageBackgroundDrawer(field, g.scenario, g.stage, g.training != 0, backgroundOffset, g.displayLevel[1],
+                              g.paused == 0);
+    }
     field->queueSprite({.family = kStatusBackdrop, .id = GraphCtrl::id_CurrentLanguage,
                         .priority = kBackdropPriority, .y = static_cast<double>(backdropTop)});
     frame->sinceBeat = sinceNearestBeat(g);
@@ -190,3 +193,10 @@ void GameControl::draw(DrawField* field, int) {
     if (!paused) screenShake = std::max(0.0, screenShake * 0.95 - 0.75);
     drawFadeAndPauseLayers(*this, field);
 }
+
+int32_t backgroundYOffset(double backgroundLevel) {
+    const double t = std::clamp(2.0 * backgroundLevel, 0.0, 1.0);
+    return static_cast<int32_t>(100.0 * t * (2.0 - t) - 100.0);
+}
+
+void setStageBackgroundDrawer(StageBackgroundDrawer drawer) { stageBackgroundDrawer = drawer; }

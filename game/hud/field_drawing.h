@@ -28,6 +28,18 @@ int beatCircleRadius(int64_t sinceBeat);
 // A grid dot's radius at appearance `a` and rippled distance `q` (samples).
 double gridDotRadius(double a, double q);
 
+// The layers' lift for the background level (display level 3): -100 at 0,
+// easing out to 0 from 0.5 up.
+int32_t backgroundYOffset(double backgroundLevel);
+
+// The stage backgrounds live above the HUD; the game hands in their
+// dispatch at start-up: the background of the scenario and stage (stage 99
+// under training the practice background), false when none serves. Until
+// then the pass draws no background.
+using StageBackgroundDrawer = bool (*)(DrawField* field, int32_t scenario, int32_t stage, bool training,
+                                       int32_t yOffset, double opacity, bool advance);
+void setStageBackgroundDrawer(StageBackgroundDrawer drawer);
+
 // What the steps of one frame share.
 struct FieldFrame {
     int dx, dy;                       // this frame's shake

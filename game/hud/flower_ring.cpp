@@ -325,7 +325,7 @@ void drawQueueName(DrawField* field, const QueueLine& line, StringCode textCode,
 
 int drawItemIconWithCount(const FlowerTable& table, int counter, int counterAtTurnStart, int frames, double scale,
                           DrawField* field, int priority, double x, double y) {
-    FlowerRingState& state = GameControl::GetInstance().flowerRing;
+    FlowerRingState& state = flowerRingState();
     if (!state.cachesPrepared) {
         state.cachesPrepared = true;
         prepareSegmentCaches();

@@ -32,6 +32,9 @@ struct FlowerRingState {
 // turn's start, the frames since the turn began, a scale, and the priority p
 // of the icon (the segments go to p + 1). Returns 0, or -1 (drawing nothing)
 // for a table without levels or without a cycle.
+// The current game owner's ring state: kept for the whole process.
+FlowerRingState& flowerRingState();
+
 int drawItemIconWithCount(const FlowerTable& table, int counter, int counterAtTurnStart, int frames, double scale,
                           DrawField* field, int priority, double x, double y);
 

@@ -10,9 +10,9 @@
 #include "engine/shell/config/display_configurator.h"
 #include "engine/shell/config/input_configurator.h"
 #include "engine/shell/settings.h"
+#include "game/menus/menu_hooks.h"
 #include "game/menus/menu_page.h"
 #include "game/menus/menu_pages.h"
-#include "game/scenes/calibration_scene.h"
 
 namespace {
 // Transitions of these pages complete as soon as their counter moves.
@@ -76,14 +76,15 @@ int calibrationPage(ProcessEntryData* entry, DrawField* field) {
     ProcessManager& pages = ProcessManager::GetInstance();
     const bool underTitle = pages.IsUnderTitle(calibrationPage);
     if (isFirstVisitFrame(entry)) {
-        calibrationScene(nullptr, -1);
+        if (menuHooks().calibrationScene != nullptr) menuHooks().calibrationScene(nullptr, -1);
         if (underTitle) SoundControl::GetInstance().ChangeBGMVolume(kTitleSongLayer, 0.0, kSceneFadeFrames);
     }
     if (entry->usability != kPageActivated) {
         pages.UpdateTransitions(calibrationPage, kInstantTransition);
         return 0;
     }
-    if (calibrationScene(field, kCalibrationPriority) != 1) return 0;
+    const MenuHooks& hooks = menuHooks();
+    if (hooks.calibrationScene != nullptr && hooks.calibrationScene(field, kCalibrationPriority) != 1) return 0;
     ApplySettings();
     pages.Back(calibrationPage, false);
     pages.UpdateTransitions(calibrationPage, kInstantTransition);

@@ -16,7 +16,7 @@
 #include "game/hud/hp_bar.h"
 #include "game/menus/game_over_screen.h"
 #include "game/menus/menu_codes.h"
-#include "game/training/training_result_panel.h"
+#include "game/menus/menu_hooks.h"
 #include "game/world/entities/game_control.h"
 #include "kit/graphics.h"
 
@@ -152,7 +152,9 @@ void drawTitles(DrawField* field, const GameOverView& v) {
         param.SetColor(fadeColour(v, kWhite), kBlack);
         FontControl::GetInstance().drawString(param, field, kGameOverDrawPriority);
     }
-    if (rush) drawTrainingResultPanel(field, 220, static_cast<int>(v.f), v.offset);
+    if (rush && menuHooks().drawTrainingResultPanel != nullptr) {
+        menuHooks().drawTrainingResultPanel(field, 220, static_cast<int>(v.f), v.offset);
+    }
 }
 
 double gameOverRowAlpha(const GameOverView& v) {

@@ -14,9 +14,9 @@
 #include "game/menus/prompt_labels.h"
 #include "game/player/doll_and_contract.h"
 #include "game/player/player_defeat.h"
-#include "game/training/training_stats.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
+#include "game/world/progress/training_stats.h"
 #include "game/world/run/game_flow.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "engine/base/look_basics.h"
 #include "engine/base/save_file_handler.h"
 #include "engine/base/text_draw_param.h"
+#include <array>
 #include "engine/media/draw_field.h"
 #include "engine/media/font_control.h"
 #include "engine/media/game_input.h"
@@ -14,13 +15,12 @@
 #include "engine/shell/load_animator.h"
 #include "engine/shell/settings.h"
 #include "game/menus/menu_codes.h"
+#include "game/menus/menu_hooks.h"
 #include "game/menus/menu_page.h"
 #include "game/menus/menu_pages.h"
 #include "game/menus/menu_state.h"
 #include "game/menus/start_seam.h"
 #include "game/menus/title_page.h"
-#include "game/scenes/opening_scene.h"
-#include "game/training/training_menu_page.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/progress/unlock_notice.h"
 #include "game/world/run/asset_group_tables.h"
@@ -35,12 +35,15 @@ constexpr int kResetWarningPriority = 30;
 constexpr StringCode kResetWarningText = StrCode("MENU_RESET_WARNING");
 constexpr StringCode kTitleSong = StrCode("title");
 
-// The pages, in registration order; the title page first.
-constexpr MenuPage kMenuPages[] = {
-    titlePage,        licensePage,   scenarioSelectPage, loadoutPage,     achievementsPage,
-    practicePage,     tutorialsPage, trainingMenuPage,   musicRoomPage,   optionsPage,
-    inputConfigPage,  displayConfigPage,                 calibrationPage,
-};
+// The pages, in registration order; the title page first. The training
+// menu's slot stays empty until the game hands the page in.
+std::array<MenuPage, 13> menuPages() {
+    return {
+        titlePage,       licensePage,   scenarioSelectPage,           loadoutPage,   achievementsPage,
+        practicePage,    tutorialsPage, menuHooks().trainingMenuPage, musicRoomPage, optionsPage,
+        inputConfigPage, displayConfigPage,                           calibrationPage,
+    };
+}
 
 void activateTitle() {
     ProcessManager& pages = ProcessManager::GetInstance();
@@ -109,9 +112,9 @@ void startTitleSong() {
 // pages behind it, and the player as the run last stored it.
 void reopenTraining() {
     zeroCounters(practicePage);
-    zeroCounters(trainingMenuPage);
+    zeroCounters(menuHooks().trainingMenuPage);
     openMenuPage(titlePage, practicePage, false);
-    openMenuPage(practicePage, trainingMenuPage, false);
+    openMenuPage(practicePage, menuHooks().trainingMenuPage, false);
     GameControl& game = GameControl::GetInstance();
     if (game.bossStartPlayer.isLive()) {
         game.restoreBossStartPlayer(false);
@@ -125,7 +128,9 @@ void setUpPages(MenuScreens& m, DrawField* field) {
     pages.Reset();
     pages.SetDrawField(field);
     pages.SetTitlePage(titlePage);
-    for (MenuPage page : kMenuPages) pages.Register(page);
+    for (MenuPage page : menuPages()) {
+        if (page != nullptr) pages.Register(page);
+    }
     startTitleSong();
     pages.Enable(titlePage);
     zeroCounters(titlePage);
@@ -212,8 +217,8 @@ SceneTransition startNormalRun(MenuScreens& m, bool resultWritten) {
 // Puts every resolved page back to Disabled and the title page live again.
 void settleResolvedPages() {
     ProcessManager& pages = ProcessManager::GetInstance();
-    for (MenuPage page : kMenuPages) {
-        ProcessEntryData* e = pages.GetEntry(page);
+    for (MenuPage page : menuPages()) {
+        ProcessEntryData* e = page != nullptr ? pages.GetEntry(page) : nullptr;
         if (e == nullptr || e->availability != kPageResolved) continue;
         e->availability = kPageDisabled;
         e->availabilityCounter = 0;
@@ -246,7 +251,8 @@ SceneTransition pageStep(MenuScreens& m, DrawField* field, bool withResults) {
 
 // The opening scene's frame; once it ends the title page goes live.
 bool openingEnded(MenuScreens& m, DrawField* field) {
-    if (playOpeningScene(field, 0) != 1) return false;
+    const MenuHooks& hooks = menuHooks();
+    if (hooks.playOpeningScene != nullptr && hooks.playOpeningScene(field, 0) != 1) return false;
     m.openingState = kOpeningDone;
     activateTitle();
     return true;
@@ -290,7 +296,7 @@ SceneTransition main_menu(DrawField* field) {
     if (m.menuState < kMenuSetUp) setUpPages(m, field);
     const int logo = drawTitleLogo(field);
     if (!m.openingStarted) {
-        playOpeningScene(nullptr, kNormalOpeningScene);
+        if (menuHooks().playOpeningScene != nullptr) menuHooks().playOpeningScene(nullptr, kNormalOpeningScene);
         m.openingStarted = true;
     }
     return runOpeningAndPages(m, field, logo);

@@ -13,7 +13,6 @@ constexpr int kRepeatEveryFrames = 5;
 
 void playMenuSound(StringCode sound) { SoundControl::GetInstance().PlaySE(sound, 1.0, 1.0, 0, 0); }
 
-MenuScreens& menuScreens() { return GameControl::GetInstance().menus; }
 
 int menuHeldFrames(const char* input) { return InputControl::GetInstance().GetDownFrames(StrCode(input)); }
 

@@ -10,7 +10,6 @@
 #include "game/menus/music_room_page.h"
 #include "game/menus/practice_pages.h"
 #include "game/menus/scenario_select_page.h"
-#include "game/training/training_menu_cards.h"
 
 // Where the main menu stands with its pages.
 enum MenuSetupState : int32_t {
@@ -79,8 +78,6 @@ struct MenuScreens {
     AchievementsPageState achievements;
     MusicRoomState musicRoom;
     LicensePageState license;
-    // The training menu, its settings kept for the whole process.
-    TrainingMenuScreen training;
 };
 
 // The game object's menu state.

@@ -11,7 +11,6 @@
 #include "game/menus/pause_shared.h"
 #include "game/menus/prompt_labels.h"
 #include "game/world/entities/game_control.h"
-#include "game/world/game_systems.h"
 
 namespace {
 constexpr int kWarningRed = 0x990000;
@@ -171,7 +170,7 @@ int runDialog(PauseDialogState& s, const DialogDesign& d, ProcessEntryData* entr
     return 0;
 }
 
-PauseMenuState& pauseState() { return GameSystems::Current().pauseMenu; }
+PauseMenuState& pauseState() { return pauseMenuState(); }
 
 DialogRow backRowAt(int x) {
     return {"BACK", x, 464, kBlack, RowKind::kBack, 0, 0, kDialogDescBack, 0};

@@ -6,15 +6,14 @@
 #include "game/menus/menu_pages.h"
 #include "game/menus/pause_shared.h"
 #include "game/menus/prompt_labels.h"
-#include "game/training/training_stats.h"
 #include "game/world/entities/game_control.h"
-#include "game/world/game_systems.h"
+#include "game/world/progress/training_stats.h"
 
 namespace {
 constexpr int kLastPlayableStage = 100;
 constexpr int kRowColour = 0x000000;
 
-PauseMenuState& pauseState() { return GameSystems::Current().pauseMenu; }
+PauseMenuState& pauseState() { return pauseMenuState(); }
 
 // The pages of a pause, in the order the manager runs them.
 constexpr MenuPage kPausePages[] = {

@@ -58,6 +58,8 @@ struct PauseMenuState {
     PauseDialogState retryTraining;
     PauseDialogState quitConfirm;
 };
+// The current game owner's pause menu.
+PauseMenuState& pauseMenuState();
 
 // 0 while a page is open, else the result the pages left.
 int pauseMenu(DrawField* field);

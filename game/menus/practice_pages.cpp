@@ -6,11 +6,11 @@
 #include "engine/media/button_prompt.h"
 #include "engine/media/draw_field.h"
 #include "game/menus/menu_codes.h"
+#include "game/menus/menu_hooks.h"
 #include "game/menus/menu_page.h"
 #include "game/menus/menu_state.h"
 #include "game/menus/prompt_labels.h"
 #include "game/menus/title_page.h"
-#include "game/training/training_menu_page.h"
 #include "game/world/progress/unlock_registry.h"
 
 namespace {
@@ -146,7 +146,7 @@ bool chooseEntry(const PracticeListPage& p, const PracticeListState& s) {
         return false;
     }
     if (p.page == practicePage) {
-        openMenuPage(practicePage, s.cursor == 0 ? trainingMenuPage : tutorialsPage, false);
+        openMenuPage(practicePage, s.cursor == 0 ? menuHooks().trainingMenuPage : tutorialsPage, false);
     } else if (s.cursor == 0) {
         startTutorial(tutorialsPage, 1, 0);
     } else {

@@ -9,11 +9,9 @@
 
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
-#include "game/stages/stage_table.h"
-#include "game/world/run/asset_group_tables.h"
 #include "game/world/entities/game_control.h"
-#include "game/world/game_systems.h"
 #include "game/world/progress/unlock_registry.h"
+#include "game/world/run/asset_group_tables.h"
 
 namespace {
 
@@ -99,6 +97,14 @@ bool ApplyField(std::string_view key, std::string_view value, StartRequest* r, s
 
 }  // namespace
 
+namespace {
+StageInTableQuery stageInTable = nullptr;
+
+bool isStageInTable(int scenario, int stage) { return stageInTable != nullptr && stageInTable(scenario, stage); }
+}  // namespace
+
+void setStartSeamStageQuery(StageInTableQuery query) { stageInTable = query; }
+
 bool ParseStartSeam(const std::string& text, StartRequest* out, std::string* error) {
     StartRequest r;
     std::string_view rest(text);
@@ -143,7 +149,7 @@ bool LoadStartSeamFromEnvironment(std::optional<StartRequest>* request, std::str
 }
 
 SceneTransition startRequestedRun() {
-    StartSeamState& seam = GameSystems::Current().startSeam;
+    StartSeamState& seam = startSeamState();
     if (!seam.pending) return SceneTransition::Stay;
     const StartRequest r = *seam.pending;
     seam.pending.reset();
@@ -181,7 +187,7 @@ SceneTransition startRequestedRun() {
 }
 
 bool takeStartAtBoss() {
-    StartSeamState& seam = GameSystems::Current().startSeam;
+    StartSeamState& seam = startSeamState();
     const bool atBoss = seam.atBoss;
     seam.atBoss = false;
     return atBoss;

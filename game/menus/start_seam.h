@@ -32,6 +32,12 @@ struct StartRequest {
 // The training stage of a scenario's boss rush.
 inline constexpr int kStartSeamBossRushStage = 99;
 
+// The stage table lives above the menus: the game hands in its question
+// "does the scenario hold this stage" before the seam is read. Without it
+// no stage is accepted.
+using StageInTableQuery = bool (*)(int scenario, int stage);
+void setStartSeamStageQuery(StageInTableQuery query);
+
 // Parses a CM_START value; false with `error` naming the field.
 bool ParseStartSeam(const std::string& text, StartRequest* out, std::string* error);
 
@@ -41,6 +47,8 @@ struct StartSeamState {
     std::optional<StartRequest> pending;  // until the title menu starts it
     bool atBoss = false;                  // until the run's first section start
 };
+// The current game owner's seam state.
+StartSeamState& startSeamState();
 
 // Reads CM_START once at start-up, before anything is saved or the owners
 // are built. True when it is unset or valid (a valid request goes to

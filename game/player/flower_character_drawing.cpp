@@ -10,7 +10,6 @@
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
-#include "game/menus/game_over_screen.h"
 #include "game/player/character_motion.h"
 #include "game/player/player_control.h"
 #include "game/player/player_defeat.h"

@@ -11,6 +11,7 @@
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/pattern_registry.h"
+#include "game/world/rhythm/character_turn_rules.h"
 
 namespace {
 
@@ -284,4 +285,28 @@ int32_t mp_player_dorena_pre(Entity* player) {
     addIceCharge(player, false, difficultyCharge(*player));
     if ((player->inputBits & kInputItem) == kInputItem) useItemAtTurnStart(*player);
     return 0;
+}
+
+namespace {
+
+// The charge for taking a hit: less the more the character holds already,
+// nothing on the two hardest difficulties.
+void chargeForHit(Entity& player) {
+    double c;
+    switch (game().difficulty) {
+        case kDifficultyEasy: c = 15; break;
+        case kDifficultyNormal: c = 10; break;
+        case kDifficultyHard: c = 6; break;
+        default: return;
+    }
+    addIceCharge(&player, false, c - c * std::clamp(iceChargeValue(&player) / 30.0, 0.0, 1.0));
+}
+
+void chargeForGrazes(Entity& player, double amount) { addIceCharge(&player, false, amount); }
+
+}  // namespace
+
+void registerIceTurnRules() {
+    registerCharacterTurnRules(kCharacterIce, {.afterHit = chargeForHit, .grazeCharge = chargeForGrazes});
+    registerFreezeSpreadStep(propagateFreeze);
 }

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 
+#include "engine/base/string_code.h"
 #include "game/player/ice_freeze.h"
 
+class DrawField;
 struct Entity;
 
 inline constexpr int kIceLevelCount = 21;
@@ -46,6 +48,18 @@ void addIcePoints(Entity* player, int points);
 void setIceLevel(Entity* player, double level);
 // The fractional ice level (1.0 to 21.0) of an ice-point count.
 double iceLevelOfPoints(int points);
+
+// Gives the turn the ice character's rules: charge for a hit taken (less the
+// more it holds already, nothing on the two hardest difficulties) and for
+// grazes; and the spreading of its freezes.
+void registerIceTurnRules();
+
+// The ice character's level-up text, chosen on its first frame.
+int32_t ap_dorena_powerup_describe_particle(Entity* entity, DrawField* field);
+// The ice text index (0..9) for a whole ice level and the held item, or -1
+// when there is none and the particle frees itself.
+int dorenaPowerupTextIndex(int level, StringCode heldItem);
+StringCode dorenaPowerupText(int index);
 
 // Keeps a frozen bullet inert every turn (registered under the four frozen
 // keys): guarded, no collision and 0x80000000 set.

@@ -8,15 +8,16 @@
 #include "engine/base/string_code.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
-#include "game/menus/game_over_screen.h"
 #include "game/player/character_motion.h"
 #include "game/player/held_item_runner.h"
+#include "game/player/ice_character.h"
 #include "game/player/player_control.h"
 #include "game/player/player_defeat.h"
 #include "game/player/player_patterns.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
+#include "game/world/looks/look_helpers.h"
 #include "game/world/looks/particle_looks.h"
 
 namespace {
@@ -353,6 +354,12 @@ void daggerAim(const TurnView& v, DrawField* field) {
                         .blendParam = static_cast<int>(Clamp01(v.p / 12.0) * kAimAlpha)});
 }
 
+constexpr StringCode kIceTexts[10] = {
+    StrCode("ice-powerup-0"), StrCode("ice-powerup-1"), StrCode("ice-powerup-2"), StrCode("ice-powerup-3"),
+    StrCode("ice-powerup-4"), StrCode("ice-powerup-5"), StrCode("ice-powerup-6"), StrCode("ice-powerup-7"),
+    StrCode("ice-powerup-8"), StrCode("ice-powerup-9"),
+};
+
 }  // namespace
 
 int32_t ap_dorena_playerchar(Entity* entity, DrawField* drawField) {
@@ -373,5 +380,46 @@ int32_t ap_dorena_playerchar(Entity* entity, DrawField* drawField) {
     characterSprite(v, pose, drawField, X + pose.sway + pose.shake, Y + pose.hop, alpha);
     grazeMarker(v, drawField, X, Y, alpha);
     daggerAim(v, drawField);
+    return 0;
+}
+
+int dorenaPowerupTextIndex(int level, StringCode heldItem) {
+    switch (level) {
+        case 3: return 0;
+        case 6: return 1;
+        case 9: return 2;
+        case 12:
+            if (heldItem == StrCode("dorenaIceBarrier")) return 3;
+            if (heldItem == StrCode("dorenaIceRocket")) return 4;
+            if (heldItem == StrCode("dorenaIceDagger")) return 5;
+            if (heldItem == StrCode("dorenaIceDecoy")) return 6;
+            return -1;
+        case 15: return 7;
+        case 18: return 8;
+        case 21: return 9;
+        default: return -1;
+    }
+}
+
+StringCode dorenaPowerupText(int index) { return index >= 0 && index < 10 ? kIceTexts[index] : 0; }
+
+int32_t ap_dorena_powerup_describe_particle(Entity* e, DrawField* field) {
+    int32_t* ai = e->animWork;
+    if (ai[10] == 0) {
+        const Entity& player = GameControl::GetInstance().activeWorld().player;
+        const int level = static_cast<int>(iceLevelOfPoints(player.icePoints));
+        const int index = dorenaPowerupTextIndex(level, player.heldItem.code);
+        if (index < 0) {
+            freeEntity(e);
+            return 0;
+        }
+        if (level == 6 || level == 18) {
+            // The HP bonus of these levels, in whole points, by difficulty.
+            constexpr int kBonus[] = {5, 4, 3};
+            ai[1] = e->difficulty >= 0 && e->difficulty < 3 ? kBonus[e->difficulty] : 2;
+        }
+        ai[0] = index;
+    }
+    drawPowerupNotice(e, field, dorenaPowerupText(ai[0]), ai[1]);
     return 0;
 }

@@ -10,7 +10,6 @@
 #include "engine/base/string_code.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/sound_control.h"
-#include "game/menus/game_over_screen.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
@@ -368,11 +367,17 @@ int32_t drawPlayerDefeat(DrawField* field, int32_t characterType, int32_t varian
     return out.status;
 }
 
+namespace {
+KnockoutScreen knockoutScreen = nullptr;
+}  // namespace
+
+void setKnockoutScreen(KnockoutScreen screen) { knockoutScreen = screen; }
+
 void drawKnockedOutCharacter(DrawField* field, int32_t characterType) {
     constexpr int kBossRushStage = 99;
     GameControl& g = GameControl::GetInstance();
     if (!g.training || g.trainingStage == kBossRushStage) {
-        gameOverScreen(field, characterType);
+        if (knockoutScreen != nullptr) knockoutScreen(field, characterType);
         return;
     }
     const int32_t status = drawPlayerDefeat(field, characterType, 0, -1);

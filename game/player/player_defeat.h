@@ -24,3 +24,8 @@ int32_t drawPlayerDefeat(DrawField* field, int32_t characterType, int32_t varian
 // (other than the boss rush) the defeat animation, which tells the practice
 // spawner once the character lies still; everywhere else the game-over screen.
 void drawKnockedOutCharacter(DrawField* field, int32_t characterType);
+
+// The game-over screen belongs to the menus, above the player: they hand it
+// in at start-up. Until then a knock-out outside training draws nothing.
+using KnockoutScreen = void (*)(DrawField* field, int32_t characterType);
+void setKnockoutScreen(KnockoutScreen screen);

@@ -18,7 +18,6 @@
 #include "engine/media/sound_control.h"
 #include "engine/media/text_bundle.h"
 #include "engine/shell/settings.h"
-#include "game/world/game_systems.h"
 #include "game/world/rhythm/song_position.h"
 #include "kit/graphics.h"
 
@@ -267,11 +266,6 @@ bool runState(DrawField* field, int priority) {
 }
 
 }  // namespace
-
-CalibrationField& calibrationField() { return GameSystems::Current().calibration.field; }
-CalibrationProgress& calibrationProgress() { return GameSystems::Current().calibration.progress; }
-std::vector<double>& calibrationVideoSamples() { return GameSystems::Current().calibration.videoSamples; }
-std::vector<double>& calibrationAudioSamples() { return GameSystems::Current().calibration.audioSamples; }
 
 double medianOffset(const std::vector<double>& offsets) {
     if (offsets.empty()) return 0.0;

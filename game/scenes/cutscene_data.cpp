@@ -8,7 +8,6 @@
 
 #include "engine/base/log.h"
 #include "engine/base/text_helpers.h"
-#include "game/world/game_systems.h"
 
 namespace CutsceneData {
 
@@ -155,8 +154,6 @@ Bundle::Bundle() {
     defaultEvent.reset();
     defaultEvent.typeCode = kCutsceneSceneEnd;
 }
-
-Bundle& Bundle::GetInstance() { return GameSystems::Current().cutscenes; }
 
 void Bundle::data_interpreter(std::string key, std::string text) {
     Log::Info(kCutsceneLogSource, "Resource Identifier: %s", key.c_str());

@@ -10,10 +10,6 @@
 
 class DrawField;
 
-// The opening scene the title page plays.
-inline constexpr StringCode kNormalOpeningScene = 0x00000652553252D6ull;
-static_assert(StrCode("normal") == kNormalOpeningScene);
-
 // Event `index` of the current opening; past the last event (or without a
 // scene) a `clear` with an empty text.
 const OpeningScenes::OpeningEvent& openingEventAt(uint64_t index);

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "engine/base/log.h"
-#include "game/world/game_systems.h"
 
 namespace SceneScripts {
 bool IsType(StringCode code, StringCode listed, const char* name) { return code == listed || code == StrCode(name); }
@@ -241,8 +240,6 @@ namespace OpeningScenes {
 
 Bundle::Bundle() { pastTheEnd.type = SceneScripts::kClear; }
 
-Bundle& Bundle::GetInstance() { return GameSystems::Current().openingScenes; }
-
 void Bundle::data_interpreter(std::string key, std::string text) {
     Log::Info(kOpeningReaderSource, "Resource Identifier: %s", key.c_str());
     Log::Info(kOpeningReaderSource, "data: %d bytes", static_cast<int>(text.size()));
@@ -263,8 +260,6 @@ Bundle::Bundle() {
     pastTheEnd.type = SceneScripts::kCls;
     pastTheEnd.colour = 0xFFFFFF;
 }
-
-Bundle& Bundle::GetInstance() { return GameSystems::Current().endingScenes; }
 
 void Bundle::data_interpreter(std::string key, std::string text) {
     Log::Info(kEndingReaderSource, "Resource Identifier: %s", key.c_str());

@@ -9,11 +9,10 @@
 #include "engine/media/input_control.h"
 #include "engine/media/on_screen_dbg.h"
 #include "engine/media/sound_control.h"
-#include "game/bosses/boss_phase.h"
 #include "game/hud/stage_hud.h"
 #include "game/scenes/scene_patterns.h"
-#include "game/stages/stage_table.h"
 #include "game/world/entities/entity.h"
+#include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
 
 namespace {

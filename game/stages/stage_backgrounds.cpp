@@ -11,9 +11,8 @@
 #include "game/stages/background_layers.h"
 #include "game/world/entities/game_control.h"
 
-int32_t& backgroundCue() { return GameControl::GetInstance().backgroundWork.i32[kBackgroundCueWord]; }
+int32_t& backgroundCue() { return backgroundWork().i32[kBackgroundCueWord]; }
 
-StageBackgroundWork& backgroundWork() { return GameControl::GetInstance().backgroundWork; }
 
 namespace stage_bg {
 
@@ -198,9 +197,4 @@ bool drawStageBackground(DrawField* field, int32_t scenario, int32_t stage, bool
     if (background == nullptr) return false;
     background(field, yOffset, opacity, advance);
     return true;
-}
-
-int32_t backgroundYOffset(double backgroundLevel) {
-    const double t = std::clamp(2.0 * backgroundLevel, 0.0, 1.0);
-    return static_cast<int32_t>(100.0 * t * (2.0 - t) - 100.0);
 }

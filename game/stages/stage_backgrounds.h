@@ -92,7 +92,3 @@ void drawScrollingLayer(DrawField* field, double x0, double x1, double y0, doubl
 // pair no background serves.
 bool drawStageBackground(DrawField* field, int32_t scenario, int32_t stage, bool training, int32_t yOffset,
                          double opacity, bool advance);
-
-// The layers' lift for the background level (display level 3): -100 at 0,
-// easing out to 0 from 0.5 up.
-int32_t backgroundYOffset(double backgroundLevel);

@@ -1,6 +1,5 @@
 #include "game/stages/stage_patterns.h"
 
-#include "game/bosses/sc1_stage4_midbosses.h"
 #include "game/scenes/scene_patterns.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/scenario1/sc1_stage1_script.h"
@@ -21,7 +20,6 @@
 #include "game/stages/scenario2/sc2_stage3_script.h"
 #include "game/stages/scenario2/sc2_stage4_enemies.h"
 #include "game/stages/scenario2/sc2_stage4_script.h"
-#include "game/training/training_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 
 // The stage scripts not yet written are left out of the tables: their
@@ -36,12 +34,7 @@ void registerSpawnerPatterns() {
         PatternEntry::Movement("mp_spawner_sc2_stage2", "シナリオ2-ステージ2 spawner", mp_spawner_sc2_stage2),
         PatternEntry::Movement("mp_spawner_sc2_stage3", "シナリオ2-ステージ3 spawner", mp_spawner_sc2_stage3),
         PatternEntry::Movement("mp_spawner_sc2_stage4", "シナリオ2-ステージ4 spawner", mp_spawner_sc2_stage4),
-        PatternEntry::Movement("mp_spawner_TUTORIAL1", "チュートリアル1 spawner", mp_spawner_TUTORIAL1),
-        PatternEntry::Movement("mp_spawner_TUTORIAL2", "チュートリアル2 spawner", mp_spawner_TUTORIAL2),
         PatternEntry::Movement("mp_spawner_STAFFROLL_STAGE", "スタッフロール spawner", mp_spawner_STAFFROLL_STAGE),
-        PatternEntry::Movement("mp_spawner_practiceMode", "プラクティスモード spawner", mp_spawner_practiceMode),
-        PatternEntry::Movement("mp_spawner_bossrush_sc1", "シナリオ1ボスラッシュ spawner", mp_spawner_bossrush_sc1),
-        PatternEntry::Movement("mp_spawner_bossrush_sc2", "シナリオ2ボスラッシュ spawner", mp_spawner_bossrush_sc2),
         PatternEntry::End(),
     };
     const PatternEntry animation[] = {
@@ -53,10 +46,7 @@ void registerSpawnerPatterns() {
         PatternEntry::Animation("ap_spawner_sc2_stage2", "シナリオ2-ステージ2 spawner", ap_spawner_sc2_stage2),
         PatternEntry::Animation("ap_spawner_sc2_stage3", "シナリオ2-ステージ3 spawner", ap_spawner_sc2_stage3),
         PatternEntry::Animation("ap_spawner_sc2_stage4", "シナリオ2-ステージ4 spawner", ap_spawner_sc2_stage4),
-        PatternEntry::Animation("ap_spawner_TUTORIAL1", "チュートリアル1 spawner", ap_spawner_TUTORIAL1),
-        PatternEntry::Animation("ap_spawner_TUTORIAL2", "チュートリアル2 spawner", ap_spawner_TUTORIAL2),
         PatternEntry::Animation("ap_spawner_STAFFROLL_STAGE", "スタッフロール spawner", ap_spawner_STAFFROLL_STAGE),
-        PatternEntry::Animation("ap_spawner_practiceMode", "プラクティスモード spawner", ap_spawner_practiceMode),
         PatternEntry::End(),
     };
     PatternRegistry& registry = PatternRegistry::GetInstance();
@@ -150,8 +140,6 @@ void registerSc1Stage4EnemyPatterns() {
         PatternEntry::Movement("mp_fairy_s4_02_noFollow", "ザコようせい02'", mp_fairy_s4_02_noFollow),
         PatternEntry::Movement("mp_fairy_s4_03", "ザコようせい03", mp_fairy_s4_03),
         PatternEntry::Movement("mp_fairy_s4_04", "ザコようせい04", mp_zakofairy_s1_01),
-        PatternEntry::Movement("mp_midboss_pelia", "ぺりあちゃん", mp_midboss_pelia),
-        PatternEntry::Movement("mp_midboss_gaela", "がえらちゃん", mp_midboss_gaela),
         PatternEntry::Movement("mp_itemCarrier09", "アイテムキャリアー09", mp_itemCarrier09),
         PatternEntry::End(),
     };

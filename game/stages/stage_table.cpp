@@ -10,12 +10,6 @@ namespace {
 
 constexpr int kStagesPerScenario = 4;
 constexpr int kSideScenario = 101;
-// Entities with this flag are never cleared as strays.
-constexpr uint64_t kEntityKeptOffField = 0x10000000;
-// Projectiles beyond these rows are strays too.
-constexpr int kProjectileRowLimit = 8;
-// Items may lie this many columns past the kept columns.
-constexpr int kItemColumnMargin = 2;
 constexpr double kStageStartIceCharge = 50.0;
 
 #define STAGE_ROW(length, song) {length, {StrCode(song), 0, 0, 0, 0, 0}, 0, 0}
@@ -64,10 +58,6 @@ void makeSpawnerKeys(StageTableEntry& entry, int mode, int stage) {
     entry.animationKey = StrCode(animation);
 }
 
-bool strayCandidate(const Entity& e) {
-    return e.isLive() && (e.flags & (kEntityDying | kEntityKeptOffField)) == 0 && e.hp > 0;
-}
-
 }  // namespace
 
 int lookupStageTable(int mode, int stage, StringCode& movementKey, StringCode& animationKey, int32_t& length,
@@ -98,24 +88,6 @@ int requestStageStart(int scenario, int stage, int atBoss) {
                                                    static_cast<uint8_t>(atBoss), songs[1], songs[2], songs[3],
                                                    songs[4], songs[5], 0);
     return 0;
-}
-
-void clearObjectsOutsideColumns(int minColumn, int maxColumn) {
-    World& w = GameControl::GetInstance().activeWorld();
-    for (Entity& e : w.enemies) {
-        if (strayCandidate(e) && (e.x < minColumn || e.x > maxColumn)) e.flags = 0;
-    }
-    for (Entity& e : w.projectiles) {
-        if (!strayCandidate(e)) continue;
-        const bool offColumns = e.x < minColumn || e.x > maxColumn;
-        const bool offRows = e.y < -kProjectileRowLimit || e.y > kProjectileRowLimit;
-        if (offColumns || offRows) e.flags = 0;
-    }
-    for (Entity& e : w.items) {
-        if (strayCandidate(e) && (e.x < minColumn - kItemColumnMargin || e.x > maxColumn + kItemColumnMargin)) {
-            e.flags = 0;
-        }
-    }
 }
 
 int countStageEnemiesByMovement(StringCode movementKey) {

@@ -29,11 +29,6 @@ int requestStageStart(int scenario, int stage, int atBoss);
 // True when the stage table holds the scenario's stage.
 bool isStageInTable(int scenario, int stage);
 
-// Frees the live enemies, projectiles and items of the active world that
-// strayed past the kept columns (items get two columns more; projectiles
-// also leave past rows -8..8). Dying, 0x10000000-marked and spent (hp <= 0)
-// entities stay.
-void clearObjectsOutsideColumns(int minColumn, int maxColumn);
 // Live enemies that are neither killed this turn nor dying, carrying
 // `movementKey` (0 counts them all).
 int countStageEnemiesByMovement(StringCode movementKey);

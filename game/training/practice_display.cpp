@@ -18,9 +18,9 @@
 #include "game/training/practice_mode.h"
 #include "game/training/training_patterns.h"
 #include "game/training/training_result_panel.h"
-#include "game/training/training_stats.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
+#include "game/world/progress/training_stats.h"
 
 namespace {
 

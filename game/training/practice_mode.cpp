@@ -6,9 +6,9 @@
 #include "game/scenes/talk_player.h"
 #include "game/stages/stage_table.h"
 #include "game/training/training_patterns.h"
-#include "game/training/training_stats.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
+#include "game/world/progress/training_stats.h"
 #include "game/world/run/section_start.h"
 
 namespace {

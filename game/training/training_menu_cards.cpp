@@ -237,8 +237,6 @@ int captionColour(int colour, double highlight) {
 }
 }  // namespace
 
-TrainingMenuScreen& trainingMenu() { return menuScreens().training; }
-
 // ---- one card -------------------------------------------------------------------
 
 void TrainingMenuCard::setOwnText(const char* text) {

@@ -9,6 +9,26 @@ static constexpr int32_t kMarkerValue = 52149;
 
 int32_t mp_mastery_medal_particle(Entity*) { return kMarkerValue; }
 
+void registerTrainingSpawnerPatterns() {
+    const PatternEntry movement[] = {
+        PatternEntry::Movement("mp_spawner_TUTORIAL1", "チュートリアル1 spawner", mp_spawner_TUTORIAL1),
+        PatternEntry::Movement("mp_spawner_TUTORIAL2", "チュートリアル2 spawner", mp_spawner_TUTORIAL2),
+        PatternEntry::Movement("mp_spawner_practiceMode", "プラクティスモード spawner", mp_spawner_practiceMode),
+        PatternEntry::Movement("mp_spawner_bossrush_sc1", "シナリオ1ボスラッシュ spawner", mp_spawner_bossrush_sc1),
+        PatternEntry::Movement("mp_spawner_bossrush_sc2", "シナリオ2ボスラッシュ spawner", mp_spawner_bossrush_sc2),
+        PatternEntry::End(),
+    };
+    const PatternEntry animation[] = {
+        PatternEntry::Animation("ap_spawner_TUTORIAL1", "チュートリアル1 spawner", ap_spawner_TUTORIAL1),
+        PatternEntry::Animation("ap_spawner_TUTORIAL2", "チュートリアル2 spawner", ap_spawner_TUTORIAL2),
+        PatternEntry::Animation("ap_spawner_practiceMode", "プラクティスモード spawner", ap_spawner_practiceMode),
+        PatternEntry::End(),
+    };
+    PatternRegistry& registry = PatternRegistry::GetInstance();
+    registry.addMovementPatterns(movement);
+    registry.addAnimationPatterns(animation);
+}
+
 void registerTutorial1Patterns() {
     const PatternEntry movement[] = {
         PatternEntry::Movement("mp_bixiechan_practice1", "びくしーちゃん", mp_bixiechan_practice1),

@@ -5,6 +5,8 @@
 struct Entity;
 class DrawField;
 
+// The spawners of the tutorials, the practice mode and the boss rushes.
+void registerTrainingSpawnerPatterns();
 void registerTutorial1Patterns();
 void registerTutorial2Patterns();
 

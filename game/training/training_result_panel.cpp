@@ -9,7 +9,7 @@
 #include "engine/base/text_draw_param.h"
 #include "engine/media/font_control.h"
 #include "engine/media/text_bundle.h"
-#include "game/training/training_stats.h"
+#include "game/world/progress/training_stats.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "game/training/training_sections.h"
 
 #include "game/training/player_checkpoint.h"
-#include "game/training/training_stats.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
+#include "game/world/progress/training_stats.h"
 
 namespace {
 

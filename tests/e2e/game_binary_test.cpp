@@ -16,8 +16,8 @@
 
 #include "engine/base/save_file_handler.h"
 #include "engine/base/string_code.h"
+#include "game/assembly/all_patterns.h"
 #include "game/training/practice_checkpoint.h"
-#include "game/world/looks/all_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 #include "game/world/progress/stage_records.h"
 #include "game/world/progress/unlock_registry.h"

@@ -7,8 +7,8 @@
 
 #include "engine/media/on_screen_dbg.h"
 #include "engine/media/sound_control.h"
+#include "game/player/common_patterns.h"
 #include "game/world/entities/game_control.h"
-#include "game/world/looks/common_patterns.h"
 #include "kit/virtual_input.h"
 #include "tests/support/song_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "tests/support/looks_fixture.h"
 
 #include "engine/media/primitive.h"
-#include "game/world/looks/common_patterns.h"
+#include "game/player/common_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 
 void LooksFixture::SetUp() {

@@ -11,7 +11,7 @@
 #include "engine/shell/engine.h"
 #endif
 #if defined(CM_TEST_OWNERS_GAME)
-#include "game/world/game_systems.h"
+#include "game/assembly/game_systems.h"
 #endif
 
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/base/save_file_handler.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/on_screen_dbg.h"
-#include "game/training/training_stats.h"
+#include "game/world/progress/training_stats.h"
 #include "tests/support/renew.h"
 
 void WorldFixture::SetUp() {

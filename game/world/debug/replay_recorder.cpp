@@ -1,8 +1,6 @@
 #include "game/world/debug/replay_recorder.h"
 
 #include "engine/base/look_basics.h"
-#include "game/world/game_systems.h"
-
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -76,8 +74,6 @@ double replayScore(int64_t position, int64_t earlyEdge, int64_t lateEdge) {
         std::fabs(width) < 1e-7 ? 0.5 : static_cast<double>(position - earlyEdge) / width;
     return 2.0 * fraction - 1.0;
 }
-
-ReplayRecorder& ReplayRecorder::GetInstance() { return GameSystems::Current().replays; }
 
 ReplayTrack* ReplayRecorder::trackOf(uint64_t key) {
     auto it = tracks.find(key);

@@ -261,3 +261,36 @@ int damageAtCell(int x, int y, int amount, bool targetPlayer) {
     }
     return hits;
 }
+
+namespace {
+
+// Entities with this flag are never cleared as strays.
+constexpr uint64_t kEntityKeptOffField = 0x10000000;
+// Projectiles beyond these rows are strays too.
+constexpr int kProjectileRowLimit = 8;
+// Items may lie this many columns past the kept columns.
+constexpr int kItemColumnMargin = 2;
+
+bool strayCandidate(const Entity& e) {
+    return e.isLive() && (e.flags & (kEntityDying | kEntityKeptOffField)) == 0 && e.hp > 0;
+}
+
+}  // namespace
+
+void clearObjectsOutsideColumns(int minColumn, int maxColumn) {
+    World& w = GameControl::GetInstance().activeWorld();
+    for (Entity& e : w.enemies) {
+        if (strayCandidate(e) && (e.x < minColumn || e.x > maxColumn)) e.flags = 0;
+    }
+    for (Entity& e : w.projectiles) {
+        if (!strayCandidate(e)) continue;
+        const bool offColumns = e.x < minColumn || e.x > maxColumn;
+        const bool offRows = e.y < -kProjectileRowLimit || e.y > kProjectileRowLimit;
+        if (offColumns || offRows) e.flags = 0;
+    }
+    for (Entity& e : w.items) {
+        if (strayCandidate(e) && (e.x < minColumn - kItemColumnMargin || e.x > maxColumn + kItemColumnMargin)) {
+            e.flags = 0;
+        }
+    }
+}

@@ -54,5 +54,11 @@ int countEnemiesByMovement(StringCode key);
 // Resets the projectile, enemy, particle and item pools of the active world.
 void clearObjectPools();
 
+// Frees the live enemies, projectiles and items of the active world that
+// strayed past the kept columns (items get two columns more; projectiles
+// also leave past rows -8..8). Dying, 0x10000000-marked and spent (hp <= 0)
+// entities stay.
+void clearObjectsOutsideColumns(int minColumn, int maxColumn);
+
 // Hits whatever stands on (x, y); returns the number of entities hit.
 int damageAtCell(int x, int y, int amount, bool targetPlayer);

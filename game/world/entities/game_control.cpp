@@ -1,7 +1,6 @@
 #include "game/world/entities/game_control.h"
 
 #include "engine/base/random_generators.h"
-#include "game/world/game_systems.h"
 
 namespace {
 
@@ -40,8 +39,6 @@ void takeWorldSetUpDraws(int entities) {
 }  // namespace
 
 static_assert(sizeof(World) % sizeof(Entity) == 0, "a world holds entities only");
-
-GameControl& GameControl::GetInstance() { return *GameSystems::Current().game; }
 
 GameControl::GameControl() {
     // The worlds are built when first used; snapshots and every other field

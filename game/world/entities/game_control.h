@@ -9,8 +9,8 @@
 // Its operations are defined in the folder of their concern: the record's
 // life (construction, reset, clearing the worlds, the character) here, the
 // player snapshots in player_snapshots.cpp beside it; the beat step and the
-// turn in game/world/rhythm; the run flow and the section start in
-// game/world/run; the in-game scene in game/scenes/ingame_frame.cpp; the
+// turn in game/world/rhythm; the section start in game/world/run, the run
+// flow in game/assembly; the in-game scene in game/scenes/ingame_frame.cpp; the
 // draw pass, status panels, display levels, field-origin move and boss
 // display in game/hud.
 #include <cstdint>
@@ -18,9 +18,6 @@
 #include "engine/base/random_generators.h"
 #include "engine/base/string_code.h"
 #include "engine/shell/scene_transition.h"
-#include "game/hud/flower_ring.h"
-#include "game/menus/menu_state.h"
-#include "game/stages/stage_backgrounds.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/world.h"
 #include "game/world/rhythm/beat_clock.h"
@@ -48,6 +45,9 @@ inline constexpr int kRewindWorldCount = 4;
 inline constexpr double kDefaultFieldOriginX = 225.0;
 // The practice background's frames-since-turn once its turn effects have settled.
 inline constexpr int32_t kBackgroundStyleSettled = 30;
+
+// Section state of a won fight: the stage script then ends the stage.
+inline constexpr int32_t kSectionStateBossWon = 99;
 
 enum BossMarkerState : int32_t { kMarkerFree = 0, kMarkerShown = 1, kMarkerSpent = 2 };
 
@@ -203,7 +203,7 @@ public:
     StringCode loadoutItem{};
     int32_t scenario{};             // 1, 2, 101 or 0 (tutorials)
     int32_t stage{};                // 1-4; 99 boss rush and practice; 999 staff roll; 0 tutorials
-    int32_t sectionState{};
+    int32_t sectionState{};         // kSectionStateBossWon once a fight is won
     int32_t hitStopMs{};
     uint8_t backToTitle{};
     uint8_t ending{};
@@ -217,9 +217,6 @@ public:
     // icon's bounce. 0 after reset.
     int32_t heldItemShown{};
     int32_t heldItemShownFrames{};
-    // The flower ring's timers, shown level and bounce: kept for the whole
-    // process, untouched by reset.
-    FlowerRingState flowerRing;
     // Where the next particle creation on `particleRunWorld` starts its
     // search: set by an open ParticleCreationRun (entity_pools.h), else null.
     const World* particleRunWorld{};
@@ -240,7 +237,6 @@ public:
     uint8_t trainingBgmOverride{};
     uint8_t trainingNoTempo{};
     StringCode trainingBgmId{};
-    MenuScreens menus;            // the main menu's pages, logo and backdrop
     Entity stageStartPlayer;      // present when its live flag is set
     Entity bossStartPlayer;
     RNG_XOR128 rng;               // the world generator
@@ -290,8 +286,6 @@ public:
     // background is invisible; the next background drawn starts over and
     // clears it.
     uint8_t backgroundResetFlag{};
-    // The stage backgrounds' work words; the scripts cue them through word 0.
-    StageBackgroundWork backgroundWork{};
     // The practice background's frames since the last turn: its tiles'
     // saturation and its sparks follow it.
     int32_t backgroundStyle{};

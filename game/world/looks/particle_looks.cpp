@@ -10,7 +10,6 @@
 #include "engine/media/draw_field.h"
 #include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
-#include "game/player/ice_character.h"
 #include "game/world/debug/debug_keys.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"
@@ -232,12 +231,6 @@ StringCode flowerText(const char* format, int kind, int variant = -1) {
     else std::snprintf(id, sizeof id, format, kind, variant);
     return StrCode(id);
 }
-
-constexpr StringCode kIceTexts[10] = {
-    StrCode("ice-powerup-0"), StrCode("ice-powerup-1"), StrCode("ice-powerup-2"), StrCode("ice-powerup-3"),
-    StrCode("ice-powerup-4"), StrCode("ice-powerup-5"), StrCode("ice-powerup-6"), StrCode("ice-powerup-7"),
-    StrCode("ice-powerup-8"), StrCode("ice-powerup-9"),
-};
 
 void drawPowerupText(Entity* e, DrawField* field, StringCode text, std::initializer_list<tt::FormatArg> args) {
     double hop = 0.0;
@@ -651,45 +644,8 @@ int32_t ap_flower_powerup_describe_particle(Entity* e, DrawField* field) {
     return 0;
 }
 
-int dorenaPowerupTextIndex(int level, StringCode heldItem) {
-    switch (level) {
-        case 3: return 0;
-        case 6: return 1;
-        case 9: return 2;
-        case 12:
-            if (heldItem == StrCode("dorenaIceBarrier")) return 3;
-            if (heldItem == StrCode("dorenaIceRocket")) return 4;
-            if (heldItem == StrCode("dorenaIceDagger")) return 5;
-            if (heldItem == StrCode("dorenaIceDecoy")) return 6;
-            return -1;
-        case 15: return 7;
-        case 18: return 8;
-        case 21: return 9;
-        default: return -1;
-    }
-}
-
-StringCode dorenaPowerupText(int index) { return index >= 0 && index < 10 ? kIceTexts[index] : 0; }
-
-int32_t ap_dorena_powerup_describe_particle(Entity* e, DrawField* field) {
-    int32_t* ai = e->animWork;
-    if (ai[10] == 0) {
-        const Entity& player = GameControl::GetInstance().activeWorld().player;
-        const int level = static_cast<int>(iceLevelOfPoints(player.icePoints));
-        const int index = dorenaPowerupTextIndex(level, player.heldItem.code);
-        if (index < 0) {
-            freeEntity(e);
-            return 0;
-        }
-        if (level == 6 || level == 18) {
-            // The HP bonus of these levels, in whole points, by difficulty.
-            constexpr int kBonus[] = {5, 4, 3};
-            ai[1] = e->difficulty >= 0 && e->difficulty < 3 ? kBonus[e->difficulty] : 2;
-        }
-        ai[0] = index;
-    }
-    drawPowerupText(e, field, dorenaPowerupText(ai[0]), {ai[1]});
-    return 0;
+void drawPowerupNotice(Entity* e, DrawField* field, StringCode text, int argument) {
+    drawPowerupText(e, field, text, {argument});
 }
 
 void drawGuardBreak(Entity* e, DrawField* field, int x, int y, int frame) {

@@ -54,8 +54,6 @@ int32_t ap_dmg_number_particle(Entity* entity, DrawField* field);
 int32_t ap_move_noob_particle(Entity* entity, DrawField* field);
 // A flower power-up text: int 0 kind, int 1 value, int 2 line offset.
 int32_t ap_flower_powerup_describe_particle(Entity* entity, DrawField* field);
-// The ice character's level-up text, chosen on its first frame.
-int32_t ap_dorena_powerup_describe_particle(Entity* entity, DrawField* field);
 
 // The flash of a spent guard turn, `frame` frames into it; nothing unless a
 // guard turn absorbed a hit this turn.
@@ -75,7 +73,6 @@ struct PowerupText {
     int argumentCount;
 };
 PowerupText flowerPowerupText(int kind, int value);
-// The ice text index (0..9) for a whole ice level and the held item, or -1
-// when there is none and the particle frees itself.
-int dorenaPowerupTextIndex(int level, StringCode heldItem);
-StringCode dorenaPowerupText(int index);
+// A power-up text with one number, floating above the entity and fading as
+// the flower and ice texts do (int 2 line offset, int 10 frames shown).
+void drawPowerupNotice(Entity* entity, DrawField* field, StringCode text, int argument);

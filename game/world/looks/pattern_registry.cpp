@@ -1,7 +1,5 @@
 #include "game/world/looks/pattern_registry.h"
 
-#include "game/world/game_systems.h"
-
 PatternEntry PatternEntry::Movement(const char* name, const char* description, MovementPattern handler) {
     return PatternEntry{StrCode(name), name, description, reinterpret_cast<PatternHandler>(handler)};
 }
@@ -13,8 +11,6 @@ PatternEntry PatternEntry::Animation(const char* name, const char* description, 
 PatternEntry PatternEntry::Item(const char* name, const char* description, ItemPattern handler) {
     return PatternEntry{StrCode(name), name, description, reinterpret_cast<PatternHandler>(handler)};
 }
-
-PatternRegistry& PatternRegistry::GetInstance() { return GameSystems::Current().patterns; }
 
 void PatternRegistry::add(Map& map, const PatternEntry* table) {
     if (table == nullptr) return;

@@ -8,7 +8,6 @@
 #include "engine/base/save_file_handler.h"
 #include "engine/media/sound_control.h"
 #include "game/world/entities/game_control.h"
-#include "game/world/game_systems.h"
 #include "game/world/progress/stage_records.h"
 
 namespace {
@@ -361,7 +360,7 @@ void ChooseRowBgm(BossSection& row) {
 }  // namespace
 
 std::vector<BossSection>& getBossSectionTable() {
-    std::vector<BossSection>& table = GameSystems::Current().bossSections;
+    std::vector<BossSection>& table = bossSectionStorage();
     if (table.empty()) {
         for (const RowSpec& r : Rows()) table.push_back(MakeRow(r));
     }

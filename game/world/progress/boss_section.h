@@ -78,6 +78,8 @@ struct BossSection {
 
 // The 44 rows, built on the first call and kept to process exit.
 std::vector<BossSection>& getBossSectionTable();
+// The current game owner's table, empty until getBossSectionTable fills it.
+std::vector<BossSection>& bossSectionStorage();
 
 // Whether an option of the row with this condition may be taken now:
 //  kBgmTwoSilverMedals at least 2 silver medals among the rows of the scenario and stage at the

@@ -16,7 +16,6 @@
 #include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
 #include "engine/media/text_bundle.h"
-#include "game/world/game_systems.h"
 #include "game/world/progress/unlock_registry.h"
 
 namespace {
@@ -209,7 +208,5 @@ bool UnlockNoticePresenter::Step(DrawField* field) {
     if (time > kGoneAfter) time = -1;
     return true;
 }
-
-UnlockNoticePresenter& unlockNoticePresenter() { return GameSystems::Current().unlockNotice; }
 
 bool showUnlockNotice(DrawField* field) { return unlockNoticePresenter().Step(field); }

@@ -1,11 +1,7 @@
 #include "game/world/progress/unlock_registry.h"
 
-#include "game/world/game_systems.h"
-
 #include "engine/base/save_file_handler.h"
 #include "game/world/entities/held_item.h"
-
-UnlockRegistry& UnlockRegistry::GetInstance() { return GameSystems::Current().unlocks; }
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "engine/media/achievement_registry.h"
 #include "engine/media/sound_control.h"
 #include "engine/shell/cheat_menu.h"
-#include "game/player/ice_character.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/entities/held_item.h"
 #include "game/world/looks/damage_number.h"
 #include "game/world/looks/pattern_registry.h"
+#include "game/world/rhythm/character_turn_rules.h"
 
 namespace {
 
@@ -211,8 +211,8 @@ void moveProjectiles(World& w) {
     });
 }
 
-void propagateFreezeThrice() {
-    for (int i = 0; i < 3; ++i) propagateFreeze();
+void spreadFreezeThrice() {
+    for (int i = 0; i < 3; ++i) spreadFreeze();
 }
 
 void playSE(const char* key, double volume = 1.0, double rate = 1.0) {
@@ -263,24 +263,12 @@ void hitFeedback(int dealt) {
     raiseShake(kGuardShake);
 }
 
-// The ice character's charge for taking a hit: less the more it holds
-// already, nothing on the two hardest difficulties.
-void addHitChargeBonus(Entity& player) {
-    double c;
-    switch (game().difficulty) {
-        case kDifficultyEasy: c = 15; break;
-        case kDifficultyNormal: c = 10; break;
-        case kDifficultyHard: c = 6; break;
-        default: return;
-    }
-    addIceCharge(&player, false, c - c * std::clamp(iceChargeValue(&player) / 30.0, 0.0, 1.0));
-}
-
 // The player's damage of the turn, applied once. Returns the damage dealt
 // (thousandths).
 int applyTurnDamage(World& w, bool missAssist) {
     GameControl& g = game();
     Entity& p = w.player;
+    const CharacterTurnRules& rules = characterTurnRules(g.characterType);
     int dealt = 0;
     if (p.flags & kEntityDirectDamage) {
         // Damage went straight to HP during the turn; only show it.
@@ -329,13 +317,13 @@ int applyTurnDamage(World& w, bool missAssist) {
             }
             if (!(p.flags & kEntityQuietHit)) hitFeedback(dealt);
             g.beatMissPenalty(dealt == 0);
-            addHitChargeBonus(p);
+            if (rules.afterHit != nullptr) rules.afterHit(p);
         }
     }
     p.flags &= ~uint64_t{kEntityDirectDamage};
     double grazeCharge = std::min(6.0, g.turnLocals.grazeCount * 2.5);
     if (dealt > 0) grazeCharge /= 2;
-    addIceCharge(&p, false, grazeCharge);
+    if (rules.grazeCharge != nullptr) rules.grazeCharge(p, grazeCharge);
     return dealt;
 }
 
@@ -533,7 +521,7 @@ void runGrazePreview(GameControl& g) {
     World& w = *g.simWorld;
     beginTurns(w);
     g.framesSinceTurn = 0;
-    propagateFreeze();
+    spreadFreeze();
     movePlayer(w);
     moveScriptsAndParticles(w);
     moveEnemies(w);
@@ -541,7 +529,7 @@ void runGrazePreview(GameControl& g) {
         g.turnLocals.wouldHit = true;
     } else {
         moveProjectiles(w);
-        propagateFreezeThrice();
+        spreadFreezeThrice();
         // Nothing the tests do moves the player or changes its edges.
         const CrossedEdges playerEdges(w.player);
         for (uint64_t group : kGroupOrder) {
@@ -619,7 +607,7 @@ void GameControl::resolveTurn(int32_t beat, int32_t /*grade: kept in the player'
 
     beginTurns(w);
     framesSinceTurn = 0;
-    propagateFreeze();
+    spreadFreeze();
     movePlayer(w);
     beginNewEntities(w);
     moveScriptsAndParticles(w);
@@ -634,7 +622,7 @@ void GameControl::resolveTurn(int32_t beat, int32_t /*grade: kept in the player'
     }
 
     moveProjectiles(w);
-    propagateFreezeThrice();
+    spreadFreezeThrice();
     // Nothing the tests do moves the player or changes its edges.
     const CrossedEdges playerEdges(p);
     forGroups(w.projectiles, kProjectilePoolSize, [&](Entity& e) {

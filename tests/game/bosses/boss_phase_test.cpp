@@ -12,7 +12,7 @@
 #include "engine/base/save_file_handler.h"
 #include "game/player/random_drops.h"
 #include "game/training/training_sections.h"
-#include "game/training/training_stats.h"
+#include "game/world/progress/training_stats.h"
 #include "game/world/progress/unlock_registry.h"
 #include "tests/game/bosses/boss_fight_fixture.h"
 #include "tests/support/log_capture.h"

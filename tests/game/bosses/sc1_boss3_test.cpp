@@ -1,7 +1,7 @@
 // Hollin: her hold phase (hint test, countdown, flower bullets, walls and
 // the hold marks), her end handlers, and her bullets' movements.
 #include "game/bosses/sc1_boss3.h"
-#include "game/training/training_stats.h"
+#include "game/world/progress/training_stats.h"
 
 #include <gtest/gtest.h>
 

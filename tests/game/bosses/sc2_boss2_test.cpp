@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/training/training_sections.h"
-#include "game/training/training_stats.h"
+#include "game/world/progress/training_stats.h"
 #include "tests/game/bosses/trio_fixture.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "game/bosses/boss_patterns.h"
 #include "game/bosses/boss_phase.h"
 #include "game/bosses/sc2_boss2.h"
+#include "game/player/common_patterns.h"
 #include "game/stages/scenario2/sc2_stage2_script.h"
 #include "game/world/entities/entity_pools.h"
-#include "game/world/looks/common_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 #include "tests/support/world_fixture.h"
 

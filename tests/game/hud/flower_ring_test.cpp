@@ -37,7 +37,7 @@ class FlowerRingTest : public HudFixture {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
-        game().flowerRing = FlowerRingState{};
+        flowerRingState() = FlowerRingState{};
         game().flowerCountShown = 0;
     }
     // One call of the ring on a cleared field.

@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         HudFixture::SetUp();
         game().characterType = kCharacterFlower;
-        game().flowerRing = FlowerRingState{};
+        flowerRingState() = FlowerRingState{};
         Player().characterKind = kCharacterFlower;
         Player().heldItem.code = StrCode("flowerNormal");
     }
@@ -298,7 +298,7 @@ protected:
                                                        1, 0, groups, 0, 0, -1, -1);
         GraphControl::GetInstance().RegisterScreen("circular_cache", StrCode("circular_cache"), 960, false, false,
                                                    1.0);
-        game().flowerRing = FlowerRingState{};
+        flowerRingState() = FlowerRingState{};
     }
     // Later tests of this binary must not find the caches.
     void TearDown() override {

@@ -23,7 +23,7 @@
 #include "game/player/doll_and_contract.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/entity_pools.h"
-#include "game/training/training_stats.h"
+#include "game/world/progress/training_stats.h"
 #include "tests/support/captured_jobs.h"
 #include "tests/support/looks_fixture.h"
 #include "tests/support/save_stores.h"

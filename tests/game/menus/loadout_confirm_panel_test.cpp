@@ -63,7 +63,7 @@ TEST_F(LoadoutConfirmPanelTest, TheLineBouncesBetweenTheCharactersIcons) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
-        game().menus = MenuScreens{};
+        menuScreens() = MenuScreens{};
         OpenConfirmation(c.scenario);
         EXPECT_EQ(PromptLabels("ok"), std::vector<uint64_t>{kPromptStartLabel});
         EXPECT_EQ(PromptLabels("cancel"), std::vector<uint64_t>{kPromptBackLabel});

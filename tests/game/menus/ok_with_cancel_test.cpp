@@ -50,7 +50,7 @@ TEST_F(OkWithCancelTest, DoesNothingOnAnyPage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        game().menus = MenuScreens{};
+        menuScreens() = MenuScreens{};
         c.open(*this);
         ASSERT_TRUE(pages().IsActivated(c.page));
         Frame();
@@ -80,7 +80,7 @@ TEST_F(OkWithCancelTest, UnderAnUnlockNoticeNoPageMovesOrPrompts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        game().menus = MenuScreens{};
+        menuScreens() = MenuScreens{};
         c.open(*this);
         queueUnlockNotice(UnlockScenario2);
         Frames(3);

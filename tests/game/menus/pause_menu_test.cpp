@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "game/assembly/game_systems.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_pages.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"
-#include "game/world/game_systems.h"
-#include "game/training/training_stats.h"
+#include "game/world/progress/training_stats.h"
 #include "tests/game/menus/menu_page_host.h"
 
 namespace {

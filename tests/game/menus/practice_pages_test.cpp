@@ -37,7 +37,7 @@ TEST_F(PracticePagesTest, EntriesStandOnTheirRowsAndLockedOnesAreGreyQuestionMar
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unlocked);
-        game().menus = MenuScreens{};
+        menuScreens() = MenuScreens{};
         GameStore().GetInt(UnlockStateCategory, UnlockPracticeMode) = c.unlocked;
         GameStore().GetInt(UnlockStateCategory, UnlockScenario2) = c.unlocked;
         OpenTutorials();
@@ -136,7 +136,7 @@ TEST_F(PracticePagesTest, EachTutorialClosesTheMenusWithItsRun) {
     } cases[] = {{0, 1, 0, 1}, {1, 2, 1, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
-        game().menus = MenuScreens{};
+        menuScreens() = MenuScreens{};
         Unlock(UnlockScenario2);
         OpenTutorials();
         tutorials().cursor = c.entry;

@@ -106,7 +106,7 @@ TEST_F(ScenarioSelectTest, TheSecondScenarioStartsItsTutorialUntilItWasPlayed) {
     EXPECT_EQ(GameStore().GetInt(kTutorial2DoneCategory, 0), 1);
 
     // Played: the same choice opens the loadout for the flower character.
-    game().menus = MenuScreens{};
+    menuScreens() = MenuScreens{};
     OpenScenarioSelect();
     select().cursor = 1;
     Frame();

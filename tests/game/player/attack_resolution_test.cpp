@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/base/save_file_handler.h"
+#include "game/player/common_patterns.h"
 #include "game/player/player_control.h"
-#include "game/world/looks/common_patterns.h"
 #include "game/world/entities/entity_pools.h"
 #include "tests/support/world_fixture.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/player/common_patterns.h"
 #include "game/player/player_patterns.h"
-#include "game/world/looks/common_patterns.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/looks/pattern_registry.h"

@@ -7,10 +7,10 @@
 
 #include "engine/base/random_generators.h"
 #include "engine/base/save_file_handler.h"
+#include "game/assembly/all_patterns.h"
 #include "game/player/ice_character.h"
 #include "game/player/ice_items.h"
 #include "game/world/entities/entity_pools.h"
-#include "game/world/looks/all_patterns.h"
 #include "game/world/looks/damage_number.h"
 #include "game/world/looks/pattern_registry.h"
 #include "tests/support/looks_fixture.h"

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/random_generators.h"
+#include "game/assembly/all_patterns.h"
 #include "game/player/held_item_runner.h"
 #include "game/player/ice_character.h"
 #include "game/player/ice_freeze.h"
 #include "game/world/entities/entity_pools.h"
-#include "game/world/looks/all_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 #include "tests/support/looks_fixture.h"
 

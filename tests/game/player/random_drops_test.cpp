@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/random_generators.h"
+#include "game/player/common_patterns.h"
 #include "game/player/item_codes.h"
-#include "game/world/looks/common_patterns.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/held_item.h"
 #include "game/world/looks/pattern_registry.h"

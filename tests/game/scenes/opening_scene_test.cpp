@@ -8,6 +8,7 @@
 #include "engine/media/app_class.h"
 #include "engine/media/button_prompt.h"
 #include "engine/media/input_control.h"
+#include "game/menus/menu_hooks.h"
 #include "game/scenes/opening_scene.h"
 #include "game/scenes/scene_bundles.h"
 #include "tests/support/log_capture.h"

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/base/easing.h"
+#include "game/assembly/all_patterns.h"
 #include "game/scenes/cutscene_data.h"
 #include "game/scenes/talk_player.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/entity_pools.h"
-#include "game/world/looks/all_patterns.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/looks_fixture.h"
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/bosses/boss_patterns.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/stage_patterns.h"
 #include "game/world/entities/entity_pools.h"
@@ -32,6 +33,7 @@ protected:
         LooksFixture::SetUp();
         registerSc1Stage1EnemyPatterns();
         registerSc1Stage4EnemyPatterns();
+        registerSc1Stage4MidbossPatterns();
         live().player.flags = kEntityLive;
         live().player.x = 0;
         live().player.y = 0;

@@ -12,6 +12,7 @@
 
 #include "engine/base/save_file_handler.h"
 #include "engine/media/sound_control.h"
+#include "game/bosses/boss_patterns.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/scenario1/sc1_stage4_enemies.h"
 #include "game/stages/stage_machine.h"
@@ -47,6 +48,7 @@ protected:
         registerSpawnerPatterns();
         registerSc1Stage1EnemyPatterns();
         registerSc1Stage4EnemyPatterns();
+        registerSc1Stage4MidbossPatterns();
     }
     // The table row of `key` as a fresh spawn fills it.
     Entity* Spawn(StringCode key, int difficulty) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/bosses/boss_patterns.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/scenario1/sc1_stage2_enemies.h"
 #include "game/stages/scenario1/sc1_stage4_enemies.h"
@@ -31,6 +32,7 @@ protected:
         registerSc1Stage1EnemyPatterns();
         registerSc1Stage2EnemyPatterns();
         registerSc1Stage4EnemyPatterns();
+        registerSc1Stage4MidbossPatterns();
         registerSc2Stage1EnemyPatterns();
         registerSc2Stage3EnemyPatterns();
         live().player.flags = kEntityLive;

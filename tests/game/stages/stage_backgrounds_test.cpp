@@ -106,7 +106,7 @@ TEST_F(StageBackgroundsTest, DispatchPicksOneBackgroundByScenarioAndStage) {
         {1, -1, false, kNone, 0},
     };
     for (const DispatchCase& c : cases) {
-        game().backgroundWork = StageBackgroundWork{};
+        backgroundWork() = StageBackgroundWork{};
         Frame();
         const bool drawn = drawStageBackground(&field_, c.scenario, c.stage, c.training, 0, 1.0, true);
         SCOPED_TRACE(testing::Message() << c.scenario << " / " << c.stage << (c.training ? " training" : ""));

@@ -10,8 +10,8 @@
 #include "engine/media/sound_control.h"
 #include "game/training/practice_mode.h"
 #include "game/training/training_patterns.h"
-#include "game/training/training_stats.h"
 #include "game/world/entities/entity_pools.h"
+#include "game/world/progress/training_stats.h"
 #include "tests/support/world_fixture.h"
 
 namespace {

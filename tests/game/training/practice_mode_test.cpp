@@ -12,8 +12,8 @@
 
 #include "engine/base/save_file_handler.h"
 #include "game/training/training_patterns.h"
-#include "game/training/training_stats.h"
 #include "game/world/entities/entity_pools.h"
+#include "game/world/progress/training_stats.h"
 #include "game/world/run/section_start.h"
 #include "tests/support/world_fixture.h"
 

@@ -23,7 +23,7 @@ class TrainingQualificationTest : public MenuPageHostTest {
 protected:
     void SetUp() override {
         MenuPageHostTest::SetUp();
-        game().menus.training = TrainingMenuScreen{};
+        trainingMenu() = TrainingMenuScreen{};
     }
     Entity& player() { return game().liveWorld->player; }
 

@@ -28,7 +28,7 @@ class TrainingMenuTest : public MenuPageHostTest {
 protected:
     void SetUp() override {
         MenuPageHostTest::SetUp();
-        game().menus.training = TrainingMenuScreen{};
+        trainingMenu() = TrainingMenuScreen{};
     }
     TrainingMenuScreen& menu() { return trainingMenu(); }
     TrainingSettings& settings() { return menu().settings; }
@@ -89,7 +89,7 @@ TEST_F(TrainingMenuTest, ScenarioChoiceResetsHandEditedStatsAndUnreachedStages) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statsBefore * 10 + c.stageBefore);
-        game().menus.training = TrainingMenuScreen{};
+        trainingMenu() = TrainingMenuScreen{};
         initialiseTrainingMenu(menu());
         settings().statsMode = c.statsBefore;
         settings().stage = c.stageBefore;
@@ -220,7 +220,7 @@ TEST_F(TrainingMenuTest, ApplyingTheSettingsGivesThePresetStats) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statsMode * 10 + c.trainingMode);
-        game().menus.training = TrainingMenuScreen{};
+        trainingMenu() = TrainingMenuScreen{};
         initialiseTrainingMenu(menu());
         settings().statsMode = c.statsMode;
         settings().trainingMode = c.trainingMode;
@@ -399,7 +399,7 @@ TEST_F(TrainingMenuTest, LabelsSlideInWithTheGridAndListPanelsAreThreeBoxes) {
 TEST_F(TrainingMenuTest, TheStatusPanelPreviewShowsOnEveryFrameAndComesInWithThePage) {
     for (int scenario : {1, 2}) {
         SCOPED_TRACE(scenario);
-        game().menus.training = TrainingMenuScreen{};
+        trainingMenu() = TrainingMenuScreen{};
         initialiseTrainingMenu(menu());
         settings().scenario = scenario;
         OpenMenu();

@@ -9,7 +9,7 @@
 
 #include "engine/media/draw_field.h"
 #include "engine/media/font_control.h"
-#include "game/training/training_stats.h"
+#include "game/world/progress/training_stats.h"
 #include "tests/support/captured_jobs.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/small_texts.h"

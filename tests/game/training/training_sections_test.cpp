@@ -12,8 +12,8 @@
 #include "game/player/random_drops.h"
 #include "game/training/player_checkpoint.h"
 #include "game/training/practice_checkpoint.h"
-#include "game/training/training_stats.h"
 #include "game/world/entities/entity_pools.h"
+#include "game/world/progress/training_stats.h"
 #include "tests/support/world_fixture.h"
 
 namespace {

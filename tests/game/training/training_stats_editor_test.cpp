@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "game/menus/menu_codes.h"
 #include "game/training/practice_mode.h"
 #include "game/training/training_menu_page.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/progress/unlock_registry.h"
-#include "game/menus/menu_codes.h"
 #include "tests/game/menus/menu_page_host.h"
 #include "tests/support/captured_jobs.h"
 
@@ -23,7 +23,7 @@ class TrainingStatsEditorTest : public MenuPageHostTest {
 protected:
     void SetUp() override {
         MenuPageHostTest::SetUp();
-        game().menus.training = TrainingMenuScreen{};
+        trainingMenu() = TrainingMenuScreen{};
         ResetPlayer();
     }
     void ResetPlayer() {

@@ -15,15 +15,15 @@
 #include "engine/shell/cheat_menu.h"
 #include "engine/shell/cheat_table.h"
 #include "engine/shell/main_loop.h"
-#include "game/world/debug/cheat_command_hooks.h"
+#include "game/assembly/cheat_command_hooks.h"
+#include "game/assembly/cheat_scenarios.h"
 #include "game/world/debug/cheat_music.h"
-#include "game/world/debug/cheat_scenarios.h"
 #include "game/world/progress/stage_records.h"
 #include "steam/steam_api.h"
-#include "tests/support/steam_test_double.h"
 #include "tests/support/renew.h"
 #include "tests/support/save_stores.h"
 #include "tests/support/scripted_scene_entries.h"
+#include "tests/support/steam_test_double.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "engine/media/draw_field.h"
 #include "engine/media/font_control.h"
+#include "game/player/common_patterns.h"
 #include "game/world/entities/entity_pools.h"
-#include "game/world/looks/common_patterns.h"
 #include "game/world/looks/look_helpers.h"
 #include "game/world/looks/pattern_registry.h"
 #include "tests/support/captured_jobs.h"

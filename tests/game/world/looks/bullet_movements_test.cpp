@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/player/common_patterns.h"
 #include "game/world/entities/entity_pools.h"
-#include "game/world/looks/common_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 #include "tests/support/world_fixture.h"
 

@@ -11,13 +11,14 @@
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
 #include "engine/media/primitive.h"
+#include "game/player/common_patterns.h"
+#include "game/player/ice_character.h"
 #include "game/world/entities/entity_pools.h"
-#include "game/world/looks/common_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 #include "tests/support/captured_jobs.h"
 #include "tests/support/looks_fixture.h"
-#include "tests/support/small_texts.h"
 #include "tests/support/renew.h"
+#include "tests/support/small_texts.h"
 
 namespace {
 

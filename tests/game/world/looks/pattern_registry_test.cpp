@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/assembly/all_patterns.h"
 #include "game/world/entities/entity.h"
-#include "game/world/looks/all_patterns.h"
 #include "tests/support/world_fixture.h"
 
 namespace {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/save_file_handler.h"
+#include "game/player/common_patterns.h"
+#include "game/player/ice_character.h"
 #include "game/world/entities/entity_pools.h"
-#include "game/world/looks/common_patterns.h"
 #include "game/world/looks/damage_number.h"
 #include "game/world/looks/pattern_registry.h"
+#include "game/world/rhythm/character_turn_rules.h"
 #include "tests/support/renew.h"
 #include "tests/support/world_fixture.h"
 
@@ -454,6 +456,64 @@ TEST_F(TurnTest, IceCharacterGrazePointsStopAt1100) {
     Bullet(1, 0, 1, "mp_test_left");
     Turn(kInputRight);
     EXPECT_EQ(player().grazePoints, 1100);
+}
+
+// The ice character's rule reaches the turn through its registration: a hit
+// charges it by difficulty, nothing on the two hardest.
+TEST_F(TurnTest, AStruckIceCharacterGainsChargeByDifficulty) {
+    struct Case {
+        int32_t difficulty;
+        double charge;
+    };
+    const Case cases[] = {
+        {kDifficultyEasy, 15.0},    {kDifficultyNormal, 10.0},   {kDifficultyHard, 6.0},
+        {kDifficultyLunatic, 0.0},  {kDifficultyNightmare, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.difficulty);
+        SetUp();
+        game().setCharacterType(kCharacterIce);
+        game().difficulty = c.difficulty;
+        player().chargeCounter = 0;
+        Bullet(0, 0, 2);
+        Turn();
+        ASSERT_LT(player().hp, 10000);
+        EXPECT_DOUBLE_EQ(iceChargeValue(&player()), c.charge);
+    }
+}
+
+// The turn runs the rules of the run's character only, the hit rule once for
+// the blow and the graze rule every turn.
+TEST_F(TurnTest, OnlyTheRunsCharacterRulesRun) {
+    struct Calls {
+        int hits = 0;
+        std::vector<double> grazeCharges;
+    };
+    static Calls calls;
+    calls = {};
+    const CharacterTurnRules kept = characterTurnRules(kCharacterFlower);
+    registerCharacterTurnRules(kCharacterFlower,
+                               {.afterHit = [](Entity&) { ++calls.hits; },
+                                .grazeCharge = [](Entity&, double amount) { calls.grazeCharges.push_back(amount); }});
+
+    game().setCharacterType(kCharacterFirst);
+    Bullet(0, 0, 2);
+    Turn();
+    EXPECT_EQ(calls.hits, 0);
+    EXPECT_TRUE(calls.grazeCharges.empty());
+
+    SetUp();  // past the first blow's invulnerability
+    game().setCharacterType(kCharacterFlower);
+    Bullet(0, 0, 2);
+    Turn();
+    EXPECT_EQ(calls.hits, 1);
+    EXPECT_EQ(calls.grazeCharges, std::vector<double>{0.0});
+    registerCharacterTurnRules(kCharacterFlower, kept);
+
+    // Types outside the table have no rules, and registering one changes nothing.
+    registerCharacterTurnRules(7, {.afterHit = [](Entity&) { ++calls.hits; }});
+    EXPECT_EQ(characterTurnRules(7).afterHit, nullptr);
+    EXPECT_EQ(characterTurnRules(-1).grazeCharge, nullptr);
 }
 
 TEST_F(TurnTest, ShieldTurnsAHitIntoAnAchievement) {

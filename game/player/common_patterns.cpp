@@ -1,4 +1,4 @@
-#include "game/world/looks/common_patterns.h"
+#include "game/player/common_patterns.h"
 
 #include "game/player/ice_character.h"
 #include "game/player/pickups.h"

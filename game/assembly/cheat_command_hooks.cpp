@@ -1,11 +1,11 @@
-#include "game/world/debug/cheat_command_hooks.h"
+#include "game/assembly/cheat_command_hooks.h"
 
 #include "engine/base/save_file_handler.h"
 #include "engine/shell/cheat_commands.h"
+#include "game/assembly/cheat_scenarios.h"
 #include "game/stages/stage_table.h"
 #include "game/world/debug/cheat_achievements.h"
 #include "game/world/debug/cheat_music.h"
-#include "game/world/debug/cheat_scenarios.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/progress/unlock_registry.h"
 

@@ -8,15 +8,19 @@
 #include <memory>
 #include <vector>
 
+#include "game/hud/flower_ring.h"
+#include "game/menus/menu_state.h"
 #include "game/menus/pause_menu.h"
 #include "game/menus/start_seam.h"
 #include "game/scenes/calibration_scene.h"
 #include "game/scenes/scene_bundles.h"
-#include "game/training/training_stats.h"
-#include "game/world/progress/boss_section.h"
+#include "game/stages/stage_backgrounds.h"
+#include "game/training/training_menu_cards.h"
+#include "game/world/debug/replay_recorder.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/pattern_registry.h"
-#include "game/world/debug/replay_recorder.h"
+#include "game/world/progress/boss_section.h"
+#include "game/world/progress/training_stats.h"
 #include "game/world/progress/unlock_notice.h"
 #include "game/world/progress/unlock_registry.h"
 
@@ -59,6 +63,14 @@ public:
     CalibrationSceneState calibration;
     UnlockNoticePresenter unlockNotice;
     TrainingStats trainingStats;
+    // The presentation state the game object held: the main menu's pages,
+    // logo and backdrop, the flower ring's timers and the stage backgrounds'
+    // work words (the scripts cue them through word 0).
+    MenuScreens menus;
+    // The training menu, its settings kept for the whole process.
+    TrainingMenuScreen trainingMenu;
+    FlowerRingState flowerRing;
+    StageBackgroundWork backgroundWork{};
 
 private:
     static GameSystems* current_;

@@ -1,7 +1,6 @@
-#include "game/training/training_stats.h"
+#include "game/world/progress/training_stats.h"
 
 #include "game/world/entities/game_control.h"
-#include "game/world/game_systems.h"
 
 namespace {
 
@@ -10,10 +9,6 @@ bool trainingStatsSimulating() {
 }
 
 }  // namespace
-
-TrainingStats& TrainingStats::GetInstance() {
-    return GameSystems::Current().trainingStats;
-}
 
 void TrainingStats::recordSection() {
     if (trainingStatsSimulating()) return;

@@ -1,11 +1,11 @@
-#include "game/world/looks/all_patterns.h"
+#include "game/assembly/all_patterns.h"
 
 #include "game/bosses/boss_patterns.h"
+#include "game/player/common_patterns.h"
 #include "game/player/player_patterns.h"
 #include "game/scenes/scene_patterns.h"
 #include "game/stages/stage_patterns.h"
 #include "game/training/training_patterns.h"
-#include "game/world/looks/common_patterns.h"
 #include "game/world/looks/pattern_registry.h"
 
 namespace {
@@ -31,6 +31,7 @@ void registerAllPatterns() {
     registerIceCharacterPatterns();
 
     registerSpawnerPatterns();
+    registerTrainingSpawnerPatterns();
 
     const PatternEntry talkMovement[] = {
         PatternEntry::Movement("mp_talk_spawner", "会話", mp_talk_spawner),
@@ -50,6 +51,7 @@ void registerAllPatterns() {
     registerSc1Stage2EnemyPatterns();
     registerSc1Stage3EnemyPatterns();
     registerSc1Stage4EnemyPatterns();
+    registerSc1Stage4MidbossPatterns();
 
     registerSc1Boss1Patterns();
     registerSc1Boss2Patterns();

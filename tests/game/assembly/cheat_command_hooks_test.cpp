@@ -1,6 +1,6 @@
 // The game's side of the cheat commands: the real hooks on the game object,
 // the unlock registry and the game store, run through runCheatCommands.
-#include "game/world/debug/cheat_command_hooks.h"
+#include "game/assembly/cheat_command_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "engine/shell/cheat_menu.h"
 #include "engine/shell/cheat_table.h"
 #include "engine/shell/main_loop.h"
+#include "game/assembly/scene_entry_table.h"
 #include "game/world/progress/unlock_registry.h"
-#include "game/world/run/scene_entry_table.h"
 #include "game/world/run/section_start.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"

@@ -1,13 +1,13 @@
-#include "game/world/run/scene_entry_table.h"
+#include "game/assembly/scene_entry_table.h"
 
 #include "engine/media/sound_control.h"
 #include "engine/shell/main_loop.h"
+#include "game/assembly/all_patterns.h"
 #include "game/menus/main_menu.h"
 #include "game/scenes/ending_choice.h"
 #include "game/scenes/ending_scene.h"
 #include "game/scenes/scene_bundles.h"
 #include "game/world/entities/game_control.h"
-#include "game/world/looks/all_patterns.h"
 #include "game/world/progress/boss_section.h"
 #include "game/world/run/game_flow.h"
 

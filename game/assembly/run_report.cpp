@@ -1,4 +1,4 @@
-#include "game/world/run/run_report.h"
+#include "game/assembly/run_report.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 #include "engine/base/log.h"
 #include "engine/media/sound_control.h"
 #include "game/menus/main_menu.h"
-#include "game/world/progress/stage_records.h"
 #include "game/world/entities/game_control.h"
+#include "game/world/progress/stage_records.h"
 
 std::string runReportText() {
     const GameControl& g = GameControl::GetInstance();

@@ -1,4 +1,4 @@
-#include "game/world/debug/cheat_scenarios.h"
+#include "game/assembly/cheat_scenarios.h"
 
 #include <string>
 
