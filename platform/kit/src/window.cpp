@@ -271,18 +271,20 @@ namespace {
 // threshold the first large block freed lifts the threshold to its size, so
 // later pictures were carved out of the main heap, where the holes they
 // leave are seldom given back; and each thread that decoded or rasterised
-// kept an arena of its own. A fixed threshold maps every block of a
-// megabyte or more on its own and unmaps it when freed, and two arenas keep
+// kept an arena of its own. A fixed threshold maps every block of four
+// megabytes or more on its own and unmaps it when freed, and two arenas keep
 // the threads' small blocks together. Fixing the threshold also fixes the
 // trim threshold, which would otherwise be left at 128 KiB: the heap's top
-// would then be given back and faulted in again every frame (measured in
-// bench/README.md, "Memory, fifth round").
+// would then be given back and faulted in again every frame. A lower
+// threshold saves a little more but maps and faults in the blocks of a
+// megabyte or two that frames make and free (measured in bench/README.md,
+// "Memory, fifth round").
 void TuneAllocator() {
     static bool tuned = false;
     if (tuned) return;
     tuned = true;
-    constexpr int kLargeBlockBytes = 1024 * 1024;
-    constexpr int kKeptTopBytes = 4 * 1024 * 1024;
+    constexpr int kLargeBlockBytes = 4 * 1024 * 1024;
+    constexpr int kKeptTopBytes = 8 * 1024 * 1024;
     constexpr int kArenas = 2;
     mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     mallopt(M_TRIM_THRESHOLD, kKeptTopBytes);
