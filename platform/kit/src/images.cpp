@@ -147,8 +147,15 @@ Decoded Decode(const std::string& path, bool premultiply, bool sizeOnly) {
         d.ok = true;
         return d;
     }
-    d.rgba.reset(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0));
-    SDL_FreeSurface(loaded);
+    // A file decoded straight to packed RGBA is used as it is: converting it
+    // would hold a second copy of the whole picture for nothing.
+    if (loaded->format->format == SDL_PIXELFORMAT_ABGR8888 && loaded->pitch == loaded->w * 4 &&
+        !SDL_MUSTLOCK(loaded) && !SDL_HasColorKey(loaded)) {
+        d.rgba.reset(loaded);
+    } else {
+        d.rgba.reset(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0));
+        SDL_FreeSurface(loaded);
+    }
     if (!d.rgba || d.rgba->pitch != d.w * 4 || SDL_MUSTLOCK(d.rgba.get())) {
         d.error = d.rgba ? "unexpected row layout" : SDL_GetError();
         d.rgba.reset();

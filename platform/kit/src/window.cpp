@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -263,8 +264,38 @@ void BackgroundColour(float* r, float* gr, float* b) {
 }
 }  // namespace detail
 
+namespace {
+
+// Pictures live on the heap of the software rasteriser, a few megabytes
+// each, and come and go with asset groups and screens. With glibc's sliding
+// threshold the first large block freed lifts the threshold to its size, so
+// later pictures were carved out of the main heap, where the holes they
+// leave are seldom given back; and each thread that decoded or rasterised
+// kept an arena of its own. A fixed threshold maps every block of four
+// megabytes or more on its own and unmaps it when freed, and two arenas keep
+// the threads' small blocks together. Fixing the threshold also fixes the
+// trim threshold, which would otherwise be left at 128 KiB: the heap's top
+// would then be given back and faulted in again every frame. A lower
+// threshold saves a little more but maps and faults in the blocks of a
+// megabyte or two that frames make and free (measured in bench/README.md,
+// "Memory, fifth round").
+void TuneAllocator() {
+    static bool tuned = false;
+    if (tuned) return;
+    tuned = true;
+    constexpr int kLargeBlockBytes = 4 * 1024 * 1024;
+    constexpr int kKeptTopBytes = 8 * 1024 * 1024;
+    constexpr int kArenas = 2;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+    mallopt(M_TRIM_THRESHOLD, kKeptTopBytes);
+    mallopt(M_ARENA_MAX, kArenas);
+}
+
+}  // namespace
+
 int Init() {
     if (g.initialized) return 0;
+    TuneAllocator();
     if (!detail::ChooseBackend() || !detail::ChooseRasterMode()) return -1;
     if (!EnsureVideo()) {
         // Said where a player starting the game from a terminal sees it, with

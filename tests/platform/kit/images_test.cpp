@@ -228,6 +228,56 @@ TEST_F(Images, AsynchronousLoadsFinishAndMatchSynchronousOnes) {
     EXPECT_NE(g_lines[0].find("broken.png"), std::string::npos);
 }
 
+// A PNG decoded straight to packed RGBA is uploaded as decoded; one with
+// three bytes a texel (rows of an odd width, padded in memory) goes through
+// the conversion. Both give the file's texels, premultiplied while the
+// switch is on, loaded at once or on the loader thread.
+struct PngLayoutCase {
+    const char* name;
+    bool withAlpha;
+    bool premultiply;
+    bool async;
+};
+
+class PngLayouts : public Images, public ::testing::WithParamInterface<PngLayoutCase> {};
+
+TEST_P(PngLayouts, LoadTheFilesTexelsExactly) {
+    const PngLayoutCase& c = GetParam();
+    // 3 x 2: an odd width, so three-byte rows are padded in memory.
+    const uint8_t straight[24] = {200, 10, 20, 255, 0, 255, 40, 128, 30, 60, 90, 255,
+                                  255, 255, 255, 1, 7, 8, 9, 255, 100, 150, 200, 64};
+    const int source = kit::MakeImageFromRgba(3, 2, straight, true);
+    const std::string path = (dir.path() / "layout.png").string();
+    ASSERT_EQ(kit::SaveImagePng(source, path.c_str(), c.withAlpha), 0);
+    kit::DeleteImage(source);
+
+    kit::SetPremultipliedLoad(c.premultiply);
+    kit::SetAsyncLoad(c.async);
+    const int img = kit::LoadImage(path.c_str());
+    kit::SetAsyncLoad(false);
+    ASSERT_NE(img, -1);
+    const test_support::Pixels px = Stored(img);
+    ASSERT_EQ(px.w, 3);
+    ASSERT_EQ(px.h, 2);
+    for (int i = 0; i < 6; ++i) {
+        const unsigned a = c.withAlpha ? straight[i * 4 + 3] : 255;
+        for (int ch = 0; ch < 3; ++ch) {
+            const unsigned v = straight[i * 4 + ch];
+            EXPECT_EQ(px.at(i % 3, i / 3)[ch], c.premultiply ? v * a / 255 : v) << "texel " << i << " channel " << ch;
+        }
+        EXPECT_EQ(px.at(i % 3, i / 3)[3], a) << "texel " << i;
+    }
+    kit::DeleteImage(img);
+}
+
+const PngLayoutCase kPngLayoutCases[] = {
+    {"RgbaPremultiplied", true, true, false},  {"RgbaStraight", true, false, false},
+    {"RgbaOnTheLoader", true, true, true},     {"RgbPremultiplied", false, true, false},
+    {"RgbStraight", false, false, false},      {"RgbOnTheLoader", false, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Files, PngLayouts, ::testing::ValuesIn(kPngLayoutCases),
+                         [](const ::testing::TestParamInfo<PngLayoutCase>& info) { return info.param.name; });
+
 TEST_F(Images, OnlyScreensBecomeDrawTargets) {
     int img = test_support::SolidImage(2, 2, 0, 0, 0, 255);
     EXPECT_EQ(kit::SetDrawScreen(img), -1);
