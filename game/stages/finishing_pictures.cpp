@@ -205,7 +205,7 @@ bool PicturesServe(const DrawField& field) {
 // field either way; -1 when it cannot be had.
 int LayersGraph(DrawField* field) {
     GraphControl& graphs = GraphControl::GetInstance();
-    if (graphs.FindScreen(kLayersPicture) == nullptr) graphs.CreateScreen(kLayersPictureName, 1.0);
+    if (graphs.FindScreen(kLayersPicture) == nullptr) graphs.CreateScreenOnFirstUse(kLayersPictureName, 1.0);
     const int graph = GraphOfScreen(kLayersPicture);
     if (!IsWindowSized(graph)) return -1;
     std::vector<LayerDraw> jobs;
@@ -250,13 +250,13 @@ bool composeFromPictures(DrawField* field, const FinishingPlacement& at, double 
 void releaseFinishingPictures() {
     Release(g_haze);
     Release(g_pattern);
-    GraphControl& graphs = GraphControl::GetInstance();
-    if (const ScreenInfo* screen = graphs.FindScreen(kLayersPicture); screen != nullptr && screen->graphHandle != -1) {
-        // The screen stays registered; its picture is drawn again.
-        const int previousTarget = kit::GetDrawScreen();
-        kit::SetDrawScreen(screen->graphHandle);
-        kit::ClearDrawScreen();
-        kit::SetDrawScreen(previousTarget);
+    // The layers' screen stays registered without a graph, made again when
+    // it is next drawn into.
+    ScreenInfo* screen = GraphControl::GetInstance().FindScreen(kLayersPicture);
+    if (screen != nullptr && screen->graphHandle != -1 && !screen->borrowedGraph) {
+        kit::DeleteImage(screen->graphHandle);
+        screen->graphHandle = -1;
+        screen->graphOnFirstUse = true;
     }
     g_layers = LayersPicture{};
 }
