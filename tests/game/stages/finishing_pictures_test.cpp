@@ -18,6 +18,7 @@
 #include "engine/media/graph_control.h"
 #include "game/stages/background_layers.h"
 #include "kit/graphics.h"
+#include "kit/window.h"
 #include "tests/support/fresh_graph_control.h"
 #include "tests/support/generated_assets.h"
 #include "tests/support/kit_window.h"
@@ -32,6 +33,9 @@ class FinishingPicturesTest : public FreshGraphControl {
 protected:
     void SetUp() override {
         FreshGraphControl::SetUp();
+        // The folder's own entry runs under the null renderer, which reads
+        // back nothing; game_stages_pictures runs these under GL ES.
+        if (std::string(kit::GetRendererName()).starts_with("null")) GTEST_SKIP() << "needs the GL ES renderer";
         assets_ = std::make_unique<test_support::GeneratedAssets>(std::filesystem::path(CM_ASSET_DIR).parent_path());
         ASSERT_TRUE(assets_->loaded());
         CreateWorkScreens(graphs());
@@ -39,7 +43,7 @@ protected:
         releaseFinishingPictures();
     }
     void TearDown() override {
-        releaseFinishingPictures();
+        if (assets_ != nullptr) releaseFinishingPictures();
         assets_.reset();
         FreshGraphControl::TearDown();
     }
