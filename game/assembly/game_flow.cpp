@@ -9,6 +9,7 @@
 #include "game/assembly/all_patterns.h"
 #include "game/menus/start_seam.h"
 #include "game/player/ice_character.h"
+#include "game/stages/finishing_pictures.h"
 #include "game/stages/stage_table.h"
 #include "game/world/debug/debug_keys.h"
 #include "game/world/entities/game_control.h"
@@ -267,6 +268,9 @@ void reinitBossRushRetry() {
 }
 
 int GoingBackToTitle(bool training) {
+    // The menus draw no stage background: its kept pictures go now, and
+    // the next run's first frame draws them again.
+    stage_bg::releaseFinishingPictures();
     if (training) {
         Log::Info("GoingBackToTitle", "Going back from practice mode");
         return 0;

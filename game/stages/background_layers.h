@@ -7,6 +7,7 @@
 
 #include "engine/base/look_basics.h"
 #include "engine/base/string_code.h"
+#include "game/stages/finishing_pictures.h"
 #include "game/stages/stage_backgrounds.h"
 
 class DrawField;
@@ -39,6 +40,8 @@ inline constexpr StringCode kHazeSprite = StrCode("bg-haze");
 inline constexpr StringCode kPatternSprite = StrCode("bg-pattern");
 inline constexpr int kHazeTile = 1273;
 inline constexpr int kPatternTile = 406;
+inline constexpr int kPatternColumns = 5;
+inline constexpr int kPatternRows = 2;
 
 // Takes the game object's reset byte: true (and the byte cleared) when it
 // was raised.
@@ -77,6 +80,16 @@ void queueFinishingPattern(DrawField* field, double x0, double x1, double y0, do
                            int32_t frame);
 void queueFinishingBlends(DrawField* field, double strength);
 
+// The haze's two tiles with the first's left edge at `left`, and the
+// pattern's tiles with the top left one at (x, y).
+void queueFinishingHazeAt(DrawField* field, int left);
+void queueFinishingPatternAt(DrawField* field, int x, int y);
+// Where the steps above put the tiles on frame `frame`.
+FinishingPlacement finishingPlacement(double x0, double x1, double y0, double y1, int32_t patternPeriod,
+                                      int32_t hazePeriod, int32_t frame);
+// The graph-blend ratios of the haze and the pattern at `strength`.
+int finishingHazeRatio(double strength);
+int finishingPatternRatio(double strength);
 // A linear timeline at q: v0 at t0, rising to v1 at t1, held to `holdEnd`,
 // then to v2 at t2; the first value before t0, the last after t2.
 double riseHoldFall(double q, double t0, double v0, double t1, double v1, double holdEnd, double t2, double v2);

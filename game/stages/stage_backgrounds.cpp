@@ -76,8 +76,6 @@ void queueCoverBox(DrawField* field, int priority, int colour, int alpha) {
 namespace {
 
 constexpr int kFinishingAlpha = 120;
-constexpr int kPatternColumns = 5;
-constexpr int kPatternRows = 2;
 constexpr double kHazeBlendScale = 160.0;
 constexpr double kPatternBlendScale = 255.0;
 
@@ -94,27 +92,46 @@ double periodFraction(int32_t frame, int32_t period) {
 
 }  // namespace
 
-void queueFinishingHaze(DrawField* field, int32_t hazePeriod, int32_t frame) {
-    const int shift = static_cast<int>(-kHazeTile * periodFraction(frame, hazePeriod));
-    for (int k = 0; k < 2; ++k) queueFinishingSprite(field, kHazeSprite, kHazePriority, k * kHazeTile + shift, 0.0);
+FinishingPlacement finishingPlacement(double x0, double x1, double y0, double y1, int32_t patternPeriod,
+                                      int32_t hazePeriod, int32_t frame) {
+    FinishingPlacement at;
+    at.hazeX = static_cast<int>(-kHazeTile * periodFraction(frame, hazePeriod));
+    const double t = periodFraction(frame, patternPeriod);
+    at.patternX = static_cast<int>(kPatternTile * x0 + kPatternTile * (x1 - x0) * t);
+    at.patternY = static_cast<int>(kPatternTile * y0 + kPatternTile * (y1 - y0) * t);
+    return at;
 }
 
-void queueFinishingPattern(DrawField* field, double x0, double x1, double y0, double y1, int32_t patternPeriod,
-                           int32_t frame) {
-    const double t = periodFraction(frame, patternPeriod);
-    const int x = static_cast<int>(kPatternTile * x0 + kPatternTile * (x1 - x0) * t);
-    const int y = static_cast<int>(kPatternTile * y0 + kPatternTile * (y1 - y0) * t);
+void queueFinishingHazeAt(DrawField* field, int left) {
+    for (int k = 0; k < 2; ++k) queueFinishingSprite(field, kHazeSprite, kHazePriority, k * kHazeTile + left, 0.0);
+}
+
+void queueFinishingPatternAt(DrawField* field, int x, int y) {
     for (int i = 0; i < kPatternColumns; ++i)
         for (int j = 0; j < kPatternRows; ++j)
             queueFinishingSprite(field, kPatternSprite, kPatternPriority, x + kPatternTile * i, y + kPatternTile * j);
 }
 
+void queueFinishingHaze(DrawField* field, int32_t hazePeriod, int32_t frame) {
+    queueFinishingHazeAt(field, finishingPlacement(0, 0, 0, 0, 0, hazePeriod, frame).hazeX);
+}
+
+void queueFinishingPattern(DrawField* field, double x0, double x1, double y0, double y1, int32_t patternPeriod,
+                           int32_t frame) {
+    const FinishingPlacement at = finishingPlacement(x0, x1, y0, y1, patternPeriod, 0, frame);
+    queueFinishingPatternAt(field, at.patternX, at.patternY);
+}
+
+int finishingHazeRatio(double strength) { return static_cast<int>(strength * kHazeBlendScale); }
+
+int finishingPatternRatio(double strength) { return static_cast<int>(strength * kPatternBlendScale); }
+
 void queueFinishingBlends(DrawField* field, double strength) {
     field->queueEffectJob({.family = DrawFamily::Screen, .id = kHazeScreen, .graphBlendType = kGraphBlendHaze,
-                           .graphBlendRatio = static_cast<int>(strength * kHazeBlendScale)});
+                           .graphBlendRatio = finishingHazeRatio(strength)});
     field->queueEffectJob({.family = DrawFamily::Screen, .id = kPatternScreen,
                            .graphBlendType = kGraphBlendPattern,
-                           .graphBlendRatio = static_cast<int>(strength * kPatternBlendScale)});
+                           .graphBlendRatio = finishingPatternRatio(strength)});
 }
 
 double riseHoldFall(double q, double t0, double v0, double t1, double v1, double holdEnd, double t2, double v2) {
@@ -137,13 +154,16 @@ double randomReal(double a, double b) { return RNG_dxlib::GetInstance().DoubleRa
 void drawScrollingLayer(DrawField* field, double x0, double x1, double y0, double y1, int32_t patternPeriod,
                         int32_t hazePeriod, int32_t frame, double strength) {
     using namespace stage_bg;
-    queueFinishingHaze(field, hazePeriod, frame);
-    queueFinishingPattern(field, x0, x1, y0, y1, patternPeriod, frame);
-    field->shoot(kHazeScreen, kHazePriority, kHazePriority, 0.0, 0.0, 1.0);
-    field->shoot(kPatternScreen, kPatternPriority, kPatternPriority, 0.0, 0.0, 1.0);
-    queueFinishingBlends(field, strength);
-    // The layers, then the two blends composited over them.
-    field->shoot(kComposedScreen, kLayerPriority, kFinishingBlendPriority, 0.0, 0.0, 1.0);
+    const FinishingPlacement at = finishingPlacement(x0, x1, y0, y1, patternPeriod, hazePeriod, frame);
+    if (!composeFromPictures(field, at, strength)) {
+        queueFinishingHazeAt(field, at.hazeX);
+        queueFinishingPatternAt(field, at.patternX, at.patternY);
+        field->shoot(kHazeScreen, kHazePriority, kHazePriority, 0.0, 0.0, 1.0);
+        field->shoot(kPatternScreen, kPatternPriority, kPatternPriority, 0.0, 0.0, 1.0);
+        queueFinishingBlends(field, strength);
+        // The layers, then the two blends composited over them.
+        field->shoot(kComposedScreen, kLayerPriority, kFinishingBlendPriority, 0.0, 0.0, 1.0);
+    }
     field->queueSprite({.family = DrawFamily::Screen, .id = kComposedScreen, .priority = kComposedPriority});
 }
 
