@@ -12,6 +12,7 @@
 #include "engine/core/text_helpers.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
+#include "game/hud/hud_state.h"
 #include "game/hud/status_panel_layout.h"
 #include "game/player/flower_tables.h"
 #include "game/world/entities/game_control.h"
@@ -323,7 +324,7 @@ void drawQueueName(DrawField* field, const QueueLine& line, StringCode textCode,
 
 int drawItemIconWithCount(const FlowerTable& table, int counter, int counterAtTurnStart, int frames, double scale,
                           DrawField* field, int priority, double x, double y) {
-    FlowerRingState& state = GameControl::GetInstance().flowerRing;
+    FlowerRingState& state = hudState().flowerRing;
     if (!state.cachesPrepared) {
         state.cachesPrepared = true;
         prepareSegmentCaches();

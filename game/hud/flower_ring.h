@@ -12,7 +12,7 @@ class FlowerTable;
 
 // What the ring keeps from call to call, shared by every caller (the flower
 // panel and the item menu's preview): a caller switching tables inherits the
-// other's flashes until they run out. Lives in the game object for the whole
+// other's flashes until they run out. The HUD state holds one for the whole
 // process; a test starts from a fresh one by assigning `FlowerRingState{}`.
 struct FlowerRingState {
     // A timer at rest; every call steps each timer above it down by one.

@@ -4,7 +4,6 @@
 #include "engine/media/sound_control.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_state.h"
-#include "game/world/entities/game_control.h"
 
 namespace {
 constexpr int kRepeatStartFrames = 40;
@@ -12,8 +11,6 @@ constexpr int kRepeatEveryFrames = 5;
 }  // namespace
 
 void playMenuSound(StringCode sound) { SoundControl::GetInstance().PlaySE(sound, 1.0, 1.0, 0, 0); }
-
-MenuScreens& menuScreens() { return GameControl::GetInstance().menus; }
 
 int menuHeldFrames(const char* input) { return InputControl::GetInstance().GetDownFrames(StrCode(input)); }
 

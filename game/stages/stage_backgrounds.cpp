@@ -8,17 +8,19 @@
 #include "engine/core/look_basics.h"
 #include "engine/core/random_generators.h"
 #include "engine/media/draw_field.h"
+#include "game/hud/hud_state.h"
 #include "game/stages/background_layers.h"
-#include "game/world/entities/game_control.h"
 
-int32_t& backgroundCue() { return GameControl::GetInstance().backgroundWork.i32[kBackgroundCueWord]; }
+int32_t& backgroundCue() { return stageBackgroundState().work.i32[kBackgroundCueWord]; }
 
-StageBackgroundWork& backgroundWork() { return GameControl::GetInstance().backgroundWork; }
+StageBackgroundWork& backgroundWork() { return stageBackgroundState().work; }
+
+void settlePracticeBackground() { stageBackgroundState().practiceStyle = kBackgroundStyleSettled; }
 
 namespace stage_bg {
 
 bool takeBackgroundReset() {
-    uint8_t& flag = GameControl::GetInstance().backgroundResetFlag;
+    uint8_t& flag = hudState().backgroundResetFlag;
     if (flag == 0) return false;
     flag = 0;
     return true;

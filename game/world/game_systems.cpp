@@ -18,3 +18,13 @@ GameSystems& GameSystems::Current() {
     }
     return *current_;
 }
+
+HudState& hudState() { return GameSystems::Current().hud; }
+
+MenuScreens& menuScreens() { return GameSystems::Current().menus; }
+
+StageBackgroundState& stageBackgroundState() { return GameSystems::Current().backgrounds; }
+
+StaffRollTransition& staffRollTransition() { return GameSystems::Current().staffRollTransition; }
+
+HelpItemOffer& helpItemOffer() { return GameSystems::Current().helpItemOffer; }

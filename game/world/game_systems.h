@@ -8,10 +8,15 @@
 #include <memory>
 #include <vector>
 
+#include "game/hud/hud_state.h"
+#include "game/menus/game_over_screen.h"
+#include "game/menus/menu_state.h"
 #include "game/menus/pause_menu.h"
 #include "game/menus/start_seam.h"
 #include "game/scenes/calibration_scene.h"
 #include "game/scenes/scene_bundles.h"
+#include "game/scenes/staff_roll.h"
+#include "game/stages/stage_backgrounds.h"
 #include "game/training/training_stats.h"
 #include "game/world/progress/boss_section.h"
 #include "game/world/entities/game_control.h"
@@ -50,6 +55,13 @@ public:
     std::vector<BossSection> bossSections;
     // The worlds are large (about 17 MB): allocated once with the owner.
     std::unique_ptr<GameControl> game;
+    // What the screens draw from beside the run: the HUD's, the main menu's
+    // and the stage backgrounds' state.
+    HudState hud;
+    MenuScreens menus;
+    StageBackgroundState backgrounds;
+    StaffRollTransition staffRollTransition;
+    HelpItemOffer helpItemOffer;
     CutsceneData::Bundle cutscenes;
     OpeningScenes::Bundle openingScenes;
     EndingScenes::Bundle endingScenes;

@@ -5,7 +5,9 @@
 #include "game/menus/main_menu.h"
 #include "game/scenes/ending_choice.h"
 #include "game/scenes/ending_scene.h"
+#include "game/scenes/ingame_frame.h"
 #include "game/scenes/scene_bundles.h"
+#include "game/scenes/staff_roll.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/all_patterns.h"
 #include "game/world/progress/boss_section.h"
@@ -41,23 +43,9 @@ void startTrainingRun() {
     control.training = 1;
 }
 
-void startStaffRollTransition() {
-    GameControl& control = GameControl::GetInstance();
-    if (control.simulating) return;
-    control.transitionFrom[0] = 0.0;
-    control.transitionFrom[1] = 1.0;
-    control.transitionTo[0] = 1.0;
-    control.transitionTo[1] = 0.0;
-    control.transitionElapsed = 0.0;
-    control.transitionLength = 120.0;
-    control.transitionExtra[0] = 1.0;
-    control.transitionExtra[1] = 0.0;
-    control.transitionExtra[2] = 1.0;
-}
-
 void FillSceneEntries(SceneEntries& entries) {
     entries.main_menu = &main_menu;
-    entries.game = [](DrawField* field) { return GameControl::GetInstance().game(field); };
+    entries.game = [](DrawField* field) { return ingameScene(GameControl::GetInstance(), field); };
     entries.playEndingScene = &playEndingScene;
     entries.registerAllPatterns = &registerAllPatterns;
     entries.gameinit_game = &gameinit_game;

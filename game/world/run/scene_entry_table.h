@@ -9,5 +9,3 @@ void FillSceneEntries(SceneEntries& entries);
 // StartTrainingRun: sets up a training run of the training scenario and
 // stage chosen in the menu.
 void startTrainingRun();
-// The staff roll's screen transition: starts unless simulating.
-void startStaffRollTransition();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/easing.h"
+#include "game/hud/hud_state.h"
 #include "game/player/flower_tables.h"
 #include "tests/game/hud/hud_fixture.h"
 #include "tests/support/small_texts.h"
@@ -37,7 +38,7 @@ class FlowerRingTest : public HudFixture {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
-        game().flowerRing = FlowerRingState{};
+        hudState().flowerRing = FlowerRingState{};
         game().flowerCountShown = 0;
     }
     // One call of the ring on a cleared field.

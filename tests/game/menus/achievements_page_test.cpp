@@ -24,7 +24,7 @@ constexpr StringCode kOkInput = StrCode("ok");
 
 class AchievementsPageTest : public MenuPageHostTest {
 protected:
-    AchievementsPageState& state() { return game().menus.achievements; }
+    AchievementsPageState& state() { return menuScreens().achievements; }
 
     // The cursor set as given, with the sections built from the registries.
     void Place(int page, int row, int column, double fraction) {

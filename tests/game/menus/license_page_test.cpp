@@ -17,7 +17,7 @@ constexpr uint64_t kImage = StrCode("license-notices");
 
 class LicensePageTest : public MenuPageHostTest {
 protected:
-    LicensePageState& state() { return game().menus.license; }
+    LicensePageState& state() { return menuScreens().license; }
     int ImageAlpha() {
         const std::vector<CapturedJob> jobs = CaptureJobs(field_, kImage);
         return jobs.empty() ? -1 : jobs.front().blendParam;

@@ -10,6 +10,7 @@
 
 #include "engine/core/font_control.h"
 #include "game/menus/loadout_page.h"
+#include "game/menus/menu_state.h"
 #include "game/menus/prompt_labels.h"
 #include "tests/game/menus/menu_flow_fixture.h"
 #include "tests/support/small_texts.h"
@@ -63,7 +64,7 @@ TEST_F(LoadoutConfirmPanelTest, TheLineBouncesBetweenTheCharactersIcons) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
-        game().menus = MenuScreens{};
+        menuScreens() = MenuScreens{};
         OpenConfirmation(c.scenario);
         EXPECT_EQ(PromptLabels("ok"), std::vector<uint64_t>{kPromptStartLabel});
         EXPECT_EQ(PromptLabels("cancel"), std::vector<uint64_t>{kPromptBackLabel});

@@ -44,7 +44,7 @@ protected:
         SongFixture::TearDown();
     }
 
-    MenuScreens& menus() { return game().menus; }
+    MenuScreens& menus() { return menuScreens(); }
     ProcessManager& pages() { return ProcessManager::GetInstance(); }
 
     // One frame: keys as given, the song moves on, then the menu runs on an
@@ -90,7 +90,7 @@ TEST_F(MainMenuTest, TitleListsDependOnTheFirstTutorial) {
         {0, {520, 430, 475, 520, 565, 610, 655}, {false, true, true, true, false, false, false}},
     };
     for (const auto& c : cases) {
-        game().menus = MenuScreens{};
+        menuScreens() = MenuScreens{};
         OpenTitle(c.tutorialDone);
         for (int i = 0; i < kTitleEntryCount; ++i) {
             const MenuEntry& e = menus().titleEntries[i];
@@ -111,7 +111,7 @@ TEST_F(MainMenuTest, ShortListCursorSkipsLockedRows) {
         {{kUp, kDown}, 4},  // both together move +1
     };
     for (const auto& c : cases) {
-        game().menus = MenuScreens{};
+        menuScreens() = MenuScreens{};
         OpenTitle(0);
         ASSERT_EQ(menus().titleCursor, 0);
         ReleaseKeys();
@@ -170,7 +170,7 @@ TEST_F(MainMenuTest, ResultsSetUpTheRunAndRequestItsAssets) {
     };
     pages().SetPair(kLoadoutKey, 0x1234, 0x5678);
     for (const Case& c : cases) {
-        game().menus = MenuScreens{};
+        menuScreens() = MenuScreens{};
         game().training = 0;
         GameStore().GetInt(kTutorialDoneCategory, 0) = 0;
         GameStore().GetInt(kTutorial2DoneCategory, 0) = 0;
@@ -263,7 +263,7 @@ TEST_F(MainMenuTest, TheLogoAndOpeningAreNotTheTitleYet) {
 TEST_F(MainMenuTest, ASkipInputDuringTheLogoDropsTheOpening) {
     const std::vector<std::vector<int>> skips = {{kUp, kDown}, {kZ}, {kLeft, kRight}, {kX}, {kEscape}};
     for (const auto& keys : skips) {
-        game().menus = MenuScreens{};
+        menuScreens() = MenuScreens{};
         ReleaseKeys();
         for (int key : keys) kit::PushKeyEvent(key, true);
         Pump(kFrameSamples);
@@ -272,7 +272,7 @@ TEST_F(MainMenuTest, ASkipInputDuringTheLogoDropsTheOpening) {
         EXPECT_EQ(menus().openingState, kOpeningSkipAsked) << keys[0];
     }
     // One arrow alone is no skip.
-    game().menus = MenuScreens{};
+    menuScreens() = MenuScreens{};
     Frame({kUp});
     EXPECT_EQ(menus().openingState, kOpeningPending);
     menus().unlockNoticeShowing = true;

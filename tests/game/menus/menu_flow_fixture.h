@@ -42,7 +42,7 @@ protected:
         SongFixture::TearDown();
     }
 
-    MenuScreens& menus() { return game().menus; }
+    MenuScreens& menus() { return menuScreens(); }
     static ProcessManager& pages() { return ProcessManager::GetInstance(); }
 
     // One frame with exactly these keys down (pressed this frame unless they

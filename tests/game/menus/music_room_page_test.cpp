@@ -46,7 +46,7 @@ protected:
         }
     }
 
-    MusicRoomState& room() { return game().menus.musicRoom; }
+    MusicRoomState& room() { return menuScreens().musicRoom; }
 
     // A song of the click track's audio with its own description.
     void LoadDescribedSong(const std::string& name, const std::string& description) {

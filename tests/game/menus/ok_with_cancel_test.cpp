@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/menus/loadout_page.h"
+#include "game/menus/menu_state.h"
 #include "game/world/progress/unlock_registry.h"
 #include "tests/game/menus/menu_flow_fixture.h"
 
@@ -50,7 +51,7 @@ TEST_F(OkWithCancelTest, DoesNothingOnAnyPage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        game().menus = MenuScreens{};
+        menuScreens() = MenuScreens{};
         c.open(*this);
         ASSERT_TRUE(pages().IsActivated(c.page));
         Frame();
@@ -80,7 +81,7 @@ TEST_F(OkWithCancelTest, UnderAnUnlockNoticeNoPageMovesOrPrompts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        game().menus = MenuScreens{};
+        menuScreens() = MenuScreens{};
         c.open(*this);
         queueUnlockNotice(UnlockScenario2);
         Frames(3);

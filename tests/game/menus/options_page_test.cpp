@@ -58,7 +58,7 @@ protected:
         SongFixture::TearDown();
     }
 
-    MenuScreens& menus() { return game().menus; }
+    MenuScreens& menus() { return menuScreens(); }
     ProcessManager& pages() { return ProcessManager::GetInstance(); }
     MenuEntry& entry(int i) { return menus().optionsEntries[i]; }
     std::string label(int i) { return entry(i).text; }

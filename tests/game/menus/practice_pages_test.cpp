@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/menus/menu_state.h"
 #include "game/menus/prompt_labels.h"
 #include "game/training/training_menu_page.h"
 #include "tests/game/menus/menu_flow_fixture.h"
@@ -37,7 +38,7 @@ TEST_F(PracticePagesTest, EntriesStandOnTheirRowsAndLockedOnesAreGreyQuestionMar
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unlocked);
-        game().menus = MenuScreens{};
+        menuScreens() = MenuScreens{};
         GameStore().GetInt(UnlockStateCategory, UnlockPracticeMode) = c.unlocked;
         GameStore().GetInt(UnlockStateCategory, UnlockScenario2) = c.unlocked;
         OpenTutorials();
@@ -136,7 +137,7 @@ TEST_F(PracticePagesTest, EachTutorialClosesTheMenusWithItsRun) {
     } cases[] = {{0, 1, 0, 1}, {1, 2, 1, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
-        game().menus = MenuScreens{};
+        menuScreens() = MenuScreens{};
         Unlock(UnlockScenario2);
         OpenTutorials();
         tutorials().cursor = c.entry;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/menus/menu_state.h"
 #include "game/menus/prompt_labels.h"
 #include "tests/game/menus/menu_flow_fixture.h"
 
@@ -106,7 +107,7 @@ TEST_F(ScenarioSelectTest, TheSecondScenarioStartsItsTutorialUntilItWasPlayed) {
     EXPECT_EQ(GameStore().GetInt(kTutorial2DoneCategory, 0), 1);
 
     // Played: the same choice opens the loadout for the flower character.
-    game().menus = MenuScreens{};
+    menuScreens() = MenuScreens{};
     OpenScenarioSelect();
     select().cursor = 1;
     Frame();

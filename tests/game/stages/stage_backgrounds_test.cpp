@@ -16,6 +16,7 @@
 #include "engine/media/draw_job_execution.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
+#include "game/hud/hud_state.h"
 #include "game/stages/background_layers.h"
 #include "game/stages/scenario2/sc2_backgrounds.h"
 #include "game/stages/side_training_backgrounds.h"
@@ -105,7 +106,7 @@ TEST_F(StageBackgroundsTest, DispatchPicksOneBackgroundByScenarioAndStage) {
         {1, -1, false, kNone, 0},
     };
     for (const DispatchCase& c : cases) {
-        game().backgroundWork = StageBackgroundWork{};
+        backgroundWork() = StageBackgroundWork{};
         Frame();
         const bool drawn = drawStageBackground(&field_, c.scenario, c.stage, c.training, 0, 1.0, true);
         SCOPED_TRACE(testing::Message() << c.scenario << " / " << c.stage << (c.training ? " training" : ""));
@@ -193,9 +194,9 @@ TEST_F(StageBackgroundsTest, ResetRestartsOnlyTheNextBackgroundsCounters) {
     for (int f = 0; f < 3; ++f) drawSc1Stage4Background(&field_, 0, 1.0, true, 90, 270);
     const int32_t starWord = backgroundWork().i32[1];
     backgroundWork().i32[200] = 77;
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc1Stage4Background(&field_, 0, 1.0, false, 90, 270);
-    EXPECT_EQ(game().backgroundResetFlag, 0);
+    EXPECT_EQ(hudState().backgroundResetFlag, 0);
     EXPECT_EQ(Counters(StageBackground::kSc1Stage4).advance, 0);
     EXPECT_EQ(Counters(StageBackground::kSc1Stage4).frame, 1);
     EXPECT_EQ(Counters(StageBackground::kSc1Stage1).advance, 5);
@@ -340,7 +341,7 @@ TEST_F(StageBackgroundsTest, PulsingLayersAddInBlend22) {
 // ---- scenario 2 ----
 
 TEST_F(StageBackgroundsTest, RenewedMoteStaysHiddenUntilBelowTwoAndAQuarterLives) {
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc2Stage2Background(&field_, 0, 1.0, false);
     for (int i = 0; i < kMoteCount; ++i) {
         MoteRecord m = moteRecord(i);
@@ -388,7 +389,7 @@ TEST_F(StageBackgroundsTest, DoorSceneCoverBoxesByPhase) {
 TEST_F(StageBackgroundsTest, DoorSceneCues) {
     // A reset with the boss-start cue waiting opens the scene at once.
     backgroundCue() = kDoorSceneOpenCue;
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc2Stage4Background(&field_, 0, 1.0, true);
     EXPECT_EQ(backgroundWork().i32[kDoorScenePhase], 4);
     EXPECT_EQ(backgroundWork().i32[kDoorSceneTimer], 1000);
@@ -396,7 +397,7 @@ TEST_F(StageBackgroundsTest, DoorSceneCues) {
 
     // A reset discards any other cue; two cues before one frame count once.
     backgroundCue() = 1;
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc2Stage4Background(&field_, 0, 1.0, true);
     EXPECT_EQ(backgroundWork().i32[kDoorScenePhase], 0);
     backgroundCue() = 1;
@@ -411,14 +412,14 @@ TEST_F(StageBackgroundsTest, DoorSceneCues) {
 
     // Under training a reset opens it too.
     game().training = 1;
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc2Stage4Background(&field_, 0, 1.0, true);
     EXPECT_EQ(backgroundWork().i32[kDoorScenePhase], 4);
 }
 
 TEST_F(StageBackgroundsTest, DoorStrokesByDrawModeAndTheBlendRestored) {
     kit::SetDrawBlendMode(2, 99);
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc2Stage4Background(&field_, 0, 1.0, false);
     for (int i = 0; i < kDoorCount; ++i) doorRecord(i).counter = i == 0 ? 130 : -10;
     struct Case {
@@ -450,7 +451,7 @@ TEST_F(StageBackgroundsTest, DoorStrokesByDrawModeAndTheBlendRestored) {
 }
 
 TEST_F(StageBackgroundsTest, OpenedDoorFlaresIntoAGlow) {
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     backgroundCue() = kDoorSceneOpenCue;
     drawSc2Stage4Background(&field_, 0, 1.0, false);
     struct Case {
@@ -475,7 +476,7 @@ TEST_F(StageBackgroundsTest, OpenedDoorFlaresIntoAGlow) {
 }
 
 TEST_F(StageBackgroundsTest, ThreeScriptCuesOpenTheDoorsUnderAWhiteFlash) {
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc2Stage4Background(&field_, 0, 1.0, true);
     for (int cue = 1; cue <= 3; ++cue) {
         backgroundCue() = 1;
@@ -494,7 +495,7 @@ TEST_F(StageBackgroundsTest, ThreeScriptCuesOpenTheDoorsUnderAWhiteFlash) {
 }
 
 TEST_F(StageBackgroundsTest, DoorSceneStandsStillButItsTimerRuns) {
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc2Stage4Background(&field_, 0, 1.0, true);
     const double doorX = doorRecord(0).x;
     const int32_t dustX = doorDustRecord(0).x;
@@ -522,7 +523,7 @@ TEST_F(StageBackgroundsTest, DoorSceneStandsStillButItsTimerRuns) {
 // ---- side scenario stage 2 ----
 
 TEST_F(StageBackgroundsTest, SideCueEqualToThePhaseKeepsTheTimer) {
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSideStage2Background(&field_, 0, 1.0, true);
     EXPECT_EQ(backgroundWork().i32[1], 1);
     backgroundCue() = 3;
@@ -537,7 +538,7 @@ TEST_F(StageBackgroundsTest, SideCueEqualToThePhaseKeepsTheTimer) {
 }
 
 TEST_F(StageBackgroundsTest, SideBlendPhaseStepsTheDustTwiceAFrame) {
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSideStage2Background(&field_, 0, 1.0, true);
     DustRecord d = sideDustRecord(0);
     d.age = 150;
@@ -552,7 +553,7 @@ TEST_F(StageBackgroundsTest, SideBlendPhaseStepsTheDustTwiceAFrame) {
 }
 
 TEST_F(StageBackgroundsTest, SideFlashBoxRisesAndFadesWhileStill) {
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSideStage2Background(&field_, 0, 1.0, false);
     backgroundCue() = 2;
     std::vector<int> alphas;
@@ -577,7 +578,7 @@ TEST_F(StageBackgroundsTest, SideFlashBoxRisesAndFadesWhileStill) {
 TEST_F(StageBackgroundsTest, PracticeFloorIsEighteenByFourTilesOfTheTurnsHues) {
     int32_t* w = backgroundWork().i32;
     w[0] = 3;  // T
-    game().backgroundStyle = 4;  // b, 5 after this advancing frame
+    stageBackgroundState().practiceStyle = 4;  // b, 5 after this advancing frame
     game().framesSinceTurn = 7;
     drawPracticeBackground(&field_, -20, 1.0, true);
     const std::vector<CapturedJob> tiles = JobsAt(6, DrawFamily::Primitive);
@@ -620,7 +621,7 @@ TEST_F(StageBackgroundsTest, PracticeTurnsCountOnlyWhileAdvancingAndSurviveARese
     int32_t* w = backgroundWork().i32;
     game().framesSinceTurn = 1;
     drawPracticeBackground(&field_, 0, 1.0, false);
-    EXPECT_EQ(game().backgroundStyle, 1) << "b";
+    EXPECT_EQ(stageBackgroundState().practiceStyle, 1) << "b";
     EXPECT_EQ(w[0], 0) << "no turn counted";
     drawPracticeBackground(&field_, 0, 1.0, true);
     EXPECT_EQ(w[0], 1);
@@ -628,10 +629,10 @@ TEST_F(StageBackgroundsTest, PracticeTurnsCountOnlyWhileAdvancingAndSurviveARese
     EXPECT_EQ(w[2], 2);
     const int32_t spark = w[5];
     game().framesSinceTurn = 2;
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawPracticeBackground(&field_, 0, 1.0, true);
     EXPECT_EQ(w[0], 1) << "T kept";
-    EXPECT_EQ(game().backgroundStyle, 2);
+    EXPECT_EQ(stageBackgroundState().practiceStyle, 2);
     EXPECT_EQ(w[5], spark);
     EXPECT_EQ(Counters(StageBackground::kPractice).advance, 1);
 }

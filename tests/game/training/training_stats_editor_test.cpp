@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/menus/menu_state.h"
 #include "game/training/practice_mode.h"
 #include "game/training/training_menu_page.h"
 #include "game/world/entities/game_control.h"
@@ -23,7 +24,7 @@ class TrainingStatsEditorTest : public MenuPageHostTest {
 protected:
     void SetUp() override {
         MenuPageHostTest::SetUp();
-        game().menus.training = TrainingMenuScreen{};
+        menuScreens().training = TrainingMenuScreen{};
         ResetPlayer();
     }
     void ResetPlayer() {
