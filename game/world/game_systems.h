@@ -55,8 +55,9 @@ public:
     std::vector<BossSection> bossSections;
     // The worlds are large (about 17 MB): allocated once with the owner.
     std::unique_ptr<GameControl> game;
-    // What the screens draw from beside the run: the HUD's, the main menu's
-    // and the stage backgrounds' state.
+    // What the screens draw from beside the run: the HUD, the main menu's
+    // pages, the stage backgrounds' words, the staff roll's transition and
+    // the game-over screen's help items.
     HudState hud;
     MenuScreens menus;
     StageBackgroundState backgrounds;
