@@ -32,6 +32,7 @@
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
 #include "engine/shell/main_loop.h"
+#include "game/scenes/ingame_frame.h"
 #include "game/world/entities/game_control.h"
 #include "kit/files.h"
 #include "kit/window.h"
@@ -80,7 +81,7 @@ void RunFrame(DrawField* field, int32_t beat) {
     GameControl& game = GameControl::GetInstance();
     game.resolveTurn(beat, 0, false);
     GraphControl::GetInstance().SelectScreen(StrCode("overlay-screen"));
-    game.game(field);
+    ingameScene(game, field);
     field->shoot(StrCode("background-layer"), 0, 9, 0.0, 0.0, 1.0);
     field->shoot(StrCode("main-screen"), 10, 32, 0.0, 0.0, 1.0);
 }

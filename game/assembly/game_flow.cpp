@@ -7,6 +7,7 @@
 #include "engine/media/sound_control.h"
 #include "engine/shell/load_animator.h"
 #include "game/assembly/all_patterns.h"
+#include "game/hud/hud_state.h"
 #include "game/menus/start_seam.h"
 #include "game/player/ice_character.h"
 #include "game/stages/finishing_pictures.h"
@@ -93,13 +94,15 @@ constexpr DebugStageKey kDebugStageKeys[] = {
 }  // namespace
 
 void gameinit_game() {
+    HudState& hud = hudState();
     GameControl& g = GameControl::GetInstance();
     g.reset();
+    hud.resetForGame();
     if (!g.simulating) {
         g.keptColumnMin = kWrapColumnMin;
         g.keptColumnMax = kWrapColumnMax;
     }
-    g.backgroundResetFlag = 1;
+    hud.backgroundResetFlag = 1;
     clearSectionStatistics(g);
     registerAllPatterns();
     WriteSaveFiles();
@@ -206,6 +209,7 @@ void giveStartingItem(int characterType, StringCode itemCode) {
 }
 
 void gameinit_finalize_and_start() {
+    HudState& hud = hudState();
     GameControl& g = GameControl::GetInstance();
     Entity& p = g.activeWorld().player;
     const char* source = "gameinit_finalize_and_start";
@@ -243,10 +247,10 @@ void gameinit_finalize_and_start() {
     }
 
     if (g.simulating) return;
-    g.setDisplayLevels(1.0, 1.0, 0.0, 1.0, 60);
+    hud.setDisplayLevels(1.0, 1.0, 0.0, 1.0, 60);
     if (g.fieldOriginX != kDefaultFieldOriginX) {
         g.fieldOriginX = kDefaultFieldOriginX;
-        g.originMoveActive = 0;
+        hud.originMoveActive = 0;
     }
 }
 

@@ -39,7 +39,11 @@ CalibrationProgress& calibrationProgress() { return GameSystems::Current().calib
 std::vector<double>& calibrationVideoSamples() { return GameSystems::Current().calibration.videoSamples; }
 std::vector<double>& calibrationAudioSamples() { return GameSystems::Current().calibration.audioSamples; }
 TrainingStats& TrainingStats::GetInstance() { return GameSystems::Current().trainingStats; }
+HudState& hudState() { return GameSystems::Current().hud; }
+FlowerRingState& flowerRingState() { return GameSystems::Current().hud.flowerRing; }
 MenuScreens& menuScreens() { return GameSystems::Current().menus; }
-FlowerRingState& flowerRingState() { return GameSystems::Current().flowerRing; }
-StageBackgroundWork& backgroundWork() { return GameSystems::Current().backgroundWork; }
+StageBackgroundState& stageBackgroundState() { return GameSystems::Current().backgrounds; }
+StageBackgroundWork& backgroundWork() { return GameSystems::Current().backgrounds.work; }
+StaffRollTransition& staffRollTransition() { return GameSystems::Current().staffRollTransition; }
+HelpItemOffer& helpItemOffer() { return GameSystems::Current().helpItemOffer; }
 TrainingMenuScreen& trainingMenu() { return GameSystems::Current().trainingMenu; }

@@ -8,12 +8,14 @@
 #include <memory>
 #include <vector>
 
-#include "game/hud/flower_ring.h"
+#include "game/hud/hud_state.h"
+#include "game/menus/game_over_screen.h"
 #include "game/menus/menu_state.h"
 #include "game/menus/pause_menu.h"
 #include "game/menus/start_seam.h"
 #include "game/scenes/calibration_scene.h"
 #include "game/scenes/scene_bundles.h"
+#include "game/scenes/staff_roll.h"
 #include "game/stages/stage_backgrounds.h"
 #include "game/training/training_menu_cards.h"
 #include "game/world/debug/replay_recorder.h"
@@ -54,6 +56,14 @@ public:
     std::vector<BossSection> bossSections;
     // The worlds are large (about 17 MB): allocated once with the owner.
     std::unique_ptr<GameControl> game;
+    // What the screens draw from beside the run: the HUD, the main menu's
+    // pages, the stage backgrounds' words, the staff roll's transition and
+    // the game-over screen's help items.
+    HudState hud;
+    MenuScreens menus;
+    StageBackgroundState backgrounds;
+    StaffRollTransition staffRollTransition;
+    HelpItemOffer helpItemOffer;
     CutsceneData::Bundle cutscenes;
     OpeningScenes::Bundle openingScenes;
     EndingScenes::Bundle endingScenes;
@@ -63,14 +73,8 @@ public:
     CalibrationSceneState calibration;
     UnlockNoticePresenter unlockNotice;
     TrainingStats trainingStats;
-    // The presentation state the game object held: the main menu's pages,
-    // logo and backdrop, the flower ring's timers and the stage backgrounds'
-    // work words (the scripts cue them through word 0).
-    MenuScreens menus;
     // The training menu, its settings kept for the whole process.
     TrainingMenuScreen trainingMenu;
-    FlowerRingState flowerRing;
-    StageBackgroundWork backgroundWork{};
 
 private:
     static GameSystems* current_;

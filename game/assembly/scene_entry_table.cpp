@@ -6,7 +6,9 @@
 #include "game/menus/main_menu.h"
 #include "game/scenes/ending_choice.h"
 #include "game/scenes/ending_scene.h"
+#include "game/scenes/ingame_frame.h"
 #include "game/scenes/scene_bundles.h"
+#include "game/scenes/staff_roll.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/progress/boss_section.h"
 #include "game/world/run/game_flow.h"
@@ -41,22 +43,8 @@ void startTrainingRun() {
     control.training = 1;
 }
 
-void startStaffRollTransition() {
-    GameControl& control = GameControl::GetInstance();
-    if (control.simulating) return;
-    control.transitionFrom[0] = 0.0;
-    control.transitionFrom[1] = 1.0;
-    control.transitionTo[0] = 1.0;
-    control.transitionTo[1] = 0.0;
-    control.transitionElapsed = 0.0;
-    control.transitionLength = 120.0;
-    control.transitionExtra[0] = 1.0;
-    control.transitionExtra[1] = 0.0;
-    control.transitionExtra[2] = 1.0;
-}
-
 SceneTransition GameSceneEntries::main_menu(DrawField* field) { return ::main_menu(field); }
-SceneTransition GameSceneEntries::game(DrawField* field) { return GameControl::GetInstance().game(field); }
+SceneTransition GameSceneEntries::game(DrawField* field) { return ingameScene(GameControl::GetInstance(), field); }
 SceneTransition GameSceneEntries::playEndingScene(DrawField* field, StringCode endingId) {
     return ::playEndingScene(field, endingId);
 }

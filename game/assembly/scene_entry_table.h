@@ -34,5 +34,3 @@ public:
 // StartTrainingRun: sets up a training run of the training scenario and
 // stage chosen in the menu.
 void startTrainingRun();
-// The staff roll's screen transition: starts unless simulating.
-void startStaffRollTransition();

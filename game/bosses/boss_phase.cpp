@@ -7,6 +7,7 @@
 #include "engine/base/look_basics.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/draw_field.h"
+#include "game/hud/hud_state.h"
 #include "game/hud/stage_hud.h"
 #include "game/player/random_drops.h"
 #include "game/training/training_sections.h"
@@ -88,7 +89,7 @@ void setUpPhase(BossPhaseState& s, const BossProfile& p, int phaseNumber) {
     if (phaseNumber == 1 && !g.training) {
         StringCode markers[kBossMarkerCount] = {};
         for (int i = 0; i < p.markerSlots && i < kBossMarkerCount; ++i) markers[i] = p.markerCode;
-        g.setBossDisplay(p.displayName, markers);
+        hudState().setBossDisplay(p.displayName, markers);
     }
     enterBossSection(p.bossCode, phaseKey);
     s.setPhaseHp(p.phaseHp);
@@ -134,7 +135,7 @@ void practiceKillTurn(BossPhaseState& s) {
     raiseKillShake();
     if (g.trainingSection == kTrainingWholeFightSection) {
         ++s.phasesCleared();
-        GameControl::GetInstance().spendBossMarker();
+        hudState().spendBossMarker();
     }
     s.word(kEndWordTurns) = 0;
     if (g.trainingStage == kTrainingBossRushStage) {
@@ -218,7 +219,7 @@ int32_t runBossDefeat(Entity* boss, const BossProfile& profile) {
         cancelAllProjectiles();
         raiseKillShake();
         ++s.phasesCleared();
-        g.spendBossMarker();
+        hudState().spendBossMarker();
         s.word(kEndWordTurns) = 0;
     }
     ++s.word(kEndWordTurns);

@@ -9,6 +9,7 @@
 #include "game/bosses/boss_patterns.h"
 #include "game/bosses/boss_phase.h"
 #include "game/bosses/sc1_boss4_bullets.h"
+#include "game/hud/hud_state.h"
 #include "game/player/random_drops.h"
 #include "game/training/training_sections.h"
 #include "game/world/entities/entity_pools.h"
@@ -107,7 +108,7 @@ GameControl& game() { return GameControl::GetInstance(); }
 int rem(const Entity* b, int period) { return bossStepRemainder(b->moveWork[kPhaseWordStep], period); }
 
 void moveOrigin(double x, int frames) {
-    if (!game().simulating) game().moveFieldOriginX(x, kOriginTolerance, frames);
+    if (!game().simulating) hudState().moveFieldOriginX(x, kOriginTolerance, frames);
 }
 
 void setColumnBounds(int lo, int hi) {
@@ -126,7 +127,7 @@ bool clearsGuardEveryTurn(int phase, bool isPelia) {
 void showPairDisplay() {
     StringCode codes[kBossMarkerCount] = {};
     std::copy(std::begin(kMarkers), std::end(kMarkers), codes);
-    game().setBossDisplay(kPairDisplayName, codes);
+    hudState().setBossDisplay(kPairDisplayName, codes);
 }
 
 // The first turn of a phase: the leader's section entry (and the display at
@@ -796,7 +797,7 @@ int32_t runPairDefeat(Entity* b, bool isPelia) {
         cancelAllProjectiles();
         raiseKillShake();
         ++b->phasesCleared;
-        if (isPelia) g.spendBossMarker();
+        if (isPelia) hudState().spendBossMarker();
         turns = 0;
     }
     ++turns;

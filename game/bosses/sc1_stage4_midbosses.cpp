@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/bosses/sc1_boss4_bullets.h"
+#include "game/hud/hud_state.h"
 #include "game/player/random_drops.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"
@@ -54,7 +55,7 @@ GameControl& game() { return GameControl::GetInstance(); }
 bool simulating() { return game().simulating != 0; }
 
 void panField(double x) {
-    if (!simulating()) game().moveFieldOriginX(x, kPanTolerance, kFieldPanFrames);
+    if (!simulating()) hudState().moveFieldOriginX(x, kPanTolerance, kFieldPanFrames);
 }
 
 void enterState(Entity* m, int32_t state) {
@@ -74,7 +75,7 @@ void fall(Entity* m, int32_t dropKind, uint8_t facing) {
 void setUp(Entity* m, const char* name, StringCode marker, int32_t hp) {
     StringCode markers[kBossMarkerCount] = {};
     markers[0] = marker;
-    game().setBossDisplay(name, markers);
+    hudState().setBossDisplay(name, markers);
     m->hp = m->prevHp = m->maxHp = m->prevMaxHp = hp;
     m->y = 0;
     m->moveWork[kMidbossSetUp] = 1;

@@ -6,6 +6,7 @@
 #include "engine/shell/cheat_menu.h"
 #include "game/bosses/boss_patterns.h"
 #include "game/bosses/boss_phase.h"
+#include "game/hud/hud_state.h"
 #include "game/player/random_drops.h"
 #include "game/training/training_sections.h"
 #include "game/world/entities/entity_pools.h"
@@ -119,7 +120,7 @@ void setTrioColumnBounds() {
 }
 
 void moveTrioOrigin(double x) {
-    if (!trioGame().simulating) trioGame().moveFieldOriginX(x, kTrioOriginTolerance, kTrioOriginFrames);
+    if (!trioGame().simulating) hudState().moveFieldOriginX(x, kTrioOriginTolerance, kTrioOriginFrames);
 }
 
 void raiseTrioKillShake() {
@@ -141,22 +142,22 @@ void setTrioMusic(TrioMusic music) {
 
 void showTrioDisplay() {
     StringCode codes[kBossMarkerCount] = {kTrioGroupMarker, kTrioPlaceholderMarker, kTrioGroupMarker};
-    trioGame().setBossDisplay(kTrioDisplayName, codes);
+    hudState().setBossDisplay(kTrioDisplayName, codes);
 }
 
 // The first turn of a phase: Pomi opens phases 01 and 03 and each attacker
 // its phase 02 (section entry, markers, music); every member takes the
 // phase's HP, cell and words.
 void setUpTrioPhase(Entity* b, int index, int phase) {
+    HudState& hud = hudState();
     const TrioMemberRow& m = memberRow(index);
     BossPhaseState s(*b);
     const StringCode key = m.phaseKeys[phase - 1];
     TrioCell cell = m.phase01Cell;
     int32_t hp = kTrioPhase01Hp;
     if (phase == 2) {
-        GameControl& g = trioGame();
-        g.spendBossMarker();
-        g.addBossMarker(m.marker);
+        hud.spendBossMarker();
+        hud.addBossMarker(m.marker);
         enterBossSection(kTrioBossCode, key);
         setTrioMusic(static_cast<TrioMusic>(kTrioMusicPomi + index));
         cell = m.phase02Cell;
@@ -332,7 +333,7 @@ void trioPracticeKillTurn(Entity* b, int index) {
     const bool whole = g.trainingSection == kTrainingWholeFightSection;
     if (whole) ++b->phasesCleared;
     if (index == kTrioPomi) {
-        if (whole) trioGame().spendBossMarker();
+        if (whole) hudState().spendBossMarker();
         reportTrioKill(b);
     }
     // The practised phase starts again on the stage's field.
@@ -518,7 +519,7 @@ int32_t trioDefeat(Entity* member, int index) {
         raiseTrioKillShake();
         ++member->phasesCleared;
         // One marker per trio phase.
-        if (index == kTrioPomi) g.spendBossMarker();
+        if (index == kTrioPomi) hudState().spendBossMarker();
         turns = 0;
     }
     ++turns;

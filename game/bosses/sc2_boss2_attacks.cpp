@@ -7,6 +7,7 @@
 #include "game/bosses/boss_phase.h"
 #include "game/bosses/sc1_boss2.h"
 #include "game/bosses/sc2_boss2.h"
+#include "game/hud/hud_state.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/bullet_movements.h"
@@ -448,7 +449,7 @@ void blockTurn(Entity* m, int index, int s, int period) {
     if (s >= kBlockOpenFrom) {
         m->defence = 0;
         if (!trioAttackGame().simulating) {
-            trioAttackGame().moveFieldOriginX(kTrioCentredOriginX, kTrioFieldTolerance, kTrioFieldFrames);
+            hudState().moveFieldOriginX(kTrioCentredOriginX, kTrioFieldTolerance, kTrioFieldFrames);
         }
     }
     if (index != kTrioPomi) {

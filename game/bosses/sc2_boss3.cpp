@@ -5,6 +5,7 @@
 #include "engine/media/sound_control.h"
 #include "game/bosses/boss_patterns.h"
 #include "game/bosses/boss_phase.h"
+#include "game/hud/hud_state.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/looks/pattern_registry.h"
@@ -80,7 +81,7 @@ void setQuinColumnBounds(int lo, int hi) {
 }
 
 void moveQuinOrigin(double x) {
-    if (!quinGame().simulating) quinGame().moveFieldOriginX(x, kQuinOriginTolerance, kQuinOriginFrames);
+    if (!quinGame().simulating) hudState().moveFieldOriginX(x, kQuinOriginTolerance, kQuinOriginFrames);
 }
 
 void setQuinLayout(int columnMin, double originX) {

@@ -74,7 +74,7 @@ const Entity& ebrilPlayer() { return ebrilGame().activeWorld().player; }
 // The field's origin and all four bounds; never while the graze preview runs.
 void moveEbrilField(double originX) {
     GameControl& g = ebrilGame();
-    if (!g.simulating) g.moveFieldOriginX(originX, kFieldMoveTolerance, kFieldMoveFrames);
+    if (!g.simulating) hudState().moveFieldOriginX(originX, kFieldMoveTolerance, kFieldMoveFrames);
 }
 void setEbrilBounds(int32_t extent) {
     GameControl& g = ebrilGame();
@@ -341,7 +341,7 @@ void setUpEbril01(Entity* boss) {
     if (!g.training) {
         StringCode markers[kBossMarkerCount] = {};
         for (int i = 0; i < 8; ++i) markers[i] = kEbrilMarkerCode;
-        g.setBossDisplay("Ebril Gorrit", markers);
+        hudState().setBossDisplay("Ebril Gorrit", markers);
     }
     BossPhaseState s(*boss);
     s.setPhaseHp(ebrilPhase(1).phaseHp);

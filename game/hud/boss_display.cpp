@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
-void GameControl::setBossDisplay(const char* name, const StringCode codes[kBossMarkerCount]) {
-    if (simulating) return;
+#include "game/world/entities/game_control.h"
+
+void HudState::setBossDisplay(const char* name, const StringCode codes[kBossMarkerCount]) {
+    if (GameControl::GetInstance().simulating) return;
     // Bounded: the name always fits and is always terminated.
     std::snprintf(bossName, sizeof bossName, "%s", name != nullptr ? name : "Unknown");
     for (int i = 0; i < kBossMarkerCount; ++i) {
@@ -14,8 +16,8 @@ void GameControl::setBossDisplay(const char* name, const StringCode codes[kBossM
     }
 }
 
-void GameControl::addBossMarker(StringCode code) {
-    if (simulating) return;
+void HudState::addBossMarker(StringCode code) {
+    if (GameControl::GetInstance().simulating) return;
     for (BossMarker& marker : bossMarkers) {
         if (marker.code == 0 || marker.state == kMarkerSpent) {
             marker.code = code;
@@ -26,8 +28,8 @@ void GameControl::addBossMarker(StringCode code) {
     }
 }
 
-void GameControl::spendBossMarker() {
-    if (simulating) return;
+void HudState::spendBossMarker() {
+    if (GameControl::GetInstance().simulating) return;
     for (int i = kBossMarkerCount - 1; i >= 0; --i) {
         BossMarker& marker = bossMarkers[i];
         if (marker.code != 0 && marker.state != kMarkerSpent) {

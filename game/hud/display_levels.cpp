@@ -4,8 +4,8 @@
 
 #include "game/world/entities/game_control.h"
 
-void GameControl::setDisplayLevels(double level0, double level1, double level2, double level3, int frames) {
-    if (simulating) return;
+void HudState::setDisplayLevels(double level0, double level1, double level2, double level3, int frames) {
+    if (GameControl::GetInstance().simulating) return;
     const double to[4] = {level0, level1, level2, level3};
     for (int i = 0; i < 4; ++i) {
         if (frames <= 0) {
@@ -21,7 +21,7 @@ void GameControl::setDisplayLevels(double level0, double level1, double level2, 
     displayLevelFrames = frames > 0 ? frames : 0;
 }
 
-void GameControl::stepDisplayLevels() {
+void HudState::stepDisplayLevels() {
     if (displayLevelFrame >= displayLevelFrames) return;
     ++displayLevelFrame;
     const double t =

@@ -3,5 +3,6 @@
 // beat display; the background; the black fade; the HUD, which builds the
 // field and the status panel up) and their linear transitions.
 //
-// Defines GameControl::setDisplayLevels, GameControl::stepDisplayLevels (declared with GameControl).
-#include "game/world/entities/game_control.h"
+// Defines HudState::setDisplayLevels and HudState::stepDisplayLevels (declared
+// with HudState).
+#include "game/hud/hud_state.h"

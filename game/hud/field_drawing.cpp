@@ -12,6 +12,8 @@
 #include "engine/media/graph_control.h"
 #include "engine/shell/settings.h"
 #include "game/hud/hp_bar.h"
+#include "game/hud/hud_state.h"
+#include "game/hud/status_panel_layout.h"
 #include "game/world/debug/replay_recorder.h"
 #include "game/world/entities/held_item.h"
 #include "game/world/looks/pattern_registry.h"
@@ -45,12 +47,13 @@ void shakeOffset(double amplitude, int* dx, int* dy) {
 }
 
 void stepExpansionCounters(GameControl& g) {
+    HudState& hud = hudState();
     if (g.fieldExtentLeft != kNormalFieldBound) {
-        g.expansionSpiralCounter = std::min(g.expansionSpiralCounter + 1, kSpiralEnd);
-        g.expansionFadeCounter = std::min(g.expansionFadeCounter + 1, kExpansionFadeEnd);
+        hud.expansionSpiralCounter = std::min(hud.expansionSpiralCounter + 1, kSpiralEnd);
+        hud.expansionFadeCounter = std::min(hud.expansionFadeCounter + 1, kExpansionFadeEnd);
     } else {
-        g.expansionSpiralCounter = std::max(g.expansionSpiralCounter - 2, 0);
-        g.expansionFadeCounter = std::max(g.expansionFadeCounter - 1, 0);
+        hud.expansionSpiralCounter = std::max(hud.expansionSpiralCounter - 2, 0);
+        hud.expansionFadeCounter = std::max(hud.expansionFadeCounter - 1, 0);
     }
 }
 
@@ -75,7 +78,8 @@ StageBackgroundDrawer stageBackgroundDrawer = nullptr;
 
 // The base, the background, the status backdrop and this frame's beat.
 void drawBaseAndBackground(GameControl& g, DrawField* field, FieldFrame* frame) {
-    const double hud = g.displayLevel[3];
+    HudState& hs = hudState();
+    const double hud = hs.displayLevel[3];
     const int baseColour = hud < kBlackBaseLevel ? kWhite : kBlack;
     field->queueSprite({.family = kPlainBox, .priority = kBasePriority, .scaleX = 640.0, .scaleY = 360.0,
                         .color = baseColour});
@@ -84,9 +88,9 @@ void drawBaseAndBackground(GameControl& g, DrawField* field, FieldFrame* frame) 
     // The same lift the backgrounds compute for themselves, rounded alike.
     const int backgroundOffset = backgroundYOffset(hud);
     stepExpansionCounters(g);
-    if (g.displayLevel[1] <= kBackgroundRestartLevel) g.backgroundResetFlag = 1;
+    if (hs.displayLevel[1] <= kBackgroundRestartLevel) hs.backgroundResetFlag = 1;
     if (stageBackgroundDrawer != nullptr) {
-        stageBackgroundDrawer(field, g.scenario, g.stage, g.training != 0, backgroundOffset, g.displayLevel[1],
+        stageBackgroundDrawer(field, g.scenario, g.stage, g.training != 0, backgroundOffset, hs.displayLevel[1],
                               g.paused == 0);
     }
     field->queueSprite({.family = kStatusBackdrop, .id = GraphCtrl::id_CurrentLanguage,
@@ -97,12 +101,12 @@ void drawBaseAndBackground(GameControl& g, DrawField* field, FieldFrame* frame) 
 }
 
 void drawStatusPanel(GameControl& g, DrawField* field) {
-    const double t = Clamp01(g.expansionFadeCounter / 33.0);
+    const double t = Clamp01(hudState().expansionFadeCounter / 33.0);
     const double scale = 1.0 - 0.3 * t * t;
     switch (g.characterType) {
-        case kCharacterFirst: g.drawStatusUIStandard(field, g.beatClock.beat, scale); break;
-        case kCharacterFlower: g.drawStatusUIFlower(field, g.beatClock.beat, scale); break;
-        case kCharacterIce: g.drawStatusUIIce(field, g.beatClock.beat, scale); break;
+        case kCharacterFirst: drawStatusUIStandard(g, field, g.beatClock.beat, scale); break;
+        case kCharacterFlower: drawStatusUIFlower(g, field, g.beatClock.beat, scale); break;
+        case kCharacterIce: drawStatusUIIce(g, field, g.beatClock.beat, scale); break;
         default: break;  // no panel for an unknown character
     }
 }
@@ -133,65 +137,66 @@ void drawEntities(World& world, DrawField* field, int frame) {
 // The black fade over everything and, while paused, the white pause layer
 // rising over its first frames.
 void drawFadeAndPauseLayers(GameControl& g, DrawField* field) {
+    HudState& hud = hudState();
     field->queueSprite({.family = kPlainBox, .priority = kFadePriority, .x = 640.0, .y = 360.0,
                         .scaleX = 1280.0, .scaleY = 720.0, .originX = 0.5, .originY = 0.5,
-                        .blendParam = static_cast<int>(255.0 * g.displayLevel[2]), .color = kBlack});
+                        .blendParam = static_cast<int>(255.0 * hud.displayLevel[2]), .color = kBlack});
     if (!g.paused) {
-        g.pauseFlashCounter = 0;
+        hud.pauseFlashCounter = 0;
         return;
     }
-    ++g.pauseFlashCounter;
-    const int param = static_cast<int>(120.0 * Clamp01(g.pauseFlashCounter / kPauseFlashRise) + 60.0);
+    ++hud.pauseFlashCounter;
+    const int param = static_cast<int>(120.0 * Clamp01(hud.pauseFlashCounter / kPauseFlashRise) + 60.0);
     field->queueSprite({.family = kPlainBox, .priority = kPauseLayerPriority, .x = 640.0, .y = 360.0,
                         .scaleX = 1280.0, .scaleY = 720.0, .originX = 0.5, .originY = 0.5,
                         .blendParam = param});
-    g.pauseFlashCounter = std::min(g.pauseFlashCounter, kPauseFlashHold);
+    hud.pauseFlashCounter = std::min(hud.pauseFlashCounter, kPauseFlashHold);
 }
 
 }  // namespace
 
-void GameControl::draw(DrawField* field, int) {
+void drawFieldPass(GameControl& g, DrawField* field) {
     readHpBarDrawingMode();
     FieldFrame frame{};
-    shakeOffset(screenShake, &frame.dx, &frame.dy);
-    const double keptOriginX = fieldOriginX;
-    const double keptOriginY = fieldOriginY;
-    if (!paused) {
-        fieldOriginX += frame.dx;
-        fieldOriginY += frame.dy;
+    shakeOffset(g.screenShake, &frame.dx, &frame.dy);
+    const double keptOriginX = g.fieldOriginX;
+    const double keptOriginY = g.fieldOriginY;
+    if (!g.paused) {
+        g.fieldOriginX += frame.dx;
+        g.fieldOriginY += frame.dy;
     }
     field->setOffset(0.0, 0.0);
     { ProfilerScope section("BG Gradation"); }
     {
         ProfilerScope section("Beat Calculation");
-        drawBaseAndBackground(*this, field, &frame);
+        drawBaseAndBackground(g, field, &frame);
     }
     {
         ProfilerScope section("Primitive Rendering");
-        drawFieldPrimitives(*this, frame);
-        drawBeatMarkers(*this, frame);
+        drawFieldPrimitives(g, frame);
+        drawBeatMarkers(g, frame);
     }
     ReplayRecorder::GetInstance().drawDebugInfo(field);
     {
         ProfilerScope section("Status UI");
-        drawStatusPanel(*this, field);
+        drawStatusPanel(g, field);
         {
             ProfilerScope bars("4 - Prog.bar Primitive");
-            drawBossBar(*this, field);
-            drawProgressBar(*this, field);
+            drawBossBar(g, field);
+            drawProgressBar(g, field);
         }
         ProfilerScope chainSection("5 - Chain Nums");
-        drawChainCounter(*this, field);
+        drawChainCounter(g, field);
     }
-    fieldOriginX = keptOriginX;
-    fieldOriginY = keptOriginY;
-    if (!paused) {
+    g.fieldOriginX = keptOriginX;
+    g.fieldOriginY = keptOriginY;
+    if (!g.paused) {
         ProfilerScope section("Character Sprite Placement");
         field->setOffset(frame.dx, frame.dy);
-        drawEntities(*liveWorld, field, ingameFrame);
+        drawEntities(*g.liveWorld, field, g.ingameFrame);
     }
-    if (!paused) screenShake = std::max(0.0, screenShake * 0.95 - 0.75);
-    drawFadeAndPauseLayers(*this, field);
+    if (!g.paused) g.screenShake = std::max(0.0, g.screenShake * 0.95 - 0.75);
+    drawFadeAndPauseLayers(g, field);
 }
 
 int32_t backgroundYOffset(double backgroundLevel) {

@@ -1,20 +1,23 @@
 #pragma once
-// The game object's draw pass, once a frame: the stage background, the
+// The field's draw pass, once a frame: the stage background, the
 // field's backdrop, gradation, beat circle, grid and beat markers, the
 // status panel, the boss bar, the progress bar and the chain counter, every
 // entity of the live world through its look, and the fade and pause layers.
 // Everything is queued on the main draw field and on Primitive's bound field;
 // the pass draws nothing itself.
 //
-// Defines GameControl::draw (declared with GameControl). Its steps live in
-// field_grid.cpp (the field's primitives and the beat markers) and
-// field_hud_bars.cpp (boss bar, progress bar, chain counter).
+// Its steps live in field_grid.cpp (the field's primitives and the beat
+// markers) and field_hud_bars.cpp (boss bar, progress bar, chain counter).
 #include <cstdint>
 
 #include "game/world/entities/game_control.h"
 #include "game/world/rhythm/beat_step.h"
 
 class DrawField;
+
+// The pass over the game object `g` and the HUD state. A paused field (the
+// game object's paused byte) keeps its entities and its shake still.
+void drawFieldPass(GameControl& g, DrawField* field);
 
 // The number of a cell of the 11 x 11 block outside the central 5 x 5, ring
 // by ring (1-24, 25-56, 57-96), each ring starting just below its top-left

@@ -10,6 +10,7 @@
 #include "engine/media/primitive.h"
 #include "engine/shell/settings.h"
 #include "game/hud/field_drawing.h"
+#include "game/hud/hud_state.h"
 #include "kit/graphics.h"
 
 namespace {
@@ -67,8 +68,9 @@ constexpr Beam kTakenBeam = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1.6, 0};
 constexpr Beam kTakenLateBeam = {0xFF0000, 0xFF0000, 0xFF0000, 1.6, 0};
 
 void drawGradation(const GameControl& g, Primitive& prim) {
-    const double grow = 1.0 + 0.5 * EaseOutQuad(Clamp01(g.expansionFadeCounter / 33.0));
-    const double build = 0.8 + 0.2 * EaseOutQuad(Clamp01(4.0 * g.displayLevel[3]));
+    const HudState& hud = hudState();
+    const double grow = 1.0 + 0.5 * EaseOutQuad(Clamp01(hud.expansionFadeCounter / 33.0));
+    const double build = 0.8 + 0.2 * EaseOutQuad(Clamp01(4.0 * hud.displayLevel[3]));
     for (int k = 0; k < kGradationBands; ++k) {
         const double h = (100.0 + 12.0 * k) * grow * build;
         gridBlend(192.0 - 96.0 * EaseOutQuad(Clamp01(k / 4.0)));
@@ -78,7 +80,7 @@ void drawGradation(const GameControl& g, Primitive& prim) {
 }
 
 void drawBeatCircle(const GameControl& g, Primitive& prim, int64_t sinceBeat) {
-    gridBlend(g.displayLevel[0] * 64.0);
+    gridBlend(hudState().displayLevel[0] * 64.0);
     prim.QueueCircle(static_cast<int>(g.fieldOriginX), static_cast<int>(g.fieldOriginY), beatCircleRadius(sinceBeat),
                      kCircleColour, false, 2);
     gridBlend(kOpaque);
@@ -87,9 +89,10 @@ void drawBeatCircle(const GameControl& g, Primitive& prim, int64_t sinceBeat) {
 // The lanes grow in with the HUD level, the rows first; lanes beyond the
 // central block wait for the field's expansion. The outer lanes are doubled.
 void drawLanes(const GameControl& g, Primitive& prim) {
+    const HudState& hud = hudState();
     const double cell = g.cellSize;
-    const double outerGrowth = EaseOutQuad(Clamp01(g.expansionFadeCounter / 10.0));
-    const double rowGrowth = EaseOutQuad(Clamp01(g.displayLevel[3] / 0.3));
+    const double outerGrowth = EaseOutQuad(Clamp01(hud.expansionFadeCounter / 10.0));
+    const double rowGrowth = EaseOutQuad(Clamp01(hud.displayLevel[3] / 0.3));
     for (int j = -g.fieldExtentUp; j <= g.fieldExtentDown; ++j) {
         const double y = g.fieldOriginY + j * cell;
         const double w = rowGrowth * (std::abs(j) >= 3 ? outerGrowth : 1.0);
@@ -100,7 +103,7 @@ void drawLanes(const GameControl& g, Primitive& prim) {
             prim.QueueLineAA(0.0, y, 1280.0 * w, y, kLaneColour, 1.0);
         }
     }
-    const double columnGrowth = EaseOutQuad(Clamp01((g.displayLevel[3] - 0.15) / 0.3));
+    const double columnGrowth = EaseOutQuad(Clamp01((hud.displayLevel[3] - 0.15) / 0.3));
     for (int k = -g.fieldExtentLeft; k <= g.fieldExtentRight; ++k) {
         const double x = g.fieldOriginX + k * cell;
         const double w = columnGrowth * (std::abs(k) >= 3 ? outerGrowth : 1.0);
@@ -119,17 +122,18 @@ void drawLanes(const GameControl& g, Primitive& prim) {
 // rises and swell with the beat, rippling outwards; the outer rings fly in
 // with the expansion spiral.
 void drawGridDots(const GameControl& g, Primitive& prim, int64_t sinceBeat) {
+    const HudState& hud = hudState();
     gridBlend(kDotBlend);
     const double cell = g.cellSize;
     for (int l = -g.fieldExtentLeft; l <= g.fieldExtentRight; ++l) {
         for (int m = -g.fieldExtentUp; m <= g.fieldExtentDown; ++m) {
-            const double a = EaseOutQuad(Clamp01((g.displayLevel[3] - 0.2 - 0.025 * (l + m)) / 0.05));
+            const double a = EaseOutQuad(Clamp01((hud.displayLevel[3] - 0.2 - 0.025 * (l + m)) / 0.05));
             double offX = l * cell;
             double offY = m * cell;
             if (std::abs(l) > kCentralHalf || std::abs(m) > kCentralHalf) {
                 const int r = fieldRingNumber(l, m);
                 const double v =
-                    kSpiralStart - 1.5 * EaseOutQuad(Clamp01((g.expansionSpiralCounter - 2.0 * r) / 25.0));
+                    kSpiralStart - 1.5 * EaseOutQuad(Clamp01((hud.expansionSpiralCounter - 2.0 * r) / 25.0));
                 offX *= v * v;
                 offY *= v * v;
             }
@@ -183,7 +187,7 @@ void drawDisplayMarker(const GameControl& g, int type, int i, int b, int side, i
     const EdgeBands& bands = typeA ? (top ? kTypeATop : kTypeABottom) : (top ? kTypeBTop : kTypeBBottom);
     const int edge = top ? yT : yB;
     const Band& band = (b % 2 == 1) ? bands.odd : bands.even;
-    const double level = g.displayLevel[0];
+    const double level = hudState().displayLevel[0];
     const double passing = 1.0 - Clamp01(g.framesSinceTurn / 8.0);
     if (i == -1) {
         gridBlend(level * 150.0 * passing);
@@ -261,16 +265,17 @@ void drawFieldPrimitives(GameControl& g, const FieldFrame& frame) {
 // the beats from the one just passed to 20 ahead, and the beat display when
 // one is chosen.
 void drawBeatMarkers(GameControl& g, const FieldFrame& frame) {
+    const HudState& hud = hudState();
     Primitive& prim = Primitive::GetInstance();
     const int type = Applied().beatDisplay;
     const double spb = static_cast<double>(g.beatClock.samplesPerBeat);
     // A clock without a tempo has no beats to mark.
     if (spb > 0.0) {
-        const double t = Clamp01(g.expansionFadeCounter / 33.0);
+        const double t = Clamp01(hud.expansionFadeCounter / 33.0);
         const int yT = static_cast<int>(g.fieldOriginY - (2.0 + (g.fieldExtentUp - 2) * t * t) * g.cellSize);
         const int yB = static_cast<int>(g.fieldOriginY + (2.0 + (g.fieldExtentDown - 2) * t * t) * g.cellSize);
         const double videoOffset = Applied().videoOffsetMs * kSamplesPerMs;
-        const double shown = Clamp01((g.displayLevel[3] - 0.1) / 0.2);
+        const double shown = Clamp01((hud.displayLevel[3] - 0.1) / 0.2);
         for (int i = -1; i <= 20; ++i) {
             const int b = g.beatClock.beat + i;
             for (int side = -1; side <= 1; side += 2) {
@@ -280,7 +285,7 @@ void drawBeatMarkers(GameControl& g, const FieldFrame& frame) {
                 const Beam beam = beamOf(g, i, b, side, x);
                 if (type >= kBeatDisplayA1 && type <= kBeatDisplayB2)
                     drawDisplayMarker(g, type, i, b, side, x, beam, yT, yB, frame);
-                gridBlend(F * g.displayLevel[0] * beam.intensity);
+                gridBlend(F * hud.displayLevel[0] * beam.intensity);
                 const int colours[5] = {beam.outer, beam.inner, beam.centre, beam.inner, beam.outer};
                 for (int delta = -2; delta <= 2; ++delta)
                     prim.QueueLineAA(beam.x + delta, yT, beam.x + delta, yB, colours[delta + 2], 1.0);

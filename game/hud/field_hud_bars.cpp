@@ -11,6 +11,7 @@
 #include "engine/media/primitive.h"
 #include "game/hud/field_drawing.h"
 #include "game/hud/hp_bar.h"
+#include "game/hud/hud_state.h"
 #include "kit/graphics.h"
 
 namespace {
@@ -51,29 +52,30 @@ const Entity* firstBoss(const World& world) {
 }
 
 void stepBossBarSlide(GameControl& g) {
+    HudState& hud = hudState();
     if (const Entity* boss = firstBoss(*g.liveWorld)) {
-        if (!g.bossBarShown) {
-            g.bossBarShown = 1;
-            g.bossBarSlide = 1;
+        if (!hud.bossBarShown) {
+            hud.bossBarShown = 1;
+            hud.bossBarSlide = 1;
         } else {
-            g.bossBarSlide = std::min(g.bossBarSlide + 1, kSlideFrames);
+            hud.bossBarSlide = std::min(hud.bossBarSlide + 1, kSlideFrames);
         }
-        g.bossHpShown = boss->hp * 1000;
-        g.bossPrevHpShown = boss->prevHp * 1000;
-        g.bossMaxHpShown = boss->maxHp * 1000;
-    } else if (g.bossBarShown) {
-        g.bossBarShown = 0;
-        g.bossBarSlide = kSlideFrames - 1;
+        hud.bossHpShown = boss->hp * 1000;
+        hud.bossPrevHpShown = boss->prevHp * 1000;
+        hud.bossMaxHpShown = boss->maxHp * 1000;
+    } else if (hud.bossBarShown) {
+        hud.bossBarShown = 0;
+        hud.bossBarSlide = kSlideFrames - 1;
     } else {
-        g.bossBarSlide = std::max(g.bossBarSlide - 1, 0);
+        hud.bossBarSlide = std::max(hud.bossBarSlide - 1, 0);
     }
 }
 
 // The markers come in one after another, drop into their row, and fall and
 // fade when spent.
-void drawBossMarkers(GameControl& g, DrawField* field, double yb) {
+void drawBossMarkers(DrawField* field, double yb) {
     for (int k = 0; k < kBossMarkerCount; ++k) {
-        BossMarker& marker = g.bossMarkers[k];
+        BossMarker& marker = hudState().bossMarkers[k];
         if (marker.code == 0) continue;
         const double t = Clamp01(marker.animOffset / double(kMarkerSettle));
         double y = yb + 52.0;
@@ -105,10 +107,11 @@ void drawBossMarkers(GameControl& g, DrawField* field, double yb) {
 }  // namespace
 
 void drawBossBar(GameControl& g, DrawField* field) {
+    const HudState& hud = hudState();
     stepBossBarSlide(g);
-    if (g.bossBarSlide <= 0) return;
-    const double yb = 135.0 * EaseOutQuad(Clamp01(g.bossBarSlide / double(kSlideFrames))) - 50.0;
-    if (g.bossHpShown < g.bossPrevHpShown) {
+    if (hud.bossBarSlide <= 0) return;
+    const double yb = 135.0 * EaseOutQuad(Clamp01(hud.bossBarSlide / double(kSlideFrames))) - 50.0;
+    if (hud.bossHpShown < hud.bossPrevHpShown) {
         // A boss that lost HP this turn shakes the whole group.
         const double a = 7.0 - 7.0 * Clamp01(g.framesSinceTurn / 24.0);
         RNG_dxlib& rng = RNG_dxlib::GetInstance();
@@ -124,32 +127,33 @@ void drawBossBar(GameControl& g, DrawField* field) {
     Primitive& prim = Primitive::GetInstance();
     prim.PushPriority(kBossBarPriority);
     drawHPBar({.x = kBossBarLeft, .y = static_cast<int>(yb), .width = kBossBarWidth, .height = kBossBarHeight,
-               .framesSinceChange = g.framesSinceTurn, .current = g.bossHpShown,
-               .previous = g.bossPrevHpShown, .maximum = g.bossMaxHpShown, .fillColour = 0xFFFF00,
+               .framesSinceChange = g.framesSinceTurn, .current = hud.bossHpShown,
+               .previous = hud.bossPrevHpShown, .maximum = hud.bossMaxHpShown, .fillColour = 0xFFFF00,
                .backgroundColour = 0xFF0000, .gainColour = 0x00FF00, .lossColour = 0xFFFFFF, .shadowDx = 2,
                .shadowDy = 2, .bevelStep = 3, .noShake = true});
     prim.PopPriority();
     field->queueSprite({.family = kBossBarCap, .priority = kBossBarPriority, .x = 1080.0, .y = yb,
                         .mirror = true, .originY = 0.5});
-    field->queueString({.family = kHudFont, .text = g.bossName, .priority = kBossBarPriority, .x = 210.0,
+    field->queueString({.family = kHudFont, .text = hud.bossName, .priority = kBossBarPriority, .x = 210.0,
                         .y = yb + 28.0, .scaleX = 3.0, .scaleY = 3.0, .originX = 0.5, .originY = 0.5,
                         .blendMode = kBlendAlpha, .color = kBlack});
-    field->queueString({.family = kHudFont, .text = g.bossName, .priority = kBossBarPriority, .x = 208.0,
+    field->queueString({.family = kHudFont, .text = hud.bossName, .priority = kBossBarPriority, .x = 208.0,
                         .y = yb + 26.0, .scaleX = 3.0, .scaleY = 3.0, .originX = 0.5, .originY = 0.5});
-    drawBossMarkers(g, field, yb);
+    drawBossMarkers(field, yb);
     field->setOffset(0.0, 0.0);
 }
 
 // The stage's progress: the beat against the turn limit, the character's
 // icon and pin travelling along a 1000-pixel bar.
 void drawProgressBar(GameControl& g, DrawField* field) {
+    const HudState& hud = hudState();
     kit::SetDrawBlendMode(kBlendPremultAlpha, kOpaque);
     if (g.stage < 1 || g.stage > 10) return;
     const double cx = kScreenCentreX;
     const int slid =
-        static_cast<int>(85.0 - 135.0 * EaseOutQuad(Clamp01(g.bossBarSlide / double(kSlideFrames))));
+        static_cast<int>(85.0 - 135.0 * EaseOutQuad(Clamp01(hud.bossBarSlide / double(kSlideFrames))));
     const int yp =
-        static_cast<int>(slid + 160.0 * EaseOutQuad(Clamp01((g.displayLevel[3] - 0.275) / 0.3)) - 160.0);
+        static_cast<int>(slid + 160.0 * EaseOutQuad(Clamp01((hud.displayLevel[3] - 0.275) / 0.3)) - 160.0);
     kit::SetDrawBright(255, 255, 255);
     Primitive& prim = Primitive::GetInstance();
     prim.QueueBox(static_cast<int>(cx - 500), yp - 3, static_cast<int>(cx + 500), yp + 3, kWhite, true);
@@ -168,22 +172,23 @@ void drawProgressBar(GameControl& g, DrawField* field) {
 
 // From a chain of 11 the counter slides in from the left, outlined in black.
 void drawChainCounter(GameControl& g, DrawField* field) {
+    HudState& hud = hudState();
     if (g.chain >= kChainShownFrom) {
-        g.chainShown = 1;
-        g.chainSlide = std::min(g.chainSlide + 1, kSlideFrames);
-        g.chainShownValue = std::min(g.chain, kChainShownMost);
+        hud.chainShown = 1;
+        hud.chainSlide = std::min(hud.chainSlide + 1, kSlideFrames);
+        hud.chainShownValue = std::min(g.chain, kChainShownMost);
     } else {
-        g.chainShown = 0;
-        g.chainSlide = std::max(g.chainSlide - 1, 0);
+        hud.chainShown = 0;
+        hud.chainSlide = std::max(hud.chainSlide - 1, 0);
     }
-    const double sigma = SmoothStep01(g.bossBarSlide / double(kSlideFrames));
+    const double sigma = SmoothStep01(hud.bossBarSlide / double(kSlideFrames));
     const double h = 4.0 - sigma;
     const int x = static_cast<int>(
-        static_cast<int>(260.0 * EaseOutQuad(Clamp01(g.chainSlide / double(kSlideFrames))) - 200.0) -
+        static_cast<int>(260.0 * EaseOutQuad(Clamp01(hud.chainSlide / double(kSlideFrames))) - 200.0) -
         25.0 * sigma);
     const int y = static_cast<int>(120.0 - 15.0 * sigma);
     char text[16];
-    std::snprintf(text, sizeof text, "%3d", g.chainShownValue);
+    std::snprintf(text, sizeof text, "%3d", hud.chainShownValue);
     auto queue = [&](double px, double py, int colour) {
         field->queueString({.family = kHudFont, .text = text, .priority = kChainPriority, .x = px, .y = py,
                             .scaleX = 2.0 * h, .scaleY = 2.0 * h, .originY = 1.0, .blendMode = kBlendAlpha,

@@ -12,6 +12,7 @@
 #include "engine/media/font_control.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/text_bundle.h"
+#include "game/hud/hud_state.h"
 #include "game/hud/status_panel_layout.h"
 #include "game/player/flower_tables.h"
 #include "game/world/entities/game_control.h"

@@ -12,7 +12,7 @@ class FlowerTable;
 
 // What the ring keeps from call to call, shared by every caller (the flower
 // panel and the item menu's preview): a caller switching tables inherits the
-// other's flashes until they run out. Lives in the game object for the whole
+// other's flashes until they run out. The HUD state holds one for the whole
 // process; a test starts from a fresh one by assigning `FlowerRingState{}`.
 struct FlowerRingState {
     // A timer at rest; every call steps each timer above it down by one.
@@ -28,13 +28,14 @@ struct FlowerRingState {
     bool cachesPrepared = false;
 };
 
+// The ring state of the current owner's HUD state (the same as
+// `hudState().flowerRing`): kept for the whole process.
+FlowerRingState& flowerRingState();
+
 // The flower ring of `table` at centre (x, y): `counter` and its copy at the
 // turn's start, the frames since the turn began, a scale, and the priority p
 // of the icon (the segments go to p + 1). Returns 0, or -1 (drawing nothing)
 // for a table without levels or without a cycle.
-// The current game owner's ring state: kept for the whole process.
-FlowerRingState& flowerRingState();
-
 int drawItemIconWithCount(const FlowerTable& table, int counter, int counterAtTurnStart, int frames, double scale,
                           DrawField* field, int priority, double x, double y);
 

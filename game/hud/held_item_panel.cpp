@@ -7,8 +7,10 @@
 #include "engine/base/text_helpers.h"
 #include "engine/media/draw_field.h"
 #include "engine/media/graph_control.h"
+#include "game/hud/hud_state.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/entity_pools.h"
+#include "game/world/entities/game_control.h"
 #include "game/world/entities/held_item.h"
 
 namespace {
@@ -184,23 +186,24 @@ HeldItemClass heldItemClassOf(StringCode item) {
     return HeldItemClass::kOther;
 }
 
-void GameControl::drawHeldItemPanel(DrawField* field, const StatusPanelLayout& layout) {
+void drawHeldItemPanel(GameControl& game, DrawField* field, const StatusPanelLayout& layout) {
     if (field == nullptr) return;
-    const Entity& player = liveWorld->player;
+    const Entity& player = game.liveWorld->player;
     const HeldItem& item = player.heldItem;
     const ItemPlace p = placeOf(layout, player);
     if (!p.flower)
         queueHudLabel(field, StrCode("hud-item-label"), StrCode("hud-item-label-tint"), 730.0, p.itemY, 10, layout.s,
                       hud::kLabelTint, 0.5);
-    drawGlow(field, layout, p, ingameFrame);
+    drawGlow(field, layout, p, game.ingameFrame);
 
     // A new item restarts the bounce: twice the size, wobbling back over 32
     // frames.
     const int shown = static_cast<int>(item.code % kShownItemModulus);
-    if (shown != heldItemShown) heldItemShownFrames = 0;
-    if (item.code == 0) heldItemShownFrames = kSettledFrames;
-    const int n = ++heldItemShownFrames;
-    heldItemShown = shown;
+    HudState& hud = hudState();
+    if (shown != hud.heldItemShown) hud.heldItemShownFrames = 0;
+    if (item.code == 0) hud.heldItemShownFrames = kSettledFrames;
+    const int n = ++hud.heldItemShownFrames;
+    hud.heldItemShown = shown;
     const double t = Clamp01(n / kBounceFrames);
     const double wobble = std::cos((900.0 * t + 900.0 * t * t) * std::numbers::pi / 180.0);
     const double iconScale = 2.0 * layout.s * (1.0 + (1.0 - t) * wobble);

@@ -4,10 +4,15 @@
 // ring and count, the uses left, a tag or a ready mark by the item's class,
 // and for the contract item what using it would do.
 //
-// Defines GameControl::drawHeldItemPanel (declared with GameControl).
 #include "engine/base/string_code.h"
 #include "game/hud/status_panel_layout.h"
-#include "game/world/entities/game_control.h"
+
+class DrawField;
+class GameControl;
+
+// The held item of the game object's live player at the right of a status
+// panel laid out by `layout`; steps the HUD's bounce of the icon.
+void drawHeldItemPanel(GameControl& game, DrawField* field, const StatusPanelLayout& layout);
 
 // What the panel adds around an item's icon.
 enum class HeldItemClass {

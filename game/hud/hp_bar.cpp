@@ -11,6 +11,7 @@
 #include "engine/media/primitive.h"
 #include "engine/shell/cheat_menu.h"
 #include "engine/shell/settings.h"
+#include "game/hud/hud_state.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"
 #include "kit/graphics.h"
@@ -106,7 +107,7 @@ const ColourRow& colourRow(int colour) {
 
 // ---- boxes ----
 
-bool shapeMode() { return GameControl::GetInstance().hpBarShapeMode != 0; }
+bool shapeMode() { return hudState().hpBarShapeMode != 0; }
 
 // One filled box of a bar: a filled Primitive box in the drawing mode, else a
 // stretched plain-box sprite on Primitive's field at its current priority.
@@ -318,6 +319,6 @@ void drawEnemyHPBar(Entity* entity, double x, double y, int clearance, double le
 
 void readHpBarDrawingMode() {
     if (!CheatMenu::IsActive(StrCode("toggle-hpbar-mode"))) return;
-    GameControl& game = GameControl::GetInstance();
-    game.hpBarShapeMode = game.hpBarShapeMode ? 0 : 1;
+    uint8_t& mode = hudState().hpBarShapeMode;
+    mode = mode ? 0 : 1;
 }

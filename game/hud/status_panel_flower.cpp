@@ -197,10 +197,10 @@ void drawFlowerPlace(DrawField* field, const StatusPanelLayout& layout, const Ga
 
 }  // namespace
 
-void GameControl::drawStatusUIFlower(DrawField* field, int beat, double scale) {
+void drawStatusUIFlower(GameControl& game, DrawField* field, int beat, double scale) {
     if (field == nullptr) return;
-    const Entity& player = liveWorld->player;
-    StatusPanelLayout layout = statusPanelLayout(*this, player, scale);
+    const Entity& player = game.liveWorld->player;
+    StatusPanelLayout layout = statusPanelLayout(game, player, scale);
     // This layout keeps its bar line and row step unrounded.
     layout.barY = 720.0 - 150.0 * layout.sd - (player.characterKind == kCharacterFlower ? 20.0 : 0.0);
     layout.rowStep = 48.0 * scale;
@@ -210,11 +210,11 @@ void GameControl::drawStatusUIFlower(DrawField* field, int beat, double scale) {
     }
     {
         ProfilerScope section("0 - Difficulty");
-        drawStatusDifficulty(field, layout, *this);
+        drawStatusDifficulty(field, layout, game);
     }
     {
         ProfilerScope section("1 - velna face");
-        drawBixieFace(field, layout, *this, player, beat);
+        drawBixieFace(field, layout, game, player, beat);
     }
     {
         ProfilerScope section("2 - HP Bar Primitive");
@@ -224,10 +224,10 @@ void GameControl::drawStatusUIFlower(DrawField* field, int beat, double scale) {
         ProfilerScope section("3 - Atk/[P]/Graze");
         const int rowY = static_cast<int>(static_cast<int>(layout.barY + 0.9 * layout.rowStep) + layout.slide(0.325));
         const double badgeY = rowY + 25.0 * layout.s;
-        drawStatusAttackRow(field, layout, *this, player, {rowY, {286.0, badgeY - 4.0, 0.0, 304.0, badgeY - 5.0}});
+        drawStatusAttackRow(field, layout, game, player, {rowY, {286.0, badgeY - 4.0, 0.0, 304.0, badgeY - 5.0}});
         drawChargeAttackRow(field, layout, player);
         drawFlowerGrazeRow(field, layout, player);
         drawFlowerPowerRow(field, layout, player);
-        drawFlowerPlace(field, layout, *this, player);
+        drawFlowerPlace(field, layout, game, player);
     }
 }

@@ -216,10 +216,10 @@ void drawGrazeGauge(DrawField* field, const GaugeLine& line, const Entity& playe
 
 }  // namespace
 
-void GameControl::drawStatusUIIce(DrawField* field, int beat, double scale) {
+void drawStatusUIIce(GameControl& game, DrawField* field, int beat, double scale) {
     if (field == nullptr) return;
-    const Entity& player = liveWorld->player;
-    StatusPanelLayout layout = statusPanelLayout(*this, player, scale);
+    const Entity& player = game.liveWorld->player;
+    StatusPanelLayout layout = statusPanelLayout(game, player, scale);
     // The ice layout always stands 20 px higher, whatever the character kind.
     layout.barY = static_cast<int>(720.0 - 150.0 * layout.sd) - 20;
     {
@@ -228,11 +228,11 @@ void GameControl::drawStatusUIIce(DrawField* field, int beat, double scale) {
     }
     {
         ProfilerScope section("0 - Difficulty");
-        drawStatusDifficulty(field, layout, *this);
+        drawStatusDifficulty(field, layout, game);
     }
     {
         ProfilerScope section("1 - velna face");
-        drawDorenaFace(field, layout, *this, player, beat);
+        drawDorenaFace(field, layout, game, player, beat);
     }
     {
         ProfilerScope section("2 - HP Bar Primitive");
@@ -241,12 +241,12 @@ void GameControl::drawStatusUIIce(DrawField* field, int beat, double scale) {
     {
         ProfilerScope section("3 - Atk/[P]/Graze");
         const int gaugeY = static_cast<int>(static_cast<int>(layout.barY - 10 + layout.slide(0.425)) + 100.0 * scale);
-        const GaugeLine line{scale, gaugeY, gaugeY + 60.0 * scale, ingameFrame, layout.frames};
+        const GaugeLine line{scale, gaugeY, gaugeY + 60.0 * scale, game.ingameFrame, layout.frames};
         drawChargeGauge(field, line, player);
         drawLevelGauge(field, line, player);
         drawGrazeGauge(field, line, player);
         // The closing glow circles a small spot left of the face.
         const int glowY = static_cast<int>(layout.barY + 40 + layout.slide(0.425));
-        queueGlowPair(field, 275.0, glowY, 3.0, ingameFrame, 0.6 * scale);
+        queueGlowPair(field, 275.0, glowY, 3.0, game.ingameFrame, 0.6 * scale);
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
 #include "game/hud/hp_bar.h"
+#include "game/hud/hud_state.h"
 #include "game/world/entities/entity.h"
 #include "game/world/entities/game_control.h"
 #include "kit/graphics.h"
@@ -159,7 +160,7 @@ StatusPanelLayout statusPanelLayout(const GameControl& game, const Entity& playe
     StatusPanelLayout layout{};
     layout.s = scale;
     layout.sd = Clamp01(scale);
-    layout.level = game.displayLevel[3];
+    layout.level = hudState().displayLevel[3];
     layout.frames = game.framesSinceTurn;
     layout.barY = static_cast<int>(720.0 - 150.0 * layout.sd) - (player.characterKind == kCharacterFlower ? 20 : 0);
     layout.rowStep = static_cast<int>(48.0 * scale);

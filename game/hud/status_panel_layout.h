@@ -32,6 +32,14 @@ struct StatusPanelLayout {
 // The layout of the game object's player at `scale`.
 StatusPanelLayout statusPanelLayout(const GameControl& game, const Entity& player, double scale);
 
+// The three status panels of the game object's live player along the bottom
+// of the screen, with the beat index (the face's bounce) and a scale: the
+// first character's (status_panel_standard.cpp), the flower and the ice
+// character's (status_panel_flower.cpp, status_panel_ice.cpp).
+void drawStatusUIStandard(GameControl& game, DrawField* field, int beat, double scale);
+void drawStatusUIFlower(GameControl& game, DrawField* field, int beat, double scale);
+void drawStatusUIIce(GameControl& game, DrawField* field, int beat, double scale);
+
 // Where a layout puts its HP bar: the standard one stands at the left of the
 // panel with its label before it; the ice layout moves it right and
 // right-aligns its own label.

@@ -3,7 +3,9 @@
 #include "engine/base/look_basics.h"
 #include "engine/base/profiler.h"
 #include "engine/media/draw_field.h"
+#include "game/hud/held_item_panel.h"
 #include "game/world/entities/entity.h"
+#include "game/world/entities/game_control.h"
 
 namespace {
 
@@ -56,21 +58,21 @@ void drawVelnaFace(DrawField* field, const StatusPanelLayout& layout, const Game
 
 }  // namespace
 
-void GameControl::drawStatusUIStandard(DrawField* field, int beat, double scale) {
+void drawStatusUIStandard(GameControl& game, DrawField* field, int beat, double scale) {
     if (field == nullptr) return;
-    const Entity& player = liveWorld->player;
-    const StatusPanelLayout layout = statusPanelLayout(*this, player, scale);
+    const Entity& player = game.liveWorld->player;
+    const StatusPanelLayout layout = statusPanelLayout(game, player, scale);
     {
         ProfilerScope section("-1 - ttlLogo");
         drawStatusTitleLogo(field, layout);
     }
     {
         ProfilerScope section("0 - Difficulty");
-        drawStatusDifficulty(field, layout, *this);
+        drawStatusDifficulty(field, layout, game);
     }
     {
         ProfilerScope section("1 - velna face");
-        drawVelnaFace(field, layout, *this, player, beat);
+        drawVelnaFace(field, layout, game, player, beat);
     }
     {
         ProfilerScope section("2 - HP Bar Primitive");
@@ -78,9 +80,9 @@ void GameControl::drawStatusUIStandard(DrawField* field, int beat, double scale)
     }
     {
         ProfilerScope section("3 - Atk/[P]/Graze");
-        drawStatusAttackRow(field, layout, *this, player, standardAttackRowPlace(layout));
+        drawStatusAttackRow(field, layout, game, player, standardAttackRowPlace(layout));
         drawStatusGrazeRow(field, layout, player);
         drawStatusPowerRow(field, layout, player);
-        drawHeldItemPanel(field, layout);
+        drawHeldItemPanel(game, field, layout);
     }
 }

@@ -3,6 +3,5 @@
 // logo, the difficulty, the face, the HP bar and the attack, graze and [P]
 // rows closed by the held-item panel (held_item_panel.h).
 //
-// Defines GameControl::drawStatusUIStandard (declared with GameControl).
+// Defines drawStatusUIStandard (declared with the shared layout).
 #include "game/hud/status_panel_layout.h"
-#include "game/world/entities/game_control.h"

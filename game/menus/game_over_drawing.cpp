@@ -96,7 +96,7 @@ double menuOffset(const GameOverView& v) {
     case kGameOverItemInUse: offset = -240; break;
     default: break;
     }
-    if (!bossRushView(v) && GameControl::GetInstance().helpItemsAvailable) offset -= 30;
+    if (!bossRushView(v) && helpItemOffer().available) offset -= 30;
     return offset;
 }
 
@@ -210,9 +210,8 @@ double drawSnapshotPanel(DrawField* field, const GameOverView& v, const Entity& 
     const double s = EaseSmoothstep(std::min(v.panel / 15.0, 1.0), 0, 1, 0, 1, true, true);
     const double x0 = 640 - 640 * s;
     const double y0 = 338 + v.offset + accumulator;
-    const GameControl& g = GameControl::GetInstance();
     const bool itemMenu = v.phase >= kGameOverItemMenu && v.phase <= kGameOverItemInUse;
-    const uint64_t kind = itemMenu ? g.helpItems[v.itemCursor].kind : kHelpItemUsed;
+    const uint64_t kind = itemMenu ? helpItemOffer().items[v.itemCursor].kind : kHelpItemUsed;
     const SnapshotShown shown = previewedHp(snapshot, kind, v.preview);
     const double w = shown.maxHp * 4 / 1000.0;
     queueGameOverSprite(field, kGameOverHpIconSprite, 0, x0 + 705, y0, 1.0, 1.0);
@@ -247,7 +246,6 @@ double badgeHop(int phaseFrames) {
 }
 
 void drawGameOverRow(DrawField* field, const GameOverView& v, const GameOverRow& row, bool underCursor, double y) {
-    const GameControl& g = GameControl::GetInstance();
     const double alpha = gameOverRowAlpha(v);
     const bool counting = underCursor && row.hold > 0 && v.confirm > 0;
     if (counting) {
@@ -259,7 +257,7 @@ void drawGameOverRow(DrawField* field, const GameOverView& v, const GameOverRow&
         queueSystemText(field, row.text, 680, y, fadeColour(v, kWhite), alpha);
     } else {
         queueSystemText(field, row.text, 680, y, fadeColour(v, 0xBBBBBB), alpha);
-        if (row.action == kGameOverUseItem && !g.helpItemMenuSeen)
+        if (row.action == kGameOverUseItem && !helpItemOffer().menuSeen)
             queueGameOverSprite(field, kGameOverBadgeSprite, 0, 653, y + badgeHop(v.phaseFrames), 1.0, alpha);
     }
     if (!v.japanese) return;
@@ -308,10 +306,9 @@ StringCode kindText(uint64_t kind) {
 
 void drawSlots(DrawField* field, const GameOverView& v) {
     if (v.phase < kGameOverItemMenu || v.phase > kGameOverItemInUse) return;
-    const GameControl& g = GameControl::GetInstance();
     const double alpha = slotAlpha(v);
     for (int i = 0; i < kHelpItemSlots; ++i) {
-        const HelpItemSlot& slot = g.helpItems[i];
+        const HelpItemSlot& slot = helpItemOffer().items[i];
         const double x = 720 + 40 * i, y = 400;
         const double a = i == v.itemCursor ? alpha : alpha * 0.5;
         if (v.phase == kGameOverItemInUse && i == v.chosenItem) {

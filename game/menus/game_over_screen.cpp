@@ -8,6 +8,7 @@
 #include "engine/media/button_prompt.h"
 #include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"
+#include "game/hud/hud_state.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_page.h"
 #include "game/menus/pause_menu.h"
@@ -87,14 +88,15 @@ void closeTrainingAttempt(GameControl& g) {
 
 // Handed out once per process, after repeated defeats in one stage.
 void offerHelpItems(GameControl& g, int32_t characterType) {
-    if (characterType == kCharacterIce || g.stageDefeats < kGameOverHelpDefeats || g.helpItemsOffered) return;
-    g.helpItemsOffered = 1;
-    g.helpItemsAvailable = 1;
+    HelpItemOffer& offer = helpItemOffer();
+    if (characterType == kCharacterIce || g.stageDefeats < kGameOverHelpDefeats || offer.offered) return;
+    offer.offered = 1;
+    offer.available = 1;
     const StringCode own = characterType == kCharacterFlower ? kHelpItemFlowerCharacter : kHelpItemFirstCharacter;
-    g.helpItems[0] = {own, kHelpItemOwn};
-    g.helpItems[1] = {own, kHelpItemOwn};
-    g.helpItems[2] = {kHelpItemPowerCode, kHelpItemPower};
-    g.helpItems[3] = {kHelpItemMultiplierCode, kHelpItemMultiplier};
+    offer.items[0] = {own, kHelpItemOwn};
+    offer.items[1] = {own, kHelpItemOwn};
+    offer.items[2] = {kHelpItemPowerCode, kHelpItemPower};
+    offer.items[3] = {kHelpItemMultiplierCode, kHelpItemMultiplier};
 }
 
 void startKnockout(GameControl& g, Entity& p, int32_t characterType) {
@@ -102,7 +104,7 @@ void startKnockout(GameControl& g, Entity& p, int32_t characterType) {
     w[kGameOverAction] = kGameOverNoAction;
     w[kGameOverChosenItem] = -1;
     fadeOutEveryLayer();
-    if (!g.simulating) g.setDisplayLevels(0.0, 1.0, 1.0, 1.0, kGameOverDisplayFrames);
+    if (!g.simulating) hudState().setDisplayLevels(0.0, 1.0, 1.0, 1.0, kGameOverDisplayFrames);
     w[kGameOverKnockoutStage] = g.stage;
     w[kGameOverKnockoutBoss] = g.hasBossStartPlayer() ? 1 : 0;
     if (g.training && !g.simulating) closeTrainingAttempt(g);
@@ -157,17 +159,18 @@ int32_t nextBoost(int32_t boost, uint64_t kind) {
 }
 
 void applyHelpItem(GameControl& g, int32_t* w) {
+    HelpItemOffer& offer = helpItemOffer();
     const int slot = w[kGameOverChosenItem];
     if (slot < 0 || slot >= kHelpItemSlots) return;
-    const uint64_t kind = g.helpItems[slot].kind;
+    const uint64_t kind = offer.items[slot].kind;
     applyHelpItemTo(g.stageStartPlayer, kind);
     applyHelpItemTo(g.bossStartPlayer, kind);
     w[kGameOverBoost] = nextBoost(w[kGameOverBoost], kind);
     w[kGameOverFrame] = 1;
-    g.helpItems[slot] = {kHelpItemUsedCode, kHelpItemUsed};
-    g.helpItemsAvailable = 0;
-    for (const HelpItemSlot& s : g.helpItems)
-        if (s.kind != kHelpItemUsed) g.helpItemsAvailable = 1;
+    offer.items[slot] = {kHelpItemUsedCode, kHelpItemUsed};
+    offer.available = 0;
+    for (const HelpItemSlot& s : offer.items)
+        if (s.kind != kHelpItemUsed) offer.available = 1;
     setPhase(w, kGameOverItemMenu, kGameOverItemCloseFrames);
     w[kGameOverChosenItem] = -1;
     w[kGameOverPanel] = kGameOverPanelFull;
@@ -236,11 +239,11 @@ void requestMenuPrompts(const Entity& p, const GameOverRow* rows, int count) {
     ButtonPrompt::Request(label, StrCode("ok"));
 }
 
-void requestItemPrompts(const GameControl& g, const Entity& p) {
+void requestItemPrompts(const Entity& p) {
     ButtonPrompt::Request(kPromptMoveLabel, StrCode("menu-left"));
     ButtonPrompt::Request(kPromptMoveLabel, StrCode("menu-right"));
     const int slot = p.animWork[kGameOverItemCursor];
-    if (g.helpItems[slot].kind != kHelpItemUsed) ButtonPrompt::Request(kPromptHoldLabel, StrCode("ok"));
+    if (helpItemOffer().items[slot].kind != kHelpItemUsed) ButtonPrompt::Request(kPromptHoldLabel, StrCode("ok"));
     ButtonPrompt::Request(kPromptBackLabel, StrCode("cancel"));
 }
 
@@ -271,13 +274,13 @@ void readMenu(Entity& p) {
 }
 
 // The confirmed action leads to the leaving phase or the item menu.
-void takeAction(GameControl& g, int32_t* w) {
+void takeAction(int32_t* w) {
     const int32_t action = w[kGameOverAction];
     const int32_t phase = w[kGameOverPhase];
     if (action == kGameOverNoAction || (phase != kGameOverMenu && phase != kGameOverBossRushMenu)) return;
     if (action == kGameOverUseItem) {
         playMenuSound(kMenuDecideSE);
-        g.helpItemMenuSeen = 1;
+        helpItemOffer().menuSeen = 1;
         setPhase(w, kGameOverItemMenu);
         return;
     }
@@ -285,9 +288,9 @@ void takeAction(GameControl& g, int32_t* w) {
     setPhase(w, phase == kGameOverBossRushMenu ? kGameOverLeavingBossRush : kGameOverLeaving);
 }
 
-void readItemMenu(GameControl& g, Entity& p) {
+void readItemMenu(Entity& p) {
     int32_t* w = work(p);
-    requestItemPrompts(g, p);
+    requestItemPrompts(p);
     updateConfirm(w);
     if (gameOverPressed("cancel")) {
         setPhase(w, kGameOverItemMenuClosing);
@@ -303,7 +306,7 @@ void readItemMenu(GameControl& g, Entity& p) {
         w[kGameOverConfirm] = 0;
         w[kGameOverPreview] = 0;
     }
-    if (w[kGameOverConfirm] != kGameOverItemHoldFrames || g.helpItems[slot].kind == kHelpItemUsed) return;
+    if (w[kGameOverConfirm] != kGameOverItemHoldFrames || helpItemOffer().items[slot].kind == kHelpItemUsed) return;
     setPhase(w, kGameOverItemInUse);
     w[kGameOverChosenItem] = slot;
     if (Entity* doll = findParticleByMovement(StrCode(kDollReactKey));
@@ -345,7 +348,7 @@ void actOnChoice(GameControl& g, int32_t action) {
 void centreViewOnPlayer(GameControl& g, const Entity& p) {
     const int32_t phase = p.animWork[kGameOverPhase];
     if (phase != kGameOverMenu && phase != kGameOverItemMenu && phase != kGameOverBossRushMenu) return;
-    g.moveFieldOriginX(kGameOverCentreX - p.x * g.cellSize, kGameOverOriginTolerance, kGameOverOriginFrames);
+    hudState().moveFieldOriginX(kGameOverCentreX - p.x * g.cellSize, kGameOverOriginTolerance, kGameOverOriginFrames);
 }
 }  // namespace
 
@@ -370,7 +373,7 @@ int gameOverRows(const Entity& player, GameOverRow rows[kGameOverMaxRows]) {
         rows[count++] = {kGameOverTextNewGame, "START a new game", kGameOverNewGame, kGameOverLongHold};
     }
     rows[count++] = {kGameOverTextToTitle, "Go back to title screen", kGameOverToTitle, kGameOverLongHold};
-    if (GameControl::GetInstance().helpItemsAvailable)
+    if (helpItemOffer().available)
         rows[count++] = {kGameOverTextUseItem, "Use an item", kGameOverUseItem, 0};
     return count;
 }
@@ -403,9 +406,9 @@ void gameOverScreen(DrawField* field, int32_t characterType) {
     case kGameOverMenu:
     case kGameOverBossRushMenu:
         readMenu(p);
-        takeAction(g, w);
+        takeAction(w);
         break;
-    case kGameOverItemMenu: readItemMenu(g, p); break;
+    case kGameOverItemMenu: readItemMenu(p); break;
     case kGameOverLeaving:
     case kGameOverLeavingBossRush:
         if (w[kGameOverPhaseFrames] > kGameOverActFrame) actOnChoice(g, w[kGameOverAction]);

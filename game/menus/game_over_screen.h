@@ -81,6 +81,23 @@ inline constexpr StringCode kHelpItemUsedCode = StrCode("helpItemUsed");
 inline constexpr int kGameOverMaxRows = 5;
 inline constexpr int kHelpItemSlots = 4;
 
+// One offer of the help items.
+struct HelpItemSlot {
+    StringCode code;
+    uint64_t kind;  // 0 = used
+};
+
+// The help items the screen offers once a stage has defeated the player
+// often enough: offered (once for the whole process), one still to use, the
+// item menu seen, and the four slots. The game's owner holds one.
+struct HelpItemOffer {
+    uint8_t offered{};
+    uint8_t available{};
+    uint8_t menuSeen{};
+    HelpItemSlot items[kHelpItemSlots]{};
+};
+HelpItemOffer& helpItemOffer();
+
 // One menu row as built this frame.
 struct GameOverRow {
     StringCode text;       // its system text

@@ -25,7 +25,7 @@ enum LoadoutNotice : int {
     kLoadoutConfirmed = 999,  // the whole loadout was confirmed
 };
 
-// The loadout page's shared state (the game object's menus hold it).
+// The loadout page's shared state (the main menu's state holds it).
 LoadoutPageState& loadoutState();
 
 bool isLoadoutNotice(int step);

@@ -4,7 +4,6 @@
 #include "engine/media/sound_control.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_state.h"
-#include "game/world/entities/game_control.h"
 
 namespace {
 constexpr int kRepeatStartFrames = 40;

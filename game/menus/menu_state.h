@@ -1,6 +1,6 @@
 #pragma once
 // The process-lifetime state of the main menu, its title page, the title logo
-// and the backdrop. The game object holds one; everything starts at zero.
+// and the backdrop. The game's owner holds one; everything starts at zero.
 #include <cstdint>
 
 #include "game/menus/achievements_page.h"
@@ -80,5 +80,5 @@ struct MenuScreens {
     LicensePageState license;
 };
 
-// The game object's menu state.
+// The current owner's menu state.
 MenuScreens& menuScreens();

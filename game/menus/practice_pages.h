@@ -12,7 +12,7 @@ class DrawField;
 
 inline constexpr int kPracticeEntryCount = 3;
 
-// One of the two pages' process-lifetime state; the game object's menus hold it.
+// One of the two pages' process-lifetime state; the main menu's state holds it.
 struct PracticeListState {
     MenuEntry entries[kPracticeEntryCount];
     int32_t cursor = 0;

@@ -13,7 +13,7 @@ class DrawField;
 
 inline constexpr int kScenarioCardCount = 2;
 
-// The page's process-lifetime state; the game object's menus hold it.
+// The page's process-lifetime state; the main menu's state holds it.
 struct ScenarioSelectState {
     ScenarioCard cards[kScenarioCardCount];
     int32_t cursor = 0;

@@ -351,9 +351,9 @@ int32_t attackDamage(const GameControl& game, const Entity& player, int32_t comb
     return damage;
 }
 
-int32_t GameControl::resolveAttack(int32_t direction, int32_t combo, int32_t kind, int32_t reach, int32_t row,
-                                   int32_t extraLevel, double multiplier) {
-    World& w = activeWorld();
+int32_t resolveAttack(GameControl& g, int32_t direction, int32_t combo, int32_t kind, int32_t reach, int32_t row,
+                      int32_t extraLevel, double multiplier) {
+    World& w = g.activeWorld();
     Entity& p = w.player;
     if (p.flags & kEntityFinished) return 0;
     const bool multi = kind >= kAttackMulti;
@@ -362,7 +362,7 @@ int32_t GameControl::resolveAttack(int32_t direction, int32_t combo, int32_t kin
     s.combo = combo;
     s.kind = std::min(kind, static_cast<int32_t>(kAttackMulti));
     s.row = row == kAttackOwnRow ? p.y : row;
-    s.damage = attackDamage(*this, p, combo, extraLevel, multiplier);
+    s.damage = attackDamage(g, p, combo, extraLevel, multiplier);
     s.multiplier = multiplier;
     s.playerRow = p.y;
     s.delay = multi ? 2 * (kind - kAttackMulti) : 0;

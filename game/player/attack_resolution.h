@@ -1,5 +1,5 @@
 #pragma once
-// One attack of the player along one row: GameControl::resolveAttack finds
+// One attack of the player along one row: resolveAttack finds
 // the enemies in the attack's path, deals the damage and makes the hit
 // effects. Its kinds, its row code and the damage it deals are here.
 #include <cstdint>
@@ -45,3 +45,7 @@ int32_t attackGrazeShare(const GameControl& game, const Entity& player);
 // The damage of one attack before the target's defence.
 int32_t attackDamage(const GameControl& game, const Entity& player, int32_t combo, int32_t extraLevel,
                      double multiplier);
+// One attack of the player along `row` (kAttackOwnRow: the player's own) on
+// the game object's active world; returns the number of enemies hit.
+int32_t resolveAttack(GameControl& game, int32_t direction, int32_t combo, int32_t kind, int32_t reach, int32_t row,
+                      int32_t extraLevel, double multiplier);

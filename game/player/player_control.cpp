@@ -329,6 +329,6 @@ int32_t mp_player(Entity* player) {
     GameControl& g = game();
     return playerTurn(player, [&g](int32_t direction, int32_t combo, int32_t kind, int32_t reach, int32_t row,
                                    int32_t extraLevel, double multiplier) {
-        return g.resolveAttack(direction, combo, kind, reach, row, extraLevel, multiplier);
+        return resolveAttack(g, direction, combo, kind, reach, row, extraLevel, multiplier);
     });
 }

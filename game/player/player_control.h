@@ -51,7 +51,7 @@ int32_t chargeCost(const Entity& player);
 // The most the gauge holds: twice the cost plus one.
 int32_t chargeGaugeCap(const Entity& player);
 
-// One attack along a row, as GameControl::resolveAttack takes it; returns the
+// One attack along a row, as resolveAttack takes it; returns the
 // number of enemies hit.
 using AttackResolver = std::function<int32_t(int32_t direction, int32_t combo, int32_t kind, int32_t reach,
                                              int32_t row, int32_t extraLevel, double multiplier)>;
@@ -59,5 +59,5 @@ using AttackResolver = std::function<int32_t(int32_t direction, int32_t combo, i
 // One turn of the player, every attack going through `resolve`.
 int32_t playerTurn(Entity* player, const AttackResolver& resolve);
 // The movement pattern "mp_player": one turn, attacking through
-// GameControl::resolveAttack. Always returns 0.
+// resolveAttack. Always returns 0.
 int32_t mp_player(Entity* player);

@@ -5,6 +5,8 @@
 #include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"
 #include "engine/shell/cheat_menu.h"
+#include "game/hud/field_drawing.h"
+#include "game/hud/hud_state.h"
 #include "game/menus/pause_menu.h"
 #include "game/player/ice_character.h"
 #include "game/world/debug/debug_keys.h"
@@ -48,7 +50,7 @@ void killPlayer(GameControl& g, Entity& p) {
     p.hitTimer = 9999;
     SoundControl& sound = SoundControl::GetInstance();
     for (int layer = 0; layer < SoundControl::kLayerCount; ++layer) sound.ChangeBGMVolume(layer, 0.0, 45.0);
-    if (!g.simulating) g.setDisplayLevels(0.0, 1.0, 1.0, 1.0, 60);
+    if (!g.simulating) hudState().setDisplayLevels(0.0, 1.0, 1.0, 1.0, 60);
 }
 
 void runDebugKeys(GameControl& g) {
@@ -122,7 +124,7 @@ void runDebugKeys(GameControl& g) {
 // The paused frame: the field stays drawn behind the pause menu until the
 // menu gives a result. Returns the scene's transition.
 SceneTransition runPausedFrame(GameControl& g, DrawField* field) {
-    g.draw(field, 1);
+    drawFieldPass(g, field);
     const int result = pauseMenu(field);
     switch (result) {
     case kPauseResume:
@@ -196,44 +198,45 @@ SceneTransition runPausedFrame(GameControl& g, DrawField* field) {
 
 }  // namespace
 
-SceneTransition GameControl::game(DrawField* field) {
-    runDebugKeys(*this);
+SceneTransition ingameScene(GameControl& g, DrawField* field) {
+    runDebugKeys(g);
 
-    const bool knockedOut = (liveWorld->player.flags & kEntityKnockedOut) != 0;
-    if (!knockedOut && !paused &&
+    const bool knockedOut = (g.liveWorld->player.flags & kEntityKnockedOut) != 0;
+    if (!knockedOut && !g.paused &&
         (justPressed("pause") || justPressed("ESC") || AppClass::GetInstance().GetPauseRequest())) {
         playSound("pause-open");
         forEachLayer(&SoundControl::PauseBGM);
-        paused = 1;
+        g.paused = 1;
     }
-    if (paused) return runPausedFrame(*this, field);
+    if (g.paused) return runPausedFrame(g, field);
 
-    stepDisplayLevels();
-    if (sectionStartPending) start_new_song();
-    ++ingameFrame;
+    HudState& hud = hudState();
+    hud.stepDisplayLevels();
+    if (g.sectionStartPending) start_new_song();
+    ++g.ingameFrame;
     {
         ProfilerScope section("Pacemaker");
-        runPacemaker();
+        g.runPacemaker();
     }
-    stepFieldOriginMove();
+    hud.stepFieldOriginMove();
     {
         ProfilerScope section("Drawing");
-        draw(field, 0);
+        drawFieldPass(g, field);
     }
     PatternRegistry& registry = PatternRegistry::GetInstance();
-    for (Entity& spawner : liveWorld->spawners) {
+    for (Entity& spawner : g.liveWorld->spawners) {
         if (spawner.isLive() && !(spawner.flags & kEntityFrozen)) {
             registry.callAnimation(&spawner, field, spawner.animationKey);
         }
     }
 
-    if (backToTitle) {
-        backToTitle = 0;
-        GoingBackToTitle(training != 0);
+    if (g.backToTitle) {
+        g.backToTitle = 0;
+        GoingBackToTitle(g.training != 0);
         return SceneTransition::BackToTitle;
     }
-    if (ending) {
-        ending = 0;
+    if (g.ending) {
+        g.ending = 0;
         return SceneTransition::PlayRunEnding;
     }
     return SceneTransition::Stay;

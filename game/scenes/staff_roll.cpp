@@ -9,6 +9,7 @@
 #include "engine/media/input_control.h"
 #include "engine/media/on_screen_dbg.h"
 #include "engine/media/sound_control.h"
+#include "game/hud/hud_state.h"
 #include "game/hud/stage_hud.h"
 #include "game/scenes/scene_patterns.h"
 #include "game/world/entities/entity.h"
@@ -78,15 +79,16 @@ void staffRollStarting(GameControl& g, Entity* spawner) {
 void staffRollClosing(GameControl& g, Entity* spawner) {
     if (!g.simulating) {
         SoundControl::GetInstance().ChangeBGMVolume(0, 0.0, kStaffRollMusicFade);
-        g.setDisplayLevels(0, 0, 1, 1, kStaffRollFadeFrames);
+        hudState().setDisplayLevels(0, 0, 1, 1, kStaffRollFadeFrames);
     }
     staffRollEnterState(spawner, kStaffRollLeaving);
 }
 
 // Once the screen fade is complete, back to the title; the spawner goes.
 void staffRollLeaving(GameControl& g, Entity* spawner) {
+    const HudState& hud = hudState();
     staffRollAdvance(spawner, 1);
-    if (g.displayLevelFrame < g.displayLevelFrames) return;
+    if (hud.displayLevelFrame < hud.displayLevelFrames) return;
     if (!g.simulating) g.backToTitle = 1;
     spawner->flags = 0;
 }
@@ -178,4 +180,10 @@ int32_t ap_spawner_STAFFROLL_STAGE(Entity* spawner, DrawField* field) {
     drawNowPlayingBanner(spawner, field, 0);
     if (!staffRollDrawCredits(g, spawner, field)) staffRollWord(spawner, kStaffRollWordState) = kStaffRollClosing;
     return 0;
+}
+
+void startStaffRollTransition() {
+    if (GameControl::GetInstance().simulating) return;
+    staffRollTransition() = StaffRollTransition{
+        .from = {0.0, 1.0}, .to = {1.0, 0.0}, .elapsed = 0.0, .length = 120.0, .extra = {1.0, 0.0, 1.0}};
 }

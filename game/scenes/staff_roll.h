@@ -16,6 +16,19 @@ struct StaffRollRow {
     const char* right;
 };
 
+// The screen-transition tween of the staff roll, set as the main loop enters
+// it. The game's owner holds one.
+struct StaffRollTransition {
+    double from[2]{};
+    double to[2]{};
+    double elapsed{};
+    double length{};
+    double extra[3]{};
+};
+StaffRollTransition& staffRollTransition();
+// Starts the tween, unless the game object simulates.
+void startStaffRollTransition();
+
 // The credits in the language: the Japanese list for "japanese", the other
 // list for every other language.
 std::span<const StaffRollRow> staffRollCredits(StringCode language);

@@ -53,7 +53,7 @@ constexpr double kSideBlendFrames = 80.0;
 
 enum PracticeWord : int {
     kPracticeTurns = 0,   // T, the word of the cue
-    kPracticeSinceTurnUnused = 1,  // b lives in GameControl::backgroundStyle
+    kPracticeSinceTurnUnused = 1,  // b lives in StageBackgroundState::practiceStyle
     kPracticeFlashOdd = 2,   // c, restarted on even turns
     kPracticeFlashEven = 3,  // d, restarted on odd turns
     kPracticeFirstSpark = 4,  // colour and parameter of each spark
@@ -138,7 +138,7 @@ void drawSideLayerSet(const SideLayerFrame& frame, uint64_t firstId, double weig
 // after a turn; a turn resolved while advancing counts in T and throws new
 // sparks, and restarts one half of the markers' flash.
 void stepPracticeTurn(bool advance) {
-    int32_t& b = GameControl::GetInstance().backgroundStyle;
+    int32_t& b = stageBackgroundState().practiceStyle;
     if (GameControl::GetInstance().framesSinceTurn == 1) b = 1;
     ++practiceWord(kPracticeFlashOdd);
     ++practiceWord(kPracticeFlashEven);
@@ -183,7 +183,7 @@ double practiceFloorY(int q, int32_t yOffset) {
 
 int practiceTileColour(int n, int r) {
     const int32_t turns = practiceWord(kPracticeTurns);
-    const int32_t b = GameControl::GetInstance().backgroundStyle;
+    const int32_t b = stageBackgroundState().practiceStyle;
     const int64_t step = (static_cast<int64_t>(n) + (r - 1) * n * n + 17LL * turns + 100) % 24;
     const int hue = static_cast<int>(15 * (step < 0 ? step + 24 : step));
     const int saturation = static_cast<int>(40.0 + 88.0 * Clamp01(b / 10.0));
@@ -207,7 +207,7 @@ void queuePracticeFloor(int32_t yOffset) {
 }
 
 void queuePracticeSparks(DrawField* field, int32_t yOffset, double opacity) {
-    const int32_t b = GameControl::GetInstance().backgroundStyle;
+    const int32_t b = stageBackgroundState().practiceStyle;
     for (int k = 0; k < kPracticeSparks; ++k) {
         const uint32_t g = static_cast<uint32_t>(sparkParameter(k));
         const double w = Clamp01((b - (10.0 + 0.4 * k)) / (15.0 + 0.1 * k));
@@ -291,7 +291,7 @@ void drawPracticeBackground(DrawField* field, int32_t yOffset, double opacity, b
     // Its reset restarts the counters only: the turn count, flashes and
     // sparks go on.
     const bool reset = takeBackgroundReset();
-    if (advance) ++GameControl::GetInstance().backgroundStyle;
+    if (advance) ++stageBackgroundState().practiceStyle;
     const BackgroundCounters& c = raiseCounters(StageBackground::kPractice, reset, advance);
     queueStaticLayer(field, kPracticeSprites, 0, yOffset, 1.0, 1.0, kBlendPremultAlpha, layerAlpha(opacity));
     stepPracticeTurn(advance);

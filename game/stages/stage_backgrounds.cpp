@@ -8,16 +8,17 @@
 #include "engine/base/random_generators.h"
 #include "engine/media/app_class.h"
 #include "engine/media/draw_field.h"
+#include "game/hud/hud_state.h"
 #include "game/stages/background_layers.h"
-#include "game/world/entities/game_control.h"
 
-int32_t& backgroundCue() { return backgroundWork().i32[kBackgroundCueWord]; }
+int32_t& backgroundCue() { return stageBackgroundState().work.i32[kBackgroundCueWord]; }
 
+void settlePracticeBackground() { stageBackgroundState().practiceStyle = kBackgroundStyleSettled; }
 
 namespace stage_bg {
 
 bool takeBackgroundReset() {
-    uint8_t& flag = GameControl::GetInstance().backgroundResetFlag;
+    uint8_t& flag = hudState().backgroundResetFlag;
     if (flag == 0) return false;
     flag = 0;
     return true;

@@ -8,7 +8,7 @@
 // Every background takes the main field, `yOffset` (pixels the layers are
 // lifted while the background level rises), `opacity` (display level 1) and
 // `advance` (false while the field is held still: then nothing moves).
-// A background found with the game object's `backgroundResetFlag` raised
+// A background found with the HUD's `backgroundResetFlag` raised
 // clears it and starts over: its two counters, and what its own reset says.
 #include <cstdint>
 
@@ -60,10 +60,25 @@ struct StageBackgroundWork {
 };
 inline constexpr int kBackgroundCueWord = 0;
 
-// The cue word of the game object's background work.
+// The practice background's frames-since-turn once its turn effects have settled.
+inline constexpr int32_t kBackgroundStyleSettled = 30;
+
+// What the backgrounds keep between frames: the work words, and the practice
+// background's frames since the last turn (its tiles' saturation and its
+// sparks follow it). The game's owner holds one for the whole process.
+struct StageBackgroundState {
+    StageBackgroundWork work{};
+    int32_t practiceStyle{};
+};
+StageBackgroundState& stageBackgroundState();
+
+// The cue word of the backgrounds' work.
 int32_t& backgroundCue();
-// The game object's background work.
+// The backgrounds' work.
 StageBackgroundWork& backgroundWork();
+// The practice background as it stands a while after a turn (the training
+// menu's preview).
+void settlePracticeBackground();
 
 // ---- the ten backgrounds ----
 void drawSc1Stage1Background(DrawField* field, int32_t yOffset, double opacity, bool advance);

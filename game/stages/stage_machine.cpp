@@ -6,6 +6,7 @@
 #include "engine/media/on_screen_dbg.h"
 #include "engine/media/sound_control.h"
 #include "engine/shell/cheat_menu.h"
+#include "game/hud/hud_state.h"
 #include "game/hud/stage_hud.h"
 #include "game/scenes/talk_player.h"
 #include "game/stages/stage_table.h"
@@ -123,7 +124,7 @@ void clearStageAfterTalk() {
     player.heal(player.maxHp / 2, false);
     player.heldItem.refreshForStage(&player);
     fadeAllSongLayers(kPostBossFadeFrames);
-    g.setDisplayLevels(0, 0, 0, 1, kPostBossLevelFrames);
+    hudState().setDisplayLevels(0, 0, 0, 1, kPostBossLevelFrames);
 }
 
 void runPostBossTalk(Entity* spawner, const StageHandOver& h) {
@@ -139,15 +140,15 @@ void runPostBossTalk(Entity* spawner, const StageHandOver& h) {
 }
 
 bool transitionDone() {
-    const GameControl& g = GameControl::GetInstance();
-    return g.displayLevelFrame >= g.displayLevelFrames;
+    const HudState& hud = hudState();
+    return hud.displayLevelFrame >= hud.displayLevelFrames;
 }
 
 void runNextStage(Entity* spawner, const StageHandOver& h) {
     if (!transitionDone()) return;
     GameControl& g = GameControl::GetInstance();
     g.saveStageStartPlayer();
-    g.setDisplayLevels(1, 1, 0, 1, kNextStageLevelFrames);
+    hudState().setDisplayLevels(1, 1, 0, 1, kNextStageLevelFrames);
     g.startStage(h.scenario, h.stage + 1, false);
     spawner->flags = 0;
 }
@@ -156,7 +157,7 @@ void runEndingFade(Entity* spawner) {
     if (turnCount(spawner) == 1) GameControl::GetInstance().onStageClear();
     if (turnCount(spawner) == kEndingFadeTurn) {
         fadeAllSongLayers(kEndingFadeFrames);
-        GameControl::GetInstance().setDisplayLevels(0, 0, 1, 1, kEndingLevelFrames);
+        hudState().setDisplayLevels(0, 0, 1, 1, kEndingLevelFrames);
         advanceStageState(spawner);
     }
 }

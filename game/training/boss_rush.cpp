@@ -4,6 +4,7 @@
 // rush's medals, and a fade back to the title. Both scenarios run one scheme
 // over their own table.
 #include "engine/media/sound_control.h"
+#include "game/hud/hud_state.h"
 #include "game/training/practice_mode.h"
 #include "game/training/training_patterns.h"
 #include "game/world/entities/entity_pools.h"
@@ -132,7 +133,7 @@ void setRushState(Entity* spawner, int32_t state) {
     rushWord(spawner, kPracticeWordTurnCount) = 0;
 }
 
-void moveRushOrigin(double x) { rushGame().moveFieldOriginX(x, kRushOriginTolerance, kRushOriginFrames); }
+void moveRushOrigin(double x) { hudState().moveFieldOriginX(x, kRushOriginTolerance, kRushOriginFrames); }
 
 int rushRow(int scenario, int stage) { return chooseBossBgm(scenario, stage, kWholeFightSection); }
 
@@ -281,13 +282,14 @@ void waitForRushMedals(Entity* spawner) {
             SoundControl::GetInstance().ChangeBGMVolume(layer, 0.0, kRushFadeFrames);
         }
     }
-    g.setDisplayLevels(0, 0, 1, 1, kRushFadeFrames);
+    hudState().setDisplayLevels(0, 0, 1, 1, kRushFadeFrames);
     setRushState(spawner, kRushStateFade);
 }
 
 void endRushAfterFade() {
+    const HudState& hud = hudState();
     GameControl& g = rushGame();
-    if (g.displayLevelFrames == kRushFadeFrames && g.displayLevelFrame >= kRushFadeFrames) g.backToTitle = 1;
+    if (hud.displayLevelFrames == kRushFadeFrames && hud.displayLevelFrame >= kRushFadeFrames) g.backToTitle = 1;
 }
 
 int32_t runBossRush(Entity* spawner, const RushScript& script) {

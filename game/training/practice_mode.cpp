@@ -3,6 +3,7 @@
 #include "engine/base/save_file_handler.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/on_screen_dbg.h"
+#include "game/hud/hud_state.h"
 #include "game/scenes/talk_player.h"
 #include "game/stages/stage_table.h"
 #include "game/training/training_patterns.h"
@@ -101,7 +102,7 @@ bool startPracticeBossFight(const BossSection& row, int slot, EntityHandle handl
     return true;
 }
 
-void showBossDisplayOf(const BossSection& row) { practiceGame().setBossDisplay(row.name, row.markers); }
+void showBossDisplayOf(const BossSection& row) { hudState().setBossDisplay(row.name, row.markers); }
 
 // The first turn: a boss rush hands over to its own script; otherwise the
 // attempt statistics start afresh on the chosen row.

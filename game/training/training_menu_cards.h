@@ -2,7 +2,7 @@
 // The training menu's records: the settings a training run starts with, the
 // cards that show each row's value and each list entry, the music list built
 // from the sound manager's tracks, the hint line, the slides that move the
-// page in and out and the portraits. The game object's menu state holds one
+// page in and out and the portraits. The main menu's state holds one
 // TrainingMenuScreen for the whole process.
 #include <array>
 #include <cstdint>

@@ -5,8 +5,11 @@
 
 #include "engine/base/log.h"
 #include "engine/media/button_prompt.h"
+#include "game/hud/hud_state.h"
+#include "game/hud/status_panel_layout.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_page.h"
+#include "game/stages/stage_backgrounds.h"
 #include "game/training/player_checkpoint.h"
 #include "game/training/practice_checkpoint.h"
 #include "game/training/practice_mode.h"
@@ -446,7 +449,7 @@ void applyTrainingSettings(TrainingMenuScreen& menu) {
     fixHpAndPower(player, s, row);
     applyCharacter(s, player);
     game.setDifficulty(s.difficulty);
-    game.resetBackgroundStyle();
+    settlePracticeBackground();
 }
 
 void drawTrainingStatusPreview(const TrainingMenuScreen& menu, DrawField* field) {
@@ -454,12 +457,12 @@ void drawTrainingStatusPreview(const TrainingMenuScreen& menu, DrawField* field)
     // The panel's entrance follows the HUD level, so the level follows the
     // page's entry slide: the panel comes in and goes out with the page.
     const double e = std::clamp(menu.slides.entry.Get() / kTrainingEntrySlideTop, 0.0, 1.0);
-    game.setDisplayLevels(1.0, 1.0, 0.0, e, 0);
+    hudState().setDisplayLevels(1.0, 1.0, 0.0, e, 0);
     if (field == nullptr) return;
     if (menu.settings.scenario == 2) {
-        game.drawStatusUIFlower(field, kTrainingPreviewBeat, kTrainingPreviewScale);
+        drawStatusUIFlower(game, field, kTrainingPreviewBeat, kTrainingPreviewScale);
     } else {
-        game.drawStatusUIStandard(field, kTrainingPreviewBeat, kTrainingPreviewScale);
+        drawStatusUIStandard(game, field, kTrainingPreviewBeat, kTrainingPreviewScale);
     }
 }
 

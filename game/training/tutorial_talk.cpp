@@ -1,5 +1,6 @@
 #include "game/training/tutorial_talk.h"
 
+#include "game/hud/hud_state.h"
 #include "game/scenes/talk_player.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/game_control.h"
@@ -118,11 +119,12 @@ void runTutorialCompanionEntry(Entity* spawner, EntityHandle (*createCompanion)(
 }
 
 void runTutorialFadeOut(Entity* spawner) {
+    HudState& hud = hudState();
     GameControl& g = GameControl::GetInstance();
     if (g.simulating) return;
     if (spawner->moveWork[kTutorialWordTurnCount] == 1) {
-        g.setDisplayLevels(0.0, 0.0, 1.0, 1.0, kTutorialFadeFrames);
+        hud.setDisplayLevels(0.0, 0.0, 1.0, 1.0, kTutorialFadeFrames);
         return;
     }
-    if (g.displayLevelFrame >= g.displayLevelFrames) g.backToTitle = 1;
+    if (hud.displayLevelFrame >= hud.displayLevelFrames) g.backToTitle = 1;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/media/input_control.h"
 #include "game/menus/pause_menu.h"
+#include "game/scenes/ingame_frame.h"
 #include "kit/virtual_input.h"
 
 void GameSceneFixture::SetUp() {
@@ -31,7 +32,7 @@ void GameSceneFixture::BindDebugKey(const char* name, int key) {
 
 SceneTransition GameSceneFixture::Frame(int64_t samples) {
     Pump(samples);
-    const SceneTransition result = game().game(&field);
+    const SceneTransition result = ingameScene(game(), &field);
     for (DrawJobList& list : field.priorities) list.spriteJobs.clear();
     return result;
 }

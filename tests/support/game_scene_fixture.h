@@ -2,7 +2,7 @@
 // The in-game scene under test: a fresh world with songs of the generated
 // asset tree on the kit's manual sound device (SongFixture), and frames run
 // as the main loop runs them: the song moves on, the message pump, the input
-// update and the sound update, then GameControl::game.
+// update and the sound update, then ingameScene.
 #include <string>
 
 #include "engine/media/draw_field.h"
@@ -26,7 +26,7 @@ protected:
     // A debug game input ("debug-*"), registered and bound to a key.
     static void BindDebugKey(const char* name, int key);
 
-    // One frame of the main loop around GameControl::game; its transition.
+    // One frame of the main loop around ingameScene; its transition.
     SceneTransition Frame(int64_t samples = 735);
     // The key goes down (up) before the next frame.
     static void Press(int key);

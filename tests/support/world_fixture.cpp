@@ -4,6 +4,12 @@
 #include "engine/base/save_file_handler.h"
 #include "engine/media/achievement_registry.h"
 #include "engine/media/on_screen_dbg.h"
+#include "game/hud/hud_state.h"
+#include "game/menus/game_over_screen.h"
+#include "game/menus/menu_state.h"
+#include "game/scenes/staff_roll.h"
+#include "game/stages/stage_backgrounds.h"
+#include "game/training/training_menu_cards.h"
 #include "game/world/progress/training_stats.h"
 #include "tests/support/renew.h"
 
@@ -21,6 +27,13 @@ void WorldFixture::SetUp() {
     test_support::RenewAchievements();
     registerAchievements();
     test_support::Renew(GameControl::GetInstance());
+    // The screens' state beside the run starts over with the game object.
+    test_support::Renew(hudState());
+    test_support::Renew(menuScreens());
+    test_support::Renew(trainingMenu());
+    test_support::Renew(stageBackgroundState());
+    test_support::Renew(helpItemOffer());
+    test_support::Renew(staffRollTransition());
     test_support::Renew(TrainingStats::GetInstance());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/media/sound_control.h"
+#include "game/hud/hud_state.h"
 #include "game/hud/stage_hud.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/scenario1/sc1_stage2_enemies.h"
@@ -315,7 +316,7 @@ void runLayoutRequest(Entity* spawner) {
     GameControl& g = GameControl::GetInstance();
     const int32_t request = spawner->animWork[kSc2Stage2LayoutRequest];
     if (request < kLayoutHome || request > kLayoutCentre || g.simulating) return;
-    g.moveFieldOriginX(kLayoutOriginX[request], kLayoutTolerance, kLayoutFrames);
+    hudState().moveFieldOriginX(kLayoutOriginX[request], kLayoutTolerance, kLayoutFrames);
     spawner->animWork[kSc2Stage2LayoutRequest] = kLayoutNone;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/base/look_basics.h"
 #include "engine/media/draw_field.h"
 #include "game/hud/hp_bar.h"
+#include "game/hud/hud_state.h"
 #include "game/player/random_drops.h"
 #include "game/stages/scenario1/sc1_stage2_enemies.h"
 #include "game/stages/scenario2/sc2_stage3_looks.h"
@@ -116,7 +117,7 @@ void beaten(Entity* e) {
 void firstTurn(Entity* e) {
     StringCode markers[kBossMarkerCount] = {};
     markers[0] = kAmbreMarker;
-    GameControl::GetInstance().setBossDisplay(kAmbreName, markers);
+    hudState().setBossDisplay(kAmbreName, markers);
     e->hp = e->maxHp = e->prevHp = e->prevMaxHp = ambreSolayHp(e->difficulty);
     e->flags |= kEntityGuarded;
     e->y = 0;

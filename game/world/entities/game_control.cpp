@@ -59,15 +59,6 @@ void GameControl::reset() {
     rng.z = d2;
     rng.w = d1;
 
-    const double levels[4] = {1.0, 1.0, 0.0, 0.0};
-    for (int i = 0; i < 4; ++i) {
-        displayLevel[i] = levels[i];
-        displayLevelFrom[i] = 0.0;
-        displayLevelTo[i] = 0.0;
-    }
-    displayLevelFrame = 0;
-    displayLevelFrames = 0;
-
     serialCounter = 0;
     currentTurn = -1;
     playbackPosition = 0;
@@ -90,21 +81,6 @@ void GameControl::reset() {
     missedThisTurn = 0;
     flowerCountShown = 0;
     flowerClearCount = 0;
-    heldItemShown = 0;
-    heldItemShownFrames = 0;
-    pauseFlashCounter = 0;
-    expansionSpiralCounter = 0;
-    expansionFadeCounter = 0;
-    bossBarShown = 0;
-    bossBarSlide = 0;
-    chainShown = 0;
-    chainSlide = 0;
-    chainShownValue = 0;
-    bossHpShown = 0;
-    bossPrevHpShown = 0;
-    bossMaxHpShown = 0;
-    const StringCode noMarkers[kBossMarkerCount] = {};
-    setBossDisplay(nullptr, noMarkers);
 }
 
 void GameControl::clearWorlds() {

@@ -10,6 +10,7 @@
 #include "engine/media/graph_control.h"
 #include "engine/media/input_control.h"
 #include "engine/shell/load_animator.h"
+#include "game/hud/hud_state.h"
 #include "game/stages/stage_backgrounds.h"
 #include "game/world/looks/pattern_registry.h"
 #include "game/world/progress/stage_records.h"
@@ -182,7 +183,7 @@ TEST_F(GameFlowTest, IceCharacterHoldsItsLoadoutWithoutAChargeType) {
 
 TEST_F(GameFlowTest, GameInitRegistersThePatternsAndWritesBothSaveFiles) {
     game().keptColumnMin = 0;
-    game().backgroundResetFlag = 0;
+    hudState().backgroundResetFlag = 0;
     game().sectionTurns = 5;
     game().missCountingOn = 1;
     gameinit_game();
@@ -192,7 +193,7 @@ TEST_F(GameFlowTest, GameInitRegistersThePatternsAndWritesBothSaveFiles) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / kGameSaveFileName));
     EXPECT_EQ(game().keptColumnMin, -5);
     EXPECT_EQ(game().keptColumnMax, 18);
-    EXPECT_EQ(game().backgroundResetFlag, 1);
+    EXPECT_EQ(hudState().backgroundResetFlag, 1);
     EXPECT_EQ(game().sectionTurns, 0);
     EXPECT_EQ(game().missCountingOn, 0);
     EXPECT_EQ(game().currentTurn, -1) << "the game object was reset";
@@ -217,7 +218,7 @@ TEST_F(GameFlowTest, DebugDifficultyKeysActWhenJustPressed) {
 TEST_F(GameFlowTest, FinalizeRequestsTheStageAndBringsTheFieldIn) {
     NewRun(0, kDifficultyNormal);
     game().fieldOriginX = 400.0;
-    game().originMoveActive = 1;
+    hudState().originMoveActive = 1;
     gameinit_finalize_and_start();
     const SectionStartRequest& r = game().sectionStartRequest;
     EXPECT_EQ(game().sectionStartPending, 1);
@@ -228,10 +229,10 @@ TEST_F(GameFlowTest, FinalizeRequestsTheStageAndBringsTheFieldIn) {
     EXPECT_EQ(r.spawnerAnimationKey, StrCode("ap_spawner_sc1_stage1"));
     EXPECT_EQ(r.skipMusic, 0);
     const double to[4] = {1.0, 1.0, 0.0, 1.0};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(game().displayLevelTo[i], to[i]) << i;
-    EXPECT_EQ(game().displayLevelFrames, 60);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(hudState().displayLevelTo[i], to[i]) << i;
+    EXPECT_EQ(hudState().displayLevelFrames, 60);
     EXPECT_EQ(game().fieldOriginX, 225.0);
-    EXPECT_EQ(game().originMoveActive, 0);
+    EXPECT_EQ(hudState().originMoveActive, 0);
 }
 
 TEST_F(GameFlowTest, DebugStageKeysStartAnotherStageWithItsLevel) {
@@ -450,7 +451,7 @@ TEST_F(GameFlowTest, NothingChangesTheRunWhileSimulating) {
     game().startStage(2, 3, false);
     game().startTraining(StrCode("stage2"));
     game().onStageClear();
-    game().setDisplayLevels(0.0, 0.0, 0.0, 0.0, 0);
+    hudState().setDisplayLevels(0.0, 0.0, 0.0, 0.0, 0);
     game().simulating = 0;
     EXPECT_EQ(player().power, 9);
     EXPECT_EQ(game().stageStartPlayer.power, 5);
@@ -460,7 +461,7 @@ TEST_F(GameFlowTest, NothingChangesTheRunWhileSimulating) {
     EXPECT_EQ(game().training, 0);
     EXPECT_EQ(player().maxHp, before.maxHp);
     EXPECT_EQ(game().flowerClearCount, 0);
-    EXPECT_EQ(game().displayLevel[0], 1.0);
+    EXPECT_EQ(hudState().displayLevel[0], 1.0);
 }
 
 TEST_F(GameFlowTest, ReinitOperations) {

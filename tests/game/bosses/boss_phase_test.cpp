@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/save_file_handler.h"
+#include "game/hud/hud_state.h"
 #include "game/player/random_drops.h"
 #include "game/training/training_sections.h"
 #include "game/world/progress/training_stats.h"
@@ -52,10 +53,10 @@ TEST_F(BossPhaseTest, FirstTurnSetsThePhaseAndShowsTheBoss) {
     EXPECT_EQ(boss->moveWork[kPhaseWordSetUp], 1);
     EXPECT_EQ(boss->moveWork[kPhaseWordStep], 1) << "the first turn sees step 1";
     EXPECT_TRUE(boss->flags & kEntityBossTurn);
-    EXPECT_STREQ(game().bossName, "Tovia Orlaine");
-    EXPECT_EQ(game().bossMarkers[0].code, StrCode("tovia"));
-    EXPECT_EQ(game().bossMarkers[1].code, StrCode("tovia"));
-    EXPECT_EQ(game().bossMarkers[2].code, 0u);
+    EXPECT_STREQ(hudState().bossName, "Tovia Orlaine");
+    EXPECT_EQ(hudState().bossMarkers[0].code, StrCode("tovia"));
+    EXPECT_EQ(hudState().bossMarkers[1].code, StrCode("tovia"));
+    EXPECT_EQ(hudState().bossMarkers[2].code, 0u);
     Turn(boss);
     EXPECT_EQ(boss->moveWork[kPhaseWordStep], 2);
 }
@@ -74,8 +75,8 @@ TEST_F(BossPhaseTest, TwoPhaseFightFromKillToNextPhaseAndToTheEnd) {
     EXPECT_EQ(boss->moveWork[kEndWordTurns], 1);
     EXPECT_TRUE(Bullets().empty());
     EXPECT_GE(game().screenShake, 40.0);
-    EXPECT_EQ(game().bossMarkers[1].state, kMarkerSpent);
-    EXPECT_EQ(game().bossMarkers[0].state, kMarkerShown);
+    EXPECT_EQ(hudState().bossMarkers[1].state, kMarkerSpent);
+    EXPECT_EQ(hudState().bossMarkers[0].state, kMarkerShown);
     EXPECT_EQ(LiveItems(), 2) << "two hearts before the last phase";
 
     // K+1, K+2: dying, nothing reaches her.
@@ -102,7 +103,7 @@ TEST_F(BossPhaseTest, TwoPhaseFightFromKillToNextPhaseAndToTheEnd) {
     Turn(boss);
     EXPECT_EQ(boss->hp, 400);
     EXPECT_EQ(boss->moveWork[kPhaseWordStep], 1);
-    EXPECT_EQ(game().bossMarkers[1].state, kMarkerSpent) << "only phase 01 shows the boss display";
+    EXPECT_EQ(hudState().bossMarkers[1].state, kMarkerSpent) << "only phase 01 shows the boss display";
 
     // The last kill ends the fight and never selects again.
     for (int i = 0; i < 3; ++i) Turn(boss);

@@ -14,6 +14,7 @@
 #include "game/bosses/boss_patterns.h"
 #include "game/bosses/boss_phase.h"
 #include "game/bosses/sc1_boss4_bullets.h"
+#include "game/hud/hud_state.h"
 #include "game/player/random_drops.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/looks/pattern_registry.h"
@@ -217,15 +218,15 @@ TEST_F(PairFixture, PeliaShowsSixMarkersAndSpendsOneAPhaseFromTheLast) {
     Turn();
     const StringCode shown[] = {StrCode("gaepel"), StrCode("gaepel"), StrCode("gaela"),
                                 StrCode("gaepel"), StrCode("pelia"),  StrCode("gaepel")};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(game().bossMarkers[i].code, shown[i]) << i;
-    EXPECT_EQ(game().bossMarkers[6].code, 0u);
-    EXPECT_STREQ(game().bossName, "Pelia Wolcourt & Gaela Corvane");
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(hudState().bossMarkers[i].code, shown[i]) << i;
+    EXPECT_EQ(hudState().bossMarkers[6].code, 0u);
+    EXPECT_STREQ(hudState().bossName, "Pelia Wolcourt & Gaela Corvane");
     for (int phase = 1; phase <= 6; ++phase) {
         AtStep(phase, 1);
         KillPhase();
         for (int slot = 0; slot < 6; ++slot) {
             const bool spent = slot >= 6 - phase;
-            EXPECT_EQ(game().bossMarkers[slot].state == kMarkerSpent, spent) << "phase " << phase << " slot " << slot;
+            EXPECT_EQ(hudState().bossMarkers[slot].state == kMarkerSpent, spent) << "phase " << phase << " slot " << slot;
         }
     }
 }
@@ -243,10 +244,10 @@ TEST_F(PairFixture, ColumnBoundsAndViewOnEachPhasesFirstTurn) {
         AtStep(c.phase, 1);
         EXPECT_EQ(game().keptColumnMin, c.min) << c.phase;
         EXPECT_EQ(game().keptColumnMax, c.max) << c.phase;
-        EXPECT_EQ(game().originMoveActive != 0, c.pan) << c.phase;
+        EXPECT_EQ(hudState().originMoveActive != 0, c.pan) << c.phase;
         if (c.pan) {
-            EXPECT_DOUBLE_EQ(game().originMoveToX, 420.0);
-            EXPECT_EQ(game().originMoveFrames, 30);
+            EXPECT_DOUBLE_EQ(hudState().originMoveToX, 420.0);
+            EXPECT_EQ(hudState().originMoveFrames, 30);
         }
     }
 }
@@ -273,9 +274,9 @@ TEST_F(PairFixture, PracticeWinWalksEachMemberHomeAndRestartsOnTheEighthTurn) {
     EXPECT_FALSE(pelia_->flags & kEntitySharedCellPlayer);
     EXPECT_EQ(pelia_->animWork[8], 3) << "kept through the clearing";
     EXPECT_EQ(pelia_->animWork[9], 0);
-    EXPECT_TRUE(game().originMoveActive);
-    EXPECT_DOUBLE_EQ(game().originMoveToX, 225.0);
-    EXPECT_EQ(game().originMoveFrames, 30);
+    EXPECT_TRUE(hudState().originMoveActive);
+    EXPECT_DOUBLE_EQ(hudState().originMoveToX, 225.0);
+    EXPECT_EQ(hudState().originMoveFrames, 30);
     EXPECT_EQ(gaela_->pose, kGaepelStand) << "arrived this turn: the pose follows the next";
     Turn();
     EXPECT_EQ(pelia_->x, 8);
@@ -529,11 +530,11 @@ TEST_F(PairFixture, PhaseSixOpeningWidensTheFieldAndHoldsDefenceThroughItsEighth
         EXPECT_EQ(gaela_->defence, turn <= 8 ? 99 : 0) << turn;
         EXPECT_EQ(game().keptColumnMin, -13);
         EXPECT_EQ(game().keptColumnMax, 13);
-        if (turn == 5) { EXPECT_FALSE(game().originMoveActive) << "the pan waits for step 6"; }
+        if (turn == 5) { EXPECT_FALSE(hudState().originMoveActive) << "the pan waits for step 6"; }
         if (turn == 6) {
-            EXPECT_TRUE(game().originMoveActive);
-            EXPECT_DOUBLE_EQ(game().originMoveToX, 640.0);
-            EXPECT_EQ(game().originMoveFrames, 45);
+            EXPECT_TRUE(hudState().originMoveActive);
+            EXPECT_DOUBLE_EQ(hudState().originMoveToX, 640.0);
+            EXPECT_EQ(hudState().originMoveFrames, 45);
         }
     }
     EXPECT_EQ(peliaColumns, (std::vector<int>{9, 8, 7, 6, 6, 6, 6, 6, 6}));
@@ -643,14 +644,14 @@ TEST_F(PairFixture, PeliasDefeatDrawsTheViewHomeWhilePhasesRemain) {
         Start();
         AtStep(phase, 1);
         game().fieldOriginX = phase == 6 ? 640.0 : 420.0;
-        game().originMoveActive = 0;
+        hudState().originMoveActive = 0;
         KillPhase();
         if (phase < 6) {
-            EXPECT_TRUE(game().originMoveActive) << phase;
-            EXPECT_DOUBLE_EQ(game().originMoveToX, 225.0);
-            EXPECT_EQ(game().originMoveFrames, 30) << phase;
+            EXPECT_TRUE(hudState().originMoveActive) << phase;
+            EXPECT_DOUBLE_EQ(hudState().originMoveToX, 225.0);
+            EXPECT_EQ(hudState().originMoveFrames, 30) << phase;
         } else {
-            EXPECT_FALSE(game().originMoveActive) << "the last kill leaves the view";
+            EXPECT_FALSE(hudState().originMoveActive) << "the last kill leaves the view";
             EXPECT_TRUE(pelia_->flags & kEntityFinished);
             EXPECT_TRUE(gaela_->flags & kEntityFinished);
             EXPECT_EQ(game().sectionState, kSectionStateBossWon);
@@ -661,7 +662,7 @@ TEST_F(PairFixture, PeliasDefeatDrawsTheViewHomeWhilePhasesRemain) {
     AtStep(5, 1);
     game().fieldOriginX = 640.0;
     KillPhase();
-    EXPECT_EQ(game().originMoveFrames, 45) << "from 600 on the pan home is longer";
+    EXPECT_EQ(hudState().originMoveFrames, 45) << "from 600 on the pan home is longer";
 }
 
 TEST_F(PairFixture, BothReachTheNextPhaseOnTheFourthDefeatTurn) {

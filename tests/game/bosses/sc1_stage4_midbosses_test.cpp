@@ -10,6 +10,7 @@
 
 #include "game/bosses/sc1_boss4_bullets.h"
 
+#include "game/hud/hud_state.h"
 #include "game/world/entities/entity_pools.h"
 #include "tests/support/world_fixture.h"
 
@@ -88,7 +89,7 @@ TEST_F(Sc1Stage4MidbossesTest, PeliaWalksInFightsSixtyFourTurnsAndLeavesToTheRig
     EXPECT_EQ(mp_midboss_pelia(m), 2002);
     EXPECT_EQ(mp_midboss_pelia(m), 1002);
     EXPECT_EQ(m->x, 16);
-    EXPECT_EQ(game().originMoveActive, 0) << "Pelia never pans the view";
+    EXPECT_EQ(hudState().originMoveActive, 0) << "Pelia never pans the view";
 }
 
 TEST_F(Sc1Stage4MidbossesTest, GaelaWalksInFromTheLeftAndHopsBetweenRows) {
@@ -121,16 +122,16 @@ TEST_F(Sc1Stage4MidbossesTest, TheBossDisplayShowsTheMemberAndHerMarkerAlsoInTra
     for (bool training : {false, true}) {
         for (const auto& c : cases) {
             game().training = training ? 1 : 0;
-            game().bossName[0] = '\0';
+            hudState().bossName[0] = '\0';
             Entity* m = Midboss(c.gaela ? -14 : 18, kDifficultyNormal);
             auto turn = c.gaela ? mp_midboss_gaela : mp_midboss_pelia;
             turn(m);
-            EXPECT_STREQ(game().bossName, c.name);
-            EXPECT_EQ(game().bossMarkers[0].code, c.marker);
-            EXPECT_EQ(game().bossMarkers[1].code, 0u);
-            game().bossName[0] = '\0';
+            EXPECT_STREQ(hudState().bossName, c.name);
+            EXPECT_EQ(hudState().bossMarkers[0].code, c.marker);
+            EXPECT_EQ(hudState().bossMarkers[1].code, 0u);
+            hudState().bossName[0] = '\0';
             turn(m);
-            EXPECT_STREQ(game().bossName, "") << "only on the first turn";
+            EXPECT_STREQ(hudState().bossName, "") << "only on the first turn";
             m->flags = 0;
         }
     }
@@ -205,17 +206,17 @@ TEST_F(Sc1Stage4MidbossesTest, GaelaPansTheViewOverWhileSheIsThereAndBackWhenShe
     Entity* m = Midboss(-14, kDifficultyHard);
     mp_midboss_gaela(m);
     EXPECT_EQ(m->x, -12);
-    EXPECT_EQ(game().originMoveActive, 1);
-    EXPECT_EQ(game().originMoveToX, kGaelaFieldOriginX);
-    EXPECT_EQ(game().originMoveFrames, kFieldPanFrames);
+    EXPECT_EQ(hudState().originMoveActive, 1);
+    EXPECT_EQ(hudState().originMoveToX, kGaelaFieldOriginX);
+    EXPECT_EQ(hudState().originMoveFrames, kFieldPanFrames);
     for (int t = 2; t <= 4 + 64; ++t) mp_midboss_gaela(m);
     EXPECT_EQ(m->x, -6);
-    game().originMoveActive = 0;
+    hudState().originMoveActive = 0;
     game().fieldOriginX = kGaelaFieldOriginX;
     mp_midboss_gaela(m);
     EXPECT_EQ(m->x, -9);
-    EXPECT_EQ(game().originMoveActive, 1);
-    EXPECT_EQ(game().originMoveToX, kHomeFieldOriginX);
+    EXPECT_EQ(hudState().originMoveActive, 1);
+    EXPECT_EQ(hudState().originMoveToX, kHomeFieldOriginX);
 }
 
 TEST_F(Sc1Stage4MidbossesTest, TheViewStaysWhileSimulating) {
@@ -224,7 +225,7 @@ TEST_F(Sc1Stage4MidbossesTest, TheViewStaysWhileSimulating) {
     mp_midboss_gaela(m);
     game().simulating = 0;
     EXPECT_EQ(m->x, -12);
-    EXPECT_EQ(game().originMoveActive, 0);
+    EXPECT_EQ(hudState().originMoveActive, 0);
 }
 
 TEST_F(Sc1Stage4MidbossesTest, ABeatenMidbossCancelsTheBulletsDropsItsItemsAndLiesDown) {
@@ -235,7 +236,7 @@ TEST_F(Sc1Stage4MidbossesTest, ABeatenMidbossCancelsTheBulletsDropsItsItemsAndLi
     };
     for (const Case c : {Case{false, false, 5, 6}, Case{true, true, 2005, 2006}}) {
         for (Entity& i : live().items) i.flags = 0;
-        game().originMoveActive = 0;
+        hudState().originMoveActive = 0;
         game().fieldOriginX = kGaelaFieldOriginX;
         auto turn = c.gaela ? mp_midboss_gaela : mp_midboss_pelia;
         Entity* m = Midboss(c.gaela ? -14 : 18, kDifficultyNormal);
@@ -251,9 +252,9 @@ TEST_F(Sc1Stage4MidbossesTest, ABeatenMidbossCancelsTheBulletsDropsItsItemsAndLi
         EXPECT_EQ(m->moveWork[kMidbossState], kMidbossDefeated);
         EXPECT_TRUE(m->flags & kEntityGuarded);
         EXPECT_FALSE(m->flags & kEntityBossTurn);
-        EXPECT_EQ(game().originMoveActive != 0, c.pans);
+        EXPECT_EQ(hudState().originMoveActive != 0, c.pans);
         if (c.pans) {
-            EXPECT_EQ(game().originMoveToX, kHomeFieldOriginX);
+            EXPECT_EQ(hudState().originMoveToX, kHomeFieldOriginX);
         }
         m->flags &= ~static_cast<uint64_t>(kEntityKilled);
         EXPECT_EQ(turn(m), c.fallen);

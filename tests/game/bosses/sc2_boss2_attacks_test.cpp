@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/bosses/sc1_boss2.h"
+#include "game/hud/hud_state.h"
 #include "tests/game/bosses/trio_fixture.h"
 
 namespace {
@@ -412,11 +413,11 @@ TEST_F(TrioBlockTest, TheBlockIsShieldedForThreeTurnsThenTheFieldCentresAndPomiM
         if (blockTurn > 0) Turn();
         for (Entity* m : member_)
             EXPECT_EQ(m->defence, blockTurn <= 2 ? 5000 : 0) << blockTurn;
-        EXPECT_EQ(game().originMoveActive != 0, blockTurn >= 2)
+        EXPECT_EQ(hudState().originMoveActive != 0, blockTurn >= 2)
             << "the dummy runs a step ahead: " << blockTurn;
         if (blockTurn >= 3) {
-            EXPECT_DOUBLE_EQ(game().originMoveToX, kTrioCentredOriginX);
-            EXPECT_EQ(game().originMoveFrames, 30);
+            EXPECT_DOUBLE_EQ(hudState().originMoveToX, kTrioCentredOriginX);
+            EXPECT_EQ(hudState().originMoveFrames, 30);
         }
         // Turn 4 moves her up and left to (8, -2); turn 5 meets the top wall and holds.
         const int wantX = blockTurn < 4 ? 9 : 8;
@@ -519,16 +520,16 @@ TEST_F(TrioBlockTest, OnEasyASideWallAloneFiresNothing) {
 TEST_F(TrioBlockTest, AStoryKillInPhase03LeavesTheFieldCentred) {
     StartPhase03(kDifficultyNormal);
     Turns(9);
-    game().stepFieldOriginMove();
+    hudState().stepFieldOriginMove();
     for (int i = 0; i < 40; ++i)
-        game().stepFieldOriginMove();
+        hudState().stepFieldOriginMove();
     EXPECT_DOUBLE_EQ(game().fieldOriginX, kTrioCentredOriginX);
     damageAtCell(Pomi()->x, Pomi()->y, 100000, false);
     Turn();
     for (Entity* m : member_)
         EXPECT_TRUE(m->flags & kEntityFinished);
     for (int i = 0; i < 40; ++i)
-        game().stepFieldOriginMove();
+        hudState().stepFieldOriginMove();
     EXPECT_DOUBLE_EQ(game().fieldOriginX, kTrioCentredOriginX);
     Turn();
     EXPECT_EQ(Dummy(), nullptr) << "the dummy frees itself";

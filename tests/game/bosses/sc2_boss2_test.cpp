@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/hud/hud_state.h"
 #include "game/training/training_sections.h"
 #include "game/world/progress/training_stats.h"
 #include "tests/game/bosses/trio_fixture.h"
@@ -306,37 +307,37 @@ TEST_F(TrioRulesTest, TheLayersAreLeftAloneUnderACheatBgmInSingleSectionPractice
 TEST_F(TrioRulesTest, PomiShowsTheMarkersAndEachAttackerSwapsThePlaceholderForItsOwn) {
     Start();
     Turn();
-    EXPECT_STREQ(game().bossName, "The Dewlight Trio");
+    EXPECT_STREQ(hudState().bossName, "The Dewlight Trio");
     const StringCode shown[] = {kTrioGroupMarker, kTrioPlaceholderMarker, kTrioGroupMarker, 0};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(game().bossMarkers[i].code, shown[i]) << i;
+        EXPECT_EQ(hudState().bossMarkers[i].code, shown[i]) << i;
 
     // The phase-01 kill: only Pomi spends, the slot of the third marker.
     KillAt(Pomi());
     ASSERT_EQ(Pomi()->movementKey, trioPhaseKey(kTrioPomi, 2));
-    EXPECT_EQ(game().bossMarkers[2].state, kMarkerSpent);
-    EXPECT_EQ(game().bossMarkers[1].code, kPomiMarker);
-    EXPECT_EQ(game().bossMarkers[1].state, kMarkerShown);
-    EXPECT_EQ(game().bossMarkers[0].state, kMarkerShown);
+    EXPECT_EQ(hudState().bossMarkers[2].state, kMarkerSpent);
+    EXPECT_EQ(hudState().bossMarkers[1].code, kPomiMarker);
+    EXPECT_EQ(hudState().bossMarkers[1].state, kMarkerShown);
+    EXPECT_EQ(hudState().bossMarkers[0].state, kMarkerShown);
 
     KillAt(Pomi());
     ASSERT_EQ(Pomi()->movementKey, trioPhaseKey(kTrioPomi, 3));
-    EXPECT_EQ(game().bossMarkers[1].state, kMarkerSpent);
-    EXPECT_EQ(game().bossMarkers[0].state, kMarkerShown);
+    EXPECT_EQ(hudState().bossMarkers[1].state, kMarkerSpent);
+    EXPECT_EQ(hudState().bossMarkers[0].state, kMarkerShown);
 }
 
 TEST_F(TrioRulesTest, InTrainingNoDisplayIsShownAndEachAttackerStillAddsItsMarkerAndEntersItsSection) {
     Train(4);
     Start();
     Turn();
-    EXPECT_EQ(game().bossMarkers[0].code, 0u);
+    EXPECT_EQ(hudState().bossMarkers[0].code, 0u);
     const TrainingStats& stats = TrainingStats::GetInstance();
     EXPECT_EQ(stats.currentBoss, kTrioBossCode);
     EXPECT_EQ(stats.currentSection, trioPhaseKey(kTrioPomi, 1));
     Select(1);
     Turn();
     EXPECT_EQ(stats.currentSection, trioPhaseKey(kTrioZoli, 2));
-    EXPECT_EQ(game().bossMarkers[0].code, kZoliMarker);
+    EXPECT_EQ(hudState().bossMarkers[0].code, kZoliMarker);
 }
 
 TEST_F(TrioRulesTest, TheStoryDefeatReturnsPose3AndTestsNoAchievement) {
@@ -407,13 +408,13 @@ TEST_F(TrioRulesTest, AStoryKillLeavesTheFieldCentredWhilePracticeSlidesItBack) 
         Select(2);
         Turn();
         game().fieldOriginX = kTrioCentredOriginX;
-        game().originMoveActive = 0;
+        hudState().originMoveActive = 0;
         damageAtCell(Pomi()->x, Pomi()->y, 100000, false);
         Turn();
-        EXPECT_EQ(game().originMoveActive != 0, c.slides) << c.section;
+        EXPECT_EQ(hudState().originMoveActive != 0, c.slides) << c.section;
         if (c.slides) {
-            EXPECT_DOUBLE_EQ(game().originMoveToX, kTrioHomeOriginX);
-            EXPECT_EQ(game().originMoveFrames, 30);
+            EXPECT_DOUBLE_EQ(hudState().originMoveToX, kTrioHomeOriginX);
+            EXPECT_EQ(hudState().originMoveFrames, 30);
         } else {
             for (Entity* m : member_)
                 EXPECT_TRUE(m->flags & kEntityFinished);
@@ -455,7 +456,7 @@ TEST_F(TrioRulesTest, PracticeVictoryFreesTheDummyAndWalksEachMemberToItsReturnP
         Turn();
         const TrainingStats& stats = TrainingStats::GetInstance();
         EXPECT_FALSE(dummy->isLive()) << c.section;
-        EXPECT_DOUBLE_EQ(game().originMoveToX, kTrioHomeOriginX);
+        EXPECT_DOUBLE_EQ(hudState().originMoveToX, kTrioHomeOriginX);
         EXPECT_FALSE(stats.lastSucceeded);
         EXPECT_EQ(stats.totalTurns, 9) << "Pomi alone reports";
         game().sectionTurns = 5;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "game/hud/hud_state.h"
 #include "game/training/training_sections.h"
 #include "tests/game/bosses/boss_fight_fixture.h"
 
@@ -158,7 +159,7 @@ TEST_F(QuinTest, PhaseFourAfterTheChangeStandsOnNineZeroInTheSameTurn) {
     EXPECT_EQ(boss->hp, 750);
     EXPECT_EQ(game().keptColumnMin, -5);
     EXPECT_EQ(game().keptColumnMax, 18);
-    EXPECT_DOUBLE_EQ(game().originMoveToX, 225.0);
+    EXPECT_DOUBLE_EQ(hudState().originMoveToX, 225.0);
     EXPECT_EQ(boss->defence, 0);
 }
 
@@ -208,10 +209,10 @@ TEST_F(QuinTest, LayoutsOfThePhases) {
         Turn(boss);
         EXPECT_EQ(game().keptColumnMin, c.columnMin) << c.phase;
         EXPECT_EQ(game().keptColumnMax, c.columnMin == kColumnSentinel ? kColumnSentinel : 18) << c.phase;
-        EXPECT_EQ(game().originMoveActive != 0, c.origin != 0.0) << c.phase;
+        EXPECT_EQ(hudState().originMoveActive != 0, c.origin != 0.0) << c.phase;
         if (c.origin != 0.0) {
-            EXPECT_DOUBLE_EQ(game().originMoveToX, c.origin);
-            EXPECT_EQ(game().originMoveFrames, 30);
+            EXPECT_DOUBLE_EQ(hudState().originMoveToX, c.origin);
+            EXPECT_EQ(hudState().originMoveFrames, 30);
         }
         EXPECT_EQ(spawner->animWork[kSc2Stage3LayoutWord], c.layout) << c.phase;
     }
@@ -224,7 +225,7 @@ TEST_F(QuinTest, NoLayoutWhileSimulating) {
     Turn(boss);
     EXPECT_EQ(boss->x, 7);
     EXPECT_EQ(game().keptColumnMin, kColumnSentinel);
-    EXPECT_FALSE(game().originMoveActive);
+    EXPECT_FALSE(hudState().originMoveActive);
     game().simulating = 0;
 }
 
@@ -276,8 +277,8 @@ TEST_F(QuinTest, PhaseOneFirstTurnSetsUpAndFiresTwoBlueLasers) {
     EXPECT_EQ(boss->maxHp, 1000);
     EXPECT_EQ(boss->moveWork[kPhaseWordStep], 1);
     EXPECT_EQ(boss->x, 9);
-    EXPECT_STREQ(game().bossName, "Motlequin");
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(game().bossMarkers[i].code, StrCode("motlequin"));
+    EXPECT_STREQ(hudState().bossName, "Motlequin");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(hudState().bossMarkers[i].code, StrCode("motlequin"));
     const std::vector<Entity*> lasers = Bullets(kQuinLaserKey);
     ASSERT_EQ(lasers.size(), 2u);
     EXPECT_EQ(lasers[0]->x, 10);
@@ -605,7 +606,7 @@ TEST_F(QuinTest, PracticeDefeatOfOneSectionPutsTheFieldHome) {
         EXPECT_EQ(Turn(boss, true), kQuinDefeated);
         const bool single = section != kTrainingWholeFightSection;
         EXPECT_EQ(game().keptColumnMin, single ? -5 : -18) << section;
-        EXPECT_EQ(game().originMoveActive && game().originMoveToX == 225.0, single) << section;
+        EXPECT_EQ(hudState().originMoveActive && hudState().originMoveToX == 225.0, single) << section;
     }
 }
 
@@ -619,7 +620,7 @@ TEST_F(QuinTest, PracticeWinReturnsSixAtHomeElseNoPose) {
     std::vector<int32_t> poses;
     for (int turn = 1; turn <= 8; ++turn) poses.push_back(Turn(boss));
     EXPECT_EQ(game().keptColumnMin, -5);
-    EXPECT_DOUBLE_EQ(game().originMoveToX, 225.0);
+    EXPECT_DOUBLE_EQ(hudState().originMoveToX, 225.0);
     // Turn 1 walks from 12 to 9 (previous cell 12); from turn 2 she stands
     // home; turn 8 restarts the phase.
     const std::vector<int32_t> expected = {kQuinNoPose, kQuinWin, kQuinWin, kQuinWin,

@@ -12,6 +12,7 @@
 
 #include "engine/media/sound_control.h"
 #include "game/bosses/sc2_boss3.h"
+#include "game/hud/hud_state.h"
 #include "game/player/random_drops.h"
 #include "tests/game/bosses/boss_fight_fixture.h"
 
@@ -266,8 +267,8 @@ TEST_F(EbrilLateTest, WrapAroundLeavesRightReentersLeftWaitsThenAttacks) {
             EXPECT_EQ(boss->prevX, -10);
             EXPECT_DOUBLE_EQ(boss->animWorkReal[0], 0.0);
             EXPECT_DOUBLE_EQ(boss->animWorkReal[1], 0.0);
-            EXPECT_TRUE(game().originMoveActive);
-            EXPECT_DOUBLE_EQ(game().originMoveToX, 560.0);
+            EXPECT_TRUE(hudState().originMoveActive);
+            EXPECT_DOUBLE_EQ(hudState().originMoveToX, 560.0);
         }
         const bool leftSide = states.back() != kEbril07Leaving || boss->x < 0;
         EXPECT_EQ((boss->flags & kEntityDirectDamage) != 0, leftSide) << "bit 31 from the wrap on, t=" << t;
@@ -437,7 +438,7 @@ TEST_F(Ebril08Test, FirstTurnWalksInFromWhereSheStands) {
         if (t == 0) {
             EXPECT_EQ(boss->hp, 1200);
             EXPECT_EQ(boss->y, 1);
-            EXPECT_DOUBLE_EQ(game().originMoveToX, 335.0);
+            EXPECT_DOUBLE_EQ(hudState().originMoveToX, 335.0);
             EXPECT_EQ(game().keptColumnMin, -6);
             EXPECT_EQ(game().keptColumnMax, 75);
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/save_file_handler.h"
+#include "game/hud/hud_state.h"
 #include "game/player/random_drops.h"
 #include "game/scenes/ending_choice.h"
 #include "game/world/progress/unlock_registry.h"
@@ -136,7 +137,7 @@ TEST_F(EbrilTest, PhaseOneSetsTheFiveByFiveFieldButNotWhileSimulating) {
     Entity* boss = StartEbril(kDifficultyNormal);
     Turn(boss);
     EXPECT_EQ(game().fieldExtentLeft, 3);
-    EXPECT_FALSE(game().originMoveActive);
+    EXPECT_FALSE(hudState().originMoveActive);
     game().simulating = 0;
     SetUp();
     SetBounds(3);
@@ -146,7 +147,7 @@ TEST_F(EbrilTest, PhaseOneSetsTheFiveByFiveFieldButNotWhileSimulating) {
     EXPECT_EQ(boss->x, 12);
     EXPECT_EQ(game().fieldExtentLeft, 2);
     EXPECT_EQ(game().fieldExtentDown, 2);
-    EXPECT_DOUBLE_EQ(game().originMoveToX, 225.0);
+    EXPECT_DOUBLE_EQ(hudState().originMoveToX, 225.0);
 }
 
 TEST_F(EbrilTest, EasyRingBlocksFireThreeStepsInFour) {
@@ -208,7 +209,7 @@ TEST_F(EbrilTest, MovesComeAfterThatStepsShots) {
 TEST_F(EbrilTest, DefeatAfterPhaseOneMovesThenGrowsTheField) {
     Entity* boss = StartEbril(kDifficultyNormal);
     for (int s = 1; s <= 60; ++s) Turn(boss);
-    EXPECT_DOUBLE_EQ(game().originMoveToX, 335.0) << "moved on the kill turn";
+    EXPECT_DOUBLE_EQ(hudState().originMoveToX, 335.0) << "moved on the kill turn";
     EXPECT_EQ(game().fieldExtentLeft, 2);
     Turn(boss);
     EXPECT_EQ(game().fieldExtentLeft, 3);
@@ -224,7 +225,7 @@ TEST_F(EbrilTest, SevenBySevenReadyLaysTheFieldAndStands) {
     Entity* boss = StartEbril(kDifficultyNormal, kReady);
     EXPECT_EQ(Turn(boss), 0);
     EXPECT_EQ(game().fieldExtentUp, 3);
-    EXPECT_DOUBLE_EQ(game().originMoveToX, 335.0);
+    EXPECT_DOUBLE_EQ(hudState().originMoveToX, 335.0);
     EXPECT_EQ(boss->movementKey, 0u);
 }
 

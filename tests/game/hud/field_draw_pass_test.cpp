@@ -1,5 +1,5 @@
 // The field draw pass: the jobs and Primitive entries one call of
-// GameControl::draw queues on a field bound to Primitive, with the beat clock
+// drawFieldPass queues on a field bound to Primitive, with the beat clock
 // and the game object's fields set directly.
 #include "game/hud/field_drawing.h"
 
@@ -13,6 +13,7 @@
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
 #include "engine/shell/settings.h"
+#include "game/hud/hud_state.h"
 #include "game/stages/stage_backgrounds.h"
 #include "game/world/entities/held_item.h"
 #include "game/world/looks/pattern_registry.h"
@@ -62,8 +63,8 @@ protected:
         };
         PatternRegistry::GetInstance().addAnimationPatterns(kLooks);
         GameControl& g = game();
-        g.displayLevel[0] = g.displayLevel[1] = g.displayLevel[3] = 1.0;
-        g.displayLevel[2] = 0.0;
+        hudState().displayLevel[0] = hudState().displayLevel[1] = hudState().displayLevel[3] = 1.0;
+        hudState().displayLevel[2] = 0.0;
         g.fieldExtentLeft = g.fieldExtentRight = g.fieldExtentUp = g.fieldExtentDown = 2;
         g.framesSinceTurn = 0;
         BeatClock& c = g.beatClock;
@@ -78,7 +79,7 @@ protected:
     void Frame() {
         ClearJobs(field_);
         Primitive::GetInstance().ResetCounts();
-        game().draw(&field_, 0);
+        drawFieldPass(game(), &field_);
     }
     std::vector<Line> Lines() const {
         std::vector<Line> out;
@@ -162,7 +163,7 @@ TEST_F(FieldDrawPassTest, TheHudLevelBuildsTheBaseBackdropLanesAndDots) {
         {1.0, 0x000000, 360.0, true, 25},
     };
     for (const Case& c : cases) {
-        game().displayLevel[3] = c.level;
+        hudState().displayLevel[3] = c.level;
         Frame();
         const auto base = CaptureJobs(field_, GraphCtrl::family_PlainBox);
         ASSERT_FALSE(base.empty());
@@ -193,10 +194,10 @@ TEST_F(FieldDrawPassTest, ABackgroundLevelNearZeroRaisesTheRestartFlag) {
     // No background serves scenario 3, so none lowers the flag again.
     game().scenario = 3;
     for (double level : {0.0, 0.00001, 0.0001, 1.0}) {
-        game().backgroundResetFlag = 0;
-        game().displayLevel[1] = level;
+        hudState().backgroundResetFlag = 0;
+        hudState().displayLevel[1] = level;
         Frame();
-        EXPECT_EQ(game().backgroundResetFlag, level <= 0.00001 ? 1 : 0) << level;
+        EXPECT_EQ(hudState().backgroundResetFlag, level <= 0.00001 ? 1 : 0) << level;
     }
 }
 
@@ -271,13 +272,13 @@ TEST_F(FieldDrawPassTest, OuterDotsFlyInFromSixAndAQuarterTimesTheirDistance) {
     GameControl& g = game();
     g.fieldExtentLeft = g.fieldExtentRight = g.fieldExtentUp = g.fieldExtentDown = 3;
     Frame();
-    EXPECT_EQ(g.expansionSpiralCounter, 1);
+    EXPECT_EQ(hudState().expansionSpiralCounter, 1);
     EXPECT_EQ(Dots().size(), 49u);
     bool found = false;
     for (const Dot& d : Dots()) found |= d.x == 225.0 + 3 * 64 * 6.25 && d.y == 360.0;
     EXPECT_TRUE(found) << "cell (3, 0) at 6.25 x its distance";
     // With the spiral run out every dot is at its cell.
-    g.expansionSpiralCounter = 121;
+    hudState().expansionSpiralCounter = 121;
     Frame();
     for (const Dot& d : Dots()) {
         EXPECT_LE(std::abs(d.x - 225.0), 3 * 64.0);
@@ -437,7 +438,7 @@ TEST_F(FieldDrawPassTest, TheBossBarSlidesInWhileTheProgressBarLeavesAndTheChain
     EXPECT_EQ(Of("bossbar-cap")[1].x, 1080.0);
     EXPECT_TRUE(Of("bossbar-cap")[1].mirror);
     EXPECT_EQ(Of("bossbar-frame")[0].scaleX, 880.0);
-    EXPECT_EQ(g.bossHpShown, 500000);
+    EXPECT_EQ(hudState().bossHpShown, 500000);
     int yellowAtBarPriority = 0;
     for (const CapturedJob& j : CaptureJobs(field_, GraphCtrl::family_PlainBox))
         yellowAtBarPriority += j.priority == 12 && j.color == 0xFFFF00;
@@ -458,8 +459,8 @@ TEST_F(FieldDrawPassTest, TheBossBarSlidesInWhileTheProgressBarLeavesAndTheChain
     // Gone again: the bar slides out from 14.
     live().enemies[3].flags = 0;
     Frame();
-    EXPECT_EQ(g.bossBarSlide, 14);
-    EXPECT_EQ(g.bossBarShown, 0);
+    EXPECT_EQ(hudState().bossBarSlide, 14);
+    EXPECT_EQ(hudState().bossBarShown, 0);
 }
 
 TEST_F(FieldDrawPassTest, ABossLosingHpShakesTheBarGroupForTwentyFourFrames) {
@@ -484,15 +485,14 @@ TEST_F(FieldDrawPassTest, ABossLosingHpShakesTheBarGroupForTwentyFourFrames) {
 }
 
 TEST_F(FieldDrawPassTest, MarkersComeInOneAfterAnotherAndSpentOnesFadeAway) {
-    GameControl& g = game();
     Boss(500, 500);
     StringCode codes[kBossMarkerCount] = {StrCode("tovia"), StrCode("tovia")};
-    g.setBossDisplay("Tovia Orlaine", codes);
+    hudState().setBossDisplay("Tovia Orlaine", codes);
     for (int frame = 0; frame < 31; ++frame) Frame();
-    EXPECT_EQ(g.bossMarkers[0].state, 0) << "steady once past 30";
-    EXPECT_EQ(g.bossMarkers[1].state, kMarkerShown) << "started 7 frames later";
+    EXPECT_EQ(hudState().bossMarkers[0].state, 0) << "steady once past 30";
+    EXPECT_EQ(hudState().bossMarkers[1].state, kMarkerShown) << "started 7 frames later";
     for (int frame = 0; frame < 7; ++frame) Frame();
-    EXPECT_EQ(g.bossMarkers[1].state, 0);
+    EXPECT_EQ(hudState().bossMarkers[1].state, 0);
     Frame();
     auto markers = Of("boss-marker");
     ASSERT_EQ(markers.size(), 2u);
@@ -501,14 +501,14 @@ TEST_F(FieldDrawPassTest, MarkersComeInOneAfterAnotherAndSpentOnesFadeAway) {
     EXPECT_EQ(markers[1].x, 230.0);
     EXPECT_TRUE(HasText("hud-font", "Tovia Orlaine"));
 
-    g.spendBossMarker();
+    hudState().spendBossMarker();
     Frame();
     markers = Of("boss-marker");
     EXPECT_EQ(markers[1].color, 0x1FFFFFF);
     EXPECT_EQ(markers[1].blendParam, 255);
     for (int frame = 0; frame < 30; ++frame) Frame();
-    EXPECT_EQ(g.bossMarkers[1].code, 0u) << "cleared after 30";
-    EXPECT_EQ(g.bossMarkers[0].code, StrCode("tovia"));
+    EXPECT_EQ(hudState().bossMarkers[1].code, 0u) << "cleared after 30";
+    EXPECT_EQ(hudState().bossMarkers[0].code, StrCode("tovia"));
 }
 
 TEST_F(FieldDrawPassTest, TheProgressBarShowsTheBeatAgainstTheTurnLimit) {
@@ -532,7 +532,7 @@ TEST_F(FieldDrawPassTest, TheProgressBarShowsTheBeatAgainstTheTurnLimit) {
         g.stage = c.stage;
         g.characterType = static_cast<CharacterType>(c.type);
         g.turnLimit = c.turnLimit;
-        g.displayLevel[3] = c.level;
+        hudState().displayLevel[3] = c.level;
         Frame();
         const auto icons = Of(c.icon);
         ASSERT_EQ(icons.size(), c.bar ? 1u : 0u) << c.stage;
@@ -575,7 +575,7 @@ TEST_F(FieldDrawPassTest, TheChainCounterShowsFromElevenAndStopsAt999) {
     g.chain = 0;
     Frame();
     EXPECT_EQ(Texts("hud-font")[16].text, "999") << "keeps its number while sliding out";
-    EXPECT_EQ(g.chainSlide, 14);
+    EXPECT_EQ(hudState().chainSlide, 14);
 }
 
 TEST_F(FieldDrawPassTest, EntitiesAreDrawnInPoolOrderSkippingFrozenAndBlinkingConsumedBullets) {
@@ -654,7 +654,7 @@ TEST_F(FieldDrawPassTest, PausedTheFieldStandsStillWithoutEntitiesUnderTheWhiteL
     EXPECT_EQ(params[0], 75);
     EXPECT_EQ(params[7], 180);
     EXPECT_EQ(params[11], 180);
-    EXPECT_EQ(g.pauseFlashCounter, 10);
+    EXPECT_EQ(hudState().pauseFlashCounter, 10);
     EXPECT_EQ(Player().animWork[0], 0);
     EXPECT_TRUE(Of("test-look").empty());
     EXPECT_EQ(g.screenShake, 10.0) << "no decay while paused";
@@ -664,12 +664,12 @@ TEST_F(FieldDrawPassTest, PausedTheFieldStandsStillWithoutEntitiesUnderTheWhiteL
     EXPECT_EQ(Circle()->centreX, 225) << "the field does not shake";
     g.paused = 0;
     Frame();
-    EXPECT_EQ(g.pauseFlashCounter, 0);
+    EXPECT_EQ(hudState().pauseFlashCounter, 0);
     for (const CapturedJob& b : CaptureJobs(field_, GraphCtrl::family_PlainBox)) EXPECT_NE(b.priority, 20);
 }
 
 TEST_F(FieldDrawPassTest, TheFadeLayerCoversTheScreenByTheFadeLevel) {
-    game().displayLevel[2] = 0.5;
+    hudState().displayLevel[2] = 0.5;
     Frame();
     bool found = false;
     for (const CapturedJob& b : CaptureJobs(field_, GraphCtrl::family_PlainBox)) {
@@ -686,17 +686,17 @@ TEST_F(FieldDrawPassTest, TheExpansionCountersFollowTheFieldBounds) {
     GameControl& g = game();
     g.fieldExtentLeft = g.fieldExtentRight = g.fieldExtentUp = g.fieldExtentDown = 3;
     for (int k = 0; k < 130; ++k) Frame();
-    EXPECT_EQ(g.expansionSpiralCounter, 121);
-    EXPECT_EQ(g.expansionFadeCounter, 33);
+    EXPECT_EQ(hudState().expansionSpiralCounter, 121);
+    EXPECT_EQ(hudState().expansionFadeCounter, 33);
     // The beat display's edges are three cells out now.
     EXPECT_EQ(Beam(0, 1)[0].y1, 360 - 192);
     g.fieldExtentLeft = g.fieldExtentRight = g.fieldExtentUp = g.fieldExtentDown = 2;
     Frame();
-    EXPECT_EQ(g.expansionSpiralCounter, 119);
-    EXPECT_EQ(g.expansionFadeCounter, 32);
-    g.reset();
-    EXPECT_EQ(g.expansionSpiralCounter, 0);
-    EXPECT_EQ(g.expansionFadeCounter, 0);
+    EXPECT_EQ(hudState().expansionSpiralCounter, 119);
+    EXPECT_EQ(hudState().expansionFadeCounter, 32);
+    hudState().resetForGame();
+    EXPECT_EQ(hudState().expansionSpiralCounter, 0);
+    EXPECT_EQ(hudState().expansionFadeCounter, 0);
 }
 
 }  // namespace

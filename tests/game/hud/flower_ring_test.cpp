@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/easing.h"
+#include "game/hud/hud_state.h"
 #include "game/player/flower_tables.h"
 #include "tests/game/hud/hud_fixture.h"
 #include "tests/support/small_texts.h"

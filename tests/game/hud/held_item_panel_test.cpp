@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/hud/hud_state.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/entities/held_item.h"
 #include "tests/game/hud/hud_fixture.h"
@@ -137,7 +138,7 @@ TEST_F(HeldItemPanelTest, TheCooldownRingGlidesToTheTurnsShareWithItsCount) {
 TEST_F(HeldItemPanelTest, ANewItemRestartsTheBounceAndNoItemRestsAtTwiceTheScale) {
     Panel();
     EXPECT_DOUBLE_EQ(Icon().scaleX, 2.0) << "no item: no bounce";
-    EXPECT_EQ(game().heldItemShownFrames, 161);
+    EXPECT_EQ(hudState().heldItemShownFrames, 161);
 
     Hold(StrCode("bomb"), 0, 0, -1, 1, 1);
     std::vector<double> scales;
@@ -146,7 +147,7 @@ TEST_F(HeldItemPanelTest, ANewItemRestartsTheBounceAndNoItemRestsAtTwiceTheScale
         Panel();
         scales.push_back(Icon().scaleX);
     }
-    EXPECT_EQ(game().heldItemShown, static_cast<int>(StrCode("bomb") % 1000000000ULL));
+    EXPECT_EQ(hudState().heldItemShown, static_cast<int>(StrCode("bomb") % 1000000000ULL));
     EXPECT_NEAR(scales[0], 2.0 * (1.0 + (31.0 / 32.0) * std::cos((900.0 / 32 + 900.0 / 1024) * std::numbers::pi / 180.0)),
                 1e-9);
     EXPECT_GT(*std::max_element(scales.begin(), scales.end()), 3.0) << "it swells";
@@ -162,9 +163,9 @@ TEST_F(HeldItemPanelTest, ANewItemRestartsTheBounceAndNoItemRestsAtTwiceTheScale
     Panel();
     EXPECT_DOUBLE_EQ(Icon().scaleX, scales[1]);
 
-    game().reset();
-    EXPECT_EQ(game().heldItemShown, 0);
-    EXPECT_EQ(game().heldItemShownFrames, 0);
+    hudState().resetForGame();
+    EXPECT_EQ(hudState().heldItemShown, 0);
+    EXPECT_EQ(hudState().heldItemShownFrames, 0);
 }
 
 TEST_F(HeldItemPanelTest, TheContractTellsWhatUsingItWouldDo) {

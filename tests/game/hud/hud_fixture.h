@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/base/string_code.h"
+#include "game/hud/hud_state.h"
+#include "game/hud/status_panel_layout.h"
 #include "tests/support/looks_fixture.h"
 
 struct QueuedText {
@@ -34,7 +36,7 @@ protected:
 inline void HudFixture::SetUp() {
     LooksFixture::SetUp();
     GameControl& g = game();
-    g.displayLevel[3] = 1.0;
+    hudState().displayLevel[3] = 1.0;
     g.scenario = 1;
     g.stage = 1;
     g.difficulty = kDifficultyNormal;
@@ -85,4 +87,4 @@ inline bool HudFixture::HasText(const char* family, const std::string& text) con
     return std::find(all.begin(), all.end(), text) != all.end();
 }
 
-inline void HudFixture::Panel(int beat, double scale) { game().drawStatusUIStandard(&field_, beat, scale); }
+inline void HudFixture::Panel(int beat, double scale) { drawStatusUIStandard(game(), &field_, beat, scale); }

@@ -5,6 +5,8 @@
 #include "engine/media/app_class.h"
 #include "engine/media/draw_job_execution.h"
 #include "engine/shell/engine.h"
+#include "game/hud/field_drawing.h"
+#include "game/hud/hud_state.h"
 #include "game/stages/background_layers.h"
 #include "game/stages/stage_backgrounds.h"
 #include "tests/support/looks_fixture.h"
@@ -18,8 +20,8 @@ protected:
         AppClass::GetInstance().SetScreenSize(1280, 720);
         game().scenario = 1;
         game().stage = 2;
-        game().displayLevel[1] = 1.0;
-        game().displayLevel[3] = 1.0;
+        hudState().displayLevel[1] = 1.0;
+        hudState().displayLevel[3] = 1.0;
         Engine::Current().recordDraws = true;
     }
     void TearDown() override { Engine::Current().recordDraws = false; }
@@ -27,7 +29,7 @@ protected:
     void DrawFrame() {
         ClearJobs(field_);
         RecordedDraws().clear();
-        game().draw(&field_, 0);
+        drawFieldPass(game(), &field_);
     }
     const BackgroundCounters& Counters() {
         return backgroundWork().counters[static_cast<int>(StageBackground::kSc1Stage2)];
@@ -48,12 +50,12 @@ TEST_F(StageBackgroundCallTest, InvisibleBackgroundStartsOverAndTheHoldStopsItsL
     EXPECT_EQ(Counters().advance, 3);
     EXPECT_EQ(Counters().frame, 4);
     game().paused = 0;
-    game().displayLevel[1] = 0.00001;
+    hudState().displayLevel[1] = 0.00001;
     DrawFrame();
     EXPECT_EQ(Counters().advance, 1);
     EXPECT_EQ(Counters().frame, 1);
-    EXPECT_EQ(game().backgroundResetFlag, 0);
-    game().displayLevel[1] = 0.5;
+    EXPECT_EQ(hudState().backgroundResetFlag, 0);
+    hudState().displayLevel[1] = 0.5;
     DrawFrame();
     EXPECT_EQ(Counters().frame, 2);
 }
@@ -64,7 +66,7 @@ TEST_F(StageBackgroundCallTest, BackgroundLevelLiftsTheLayers) {
         double y;
     } cases[] = {{0.0, -100}, {0.1, static_cast<int>(100 * 0.2 * 1.8 - 100)}, {0.25, -25}, {0.5, 0}, {1.0, 0}};
     for (const auto& c : cases) {
-        game().displayLevel[3] = c.level;
+        hudState().displayLevel[3] = c.level;
         DrawFrame();
         EXPECT_EQ(BackdropY(), c.y) << c.level;
     }

@@ -10,6 +10,8 @@
 #include "engine/media/circular_cache.h"
 #include "engine/media/graph_control.h"
 #include "game/hud/flower_ring.h"
+#include "game/hud/hud_state.h"
+#include "game/hud/status_panel_layout.h"
 #include "game/player/flower_tables.h"
 #include "game/player/ice_character.h"
 #include "tests/game/hud/hud_fixture.h"
@@ -34,7 +36,7 @@ protected:
     }
     void Draw() {
         Clear();
-        game().drawStatusUIFlower(&field_, 1, 1.0);
+        drawStatusUIFlower(game(), &field_, 1, 1.0);
     }
     // The `hud-marks` ids on one line, left to right as queued.
     std::vector<uint64_t> MarksAt(double y) const {
@@ -146,7 +148,7 @@ protected:
     void Draw(int frames = 30) {
         Clear();
         game().framesSinceTurn = frames;
-        game().drawStatusUIIce(&field_, 1, 1.0);
+        drawStatusUIIce(game(), &field_, 1, 1.0);
     }
     // The circular jobs of one sprite, in queue order.
     std::vector<DrawJob> Arcs(const char* family) const {
@@ -259,12 +261,12 @@ TEST_F(IcePanelTest, TheGaugesWaitBelowUntilTheirLevelAndSlideIntoPlace) {
         double level, drop;
     };
     for (const Case c : {Case{0.425, 300.0}, Case{0.2, 300.0}, Case{0.725, 0.0}, Case{1.0, 0.0}}) {
-        game().displayLevel[3] = c.level;
+        hudState().displayLevel[3] = c.level;
         Draw();
         EXPECT_DOUBLE_EQ(Percentages()[0].y, kGaugeY + c.drop) << c.level;
         EXPECT_DOUBLE_EQ(Of("hud-charge-label")[0].y, kGaugeY + c.drop + 60.0) << c.level;
     }
-    game().displayLevel[3] = 0.575;
+    hudState().displayLevel[3] = 0.575;
     Draw();
     const double y = Percentages()[0].y;
     EXPECT_GT(y, kGaugeY);

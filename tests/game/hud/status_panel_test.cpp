@@ -5,6 +5,7 @@
 #include "engine/base/random_generators.h"
 #include "engine/media/graph_control.h"
 #include "engine/media/primitive.h"
+#include "game/hud/hud_state.h"
 #include "game/hud/status_panel_standard.h"
 #include "tests/game/hud/hud_fixture.h"
 
@@ -35,7 +36,7 @@ protected:
 };
 
 TEST_F(StatusPanelTest, AtHudLevelZeroEverythingWaitsOutOfPlace) {
-    game().displayLevel[3] = 0.0;
+    hudState().displayLevel[3] = 0.0;
     Panel();
     const CapturedJob logo = One("hud-title-logo");
     EXPECT_EQ(logo.blendParam, 0) << "transparent";
@@ -55,7 +56,7 @@ TEST_F(StatusPanelTest, AtHudLevelZeroEverythingWaitsOutOfPlace) {
 TEST_F(StatusPanelTest, FromLevelPointSevenSevenFiveEverythingIsInPlaceAndSteady) {
     for (double level : {0.775, 1.0}) {
         Clear();
-        game().displayLevel[3] = level;
+        hudState().displayLevel[3] = level;
         Panel();
         const CapturedJob logo = One("hud-title-logo");
         EXPECT_EQ(logo.blendParam, 255);
@@ -77,7 +78,7 @@ TEST_F(StatusPanelTest, TheDifficultyLabelBlinksThreeTimesAsThePanelComesIn) {
                                             {0.6, 0xb0b0b0}, {0.7, 0xb0b0b0}, {0.775, 0xffffff}};
     for (auto [level, colour] : cases) {
         Clear();
-        game().displayLevel[3] = level;
+        hudState().displayLevel[3] = level;
         Panel();
         EXPECT_EQ(One("hud-difficulty-normal").color, colour) << level;
     }

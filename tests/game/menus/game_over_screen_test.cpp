@@ -18,6 +18,7 @@
 #include "engine/media/input_control.h"
 #include "engine/media/primitive.h"
 #include "engine/media/sound_control.h"
+#include "game/hud/hud_state.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_page.h"
 #include "game/player/doll_and_contract.h"
@@ -118,16 +119,16 @@ TEST_F(GameOverScreenTest, FirstFrameFadesTheMusicAndDimsTheField) {
     EXPECT_TRUE(layer.fading);
     EXPECT_EQ(layer.fadeTo, 0.0);
     EXPECT_EQ(layer.fadeDuration, 45.0);
-    EXPECT_EQ(game().displayLevelFrames, 60);
-    EXPECT_EQ(game().displayLevelTo[0], 0.0);
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(game().displayLevelTo[i], 1.0) << i;
+    EXPECT_EQ(hudState().displayLevelFrames, 60);
+    EXPECT_EQ(hudState().displayLevelTo[0], 0.0);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(hudState().displayLevelTo[i], 1.0) << i;
 }
 
 TEST_F(GameOverScreenTest, NoDisplayMoveWhileSimulating) {
     game().simulating = 1;
     Frame();
     game().simulating = 0;
-    EXPECT_EQ(game().displayLevelFrames, 0);
+    EXPECT_EQ(hudState().displayLevelFrames, 0);
 }
 
 TEST_F(GameOverScreenTest, FrameHundredStopsTheMusicAndClearsThePoolsButKeepsTheDoll) {
@@ -185,7 +186,7 @@ TEST_F(GameOverScreenTest, RowsFollowTheStageTheBossSnapshotAndTheHelpItems) {
         player().animWork[kGameOverKnockoutStage] = c.stage;
         player().animWork[kGameOverKnockoutBoss] = c.boss;
         player().animWork[kGameOverPhase] = kGameOverMenu;
-        game().helpItemsAvailable = c.help;
+        helpItemOffer().available = c.help;
         GameOverRow rows[kGameOverMaxRows];
         const int n = gameOverRows(player(), rows);
         EXPECT_EQ(RowLabels(), c.labels) << name;
@@ -303,29 +304,29 @@ TEST_F(GameOverScreenTest, HelpItemsAreOfferedOnceAfterThreeDefeatsToTheFirstTwo
         bool offered;
     } cases[] = {{0, 3, true}, {1, 4, true}, {2, 5, false}, {0, 2, false}};
     for (const Case& c : cases) {
-        game().helpItemsOffered = 0;
-        game().helpItemsAvailable = 0;
+        helpItemOffer().offered = 0;
+        helpItemOffer().available = 0;
         game().stageDefeats = c.defeats;
         characterType_ = c.type;
         player().flags = kEntityLive | kEntityDying;
         Frame();
-        EXPECT_EQ(game().helpItemsOffered != 0, c.offered) << c.type << "/" << c.defeats;
+        EXPECT_EQ(helpItemOffer().offered != 0, c.offered) << c.type << "/" << c.defeats;
         if (!c.offered) continue;
         const StringCode own = c.type == 0 ? kHelpItemFirstCharacter : kHelpItemFlowerCharacter;
-        EXPECT_EQ(game().helpItems[0].code, own);
-        EXPECT_EQ(game().helpItems[1].code, own);
-        EXPECT_EQ(game().helpItems[0].kind, kHelpItemOwn);
-        EXPECT_EQ(game().helpItems[2].code, 0x2B5F5u);
-        EXPECT_EQ(game().helpItems[2].kind, kHelpItemPower);
-        EXPECT_EQ(game().helpItems[3].code, 0x2B5E3u);
-        EXPECT_EQ(game().helpItems[3].kind, kHelpItemMultiplier);
+        EXPECT_EQ(helpItemOffer().items[0].code, own);
+        EXPECT_EQ(helpItemOffer().items[1].code, own);
+        EXPECT_EQ(helpItemOffer().items[0].kind, kHelpItemOwn);
+        EXPECT_EQ(helpItemOffer().items[2].code, 0x2B5F5u);
+        EXPECT_EQ(helpItemOffer().items[2].kind, kHelpItemPower);
+        EXPECT_EQ(helpItemOffer().items[3].code, 0x2B5E3u);
+        EXPECT_EQ(helpItemOffer().items[3].kind, kHelpItemMultiplier);
     }
     // Once per process: a later knock-out does not fill the slots again.
-    game().helpItems[0] = {kHelpItemUsedCode, kHelpItemUsed};
+    helpItemOffer().items[0] = {kHelpItemUsedCode, kHelpItemUsed};
     characterType_ = 0;
     player().flags = kEntityLive | kEntityDying;
     Frame();
-    EXPECT_EQ(game().helpItems[0].kind, kHelpItemUsed);
+    EXPECT_EQ(helpItemOffer().items[0].kind, kHelpItemUsed);
 }
 
 class GameOverHelpItemTest : public GameOverScreenTest {
@@ -348,7 +349,7 @@ protected:
         Frame({"ok"});
         Frame();
         EXPECT_EQ(W(kGameOverPhase), kGameOverItemMenu);
-        EXPECT_EQ(game().helpItemMenuSeen, 1);
+        EXPECT_EQ(helpItemOffer().menuSeen, 1);
     }
     // Holds ok on the slot under the item cursor until it is used and applied.
     void UseSlot() {
@@ -373,8 +374,8 @@ TEST_F(GameOverHelpItemTest, EachKindChangesBothSnapshotsAndTheBoostState) {
     EXPECT_EQ(W(kGameOverBoost), 3);
     EXPECT_EQ(W(kGameOverPhaseFrames), 10);
     EXPECT_EQ(W(kGameOverFlash), 99) << "100, then one down this frame";
-    EXPECT_EQ(game().helpItems[2].kind, kHelpItemUsed);
-    EXPECT_EQ(game().helpItems[2].code, kHelpItemUsedCode);
+    EXPECT_EQ(helpItemOffer().items[2].kind, kHelpItemUsed);
+    EXPECT_EQ(helpItemOffer().items[2].code, kHelpItemUsedCode);
     Tap("menu-left");
     Tap("menu-left");  // slot 0: the character's own item
     UseSlot();
@@ -398,7 +399,7 @@ TEST_F(GameOverHelpItemTest, AUsedSlotCannotBeChosenAndTheRowGoesWhenNoneIsLeft)
         Tap("menu-right");
         UseSlot();
     }
-    EXPECT_EQ(game().helpItemsAvailable, 0);
+    EXPECT_EQ(helpItemOffer().available, 0);
     Tap("cancel");
     Frames(10);
     EXPECT_EQ(W(kGameOverPhase), kGameOverMenu);
@@ -473,8 +474,8 @@ TEST_F(GameOverScreenTest, RowSpacingFollowsTheLanguage) {
     } cases[] = {{kEnglish, 335 + 3 * 41 - 30}, {kJapanese, 335 + 3 * 52 - 30}};
     for (const Case& c : cases) {
         AppClass::GetInstance().SetLanguage(c.language);
-        game().helpItemsOffered = 0;
-        game().helpItemMenuSeen = 0;
+        helpItemOffer().offered = 0;
+        helpItemOffer().menuSeen = 0;
         game().stageDefeats = 3;
         player().flags = kEntityLive | kEntityDying;
         ToMenu();

@@ -10,6 +10,7 @@
 
 #include "engine/media/font_control.h"
 #include "game/menus/loadout_page.h"
+#include "game/menus/menu_state.h"
 #include "game/menus/prompt_labels.h"
 #include "tests/game/menus/menu_flow_fixture.h"
 #include "tests/support/small_texts.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/menus/loadout_page.h"
+#include "game/menus/menu_state.h"
 #include "game/world/progress/unlock_registry.h"
 #include "tests/game/menus/menu_flow_fixture.h"
 

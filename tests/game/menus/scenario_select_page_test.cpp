@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/menus/menu_state.h"
 #include "game/menus/prompt_labels.h"
 #include "tests/game/menus/menu_flow_fixture.h"
 

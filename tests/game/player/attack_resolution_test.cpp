@@ -36,7 +36,7 @@ protected:
 
     int32_t Attack(int32_t direction, int32_t combo, int32_t kind, int32_t reach = 0,
                    int32_t row = kAttackOwnRow, double multiplier = 1.0) {
-        return game().resolveAttack(direction, combo, kind, reach, row, 0, multiplier);
+        return resolveAttack(game(), direction, combo, kind, reach, row, 0, multiplier);
     }
 
     std::vector<Entity*> Particles(const char* key) {
@@ -223,7 +223,7 @@ TEST_F(AttackResolutionTest, TheHitRecordsFollowKindRowAndDirection) {
         player().flags = kEntityLive;
         player().attackLevel = 10;
         Entity& e = Enemy(c.direction, c.row);
-        EXPECT_EQ(game().resolveAttack(c.direction, 0, c.kind, 0, c.row, 0, 1.0), 1);
+        EXPECT_EQ(resolveAttack(game(), c.direction, 0, c.kind, 0, c.row, 0, 1.0), 1);
         EXPECT_EQ(e.attackDamageTaken, 10);
         EXPECT_EQ(e.chargeDamageTaken, c.charged ? 10 : 0);
         EXPECT_EQ(e.ownRowHits, c.row == 0 ? 1 : 0);
@@ -374,7 +374,7 @@ TEST_F(AttackResolutionTest, OddLongCombosDropAPowerPickupOnTheFirstHitColumn) {
         if (c.magnet) player().heldItem.code = StrCode("magnet");
         Enemy(2, 1);
         Enemy(5, 1);
-        game().resolveAttack(1, c.combo, kAttackSpear, 1, 1, 0, 1.0);
+        resolveAttack(game(), 1, c.combo, kAttackSpear, 1, 1, 0, 1.0);
         const Entity* drop = findItemByMovement(0);
         ASSERT_EQ(drop != nullptr, c.drops);
         if (!drop) continue;
@@ -476,7 +476,7 @@ TEST_F(AttackResolutionTest, TheFlowerCharacterDecoratesItsHitsAndTrails) {
     game().characterType = kCharacterFlower;
     player().flags = kEntityLive;
     Enemy(-1, 1);
-    game().resolveAttack(-1, 0, kAttackWide, 0, 1, 0, 1.0);
+    resolveAttack(game(), -1, 0, kAttackWide, 0, 1, 0, 1.0);
     int aimed = 0;
     for (const Entity* leaf : Particles("ap_bixie_leafy_particle")) {
         EXPECT_EQ(leaf->animWork[2], 0x88ccff);

@@ -13,6 +13,7 @@
 #include "engine/shell/cheat_table.h"
 #include "engine/shell/process_manager.h"
 #include "game/assembly/game_systems.h"
+#include "game/hud/hud_state.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/pause_menu.h"
 #include "game/world/entities/entity_pools.h"
@@ -415,12 +416,12 @@ TEST_F(InGameFrameTest, DebugKillWithUnderpoweredKillsThePlayerAndFadesTheMusic)
     EXPECT_EQ(Layer(0).fadeTo, 0.0);
     EXPECT_EQ(Layer(0).fadeDuration, 45.0);
     EXPECT_EQ(SoundsOf(StrCode("enemy-down-1")).size(), 1u);
-    EXPECT_EQ(game().displayLevelTo[0], 0.0);
-    EXPECT_EQ(game().displayLevelFrames, 60);
+    EXPECT_EQ(hudState().displayLevelTo[0], 0.0);
+    EXPECT_EQ(hudState().displayLevelFrames, 60);
 }
 
 TEST_F(InGameFrameTest, FieldOriginMoveFollowsItsCurve) {
-    game().moveFieldOriginX(325.0, 1.0, 10);
+    hudState().moveFieldOriginX(325.0, 1.0, 10);
     const double expected[] = {225.0 + 100 * 0.028, 225.0 + 100 * 0.104, 225.0 + 100 * 0.216};
     for (double x : expected) {
         Frame();
@@ -428,26 +429,26 @@ TEST_F(InGameFrameTest, FieldOriginMoveFollowsItsCurve) {
     }
     for (int i = 3; i < 10; ++i) Frame();
     EXPECT_DOUBLE_EQ(game().fieldOriginX, 325.0);
-    EXPECT_EQ(game().originMoveActive, 0) << "the move stops at its duration";
+    EXPECT_EQ(hudState().originMoveActive, 0) << "the move stops at its duration";
 }
 
 TEST_F(InGameFrameTest, DisplayLevelsFollowTheirTransition) {
-    game().setDisplayLevels(0.0, 0.5, 1.0, 0.2, 4);
+    hudState().setDisplayLevels(0.0, 0.5, 1.0, 0.2, 4);
     Frame();
-    EXPECT_DOUBLE_EQ(game().displayLevel[0], 1.0 - 0.25);
-    EXPECT_DOUBLE_EQ(game().displayLevel[1], 1.0 - 0.5 * 0.25);
-    EXPECT_DOUBLE_EQ(game().displayLevel[2], 0.25);
+    EXPECT_DOUBLE_EQ(hudState().displayLevel[0], 1.0 - 0.25);
+    EXPECT_DOUBLE_EQ(hudState().displayLevel[1], 1.0 - 0.5 * 0.25);
+    EXPECT_DOUBLE_EQ(hudState().displayLevel[2], 0.25);
     for (int i = 0; i < 5; ++i) Frame();
-    EXPECT_DOUBLE_EQ(game().displayLevel[0], 0.0);
-    EXPECT_DOUBLE_EQ(game().displayLevel[3], 0.2);
+    EXPECT_DOUBLE_EQ(hudState().displayLevel[0], 0.0);
+    EXPECT_DOUBLE_EQ(hudState().displayLevel[3], 0.2);
 
-    game().setDisplayLevels(0.3, 0.3, 0.3, 0.3, 0);
-    EXPECT_DOUBLE_EQ(game().displayLevel[2], 0.3);
+    hudState().setDisplayLevels(0.3, 0.3, 0.3, 0.3, 0);
+    EXPECT_DOUBLE_EQ(hudState().displayLevel[2], 0.3);
     game().simulating = 1;
-    game().setDisplayLevels(1.0, 1.0, 1.0, 1.0, 0);
-    game().moveFieldOriginX(500.0, 1.0, 0);
+    hudState().setDisplayLevels(1.0, 1.0, 1.0, 1.0, 0);
+    hudState().moveFieldOriginX(500.0, 1.0, 0);
     game().simulating = 0;
-    EXPECT_DOUBLE_EQ(game().displayLevel[2], 0.3);
+    EXPECT_DOUBLE_EQ(hudState().displayLevel[2], 0.3);
     EXPECT_DOUBLE_EQ(game().fieldOriginX, 225.0);
 }
 
@@ -521,7 +522,7 @@ TEST_F(InGameFrameTest, WhilePausedTheFieldIsDrawnWithoutItsEntities) {
     EXPECT_EQ(LiveParticles(live()), 0);
     EXPECT_EQ(spawnerDraws, 0);
     EXPECT_EQ(game().screenShake, 10.0);
-    EXPECT_EQ(game().pauseFlashCounter, 2) << "the pause layer rises";
+    EXPECT_EQ(hudState().pauseFlashCounter, 2) << "the pause layer rises";
 
     game().paused = 0;
     Frame();
@@ -529,7 +530,7 @@ TEST_F(InGameFrameTest, WhilePausedTheFieldIsDrawnWithoutItsEntities) {
     EXPECT_EQ(player().animWork[0], 1) << "running frames keep what the looks do";
     EXPECT_EQ(LiveParticles(live()), 1);
     EXPECT_LT(game().screenShake, 10.0);
-    EXPECT_EQ(game().pauseFlashCounter, 0);
+    EXPECT_EQ(hudState().pauseFlashCounter, 0);
 }
 
 class InGameCheatTest : public InGameFrameTest {
@@ -571,7 +572,7 @@ TEST_F(InGameCheatTest, HealOpStatsAndDie) {
     EXPECT_TRUE(player().isDying());
     EXPECT_EQ(player().hitTimer, 9999);
     EXPECT_EQ(Layer(0).fadeTo, 0.0);
-    EXPECT_EQ(game().displayLevelTo[0], 0.0);
+    EXPECT_EQ(hudState().displayLevelTo[0], 0.0);
 }
 
 TEST_F(InGameCheatTest, RewindStepsBackThroughTheRing) {

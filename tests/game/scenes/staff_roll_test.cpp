@@ -12,6 +12,7 @@
 #include "engine/media/font_control.h"
 #include "engine/media/input_control.h"
 #include "game/assembly/all_patterns.h"
+#include "game/hud/hud_state.h"
 #include "game/scenes/scene_patterns.h"
 #include "game/scenes/staff_roll.h"
 #include "game/world/entities/entity.h"
@@ -221,14 +222,14 @@ TEST_F(StaffRollTest, OnceEveryRowHasPassedTheFadesRunAndTheGameGoesBackToTheTit
     EXPECT_TRUE(layer.fading);
     EXPECT_EQ(layer.fadeDuration, 125);
     EXPECT_EQ(layer.fadeTo, 0.0);
-    EXPECT_EQ(game().displayLevelFrames, 160);
+    EXPECT_EQ(hudState().displayLevelFrames, 160);
     const double to[4] = {0, 0, 1, 1};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(game().displayLevelTo[i], to[i]) << i;
-    for (int frame = 0; frame < 159; ++frame) game().stepDisplayLevels();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(hudState().displayLevelTo[i], to[i]) << i;
+    for (int frame = 0; frame < 159; ++frame) hudState().stepDisplayLevels();
     Turn();
     EXPECT_EQ(game().backToTitle, 0);
     EXPECT_NE(spawner_->flags & kEntityLive, 0u);
-    game().stepDisplayLevels();
+    hudState().stepDisplayLevels();
     Turn();
     EXPECT_EQ(game().backToTitle, 1);
     EXPECT_EQ(spawner_->flags, 0u) << "the spawner is removed";
@@ -242,7 +243,7 @@ TEST_F(StaffRollTest, WhileSimulatingTheClosingStartsNoFade) {
     Turn();
     game().simulating = 0;
     EXPECT_EQ(State(), kStaffRollLeaving);
-    EXPECT_EQ(game().displayLevelFrames, 0);
+    EXPECT_EQ(hudState().displayLevelFrames, 0);
     EXPECT_FALSE(SoundControl::GetInstance().bgmLayers[0].fading);
 }
 

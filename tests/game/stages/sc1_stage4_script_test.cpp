@@ -13,6 +13,7 @@
 #include "engine/base/save_file_handler.h"
 #include "engine/media/sound_control.h"
 #include "game/bosses/boss_patterns.h"
+#include "game/hud/hud_state.h"
 #include "game/stages/scenario1/sc1_stage1_enemies.h"
 #include "game/stages/scenario1/sc1_stage4_enemies.h"
 #include "game/stages/stage_machine.h"
@@ -439,11 +440,11 @@ TEST_F(Sc1Stage4ScriptTest, TheEndingFadesOutAndSetsTheEndingFlagOnceTheFadeIsDo
         EXPECT_EQ(SoundControl::GetInstance().bgmLayers[layer].fadeDuration, 180.0) << "layer " << layer;
     }
     const double levels[] = {0, 0, 1, 1};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(game().displayLevelTo[i], levels[i]);
-    EXPECT_EQ(game().displayLevelFrames, 180);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(hudState().displayLevelTo[i], levels[i]);
+    EXPECT_EQ(hudState().displayLevelFrames, 180);
     Turns(3);
     EXPECT_EQ(game().ending, 0);
-    game().displayLevelFrame = game().displayLevelFrames;
+    hudState().displayLevelFrame = hudState().displayLevelFrames;
     Turn();
     EXPECT_EQ(game().ending, 1);
     EXPECT_EQ(State(), 30);

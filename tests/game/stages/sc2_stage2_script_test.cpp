@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/hud/hud_state.h"
 #include "game/stages/scenario2/sc2_stage2_enemies.h"
 #include "tests/support/stage_script_fixture.h"
 
@@ -168,7 +169,7 @@ TEST_F(Sc2Stage2ScriptTest, LayoutRequestsMoveTheFieldRightAndBack) {
     game().fieldOriginX = 225.0;
     ap_spawner_sc2_stage2(spawner, nullptr);
     EXPECT_EQ(spawner->animWork[kSc2Stage2LayoutRequest], kLayoutNone);
-    for (int f = 0; f < 30; ++f) game().stepFieldOriginMove();
+    for (int f = 0; f < 30; ++f) hudState().stepFieldOriginMove();
     EXPECT_NEAR(game().fieldOriginX, 300.0, 0.5);
 
     Enter(7);
@@ -182,7 +183,7 @@ TEST_F(Sc2Stage2ScriptTest, LayoutRequestsMoveTheFieldRightAndBack) {
     EXPECT_EQ(spawner->animWork[kSc2Stage2LayoutRequest], kLayoutHome);  // nothing while simulating
     game().simulating = 0;
     ap_spawner_sc2_stage2(spawner, nullptr);
-    for (int f = 0; f < 30; ++f) game().stepFieldOriginMove();
+    for (int f = 0; f < 30; ++f) hudState().stepFieldOriginMove();
     EXPECT_NEAR(game().fieldOriginX, 225.0, 0.5);
 }
 
@@ -211,7 +212,7 @@ TEST_F(Sc2Stage2ScriptTest, TheSecondPairOfGhostStatesMovesTheFieldAlike) {
     game().fieldOriginX = 225.0;
     spawner->animWork[kSc2Stage2LayoutRequest] = kLayoutRight;
     Frame();
-    for (int f = 0; f < 30; ++f) game().stepFieldOriginMove();
+    for (int f = 0; f < 30; ++f) hudState().stepFieldOriginMove();
     EXPECT_NEAR(game().fieldOriginX, 300.0, 0.5);
     ClearEnemies();
     Enter(19);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/hud/hud_state.h"
 #include "game/stages/scenario1/sc1_stage2_enemies.h"
 #include "game/stages/scenario2/sc2_stage3_looks.h"
 #include "game/world/entities/entity_pools.h"
@@ -79,9 +80,9 @@ TEST_F(Sc2Stage3MidbossTest, HerHpFollowsThePlayersAttackLevelAndShowsHerNameAnd
         EXPECT_TRUE(e->flags & kEntityGuarded);
         e->flags = 0;
     }
-    EXPECT_EQ(std::string(game().bossName), "Ambre Solay");
-    EXPECT_EQ(game().bossMarkers[0].code, StrCode("ambresolay"));
-    EXPECT_EQ(game().bossMarkers[1].code, 0u);
+    EXPECT_EQ(std::string(hudState().bossName), "Ambre Solay");
+    EXPECT_EQ(hudState().bossMarkers[0].code, StrCode("ambresolay"));
+    EXPECT_EQ(hudState().bossMarkers[1].code, 0u);
     live().player.attackLevel = 1;
     EXPECT_EQ(ambreSolayHp(kDifficultyHard), 111);
 }

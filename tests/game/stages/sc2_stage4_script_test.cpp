@@ -11,6 +11,7 @@
 
 #include "engine/media/input_control.h"
 #include "engine/shell/cheat_menu.h"
+#include "game/hud/hud_state.h"
 #include "game/stages/scenario2/sc2_stage4_enemies.h"
 #include "game/stages/stage_backgrounds.h"
 #include "game/stages/stage_machine.h"
@@ -213,10 +214,10 @@ TEST_F(Sc2Stage4ScriptTest, TheEndingFadesOutAndSetsTheEndingFlagWithNoNextStage
     EXPECT_EQ(State(), 22);
     Turn();
     EXPECT_EQ(State(), 23);
-    EXPECT_EQ(game().displayLevelFrames, 180);
+    EXPECT_EQ(hudState().displayLevelFrames, 180);
     Turn();
     EXPECT_EQ(game().ending, 0);
-    game().displayLevelFrame = game().displayLevelFrames;
+    hudState().displayLevelFrame = hudState().displayLevelFrames;
     Turn();
     EXPECT_EQ(game().ending, 1);
     EXPECT_EQ(State(), 23);

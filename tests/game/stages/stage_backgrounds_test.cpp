@@ -17,6 +17,7 @@
 #include "engine/media/primitive.h"
 #include "engine/shell/engine.h"
 #include "engine/shell/main_loop.h"
+#include "game/hud/hud_state.h"
 #include "game/stages/background_layers.h"
 #include "game/stages/scenario2/sc2_backgrounds.h"
 #include "game/stages/side_training_backgrounds.h"
@@ -194,9 +195,9 @@ TEST_F(StageBackgroundsTest, ResetRestartsOnlyTheNextBackgroundsCounters) {
     for (int f = 0; f < 3; ++f) drawSc1Stage4Background(&field_, 0, 1.0, true, 90, 270);
     const int32_t starWord = backgroundWork().i32[1];
     backgroundWork().i32[200] = 77;
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc1Stage4Background(&field_, 0, 1.0, false, 90, 270);
-    EXPECT_EQ(game().backgroundResetFlag, 0);
+    EXPECT_EQ(hudState().backgroundResetFlag, 0);
     EXPECT_EQ(Counters(StageBackground::kSc1Stage4).advance, 0);
     EXPECT_EQ(Counters(StageBackground::kSc1Stage4).frame, 1);
     EXPECT_EQ(Counters(StageBackground::kSc1Stage1).advance, 5);
@@ -341,7 +342,7 @@ TEST_F(StageBackgroundsTest, PulsingLayersAddInBlend22) {
 // ---- scenario 2 ----
 
 TEST_F(StageBackgroundsTest, RenewedMoteStaysHiddenUntilBelowTwoAndAQuarterLives) {
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc2Stage2Background(&field_, 0, 1.0, false);
     for (int i = 0; i < kMoteCount; ++i) {
         MoteRecord m = moteRecord(i);
@@ -389,7 +390,7 @@ TEST_F(StageBackgroundsTest, DoorSceneCoverBoxesByPhase) {
 TEST_F(StageBackgroundsTest, DoorSceneCues) {
     // A reset with the boss-start cue waiting opens the scene at once.
     backgroundCue() = kDoorSceneOpenCue;
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc2Stage4Background(&field_, 0, 1.0, true);
     EXPECT_EQ(backgroundWork().i32[kDoorScenePhase], 4);
     EXPECT_EQ(backgroundWork().i32[kDoorSceneTimer], 1000);
@@ -397,7 +398,7 @@ TEST_F(StageBackgroundsTest, DoorSceneCues) {
 
     // A reset discards any other cue; two cues before one frame count once.
     backgroundCue() = 1;
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc2Stage4Background(&field_, 0, 1.0, true);
     EXPECT_EQ(backgroundWork().i32[kDoorScenePhase], 0);
     backgroundCue() = 1;
@@ -412,14 +413,14 @@ TEST_F(StageBackgroundsTest, DoorSceneCues) {
 
     // Under training a reset opens it too.
     game().training = 1;
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc2Stage4Background(&field_, 0, 1.0, true);
     EXPECT_EQ(backgroundWork().i32[kDoorScenePhase], 4);
 }
 
 TEST_F(StageBackgroundsTest, DoorStrokesByDrawModeAndTheBlendRestored) {
     kit::SetDrawBlendMode(2, 99);
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc2Stage4Background(&field_, 0, 1.0, false);
     for (int i = 0; i < kDoorCount; ++i) doorRecord(i).counter = i == 0 ? 130 : -10;
     struct Case {
@@ -451,7 +452,7 @@ TEST_F(StageBackgroundsTest, DoorStrokesByDrawModeAndTheBlendRestored) {
 }
 
 TEST_F(StageBackgroundsTest, OpenedDoorFlaresIntoAGlow) {
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     backgroundCue() = kDoorSceneOpenCue;
     drawSc2Stage4Background(&field_, 0, 1.0, false);
     struct Case {
@@ -476,7 +477,7 @@ TEST_F(StageBackgroundsTest, OpenedDoorFlaresIntoAGlow) {
 }
 
 TEST_F(StageBackgroundsTest, ThreeScriptCuesOpenTheDoorsUnderAWhiteFlash) {
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc2Stage4Background(&field_, 0, 1.0, true);
     for (int cue = 1; cue <= 3; ++cue) {
         backgroundCue() = 1;
@@ -495,7 +496,7 @@ TEST_F(StageBackgroundsTest, ThreeScriptCuesOpenTheDoorsUnderAWhiteFlash) {
 }
 
 TEST_F(StageBackgroundsTest, DoorSceneStandsStillButItsTimerRuns) {
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSc2Stage4Background(&field_, 0, 1.0, true);
     const double doorX = doorRecord(0).x;
     const int32_t dustX = doorDustRecord(0).x;
@@ -523,7 +524,7 @@ TEST_F(StageBackgroundsTest, DoorSceneStandsStillButItsTimerRuns) {
 // ---- side scenario stage 2 ----
 
 TEST_F(StageBackgroundsTest, SideCueEqualToThePhaseKeepsTheTimer) {
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSideStage2Background(&field_, 0, 1.0, true);
     EXPECT_EQ(backgroundWork().i32[1], 1);
     backgroundCue() = 3;
@@ -538,7 +539,7 @@ TEST_F(StageBackgroundsTest, SideCueEqualToThePhaseKeepsTheTimer) {
 }
 
 TEST_F(StageBackgroundsTest, SideBlendPhaseStepsTheDustTwiceAFrame) {
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSideStage2Background(&field_, 0, 1.0, true);
     DustRecord d = sideDustRecord(0);
     d.age = 150;
@@ -553,7 +554,7 @@ TEST_F(StageBackgroundsTest, SideBlendPhaseStepsTheDustTwiceAFrame) {
 }
 
 TEST_F(StageBackgroundsTest, SideFlashBoxRisesAndFadesWhileStill) {
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawSideStage2Background(&field_, 0, 1.0, false);
     backgroundCue() = 2;
     std::vector<int> alphas;
@@ -578,7 +579,7 @@ TEST_F(StageBackgroundsTest, SideFlashBoxRisesAndFadesWhileStill) {
 TEST_F(StageBackgroundsTest, PracticeFloorIsEighteenByFourTilesOfTheTurnsHues) {
     int32_t* w = backgroundWork().i32;
     w[0] = 3;  // T
-    game().backgroundStyle = 4;  // b, 5 after this advancing frame
+    stageBackgroundState().practiceStyle = 4;  // b, 5 after this advancing frame
     game().framesSinceTurn = 7;
     drawPracticeBackground(&field_, -20, 1.0, true);
     const std::vector<CapturedJob> tiles = JobsAt(6, DrawFamily::Primitive);
@@ -621,7 +622,7 @@ TEST_F(StageBackgroundsTest, PracticeTurnsCountOnlyWhileAdvancingAndSurviveARese
     int32_t* w = backgroundWork().i32;
     game().framesSinceTurn = 1;
     drawPracticeBackground(&field_, 0, 1.0, false);
-    EXPECT_EQ(game().backgroundStyle, 1) << "b";
+    EXPECT_EQ(stageBackgroundState().practiceStyle, 1) << "b";
     EXPECT_EQ(w[0], 0) << "no turn counted";
     drawPracticeBackground(&field_, 0, 1.0, true);
     EXPECT_EQ(w[0], 1);
@@ -629,10 +630,10 @@ TEST_F(StageBackgroundsTest, PracticeTurnsCountOnlyWhileAdvancingAndSurviveARese
     EXPECT_EQ(w[2], 2);
     const int32_t spark = w[5];
     game().framesSinceTurn = 2;
-    game().backgroundResetFlag = 1;
+    hudState().backgroundResetFlag = 1;
     drawPracticeBackground(&field_, 0, 1.0, true);
     EXPECT_EQ(w[0], 1) << "T kept";
-    EXPECT_EQ(game().backgroundStyle, 2);
+    EXPECT_EQ(stageBackgroundState().practiceStyle, 2);
     EXPECT_EQ(w[5], spark);
     EXPECT_EQ(Counters(StageBackground::kPractice).advance, 1);
 }

@@ -11,6 +11,7 @@
 #include "engine/media/input_control.h"
 #include "engine/media/sound_control.h"
 #include "engine/shell/cheat_menu.h"
+#include "game/hud/hud_state.h"
 #include "game/stages/scenario1/sc1_stage1_script.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/progress/stage_records.h"
@@ -292,19 +293,19 @@ TEST_F(StageMachineTest, AfterThePostBossTalkTheStageClearsHealsAndFades) {
             EXPECT_EQ(l.fadeDuration, 45.0);
         }
         const double levels[] = {0, 0, 0, 1};
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(game().displayLevelTo[i], levels[i]);
-        EXPECT_EQ(game().displayLevelFrames, 45);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(hudState().displayLevelTo[i], levels[i]);
+        EXPECT_EQ(hudState().displayLevelFrames, 45);
     }
 }
 
 TEST_F(StageMachineTest, TheNextStageStartsOnceTheFadeHasRun) {
     Enter(kSyntheticHandOver + 4);
-    game().setDisplayLevels(0, 0, 0, 1, 45);
+    hudState().setDisplayLevels(0, 0, 0, 1, 45);
     SyntheticTurn(spawner);
     EXPECT_TRUE(spawner->isLive());
     EXPECT_EQ(game().sectionStartPending, 0);
 
-    game().displayLevelFrame = game().displayLevelFrames;
+    hudState().displayLevelFrame = hudState().displayLevelFrames;
     SyntheticTurn(spawner);
     EXPECT_EQ(spawner->flags, 0u);
     EXPECT_TRUE(game().hasStageStartPlayer());
@@ -312,8 +313,8 @@ TEST_F(StageMachineTest, TheNextStageStartsOnceTheFadeHasRun) {
     EXPECT_EQ(game().sectionStartRequest.spawnerMovementKey, StrCode("mp_spawner_sc1_stage2"));
     EXPECT_EQ(game().stage, 2);
     const double levels[] = {1, 1, 0, 1};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(game().displayLevelTo[i], levels[i]);
-    EXPECT_EQ(game().displayLevelFrames, 30);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(hudState().displayLevelTo[i], levels[i]);
+    EXPECT_EQ(hudState().displayLevelFrames, 30);
 }
 
 TEST_F(StageMachineTest, AFinalStageFadesToTheEnding) {
@@ -327,12 +328,12 @@ TEST_F(StageMachineTest, AFinalStageFadesToTheEnding) {
     EXPECT_EQ(State(), kSyntheticHandOver + 4);
     EXPECT_EQ(SoundControl::GetInstance().bgmLayers[0].fadeDuration, 180.0);
     const double levels[] = {0, 0, 1, 1};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(game().displayLevelTo[i], levels[i]);
-    EXPECT_EQ(game().displayLevelFrames, 180);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(hudState().displayLevelTo[i], levels[i]);
+    EXPECT_EQ(hudState().displayLevelFrames, 180);
 
     SyntheticTurn(spawner, true);
     EXPECT_EQ(game().ending, 0);
-    game().displayLevelFrame = game().displayLevelFrames;
+    hudState().displayLevelFrame = hudState().displayLevelFrames;
     SyntheticTurn(spawner, true);
     EXPECT_EQ(game().ending, 1);
     EXPECT_TRUE(spawner->isLive());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/media/sound_control.h"
+#include "game/hud/hud_state.h"
 #include "game/training/practice_mode.h"
 #include "game/training/training_patterns.h"
 #include "game/world/entities/entity_pools.h"
@@ -141,18 +142,18 @@ TEST_F(BossRushTest, TheFirstLegLaysOutItsOfferWithThePlayerOnTheCentre) {
     EXPECT_EQ(live().player.x, 0);
     EXPECT_EQ(live().player.y, 0);
     EXPECT_EQ(rush_->moveWork[kPracticeWordLegRow], RushRowIndex(1, 1, 99));
-    EXPECT_EQ(game().originMoveToX, 350.0);
+    EXPECT_EQ(hudState().originMoveToX, 350.0);
     EXPECT_EQ(rush_->animWork[kPracticeDisplayResultTimer], -1) << "no running totals before the first boss";
 
     Turn();
     EXPECT_EQ(State(), LegState(1, 1)) << "waits while an offered item is on the field";
-    for (int frame = 0; frame < 30; ++frame) game().stepFieldOriginMove();
+    for (int frame = 0; frame < 30; ++frame) hudState().stepFieldOriginMove();
     EXPECT_EQ(game().fieldOriginX, 350.0);
     for (Entity& item : live().items) item.flags = 0;
     Turn();
     EXPECT_EQ(State(), LegState(1, 2));
     EXPECT_EQ(rush_->moveWork[kPracticeWordTurnCount], -1);
-    EXPECT_EQ(game().originMoveToX, 225.0);
+    EXPECT_EQ(hudState().originMoveToX, 225.0);
 }
 
 TEST_F(BossRushTest, TheLevelItemShrinksEachTimeItIsTaken) {
@@ -256,7 +257,7 @@ TEST_F(BossRushTest, EachLegTalksThenStartsItsBossesAndWaitsForThemToFall) {
     EXPECT_EQ(boss->flags & kEntityGuarded, 0u);
     EXPECT_EQ(boss->movementKey, row.members[0].phaseKey);
     EXPECT_EQ(game().sectionStartRequest.noTempo, 0) << "the rush always plays with tempo";
-    EXPECT_STREQ(game().bossName, row.name);
+    EXPECT_STREQ(hudState().bossName, row.name);
 
     Turn();
     EXPECT_EQ(State(), LegState(1, 4));
@@ -317,23 +318,23 @@ TEST_F(BossRushTest, FlyingMedalsHoldTheEndThenTheScreenFadesBackToTheTitle) {
     medal->flags = 0;
     for (int i = 0; i < 6; ++i) Turn();
     EXPECT_EQ(State(), 23);
-    game().displayLevel[0] = 1.0;
+    hudState().displayLevel[0] = 1.0;
     Turn();
     ASSERT_EQ(State(), 24);
-    EXPECT_EQ(game().displayLevelFrames, 220);
-    EXPECT_EQ(game().displayLevelFrom[0], 1.0);
+    EXPECT_EQ(hudState().displayLevelFrames, 220);
+    EXPECT_EQ(hudState().displayLevelFrom[0], 1.0);
     const double to[4] = {0, 0, 1, 1};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(game().displayLevelTo[i], to[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(hudState().displayLevelTo[i], to[i]) << i;
     for (int layer = 0; layer < 6; ++layer) {
         const auto& l = SoundControl::GetInstance().bgmLayers[layer];
         EXPECT_TRUE(l.fading) << layer;
         EXPECT_EQ(l.fadeTo, 0.0) << layer;
         EXPECT_EQ(l.fadeDuration, 220.0) << layer;
     }
-    for (int frame = 0; frame < 219; ++frame) game().stepDisplayLevels();
+    for (int frame = 0; frame < 219; ++frame) hudState().stepDisplayLevels();
     Turn();
     EXPECT_EQ(game().backToTitle, 0);
-    game().stepDisplayLevels();
+    hudState().stepDisplayLevels();
     Turn();
     EXPECT_EQ(game().backToTitle, 1);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/save_file_handler.h"
+#include "game/hud/hud_state.h"
 #include "game/training/training_patterns.h"
 #include "game/world/entities/entity_pools.h"
 #include "game/world/progress/training_stats.h"
@@ -210,8 +211,8 @@ TEST_F(PracticeModeTest, TheFightStartsWhenTheTalkHasFinishedWithTheRowsMusic) {
     for (int layer = 0; layer < 4; ++layer) EXPECT_EQ(r.bgm[layer], row.bgmLayers[layer]) << layer;
     EXPECT_EQ(r.bgm[4], 0u);
     EXPECT_EQ(r.bgm[5], 0u);
-    EXPECT_STREQ(game().bossName, row.name);
-    EXPECT_EQ(game().bossMarkers[0].code, row.markers[0]);
+    EXPECT_STREQ(hudState().bossName, row.name);
+    EXPECT_EQ(hudState().bossMarkers[0].code, row.markers[0]);
 }
 
 TEST_F(PracticeModeTest, TheBgmOverridePlaysAloneOnLayerZero) {
@@ -289,11 +290,11 @@ TEST_F(PracticeModeTest, RefillModeRefillsTheHpEveryTurnOfTheFightOnly) {
 TEST_F(PracticeModeTest, ABossInfoRequestShowsTheRowInTheBossDisplayOnce) {
     Entity* script = StartScript(1, 1, 1);
     ToFight(script);
-    std::snprintf(game().bossName, sizeof game().bossName, "%s", "someone else");
+    std::snprintf(hudState().bossName, sizeof hudState().bossName, "%s", "someone else");
     script->moveWork[kPracticeWordBossInfoRequest] = 1;
     Turn(script);
     EXPECT_EQ(script->moveWork[kPracticeWordBossInfoRequest], 0);
-    EXPECT_STREQ(game().bossName, getBossSectionTable()[RowIndex(1, 1, 1)].name);
+    EXPECT_STREQ(hudState().bossName, getBossSectionTable()[RowIndex(1, 1, 1)].name);
 }
 
 TEST_F(PracticeModeTest, TheStateLineGoesToTheDebugListEveryTurn) {

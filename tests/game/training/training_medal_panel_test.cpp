@@ -9,6 +9,7 @@
 
 #include "engine/base/save_file_handler.h"
 #include "engine/media/sound_info.h"
+#include "game/menus/menu_state.h"
 #include "game/training/training_menu_page.h"
 #include "game/training/training_stats_editor.h"
 #include "game/world/entities/game_control.h"

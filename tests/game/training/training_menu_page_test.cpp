@@ -12,8 +12,10 @@
 
 #include "engine/base/save_file_handler.h"
 #include "engine/media/sound_control.h"
+#include "game/hud/hud_state.h"
 #include "game/menus/menu_codes.h"
 #include "game/menus/menu_state.h"
+#include "game/stages/stage_backgrounds.h"
 #include "game/training/practice_checkpoint.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/progress/boss_section.h"
@@ -234,7 +236,7 @@ TEST_F(TrainingMenuTest, ApplyingTheSettingsGivesThePresetStats) {
         EXPECT_EQ(player().grazePoints, 0);
         EXPECT_EQ(settings().statsMode, c.statsMode == 2 ? 0 : c.statsMode);
         EXPECT_EQ(game().difficulty, 1);
-        EXPECT_EQ(game().backgroundStyle, 30);
+        EXPECT_EQ(stageBackgroundState().practiceStyle, 30);
         EXPECT_EQ(game().scenario, 1);
         EXPECT_EQ(game().characterType, kCharacterFirst);
     }
@@ -406,7 +408,7 @@ TEST_F(TrainingMenuTest, TheStatusPanelPreviewShowsOnEveryFrameAndComesInWithThe
         for (int i = 0; i < 30; ++i) {
             Frame();
             EXPECT_EQ(CaptureJobs(field_, StrCode("hud-title-logo")).size(), 1u) << "frame " << i;
-            EXPECT_DOUBLE_EQ(game().displayLevel[3], std::min(menu().slides.entry.Get() / 25.0, 1.0)) << i;
+            EXPECT_DOUBLE_EQ(hudState().displayLevel[3], std::min(menu().slides.entry.Get() / 25.0, 1.0)) << i;
         }
         EXPECT_EQ(menu().slides.entry.Get(), 25) << "the page is in";
         EXPECT_EQ(game().characterType, scenario == 2 ? kCharacterFlower : kCharacterFirst);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "game/menus/menu_codes.h"
+#include "game/menus/menu_state.h"
 #include "game/training/practice_mode.h"
 #include "game/training/training_menu_page.h"
 #include "game/world/entities/game_control.h"

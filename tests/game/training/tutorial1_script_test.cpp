@@ -2,6 +2,7 @@
 // opening, the talk steps, the exercises' waves and ends, the closing gifts
 // and the fade back to the title, and what it leaves alone while the graze
 // simulation runs.
+#include "game/hud/hud_state.h"
 #include "game/training/tutorial1.h"
 
 #include <vector>
@@ -428,13 +429,13 @@ TEST_F(Tutorial1ScriptTest, TheClosingTalkGivesItsGiftsInOrderAndEachOnce) {
 TEST_F(Tutorial1ScriptTest, TheEndFadesForFortyFiveFramesThenGoesBackToTheTitle) {
     Enter(37);
     Turn();
-    EXPECT_EQ(game().displayLevelFrames, 45);
-    EXPECT_EQ(game().displayLevelFrame, 0);
-    EXPECT_EQ((std::vector<double>(game().displayLevelTo, game().displayLevelTo + 4)),
+    EXPECT_EQ(hudState().displayLevelFrames, 45);
+    EXPECT_EQ(hudState().displayLevelFrame, 0);
+    EXPECT_EQ((std::vector<double>(hudState().displayLevelTo, hudState().displayLevelTo + 4)),
               (std::vector<double>{0.0, 0.0, 1.0, 1.0}));
     Turn();
     EXPECT_EQ(game().backToTitle, 0);
-    game().displayLevelFrame = 45;
+    hudState().displayLevelFrame = 45;
     Turn();
     EXPECT_EQ(game().backToTitle, 1);
 }
@@ -481,7 +482,7 @@ TEST_F(Tutorial1ScriptTest, TheWholeTutorialRunsFromTheOpeningBackToTheTitle) {
                 Player().heldItem.code = Word(kTutorialWordExerciseNumber) == 13 ? 0 : StrCode("bomb");
                 break;
             case 37:
-                game().displayLevelFrame = game().displayLevelFrames;
+                hudState().displayLevelFrame = hudState().displayLevelFrames;
                 break;
             default:
                 break;
@@ -532,7 +533,7 @@ TEST_F(Tutorial1ScriptTest, WhileSimulatingTheScriptTouchesNothingOfTheGame) {
         EXPECT_EQ(game().sectionState, 3);
         EXPECT_EQ(game().turnLimit, 50);
         EXPECT_EQ(game().chain, 5);
-        EXPECT_EQ(game().displayLevelFrames, 0);
+        EXPECT_EQ(hudState().displayLevelFrames, 0);
         EXPECT_EQ(game().backToTitle, 0);
         EXPECT_TRUE(Unlocks().empty());
     }

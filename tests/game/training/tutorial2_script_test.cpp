@@ -2,6 +2,7 @@
 // flower-character player: the branch on the charge type and the order of
 // the charge-attack blocks, the flower held back, the toggle spawner, the
 // exercises' goals, the closing and the fade.
+#include "game/hud/hud_state.h"
 #include "game/training/tutorial2.h"
 
 #include <vector>
@@ -284,8 +285,8 @@ TEST_F(Tutorial2ScriptTest, TheClosingUnlocksTheAchievementAndSendsTheCompanionO
     EXPECT_EQ(State(), 92);
     EXPECT_EQ(game().sectionState, 0);
     Turn();
-    EXPECT_EQ(game().displayLevelFrames, 45);
-    game().displayLevelFrame = 45;
+    EXPECT_EQ(hudState().displayLevelFrames, 45);
+    hudState().displayLevelFrame = 45;
     Turn();
     EXPECT_EQ(game().backToTitle, 1);
 }
@@ -325,7 +326,7 @@ TEST_F(Tutorial2ScriptTest, TheWholeTutorialRunsFromTheOpeningBackToTheTitle) {
             if (state == 88) {
                 if (Entity* boss = findEnemyByMovement(kMiniboss)) boss->flags |= kEntityDying;
             }
-            if (state == 92) game().displayLevelFrame = game().displayLevelFrames;
+            if (state == 92) hudState().displayLevelFrame = hudState().displayLevelFrames;
             Turn();
         }
         EXPECT_EQ(game().backToTitle, 1) << "stopped in STATE " << State();
@@ -347,7 +348,7 @@ TEST_F(Tutorial2ScriptTest, WhileSimulatingTheClosingUnlocksNothing) {
         mp_spawner_TUTORIAL2(sim);
     EXPECT_TRUE(Unlocks().empty());
     EXPECT_EQ(game().sectionState, 3);
-    EXPECT_EQ(game().displayLevelFrames, 0);
+    EXPECT_EQ(hudState().displayLevelFrames, 0);
     EXPECT_EQ(game().backToTitle, 0);
 }
 

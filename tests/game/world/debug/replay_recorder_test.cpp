@@ -15,6 +15,7 @@
 #include "engine/media/graph_control.h"
 #include "engine/media/sound_control.h"
 #include "engine/shell/cheat_menu.h"
+#include "game/hud/field_drawing.h"
 #include "game/world/run/section_start.h"
 #include "tests/support/beat_step_fixture.h"
 #include "tests/support/cheat_toggle.h"
@@ -479,12 +480,12 @@ TEST_F(ReplayRecorderTest, OverlayListsTheTurnsAndTheGenerator) {
 TEST_F(ReplayRecorderTest, TheFieldDrawingAddsTheOverlayEachFrame) {
     recorder().startRecording(kKey);
     DrawField off(32);
-    game().draw(&off, 0);
+    drawFieldPass(game(), &off);
     EXPECT_TRUE(OverlayRows(off).empty());
 
     TurnOnCheatToggle("replay-debuginfo");
     DrawField on(32);
-    game().draw(&on, 0);
+    drawFieldPass(game(), &on);
     const std::map<double, OverlayRow> rows = OverlayRows(on);
     ASSERT_TRUE(rows.count(64));
     EXPECT_EQ(rows.at(64).text.rfind("RNG initial state: ", 0), 0u);

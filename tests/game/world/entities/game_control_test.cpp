@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <memory>
-#include <string>
 #include <type_traits>
 
 #include <gtest/gtest.h>
@@ -16,14 +15,7 @@ namespace {
 static_assert(std::is_trivially_copyable_v<World>);
 static_assert(sizeof(World) == 1983 * sizeof(Entity));
 
-class GameControlTest : public WorldFixture {
-protected:
-    void ShowAll() {
-        StringCode codes[kBossMarkerCount];
-        for (int i = 0; i < kBossMarkerCount; ++i) codes[i] = 100 + i;
-        game().setBossDisplay("Boss", codes);
-    }
-};
+class GameControlTest : public WorldFixture {};
 
 TEST_F(GameControlTest, ResetValues) {
     GameControl& g = game();
@@ -40,8 +32,6 @@ TEST_F(GameControlTest, ResetValues) {
     g.flowerCountShown = 1;
     g.flowerClearCount = 4;
     g.noTempo = 1;
-    g.displayLevel[2] = 0.5;
-    g.displayLevelFrames = 60;
     g.rewindCount = 3;
     g.rewindIndex = 2;
     createEnemy();
@@ -64,16 +54,9 @@ TEST_F(GameControlTest, ResetValues) {
     EXPECT_EQ(g.flowerCountShown, 0);
     EXPECT_EQ(g.flowerClearCount, 0);
     EXPECT_EQ(g.noTempo, 0);
-    EXPECT_EQ(g.displayLevel[0], 1.0);
-    EXPECT_EQ(g.displayLevel[1], 1.0);
-    EXPECT_EQ(g.displayLevel[2], 0.0);
-    EXPECT_EQ(g.displayLevel[3], 0.0);
-    EXPECT_EQ(g.displayLevelFrames, 0);
     EXPECT_EQ(g.rewindCount, 0);
     EXPECT_EQ(g.rewindIndex, -1);
     EXPECT_FALSE(g.liveWorld->enemies[0].isLive());
-    EXPECT_STREQ(g.bossName, "Unknown");
-    for (const BossMarker& m : g.bossMarkers) EXPECT_EQ(m.state, 0);
 }
 
 TEST_F(GameControlTest, ResetSeedsTheWorldGeneratorFromTheGlobalOne) {
@@ -156,90 +139,6 @@ TEST_F(GameControlTest, ClearWorldsKeepsPlayersSnapshotsAndDummies) {
     EXPECT_EQ(g.liveWorld->enemyDummy.hp, 5);
     EXPECT_EQ(g.rewindCount, 0);
     EXPECT_EQ(g.rewindIndex, -1);
-}
-
-TEST_F(GameControlTest, SetBossDisplay) {
-    StringCode codes[kBossMarkerCount] = {};
-    codes[0] = 11;
-    codes[3] = 12;
-    game().setBossDisplay("Marionette", codes);
-    EXPECT_STREQ(game().bossName, "Marionette");
-    EXPECT_EQ(game().bossMarkers[0].state, 1);
-    EXPECT_EQ(game().bossMarkers[0].animOffset, 0);
-    EXPECT_EQ(game().bossMarkers[3].code, 12u);
-    EXPECT_EQ(game().bossMarkers[3].state, 1);
-    EXPECT_EQ(game().bossMarkers[3].animOffset, -21);
-    EXPECT_EQ(game().bossMarkers[1].state, 0);
-    EXPECT_EQ(game().bossMarkers[1].animOffset, 0);
-
-    // A name longer than the buffer is cut and terminated.
-    const std::string longName(200, 'x');
-    game().setBossDisplay(longName.c_str(), codes);
-    EXPECT_EQ(std::strlen(game().bossName), 63u);
-
-    game().simulating = 1;
-    game().setBossDisplay("Other", nullptr);
-    EXPECT_EQ(std::strlen(game().bossName), 63u);
-    EXPECT_EQ(game().bossMarkers[0].code, 11u);
-}
-
-TEST_F(GameControlTest, BossMarkers) {
-    game().addBossMarker(5);
-    EXPECT_EQ(game().bossMarkers[0].code, 5u);
-    EXPECT_EQ(game().bossMarkers[0].state, 1);
-
-    ShowAll();
-    game().addBossMarker(999);  // all shown: nothing
-    for (int i = 0; i < kBossMarkerCount; ++i) EXPECT_EQ(game().bossMarkers[i].code, StringCode(100 + i));
-
-    game().spendBossMarker();
-    EXPECT_EQ(game().bossMarkers[31].state, 2);
-    EXPECT_EQ(game().bossMarkers[31].animOffset, 0);
-    game().spendBossMarker();
-    EXPECT_EQ(game().bossMarkers[30].state, 2);
-
-    game().addBossMarker(999);  // the first spent entry is reused
-    EXPECT_EQ(game().bossMarkers[30].code, 999u);
-    EXPECT_EQ(game().bossMarkers[30].state, 1);
-    EXPECT_EQ(game().bossMarkers[30].animOffset, 0);
-
-    game().simulating = 1;
-    game().addBossMarker(1000);
-    game().spendBossMarker();
-    EXPECT_EQ(game().bossMarkers[31].code, 131u);
-    EXPECT_EQ(game().bossMarkers[30].state, 1);
-}
-
-TEST_F(GameControlTest, MoveFieldOriginX) {
-    GameControl& g = game();
-    g.moveFieldOriginX(226.0, 2.0, 30);  // within the tolerance: nothing
-    EXPECT_EQ(g.originMoveActive, 0);
-
-    g.moveFieldOriginX(300.0, 1.0, 30);
-    EXPECT_EQ(g.originMoveActive, 1);
-    EXPECT_EQ(g.originMoveFromX, 225.0);
-    EXPECT_EQ(g.originMoveToX, 300.0);
-    EXPECT_EQ(g.originMoveFrames, 30);
-    EXPECT_EQ(g.originMoveFrame, 0);
-
-    g.originMoveFrame = 10;
-    g.moveFieldOriginX(300.5, 1.0, 60);  // a move to nearly that target runs already
-    EXPECT_EQ(g.originMoveFrame, 10);
-    EXPECT_EQ(g.originMoveFrames, 30);
-
-    g.moveFieldOriginX(150.0, 1.0, 20);
-    EXPECT_EQ(g.originMoveToX, 150.0);
-    EXPECT_EQ(g.originMoveFrame, 0);
-
-    g.moveFieldOriginX(400.0, 1.0, 0);
-    EXPECT_EQ(g.fieldOriginX, 400.0);
-    EXPECT_EQ(g.originMoveActive, 0);
-    EXPECT_EQ(g.originMoveFromX, 225.0);
-    EXPECT_EQ(g.originMoveToX, 225.0);
-
-    g.simulating = 1;
-    g.moveFieldOriginX(100.0, 1.0, 0);
-    EXPECT_EQ(g.fieldOriginX, 400.0);
 }
 
 TEST_F(GameControlTest, RequestSectionStart) {
