@@ -12,11 +12,13 @@
 #include "game/stages/stage_table.h"
 #include "game/training/training_menu_page.h"
 #include "game/training/training_result_panel.h"
+#include "game/world/run/game_flow.h"
 
 void connectFloors() {
     registerIceTurnRules();
     setKnockoutScreen(gameOverScreen);
     setStartSeamStageQuery(isStageInTable);
+    setStageStartRequester(requestStageStart);
     setStageBackgroundDrawer(drawStageBackground);
     setMenuHooks({.trainingMenuPage = trainingMenuPage,
                   .playOpeningScene = playOpeningScene,

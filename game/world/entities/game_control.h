@@ -1,7 +1,7 @@
 #pragma once
 // The game object: one static record holding a whole run. Field geometry,
-// turn counters, difficulty, scenario and stage, the boss display, the worlds
-// of pooled entities (live, simulation and a ring of four rewind copies), the
+// turn counters, difficulty, scenario and stage, the worlds of pooled
+// entities (live, simulation and a ring of four rewind copies), the
 // beat clock, the player snapshots, the world generator and the pending
 // section start. About 17 MB: it has static storage and never lives on the
 // stack.
@@ -9,8 +9,8 @@
 // Its operations are defined in the folder of their concern: the record's
 // life (construction, reset, clearing the worlds, the character) here, the
 // player snapshots in player_snapshots.cpp beside it; the beat step and the
-// turn in game/world/rhythm; the section start in game/world/run, the run
-// flow in game/assembly. What the screens draw from beside the run (display
+// turn in game/world/rhythm; the run modes, stage clears and the section
+// start in game/world/run. What the screens draw from beside the run (display
 // levels, boss display, the HUD's counters, menu pages, background words) is
 // not here: the HUD, the menus and the stage backgrounds keep it themselves.
 #include <cstdint>

@@ -2,8 +2,21 @@
 // Starting and restarting runs: game initialisation (run in this order for a
 // new run: gameinit_game, gameinit_player, gameinit_finalize_and_start), the
 // restarts of the game-over screen and the way back to the title. The stage,
-// practice, snapshot and stage-clear operations are GameControl's own.
+// practice, snapshot and stage-clear operations are GameControl's own
+// (run_modes.cpp beside this header).
 #include "engine/base/string_code.h"
+
+class GameControl;
+
+// What GameControl::startStage calls for a stage of a scenario: the stage
+// table's start request (scenario, stage, at the boss), which lives above
+// the world; the assembly connects it at start-up.
+using StageStartRequester = int (*)(int scenario, int stage, int atBoss);
+void setStageStartRequester(StageStartRequester requester);
+
+// Zeroes the section's turn, hit and missed-beat counts and stops the miss
+// counting.
+void clearSectionStatistics(GameControl& g);
 
 // Resets the game object for a new run or a restart, registers every pattern
 // table again and writes both save files.
