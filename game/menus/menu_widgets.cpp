@@ -138,16 +138,16 @@ void drawMenuFrame(MenuEntry& e, double alpha, DrawField* field, double yOffset)
         break;
     case kEntryLeaving: {
         const double o = Clamp01(c / 16.0);
-        queueGlyphs(field, {.text = e.text, .priority = e.priority,
-                            .x = static_cast<double>(e.x + static_cast<int>(-kSlideDistance * EaseOutQuad(o))), .y = y,
+        const int x = e.x + static_cast<int>(-kSlideDistance * EaseOutQuad(o));
+        queueGlyphs(field, {.text = e.text, .priority = e.priority, .x = static_cast<double>(x), .y = y,
                             .scale = e.scale, .blendParam = blend((0.5 - 0.5 * o) * alpha * 255), .color = e.colour});
         break;
     }
     case kEntryLeavingChosen: {
         const double o = Clamp01(c / 16.0);
-        queueGlyphs(field, {.text = e.text, .priority = e.priority,
-                            .x = static_cast<double>(e.x + static_cast<int>(kOpenShift + kSlideDistance * EaseOutQuad(o))),
-                            .y = y, .scale = e.scale, .blendParam = blend((1.0 - o) * alpha * 255), .color = e.colour});
+        const int x = e.x + static_cast<int>(kOpenShift + kSlideDistance * EaseOutQuad(o));
+        queueGlyphs(field, {.text = e.text, .priority = e.priority, .x = static_cast<double>(x), .y = y,
+                            .scale = e.scale, .blendParam = blend((1.0 - o) * alpha * 255), .color = e.colour});
         break;
     }
     default:
