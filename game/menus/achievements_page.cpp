@@ -334,8 +334,7 @@ void drawRecordCell(DrawField* field, const RecordCellDraw& cell) {
             const int priority = 17 - grade;  // gold 16, silver 15, bronze 14
             if (bossRush) {
                 queueMedal(field, {.grade = grade, .priority = priority, .x = x + 40.0 + 50.0 * grade, .y = y,
-                                   .scale = 2.0,
-                                   .alpha = shownAlpha, .look = look});
+                                   .scale = 2.0, .alpha = shownAlpha, .look = look});
             } else {
                 queueMedal(field, {.grade = grade, .priority = priority, .x = x + 20.0 * u + 49.0 + grade,
                                    .y = y - 50.0 + 25.0 * grade, .alpha = shownAlpha, .look = look});
