@@ -192,8 +192,9 @@ void drawHeldItemPanel(GameControl& game, DrawField* field, const StatusPanelLay
     const HeldItem& item = player.heldItem;
     const ItemPlace p = placeOf(layout, player);
     if (!p.flower)
-        queueHudLabel(field, StrCode("hud-item-label"), StrCode("hud-item-label-tint"), 730.0, p.itemY, 10, layout.s,
-                      hud::kLabelTint, 0.5);
+        queueHudLabel(field, {.whiteFamily = StrCode("hud-item-label"), .tintFamily = StrCode("hud-item-label-tint"),
+                              .priority = 10, .x = 730.0, .y = static_cast<double>(p.itemY), .scale = layout.s,
+                              .originX = 0.5});
     drawGlow(field, layout, p, game.ingameFrame);
 
     // A new item restarts the bounce: twice the size, wobbling back over 32

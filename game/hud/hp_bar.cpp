@@ -113,7 +113,16 @@ bool shapeMode() { return hudState().hpBarShapeMode != 0; }
 // stretched plain-box sprite on Primitive's field at its current priority.
 // The change band goes through queueBoxSprite, the fixed boxes are queued
 // directly; both draw the same.
-void queueBarBox(int x1, int y1, int x2, int y2, int colour, int blendMode, int blendParam, bool changeBand) {
+struct BarBox {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int blendMode = kBlendAlpha;
+    int blendParam = kOpaque;
+    int color = kWhite;
+    bool changeBand = false;  // the band of a recent loss or gain
+};
+
+void queueBarBox(const BarBox& box) {
+    const auto& [x1, y1, x2, y2, blendMode, blendParam, colour, changeBand] = box;
     Primitive& shapes = Primitive::GetInstance();
     if (shapeMode()) {
         kit::SetDrawBlendMode(blendMode, blendParam);
@@ -158,12 +167,16 @@ double fillRatio(int value, int maximum) {
 // empty part: three stacked bands each.
 void queueBevel(int x, int currentEnd, int right, int top, int bottom, int step) {
     for (int k = 1; k <= kBevelBands; ++k) {
-        queueBarBox(x, top, currentEnd, top + k * step, kWhite, kBlendAdd, kBevelStrength, false);
-        queueBarBox(x, bottom - k * step, currentEnd, bottom, kWhite, kBlendSubtract, kBevelStrength, false);
+        queueBarBox({.x1 = x, .y1 = top, .x2 = currentEnd, .y2 = top + k * step, .blendMode = kBlendAdd,
+                     .blendParam = kBevelStrength, .color = kWhite});
+        queueBarBox({.x1 = x, .y1 = bottom - k * step, .x2 = currentEnd, .y2 = bottom, .blendMode = kBlendSubtract,
+                     .blendParam = kBevelStrength, .color = kWhite});
     }
     for (int k = 1; k <= kBevelBands; ++k) {
-        queueBarBox(currentEnd, top, right, top + k * step, kWhite, kBlendSubtract, kBevelStrength, false);
-        queueBarBox(currentEnd, bottom - k * step, right, bottom, kWhite, kBlendAdd, kBevelStrength, false);
+        queueBarBox({.x1 = currentEnd, .y1 = top, .x2 = right, .y2 = top + k * step, .blendMode = kBlendSubtract,
+                     .blendParam = kBevelStrength, .color = kWhite});
+        queueBarBox({.x1 = currentEnd, .y1 = bottom - k * step, .x2 = right, .y2 = bottom, .blendMode = kBlendAdd,
+                     .blendParam = kBevelStrength, .color = kWhite});
     }
 }
 
@@ -247,17 +260,19 @@ void drawHPBar(const HpBar& bar) {
     const int right = x + bar.width;
 
     kit::SetDrawBright(255, 255, 255);
-    queueBarBox(x + bar.shadowDx, top + bar.shadowDy, right + bar.shadowDx, bottom + bar.shadowDy, kBlack,
-                kBlendAlpha, kOpaque, false);
-    queueBarBox(x, top, right, bottom, bar.backgroundColour, kBlendAlpha, kOpaque, false);
-    queueBarBox(x, top, currentEnd, bottom, bar.fillColour, kBlendAlpha, kOpaque, false);
+    queueBarBox({.x1 = x + bar.shadowDx, .y1 = top + bar.shadowDy, .x2 = right + bar.shadowDx,
+                 .y2 = bottom + bar.shadowDy, .color = kBlack});
+    queueBarBox({.x1 = x, .y1 = top, .x2 = right, .y2 = bottom, .color = bar.backgroundColour});
+    queueBarBox({.x1 = x, .y1 = top, .x2 = currentEnd, .y2 = bottom, .color = bar.fillColour});
 
     const int bandAlpha = static_cast<int>(
         kOpaque - kOpaque * Clamp01((bar.framesSinceChange - kBandHoldFrames) / kBandFadeFrames));
     if (current < previous) {
-        queueBarBox(currentEnd, top, previousEnd, bottom, bar.lossColour, kBlendAlpha, bandAlpha, true);
+        queueBarBox({.x1 = currentEnd, .y1 = top, .x2 = previousEnd, .y2 = bottom, .blendParam = bandAlpha,
+                     .color = bar.lossColour, .changeBand = true});
     } else if (current > previous) {
-        queueBarBox(previousEnd, top, currentEnd, bottom, bar.gainColour, kBlendAlpha, bandAlpha, true);
+        queueBarBox({.x1 = previousEnd, .y1 = top, .x2 = currentEnd, .y2 = bottom, .blendParam = bandAlpha,
+                     .color = bar.gainColour, .changeBand = true});
     }
     queueBevel(x, currentEnd, right, top, bottom, bar.bevelStep);
     kit::SetDrawBlendMode(kBlendAlpha, kOpaque);

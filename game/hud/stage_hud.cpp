@@ -90,15 +90,23 @@ double smooth(double a, double b, double x, double from, double to) {
 }
 
 // Nine black copies around the spot, then the white one on top.
-void queueOutlined(DrawField* field, StringCode family, int priority, double x, double y, double angle, int blend,
-                   int param) {
+struct OutlinedBannerSprite {
+    StringCode family = 0;
+    int priority = 0;
+    double x = 0.0, y = 0.0;
+    double angle = 0.0;
+    int blendMode = kBlendAlpha;
+    int blendParam = kOpaque;
+};
+
+void queueOutlined(DrawField* field, const OutlinedBannerSprite& s) {
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
-            field->queueSprite({.family = family, .priority = priority, .x = x + dx, .y = y + dy,
-                                .angle = angle, .originX = 0.5, .originY = 0.5, .blendMode = blend,
-                                .blendParam = param, .color = kBlack});
-    field->queueSprite({.family = family, .priority = priority, .x = x, .y = y, .angle = angle,
-                        .originX = 0.5, .originY = 0.5, .blendMode = blend, .blendParam = param});
+            field->queueSprite({.family = s.family, .priority = s.priority, .x = s.x + dx, .y = s.y + dy,
+                                .angle = s.angle, .originX = 0.5, .originY = 0.5, .blendMode = s.blendMode,
+                                .blendParam = s.blendParam, .color = kBlack});
+    field->queueSprite({.family = s.family, .priority = s.priority, .x = s.x, .y = s.y, .angle = s.angle,
+                        .originX = 0.5, .originY = 0.5, .blendMode = s.blendMode, .blendParam = s.blendParam});
 }
 
 // The signature of a musical key index; an index outside the table (a
@@ -117,8 +125,9 @@ void drawAccidentals(DrawField* field, int signature, double xB, double yB, doub
         const double e = out(25 + 3 * i, 55 + 3 * i, T, 0.0, 1.0);
         const int alpha = static_cast<int>(255.0 * e);
         const double drop = lin(0.0, 1.0, e, -32.0, 0.0);
-        queueOutlined(field, sharps ? kBannerSharp : kBannerFlat, kAccidentalPriority, xB + 35.0 + at.x,
-                      yB + at.y + drop, 0.0, sharps ? kBlendAlpha : kBannerBlendFlat, alpha);
+        queueOutlined(field, {.family = sharps ? kBannerSharp : kBannerFlat, .priority = kAccidentalPriority,
+                              .x = xB + 35.0 + at.x, .y = yB + at.y + drop,
+                              .blendMode = sharps ? kBlendAlpha : kBannerBlendFlat, .blendParam = alpha});
     }
 }
 
@@ -154,8 +163,8 @@ void drawNowPlayingBanner(Entity* spawner, DrawField* field, double yOffset) {
     drawAccidentals(field, signature, xB, yB, T);
 
     const int alpha = static_cast<int>(lin(0.0, 20.0, T, 0.0, 255.0));
-    queueOutlined(field, kBannerNote, kNotePriority, xB, yB, out(0.0, 60.0, T, 90.0, 360.0), kBlendAlpha,
-                  alpha);
+    queueOutlined(field, {.family = kBannerNote, .priority = kNotePriority, .x = xB, .y = yB,
+                          .angle = out(0.0, 60.0, T, 90.0, 360.0), .blendMode = kBlendAlpha, .blendParam = alpha});
     const double barScale = out(0.0, 60.0, T, 0.0, (width + 80) / 5.0);
     for (int copy = 0; copy < 3; ++copy)
         field->queueSprite({.family = kBannerBar, .priority = kBarPriority, .x = xB, .y = yB,

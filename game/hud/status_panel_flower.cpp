@@ -143,10 +143,12 @@ void drawChargeAttackRow(DrawField* field, const StatusPanelLayout& layout, cons
 void drawFlowerGrazeRow(DrawField* field, const StatusPanelLayout& layout, const Entity& player) {
     const int gY = static_cast<int>(static_cast<int>(layout.barY + 2.45 * layout.rowStep) + layout.slide(0.35));
     const double scale = 0.66 * layout.s;
-    queueHudLabel(field, StrCode("hud-graze-label"), StrCode("hud-graze-label-tint"), 285.0, gY, 11, scale);
+    queueHudLabel(field, {.whiteFamily = StrCode("hud-graze-label"), .tintFamily = StrCode("hud-graze-label-tint"),
+                          .priority = 11, .x = 285.0, .y = static_cast<double>(gY), .scale = scale});
     char text[512];
     FormatBuffer512(text, "%d", player.grazePoints / 10);
-    queueHudNumber(field, text, 437.0, gY - 1, scale, scale, 0.0, hud::kNumberShade);
+    queueHudNumber(field, {.text = text, .x = 437.0, .y = static_cast<double>(gY - 1), .scaleX = scale,
+                           .scaleY = scale});
     if (player.grazeBonus > 0)
         queueBonusBadge(field, layout, {381.0, gY + 2.0, 0.5, 395.0, gY + 1.0}, 0xffdd00, 2 * player.grazeBonus, 10,
                         11);
@@ -155,7 +157,8 @@ void drawFlowerGrazeRow(DrawField* field, const StatusPanelLayout& layout, const
 void drawFlowerPowerRow(DrawField* field, const StatusPanelLayout& layout, const Entity& player) {
     const int pY = static_cast<int>(static_cast<int>(layout.barY + 3.1 * layout.rowStep) + layout.slide(0.375)) - 1;
     const double scale = 0.66 * layout.s;
-    queueHudLabel(field, StrCode("hud-power-label"), StrCode("hud-power-label-tint"), 285.0, pY, 11, scale);
+    queueHudLabel(field, {.whiteFamily = StrCode("hud-power-label"), .tintFamily = StrCode("hud-power-label-tint"),
+                          .priority = 11, .x = 285.0, .y = static_cast<double>(pY), .scale = scale});
     if (player.characterKind == kCharacterFlower) {
         drawFlowerPowerPips(field, layout, player, pY);
         return;
@@ -174,8 +177,8 @@ void drawFlowerPlace(DrawField* field, const StatusPanelLayout& layout, const Ga
         itemX = static_cast<int>(730.0 - 50.0 * s);
         y = static_cast<int>(itemY + 10.0 * s);
     } else {
-        queueHudLabel(field, StrCode("hud-item-label"), StrCode("hud-item-label-tint"), 730.0, itemY, 10, s,
-                      hud::kLabelTint, 0.5);
+        queueHudLabel(field, {.whiteFamily = StrCode("hud-item-label"), .tintFamily = StrCode("hud-item-label-tint"),
+                              .priority = 10, .x = 730.0, .y = static_cast<double>(itemY), .scale = s, .originX = 0.5});
     }
     const int iconY = y + 75;
     // A light and a dark spot circling the ring once every 360 frames.

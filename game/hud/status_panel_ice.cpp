@@ -93,7 +93,8 @@ void queueGaugeGlow(DrawField* field, const GaugeLine& line, double x, int phase
 }
 
 void queueGaugeLabel(DrawField* field, const GaugeLine& line, double x, StringCode label, StringCode tint) {
-    queueHudLabel(field, label, tint, x, line.labelY, kGaugeTextPriority, 0.66 * line.s, hud::kLabelTint, 0.5);
+    queueHudLabel(field, {.whiteFamily = label, .tintFamily = tint, .priority = kGaugeTextPriority, .x = x,
+                          .y = line.labelY, .scale = 0.66 * line.s, .originX = 0.5});
 }
 
 // "NN%" centred a little left of the gauge's centre, or "NNN%" further left.
@@ -118,19 +119,28 @@ void queueGaugePercent(DrawField* field, const GaugeLine& line, double x, int n)
 
 // A circular gauge at (x, gaugeY): `sweep` percent of a turn from `start`
 // degrees.
-void queueArc(DrawField* field, const GaugeLine& line, StringCode sprite, double x, double sweep, double start,
-              double scale, int blendParam, int colour) {
+struct GaugeArc {
+    StringCode family = 0;
+    double x = 0.0;
+    double scale = 1.0;
+    int blendParam = kOpaque;
+    int color = kWhite;
+    double sweep = 0.0;
+    double start = 0.0;
+};
+
+void queueArc(DrawField* field, const GaugeLine& line, const GaugeArc& a) {
     CircularJob arc{};
-    arc.family = sprite;
+    arc.family = a.family;
     arc.priority = kGaugePriority;
     arc.blendMode = kBlendPremultAlpha;
-    arc.blendParam = blendParam;
-    arc.color = colour;
-    arc.x = x;
+    arc.blendParam = a.blendParam;
+    arc.color = a.color;
+    arc.x = a.x;
     arc.y = line.gaugeY;
-    arc.percentage = sweep;
-    arc.startAngle = start;
-    arc.scaleX = arc.scaleY = scale;
+    arc.percentage = a.sweep;
+    arc.startAngle = a.start;
+    arc.scaleX = arc.scaleY = a.scale;
     arc.originX = arc.originY = 0.5;
     field->place_circular(arc);
 }
@@ -152,7 +162,9 @@ void drawChargeGauge(DrawField* field, const GaugeLine& line, const Entity& play
         int colour;
     };
     constexpr Backing kBackings[] = {{70.0, 18.0, 0x000000}, {40.0, 126.0, 0x000088}, {10.0, 234.0, 0x008800}};
-    for (const Backing& b : kBackings) queueArc(field, line, kIceRingSegment, kX, b.sweep, b.start, 0.9 * s, 200, b.colour);
+    for (const Backing& b : kBackings)
+        queueArc(field, line, {.family = kIceRingSegment, .x = kX, .scale = 0.9 * s, .blendParam = 200,
+                               .color = b.colour, .sweep = b.sweep, .start = b.start});
 
     const double v = iceChargeValue(&player);
     // Above 30 each turn starts half white and settles by frame 10.
@@ -160,14 +172,17 @@ void drawChargeGauge(DrawField* field, const GaugeLine& line, const Entity& play
     const int firstLap = v <= 30.0 ? 0x00aadd : LerpColor(kWhite, 0x00ccff, settle, 0.0, 1.0);
     const int secondLap = LerpColor(kWhite, 0x0000ff, settle, 0.0, 1.0);
     constexpr int kFillParam = 220;
-    queueArc(field, line, kIceRingSegmentEnd, kX, v, kFillStart, 0.9 * s, kFillParam, firstLap);
+    queueArc(field, line, {.family = kIceRingSegmentEnd, .x = kX, .scale = 0.9 * s, .blendParam = kFillParam,
+                           .color = firstLap, .sweep = v, .start = kFillStart});
     if (v > 100.0) {
         for (double k : {0.875, 0.925})
-            queueArc(field, line, kIceRingSegmentEnd, kX, v - 100.0, kFillStart, k * s, kFillParam, secondLap);
+            queueArc(field, line, {.family = kIceRingSegmentEnd, .x = kX, .scale = k * s, .blendParam = kFillParam,
+                                   .color = secondLap, .sweep = v - 100.0, .start = kFillStart});
     }
     if (v > 200.0) {
         for (double k : {0.85, 0.9, 0.95})
-            queueArc(field, line, kIceRingSegmentEnd, kX, v - 200.0, kFillStart, k * s, kFillParam, kWhite);
+            queueArc(field, line, {.family = kIceRingSegmentEnd, .x = kX, .scale = k * s, .blendParam = kFillParam,
+                                   .color = kWhite, .sweep = v - 200.0, .start = kFillStart});
     }
     queueGaugePercent(field, line, kX, static_cast<int>(v));
 }
@@ -209,7 +224,8 @@ void drawGrazeGauge(DrawField* field, const GaugeLine& line, const Entity& playe
     constexpr double kX = 740.0;
     queueGaugeGlow(field, line, kX, 240);
     const int g = player.grazePoints / 10;
-    queueArc(field, line, kIceRingSegmentEnd, kX, g, -90.0, 0.9 * line.s, 64, 0xff0000);
+    queueArc(field, line, {.family = kIceRingSegmentEnd, .x = kX, .scale = 0.9 * line.s, .blendParam = 64,
+                           .color = 0xff0000, .sweep = static_cast<double>(g), .start = -90.0});
     queueGaugeLabel(field, line, kX, StrCode("hud-graze-label"), StrCode("hud-graze-label-tint"));
     queueGaugePercent(field, line, kX, g);
 }

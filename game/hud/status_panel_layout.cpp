@@ -118,11 +118,19 @@ double pipX(int i, int cost) {
     return static_cast<int>(437.0 + 84.0 * Clamp01(static_cast<double>(i) / (cost - 1)) + 16.0);
 }
 
-void queuePip(DrawField* field, StringCode pip, double x, double y, double scaleX, double scaleY, int param,
-              int colour) {
-    field->queueSprite({.family = hud::kItemIcons, .id = pip, .priority = 11, .x = x, .y = y,
-                        .scaleX = scaleX, .scaleY = scaleY, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendAlpha, .blendParam = param, .color = colour});
+// A power pip of the item icons, centred on (x, y) and alpha-blended.
+struct PipDraw {
+    StringCode id = 0;
+    double x = 0.0, y = 0.0;
+    double scaleX = 1.0, scaleY = 1.0;
+    int blendParam = kOpaque;
+    int color = kWhite;
+};
+
+void queuePip(DrawField* field, const PipDraw& pip) {
+    field->queueSprite({.family = hud::kItemIcons, .id = pip.id, .priority = 11, .x = pip.x, .y = pip.y,
+                        .scaleX = pip.scaleX, .scaleY = pip.scaleY, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendAlpha, .blendParam = pip.blendParam, .color = pip.color});
 }
 
 void drawPowerPips(DrawField* field, const StatusPanelLayout& layout, const Entity& player, double pY, double pop) {
@@ -135,15 +143,17 @@ void drawPowerPips(DrawField* field, const StatusPanelLayout& layout, const Enti
     for (int i = 0; i < cost; ++i) {
         const double x = pipX(i, cost);
         if (i < player.power) {
-            queuePip(field, kPip, x, pY, 1.0, 1.0, kOpaque, kWhite);
-            if (i >= player.prevPower) queuePip(field, kPip, x, pY, 1.0, 1.0, gainedAlpha, kGainedPipColour);
+            queuePip(field, {.id = kPip, .x = x, .y = pY});
+            if (i >= player.prevPower)
+                queuePip(field, {.id = kPip, .x = x, .y = pY, .blendParam = gainedAlpha, .color = kGainedPipColour});
         } else {
-            queuePip(field, kEmptyPip, x, pY, 1.0, 1.0, kOpaque, 0x999999);
+            queuePip(field, {.id = kEmptyPip, .x = x, .y = pY, .color = 0x999999});
         }
     }
     if (pop <= 0.0) return;
     const int oldCost = player.levelCost(player.prevAttackLevel);
-    for (int i = 0; i < oldCost; ++i) queuePip(field, kPip, pipX(i, oldCost), pY, pop, 3.0 - 2.0 * pop, kOpaque, kWhite);
+    for (int i = 0; i < oldCost; ++i)
+        queuePip(field, {.id = kPip, .x = pipX(i, oldCost), .y = pY, .scaleX = pop, .scaleY = 3.0 - 2.0 * pop});
 }
 
 double attackPop(const StatusPanelLayout& layout, const Entity& player) {
@@ -167,25 +177,23 @@ StatusPanelLayout statusPanelLayout(const GameControl& game, const Entity& playe
     return layout;
 }
 
-void queueHudLabel(DrawField* field, StringCode whiteFamily, StringCode tintFamily, double x, double y,
-                   int priority, double scale, int tint, double originX) {
-    field->queueSprite({.family = whiteFamily, .id = kLanguage, .priority = priority, .x = x, .y = y,
-                        .scaleX = scale, .scaleY = scale, .originX = originX, .originY = 0.5,
-                        .blendMode = kBlendAlpha});
-    field->queueSprite({.family = tintFamily, .id = kLanguage, .priority = priority, .x = x, .y = y,
-                        .scaleX = scale, .scaleY = scale, .originX = originX, .originY = 0.5,
-                        .blendMode = kBlendAlpha, .color = tint});
+void queueHudLabel(DrawField* field, const HudLabel& label) {
+    field->queueSprite({.family = label.whiteFamily, .id = kLanguage, .priority = label.priority, .x = label.x,
+                        .y = label.y, .scaleX = label.scale, .scaleY = label.scale, .originX = label.originX,
+                        .originY = 0.5, .blendMode = kBlendAlpha});
+    field->queueSprite({.family = label.tintFamily, .id = kLanguage, .priority = label.priority, .x = label.x,
+                        .y = label.y, .scaleX = label.scale, .scaleY = label.scale, .originX = label.originX,
+                        .originY = 0.5, .blendMode = kBlendAlpha, .color = label.tint});
 }
 
-void queueHudNumber(DrawField* field, const char* text, double x, double y, double scaleX, double scaleY,
-                    double originX, int shade) {
-    field->queueString({.family = hud::kDigits, .text = text, .glyphSpacing = kDigitSpacing,
-                        .priority = kNumberPriority, .x = x, .y = y, .scaleX = scaleX, .scaleY = scaleY,
-                        .originX = originX, .originY = kNumberOriginY});
-    field->queueString({.family = hud::kDigitsShade, .text = text, .glyphSpacing = kDigitSpacing,
-                        .priority = kNumberPriority, .x = x, .y = y, .scaleX = scaleX, .scaleY = scaleY,
-                        .originX = originX, .originY = kNumberOriginY, .blendMode = kBlendAlpha,
-                        .color = shade});
+void queueHudNumber(DrawField* field, const HudNumber& number) {
+    field->queueString({.family = hud::kDigits, .text = number.text, .glyphSpacing = kDigitSpacing,
+                        .priority = kNumberPriority, .x = number.x, .y = number.y, .scaleX = number.scaleX,
+                        .scaleY = number.scaleY, .originX = number.originX, .originY = kNumberOriginY});
+    field->queueString({.family = hud::kDigitsShade, .text = number.text, .glyphSpacing = kDigitSpacing,
+                        .priority = kNumberPriority, .x = number.x, .y = number.y, .scaleX = number.scaleX,
+                        .scaleY = number.scaleY, .originX = number.originX, .originY = kNumberOriginY,
+                        .blendMode = kBlendAlpha, .color = number.shade});
 }
 
 void queueHudWord(DrawField* field, const char* text, int priority, double x, double y, double scale, int colour) {
@@ -236,8 +244,8 @@ void drawStatusHpBar(DrawField* field, const StatusPanelLayout& layout, const En
                      const HpBarPlace& place) {
     const double panelY = layout.barY + layout.slide(0.3);
     const double dx = place.shiftX;
-    queueHudLabel(field, place.label, place.labelTint, place.labelX, panelY, 11, layout.s, hud::kLabelTint,
-                  place.labelOriginX);
+    queueHudLabel(field, {.whiteFamily = place.label, .tintFamily = place.labelTint, .priority = 11, .x = place.labelX,
+                          .y = panelY, .scale = layout.s, .originX = place.labelOriginX});
     const ShapesOnField shapes(field);
     if (player.maxHp <= 0) {
         drawNullityBar(field, layout, panelY, dx);
@@ -309,8 +317,9 @@ void drawStatusAttackRow(DrawField* field, const StatusPanelLayout& layout, cons
                          const Entity& player, const AttackRowPlace& place) {
     const int rowY = place.rowY;
     const double pop = attackPop(layout, player);
-    queueHudLabel(field, StrCode("hud-atk-label"), StrCode("hud-atk-label-tint"), 285.0, rowY, 11, layout.s,
-                  LerpColor(hud::kLabelTint, kWhite, pop, 0.0, 1.0));
+    queueHudLabel(field, {.whiteFamily = StrCode("hud-atk-label"), .tintFamily = StrCode("hud-atk-label-tint"),
+                          .priority = 11, .x = 285.0, .y = static_cast<double>(rowY), .scale = layout.s,
+                          .tint = LerpColor(hud::kLabelTint, kWhite, pop, 0.0, 1.0)});
 
     // Grazes add to the attack: one level per 80 graze points (100 for the
     // ice character), at most 9 per attack level.
@@ -320,11 +329,14 @@ void drawStatusAttackRow(DrawField* field, const StatusPanelLayout& layout, cons
     char text[512];
     FormatBuffer512(text, "%d", player.attackLevel);
     if (bonus > 0) field->setShake(true, 1.0, 0.5);
-    queueHudNumber(field, text, numberX, rowY, layout.s, (1.0 + 0.9 * pop) * layout.s, 0.5,
-                   bonus > 0 ? 0x908000 : hud::kNumberShade);
+    queueHudNumber(field, {.text = text, .x = numberX, .y = static_cast<double>(rowY), .scaleX = layout.s,
+                           .scaleY = (1.0 + 0.9 * pop) * layout.s, .originX = 0.5,
+                           .shade = bonus > 0 ? 0x908000 : hud::kNumberShade});
     if (bonus > 0) {
         FormatBuffer512(text, "+%d", bonus);
-        queueHudNumber(field, text, numberX + 96.0, rowY, 0.75 * layout.s, 0.75 * layout.s, 0.5, 0xa03040);
+        queueHudNumber(field, {.text = text, .x = numberX + 96.0, .y = static_cast<double>(rowY),
+                               .scaleX = 0.75 * layout.s, .scaleY = 0.75 * layout.s, .originX = 0.5,
+                               .shade = 0xa03040});
         field->setShake(false, 0.0, 0.0);
     }
     if (player.attackMultiplier > 1.0)
@@ -335,11 +347,13 @@ void drawStatusAttackRow(DrawField* field, const StatusPanelLayout& layout, cons
 void drawStatusGrazeRow(DrawField* field, const StatusPanelLayout& layout, const Entity& player) {
     const int gY = static_cast<int>(layout.barY + 2 * layout.rowStep + layout.slide(0.35));
     const double scale = 0.66 * layout.s;
-    queueHudLabel(field, StrCode("hud-graze-label"), StrCode("hud-graze-label-tint"), 285.0, gY, 11, scale);
+    queueHudLabel(field, {.whiteFamily = StrCode("hud-graze-label"), .tintFamily = StrCode("hud-graze-label-tint"),
+                          .priority = 11, .x = 285.0, .y = static_cast<double>(gY), .scale = scale});
     const bool flower = player.characterKind == kCharacterFlower;
     char text[512];
     FormatBuffer512(text, flower ? "%d" : "%3d", player.grazePoints / 10);
-    queueHudNumber(field, text, flower ? 437.0 : 377.0, gY - 1, scale, scale, 0.0, hud::kNumberShade);
+    queueHudNumber(field, {.text = text, .x = flower ? 437.0 : 377.0, .y = static_cast<double>(gY - 1), .scaleX = scale,
+                           .scaleY = scale});
     if (player.grazeBonus > 0)
         queueBonusBadge(field, layout, {285.0, gY - 1.0 + 20.0 * layout.s, 0.0, 303.0, gY - 2.0 + 20.0 * layout.s},
                         0xffdd00, 2 * player.grazeBonus, 10, 11);
@@ -352,7 +366,8 @@ void drawStatusPowerRow(DrawField* field, const StatusPanelLayout& layout, const
                                : layout.barY + 2 * layout.rowStep;
     const int pY = static_cast<int>(base + layout.slide(0.375)) - 1;
     const double scale = 0.66 * layout.s;
-    queueHudLabel(field, StrCode("hud-power-label"), StrCode("hud-power-label-tint"), x, pY, 11, scale);
+    queueHudLabel(field, {.whiteFamily = StrCode("hud-power-label"), .tintFamily = StrCode("hud-power-label-tint"),
+                          .priority = 11, .x = x, .y = static_cast<double>(pY), .scale = scale});
     if (flower) {
         drawPowerPips(field, layout, player, pY, attackPop(layout, player));
         return;
@@ -368,7 +383,7 @@ void queuePowerOverCost(DrawField* field, const Entity& player, double x, int y,
     } else {
         FormatBuffer512(text, "%2d/%d", player.power, cost);
     }
-    queueHudNumber(field, text, x, y, scale, scale, 0.0, hud::kNumberShade);
+    queueHudNumber(field, {.text = text, .x = x, .y = static_cast<double>(y), .scaleX = scale, .scaleY = scale});
 }
 
 int statusFaceBaseY(const StatusPanelLayout& layout) {

@@ -81,11 +81,25 @@ inline constexpr int kNumberShade = 0x804000;
 
 // A label's white layer and its tint layer at one place, origin (0, 0.5)
 // unless given.
-void queueHudLabel(DrawField* field, StringCode whiteFamily, StringCode tintFamily, double x, double y,
-                   int priority, double scale, int tint = hud::kLabelTint, double originX = 0.0);
+struct HudLabel {
+    StringCode whiteFamily = 0;
+    StringCode tintFamily = 0;
+    int priority = 0;
+    double x = 0.0, y = 0.0;
+    double scale = 1.0;
+    double originX = 0.0;
+    int tint = hud::kLabelTint;
+};
+void queueHudLabel(DrawField* field, const HudLabel& label);
 // A number's white and shade layers (priority 10, letter spacing -16).
-void queueHudNumber(DrawField* field, const char* text, double x, double y, double scaleX, double scaleY,
-                    double originX, int shade);
+struct HudNumber {
+    const char* text = nullptr;
+    double x = 0.0, y = 0.0;
+    double scaleX = 1.0, scaleY = 1.0;
+    double originX = 0.0;
+    int shade = hud::kNumberShade;
+};
+void queueHudNumber(DrawField* field, const HudNumber& number);
 // A word or bonus text in the glyph family (letter spacing 0).
 void queueHudWord(DrawField* field, const char* text, int priority, double x, double y, double scale, int colour);
 

@@ -294,23 +294,32 @@ bool recordCellShown(int scenario, int stage) {
     return getStageReachCount(scenario, stage) != 0;
 }
 
-void queueMedal(DrawField* field, int grade, int priority, double x, double y, double scale, double alpha,
-                const MedalLook& look) {
-    field->queueSprite({.family = kMedalFamily, .id = static_cast<uint64_t>(grade - 1), .priority = priority,
-                        .x = x, .y = y, .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                        .blendParam = static_cast<int>(alpha), .color = look.colour});
-    if (look.elsewhereCopy) {
-        field->queueSprite({.family = kMedalFamily, .id = static_cast<uint64_t>(grade - 1),
-                            .priority = priority, .x = x, .y = y, .scaleX = scale, .scaleY = scale,
+// One medal of a records cell, centred on (x, y); grade picks its sprite.
+struct MedalDraw {
+    int grade = kMedalGold;
+    int priority = 0;
+    double x = 0.0, y = 0.0;
+    double scale = 1.0;
+    double alpha = 255.0;  // 0..255
+    MedalLook look = {};
+};
+
+void queueMedal(DrawField* field, const MedalDraw& m) {
+    field->queueSprite({.family = kMedalFamily, .id = static_cast<uint64_t>(m.grade - 1), .priority = m.priority,
+                        .x = m.x, .y = m.y, .scaleX = m.scale, .scaleY = m.scale, .originX = 0.5, .originY = 0.5,
+                        .blendParam = static_cast<int>(m.alpha), .color = m.look.colour});
+    if (m.look.elsewhereCopy) {
+        field->queueSprite({.family = kMedalFamily, .id = static_cast<uint64_t>(m.grade - 1),
+                            .priority = m.priority, .x = m.x, .y = m.y, .scaleX = m.scale, .scaleY = m.scale,
                             .originX = 0.5, .originY = 0.5,
-                            .blendParam = static_cast<int>(alpha * kMedalCopyAlpha),
-                            .color = kMedalElsewhere[grade - 1] | kSilhouetteFlag});
+                            .blendParam = static_cast<int>(m.alpha * kMedalCopyAlpha),
+                            .color = kMedalElsewhere[m.grade - 1] | kSilhouetteFlag});
     }
 }
 }  // namespace
 
-void drawRecordCell(DrawField* field, uint64_t portraitFamily, uint64_t portraitId, double x, double y,
-                    double alpha, int scenario, int stage, int sections, int difficulty) {
+void drawRecordCell(DrawField* field, const RecordCellDraw& cell) {
+    const auto& [portraitFamily, portraitId, x, y, alpha, scenario, stage, sections, difficulty] = cell;
     const AchievementsPageState& s = pageState();
     const double shownAlpha = std::clamp(alpha * s.fade.Get() / kFadeFrames, 0.0, 255.0);
     const bool shown = recordCellShown(scenario, stage);
@@ -324,10 +333,11 @@ void drawRecordCell(DrawField* field, uint64_t portraitFamily, uint64_t portrait
             const MedalLook look = medalLook(scenario, stage, section, difficulty, grade, bossRush);
             const int priority = 17 - grade;  // gold 16, silver 15, bronze 14
             if (bossRush) {
-                queueMedal(field, grade, priority, x + 40.0 + 50.0 * grade, y, 2.0, shownAlpha, look);
+                queueMedal(field, {.grade = grade, .priority = priority, .x = x + 40.0 + 50.0 * grade, .y = y,
+                                   .scale = 2.0, .alpha = shownAlpha, .look = look});
             } else {
-                queueMedal(field, grade, priority, x + 20.0 * u + 49.0 + grade, y - 50.0 + 25.0 * grade, 1.0,
-                           shownAlpha, look);
+                queueMedal(field, {.grade = grade, .priority = priority, .x = x + 20.0 * u + 49.0 + grade,
+                                   .y = y - 50.0 + 25.0 * grade, .alpha = shownAlpha, .look = look});
             }
         }
     }
@@ -597,8 +607,9 @@ void drawRecordsPage(const AchievementsPageState& s, DrawField* field) {
                         .blendParam =
                             static_cast<int>(EaseLinear(s.fade.Get(), 0, kFadeFrames, 0.0, 0.8 * a, true, true))});
     for (const RecordCell& c : kRecordCells) {
-        drawRecordCell(field, c.portraitFamily, c.portraitId, c.x, top + c.y, a, c.scenario, c.stage,
-                       c.sections, s.recordsDifficulty);
+        drawRecordCell(field, {.portraitFamily = c.portraitFamily, .portraitId = c.portraitId, .x = c.x, .y = top + c.y,
+                               .alpha = a, .scenario = c.scenario, .stage = c.stage, .sections = c.sections,
+                               .difficulty = s.recordsDifficulty});
     }
 }
 

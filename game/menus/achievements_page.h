@@ -66,8 +66,18 @@ void moveAchievementCursor(int dx, int dy);
 // The section of the current page; null on the records page.
 const ListSection* sectionOfPage();
 // One records cell: the boss portrait (or the locked icon) and its medals.
-void drawRecordCell(DrawField* field, uint64_t portraitFamily, uint64_t portraitId, double x, double y,
-                    double alpha, int scenario, int stage, int sections, int difficulty);
+// sections == 0 marks a boss rush cell, whose medals stand in one row.
+struct RecordCellDraw {
+    uint64_t portraitFamily = 0;
+    uint64_t portraitId = 0;
+    double x = 0.0, y = 0.0;
+    double alpha = 255.0;  // 0..255, before the page fade
+    int scenario = 1;
+    int stage = 1;
+    int sections = 0;
+    int difficulty = 0;
+};
+void drawRecordCell(DrawField* field, const RecordCellDraw& cell);
 
 // The achievement ids in display order.
 inline constexpr int kListedAchievements = 25;

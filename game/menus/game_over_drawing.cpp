@@ -118,19 +118,37 @@ void queueSystemText(DrawField* field, StringCode code, double x, double y, int 
     FontControl::GetInstance().drawString(param, field, kGameOverDrawPriority, args);
 }
 
-void queueGlyphText(DrawField* field, const char* text, double x, double y, double scale, int colour, double alpha,
-                    double originX = 0.0) {
-    field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = kGameOverDrawPriority, .x = x,
-                        .y = y, .scaleX = scale, .scaleY = scale, .originX = originX, .originY = 0.5,
-                        .blendParam = static_cast<int>(alpha * kOpaque), .color = colour});
+// A line of glyph-font text on the game over screen, vertically centred on y.
+struct GlyphText {
+    const char* text = nullptr;
+    double x = 0.0, y = 0.0;
+    double scale = 2.0;
+    double originX = 0.0;
+    double alpha = 1.0;  // 0..1
+    int color = kWhite;
+};
+
+void queueGlyphText(DrawField* field, const GlyphText& t) {
+    field->queueString({.family = kSpriteGlyphFont, .text = t.text, .priority = kGameOverDrawPriority, .x = t.x,
+                        .y = t.y, .scaleX = t.scale, .scaleY = t.scale, .originX = t.originX, .originY = 0.5,
+                        .blendParam = static_cast<int>(t.alpha * kOpaque), .color = t.color});
 }
 
-void queueGameOverSprite(DrawField* field, StringCode family, StringCode id, double x, double y, double scale,
-                         double alpha, int colour = kWhite) {
-    field->queueSprite({.family = family, .id = id, .priority = kGameOverDrawPriority, .x = x, .y = y,
-                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                        .blendParam = static_cast<int>(std::clamp(alpha, 0.0, 1.0) * kOpaque),
-                        .color = colour});
+// A sprite of the game over screen, centred on (x, y).
+struct GameOverSprite {
+    StringCode family = 0;
+    StringCode id = 0;
+    double x = 0.0, y = 0.0;
+    double scale = 1.0;
+    double alpha = 1.0;  // 0..1, clamped
+    int color = kWhite;
+};
+
+void queueGameOverSprite(DrawField* field, const GameOverSprite& s) {
+    field->queueSprite({.family = s.family, .id = s.id, .priority = kGameOverDrawPriority, .x = s.x, .y = s.y,
+                        .scaleX = s.scale, .scaleY = s.scale, .originX = 0.5, .originY = 0.5,
+                        .blendParam = static_cast<int>(std::clamp(s.alpha, 0.0, 1.0) * kOpaque),
+                        .color = s.color});
 }
 
 void drawTitles(DrawField* field, const GameOverView& v) {
@@ -183,23 +201,23 @@ void drawMultiplier(DrawField* field, double x, double y, double multiplier) {
     if (multiplier <= 1.0) return;
     char text[32];
     std::snprintf(text, sizeof text, "+%d%%", static_cast<int>(std::lround((multiplier - 1.0) * 100)));
-    queueGlyphText(field, text, x + 1, y + 1, 2.0, kBlack, 1.0);
-    queueGlyphText(field, text, x, y, 2.0, 0xFFFF00, 1.0);
+    queueGlyphText(field, {.text = text, .x = x + 1, .y = y + 1, .color = kBlack});
+    queueGlyphText(field, {.text = text, .x = x, .y = y, .color = 0xFFFF00});
 }
 
 void drawPreviewMarks(DrawField* field, const Entity& snapshot, uint64_t kind, double x0, double y0, double w) {
     char text[32];
     if (kind == kHelpItemPower) {
-        queueGlyphText(field, ">>", x0 + 805 + w, y0 + 2, 2.0, 0x00FF00, 1.0);
+        queueGlyphText(field, {.text = ">>", .x = x0 + 805 + w, .y = y0 + 2, .color = 0x00FF00});
         std::snprintf(text, sizeof text, "%d", snapshot.attackLevel + 3);
-        queueGlyphText(field, text, x0 + 835 + w, y0 + 2, 2.0, 0x00FF00, 1.0);
+        queueGlyphText(field, {.text = text, .x = x0 + 835 + w, .y = y0 + 2, .color = 0x00FF00});
     } else if (kind == kHelpItemMultiplier) {
         const int bonus = static_cast<int>(std::lround((snapshot.attackMultiplier - 1.0) * 100));
         if (snapshot.attackMultiplier > 1.0) {
             std::snprintf(text, sizeof text, ">> +%d%%", bonus + 50);
-            queueGlyphText(field, text, x0 + 740 + w, y0 + 12, 2.0, 0x00FF00, 1.0);
+            queueGlyphText(field, {.text = text, .x = x0 + 740 + w, .y = y0 + 12, .color = 0x00FF00});
         } else {
-            queueGlyphText(field, "+50%", x0 + 740 + w, y0 + 6, 2.0, 0x00FF00, 1.0);
+            queueGlyphText(field, {.text = "+50%", .x = x0 + 740 + w, .y = y0 + 6, .color = 0x00FF00});
         }
     }
 }
@@ -214,7 +232,7 @@ double drawSnapshotPanel(DrawField* field, const GameOverView& v, const Entity& 
     const uint64_t kind = itemMenu ? helpItemOffer().items[v.itemCursor].kind : kHelpItemUsed;
     const SnapshotShown shown = previewedHp(snapshot, kind, v.preview);
     const double w = shown.maxHp * 4 / 1000.0;
-    queueGameOverSprite(field, kGameOverHpIconSprite, 0, x0 + 705, y0, 1.0, 1.0);
+    queueGameOverSprite(field, {.family = kGameOverHpIconSprite, .x = x0 + 705, .y = y0});
     Primitive& shapes = Primitive::GetInstance();
     shapes.PushPriority(kGameOverDrawPriority);
     drawHPBar({.x = static_cast<int>(x0 + 720), .y = static_cast<int>(y0 + 1), .width = static_cast<int>(w),
@@ -222,10 +240,10 @@ double drawSnapshotPanel(DrawField* field, const GameOverView& v, const Entity& 
                .fillColour = 0xBBBB00, .backgroundColour = 0xBB0000, .gainColour = 0x77BB44,
                .lossColour = 0xBBBBBB, .noShake = true});
     shapes.PopPriority();
-    queueGameOverSprite(field, kGameOverAttackIconSprite, 0, x0 + 740 + w, y0, 1.0, 1.0);
+    queueGameOverSprite(field, {.family = kGameOverAttackIconSprite, .x = x0 + 740 + w, .y = y0});
     char level[16];
     std::snprintf(level, sizeof level, "%d", snapshot.attackLevel);
-    queueGlyphText(field, level, x0 + 765 + w, y0 + 2, 2.0, kWhite, 1.0);
+    queueGlyphText(field, {.text = level, .x = x0 + 765 + w, .y = y0 + 2});
     drawMultiplier(field, x0 + 740 + w, y0 + 6, snapshot.attackMultiplier);
     if (itemMenu) drawPreviewMarks(field, snapshot, kind, x0, y0, w);
     if (v.flash > 0) {
@@ -258,13 +276,15 @@ void drawGameOverRow(DrawField* field, const GameOverView& v, const GameOverRow&
     } else {
         queueSystemText(field, row.text, 680, y, fadeColour(v, 0xBBBBBB), alpha);
         if (row.action == kGameOverUseItem && !helpItemOffer().menuSeen)
-            queueGameOverSprite(field, kGameOverBadgeSprite, 0, 653, y + badgeHop(v.phaseFrames), 1.0, alpha);
+            queueGameOverSprite(field, {.family = kGameOverBadgeSprite, .x = 653, .y = y + badgeHop(v.phaseFrames),
+                                        .alpha = alpha});
     }
     if (!v.japanese) return;
     if (counting) {
-        queueGlyphText(field, "Are you sure?", 710, y + 32, 2.0, 0x775555, alpha);
+        queueGlyphText(field, {.text = "Are you sure?", .x = 710, .y = y + 32, .alpha = alpha, .color = 0x775555});
     } else {
-        queueGlyphText(field, row.label, 710, y + 32, 2.0, underCursor ? 0x777777 : 0x444444, alpha);
+        queueGlyphText(field, {.text = row.label, .x = 710, .y = y + 32, .alpha = alpha,
+                               .color = underCursor ? 0x777777 : 0x444444});
     }
 }
 
@@ -314,11 +334,13 @@ void drawSlots(DrawField* field, const GameOverView& v) {
         if (v.phase == kGameOverItemInUse && i == v.chosenItem) {
             // The used icon stays; the item's own icon rises and fades away.
             const double away = std::clamp(v.phaseFrames / 15.0, 0.0, 1.0);
-            queueGameOverSprite(field, kGameOverHelpIconSprite, kHelpItemUsedCode, x, y, 1.0, a);
-            queueGameOverSprite(field, kGameOverHelpIconSprite, slot.code, x, y - 30 * away, 1.0 + away, a * (1 - away));
+            queueGameOverSprite(field, {.family = kGameOverHelpIconSprite, .id = kHelpItemUsedCode, .x = x, .y = y,
+                                        .alpha = a});
+            queueGameOverSprite(field, {.family = kGameOverHelpIconSprite, .id = slot.code, .x = x, .y = y - 30 * away,
+                                        .scale = 1.0 + away, .alpha = a * (1 - away)});
             continue;
         }
-        queueGameOverSprite(field, kGameOverHelpIconSprite, slot.code, x, y, 1.0, a);
+        queueGameOverSprite(field, {.family = kGameOverHelpIconSprite, .id = slot.code, .x = x, .y = y, .alpha = a});
         if (i != v.itemCursor) continue;
         if (v.confirm > 0 && slot.kind != kHelpItemUsed) {
             field->place_circular({.family = kGameOverRingSprite, .priority = kGameOverDrawPriority, .x = x,
@@ -347,7 +369,7 @@ void drawGameOverLight(DrawField* field, const Entity& player, double x, double 
     }
     const double h = v.phase == kGameOverDefeat ? EaseLinear(v.frame, 0, 80, 625, 535, true, true) : 535;
     const StringCode lamp = colour >= kGameOverLampLitFrom ? 1 : 0;
-    queueGameOverSprite(field, kGameOverLampSprite, lamp, x + 1, y - h, 1.0, 1.0);
+    queueGameOverSprite(field, {.family = kGameOverLampSprite, .id = lamp, .x = x + 1, .y = y - h});
 }
 
 void drawGameOverMenu(DrawField* field, const Entity& player) {

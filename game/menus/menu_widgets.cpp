@@ -29,11 +29,20 @@ constexpr double kLockedBackLayerValue = 100.0;
 
 int blend(double v) { return static_cast<int>(v); }
 
-void queueGlyphs(DrawField* field, const char* text, double x, double y, double scale, int blendValue, int colour,
-                 int priority) {
-    field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = priority, .x = x, .y = y,
-                        .scaleX = scale, .scaleY = scale, .originX = 0.5, .originY = 0.5,
-                        .blendMode = kBlendAlpha, .blendParam = blendValue, .color = colour});
+// A line of glyph-font menu text, centred on (x, y) and alpha-blended.
+struct MenuGlyphs {
+    const char* text = nullptr;
+    int priority = 0;
+    double x = 0.0, y = 0.0;
+    double scale = 1.0;
+    int blendParam = kOpaque;
+    int color = kWhite;
+};
+
+void queueGlyphs(DrawField* field, const MenuGlyphs& g) {
+    field->queueString({.family = kSpriteGlyphFont, .text = g.text, .priority = g.priority, .x = g.x, .y = g.y,
+                        .scaleX = g.scale, .scaleY = g.scale, .originX = 0.5, .originY = 0.5,
+                        .blendMode = kBlendAlpha, .blendParam = g.blendParam, .color = g.color});
 }
 
 // The open entry's description line at the bottom of the screen.
@@ -97,7 +106,8 @@ void drawMenuFrame(MenuEntry& e, double alpha, DrawField* field, double yOffset)
     case kEntrySlidingInToOpen: {
         const double u = Clamp01(++e.counter / 16.0);
         const int dx = static_cast<int>(-kSlideDistance + kSlideDistance * EaseOutQuad(u));
-        queueGlyphs(field, e.text, e.x + dx, y, e.scale, blend(0.5 * alpha * 255), e.colour, e.priority);
+        queueGlyphs(field, {.text = e.text, .priority = e.priority, .x = static_cast<double>(e.x + dx), .y = y,
+                            .scale = e.scale, .blendParam = blend(0.5 * alpha * 255), .color = e.colour});
         endSlideIn(e.state, e.counter);
         break;
     }
@@ -111,28 +121,33 @@ void drawMenuFrame(MenuEntry& e, double alpha, DrawField* field, double yOffset)
             const double jy = rng.FloatRange(-0.5f, 0.5f) * e.scale;
             field->setOffset(jx, jy);
         }
-        queueGlyphs(field, e.text, e.x + dx, y, e.scale, value, e.colour, e.priority);
+        queueGlyphs(field, {.text = e.text, .priority = e.priority, .x = static_cast<double>(e.x + dx), .y = y,
+                            .scale = e.scale, .blendParam = value, .color = e.colour});
         field->setOffset(0.0, 0.0);
         drawDescription(e, value, field);
         break;
     }
     case kEntryShown:
-        queueGlyphs(field, e.text, e.x, y, e.scale, blend(0.5 * alpha * 255), e.colour, e.priority);
+        queueGlyphs(field, {.text = e.text, .priority = e.priority, .x = static_cast<double>(e.x), .y = y,
+                            .scale = e.scale, .blendParam = blend(0.5 * alpha * 255), .color = e.colour});
         break;
     case kEntryClosing:
-        queueGlyphs(field, e.text, e.x, y, e.scale, blend((1.0 - 0.5 * Clamp01(c / 16.0)) * alpha * 255),
-                    e.colour, e.priority);
+        queueGlyphs(field, {.text = e.text, .priority = e.priority, .x = static_cast<double>(e.x), .y = y,
+                            .scale = e.scale, .blendParam = blend((1.0 - 0.5 * Clamp01(c / 16.0)) * alpha * 255),
+                            .color = e.colour});
         break;
     case kEntryLeaving: {
         const double o = Clamp01(c / 16.0);
-        queueGlyphs(field, e.text, e.x + static_cast<int>(-kSlideDistance * EaseOutQuad(o)), y, e.scale,
-                    blend((0.5 - 0.5 * o) * alpha * 255), e.colour, e.priority);
+        const int x = e.x + static_cast<int>(-kSlideDistance * EaseOutQuad(o));
+        queueGlyphs(field, {.text = e.text, .priority = e.priority, .x = static_cast<double>(x), .y = y,
+                            .scale = e.scale, .blendParam = blend((0.5 - 0.5 * o) * alpha * 255), .color = e.colour});
         break;
     }
     case kEntryLeavingChosen: {
         const double o = Clamp01(c / 16.0);
-        queueGlyphs(field, e.text, e.x + static_cast<int>(kOpenShift + kSlideDistance * EaseOutQuad(o)), y,
-                    e.scale, blend((1.0 - o) * alpha * 255), e.colour, e.priority);
+        const int x = e.x + static_cast<int>(kOpenShift + kSlideDistance * EaseOutQuad(o));
+        queueGlyphs(field, {.text = e.text, .priority = e.priority, .x = static_cast<double>(x), .y = y,
+                            .scale = e.scale, .blendParam = blend((1.0 - o) * alpha * 255), .color = e.colour});
         break;
     }
     default:
@@ -318,7 +333,8 @@ void ScenarioCard::draw(ScenarioCard& card, DrawField* field, bool unlocked) {
     const CardPictures pics{card, field};
     const int p = card.priority;
     auto queueTitle = [&](double dx, int value) {
-        queueGlyphs(field, title, card.x + dx, card.y, 4.0, value, card.colour, p + 1);
+        queueGlyphs(field, {.text = title, .priority = p + 1, .x = card.x + dx, .y = static_cast<double>(card.y),
+                            .scale = 4.0, .blendParam = value, .color = card.colour});
     };
     const double back = 48 - 48 * EaseOutQuad(Clamp01(c / 15.0));
     const double backY = 32 - 32 * EaseOutQuad(Clamp01(c / 15.0));

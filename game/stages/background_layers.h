@@ -58,12 +58,27 @@ double layerCentreX();
 int layerAlpha(double opacity);
 
 // A static layer: one sprite with its top centre at (w / 2, y).
-void queueStaticLayer(DrawField* field, uint64_t family, uint64_t id, double y, double scaleX, double scaleY,
-                      int blendMode, int alpha);
+struct StaticLayerDraw {
+    uint64_t family = 0;
+    uint64_t id = 0;
+    double y = 0.0;
+    double scaleX = 1.0, scaleY = 1.0;
+    int blendMode = kBlendPremultAlpha;
+    int alpha = kOpaque;
+};
+void queueStaticLayer(DrawField* field, const StaticLayerDraw& layer);
 // A scrolling layer of period `period`: two copies 1280 pixels apart that
 // move 1280 pixels left every `period` advancing frames.
-void queueScrollingLayer(DrawField* field, uint64_t family, uint64_t id, int32_t period, int32_t advanceCount,
-                         double y, int blendMode, int alpha);
+struct ScrollingLayerDraw {
+    uint64_t family = 0;
+    uint64_t id = 0;
+    int32_t period = 0;
+    int32_t advanceCount = 0;
+    double y = 0.0;
+    int blendMode = kBlendPremultAlpha;
+    int alpha = kOpaque;
+};
+void queueScrollingLayer(DrawField* field, const ScrollingLayerDraw& layer);
 // Scrolling layers by a table of periods, sprite ids from `firstId` up, in
 // blend mode 17 at the layers' alpha.
 void queueScrollingLayers(DrawField* field, uint64_t family, uint64_t firstId, std::span<const int32_t> periods,

@@ -123,13 +123,17 @@ void drawSidePhase(const SideLayerFrame& frame) {
 void drawSideLayerSet(const SideLayerFrame& frame, uint64_t firstId, double weight, double dustStrength) {
     const double w = weight * frame.opacity;
     for (int k = 0; k < kSideSetLayers; ++k)
-        queueScrollingLayer(frame.field, kSideStage2Sprites, firstId + k, kSideSetPeriod, frame.advanceCount,
-                            frame.yOffset, kBlendPremultAlpha, static_cast<int>(w * 255.0));
+        queueScrollingLayer(frame.field, {.family = kSideStage2Sprites, .id = firstId + k, .period = kSideSetPeriod,
+                                          .advanceCount = frame.advanceCount, .y = static_cast<double>(frame.yOffset),
+                                          .alpha = static_cast<int>(w * 255.0)});
     for (int k = 0; k < kSideSetLayers; ++k)
-        queueScrollingLayer(frame.field, kSideStage2Sprites, firstId + k, kSideSetPeriod, frame.advanceCount,
-                            frame.yOffset, kBlendPremultAdd, static_cast<int>(w * kSideSetGlowAlpha));
-    queueScrollingLayer(frame.field, kSideStage2Sprites, firstId + kSideSetLayers, kSideSetNearPeriod,
-                        frame.advanceCount, frame.yOffset, kBlendPremultAlpha, static_cast<int>(w * 255.0));
+        queueScrollingLayer(frame.field, {.family = kSideStage2Sprites, .id = firstId + k, .period = kSideSetPeriod,
+                                          .advanceCount = frame.advanceCount, .y = static_cast<double>(frame.yOffset),
+                                          .blendMode = kBlendPremultAdd,
+                                          .alpha = static_cast<int>(w * kSideSetGlowAlpha)});
+    queueScrollingLayer(frame.field, {.family = kSideStage2Sprites, .id = firstId + kSideSetLayers,
+                                      .period = kSideSetNearPeriod, .advanceCount = frame.advanceCount,
+                                      .y = static_cast<double>(frame.yOffset), .alpha = static_cast<int>(w * 255.0)});
     for (int i = 0; i < kSideDustCount; ++i)
         drawSideDust(sideDustRecord(i), dustStrength, frame.field, frame.advance);
 }
@@ -275,10 +279,10 @@ void drawSideStage2Background(DrawField* field, int32_t yOffset, double opacity,
     const BackgroundCounters& c = raiseCounters(StageBackground::kSideStage2, reset, advance);
     takeSideCue();
     ++sideWord(kSideTimer);
-    queueStaticLayer(field, kSideStage2Sprites, 0, yOffset, 1.0, 0.5, kBlendPremultAlpha,
-                     layerAlpha(opacity));
-    queueStaticLayer(field, kSideStage2Sprites, 0, yOffset, 1.0, 0.5, kBlendPremultAdd,
-                     static_cast<int>(opacity * kSideLayer0GlowAlpha));
+    queueStaticLayer(field, {.family = kSideStage2Sprites, .y = static_cast<double>(yOffset), .scaleY = 0.5,
+                             .alpha = layerAlpha(opacity)});
+    queueStaticLayer(field, {.family = kSideStage2Sprites, .y = static_cast<double>(yOffset), .scaleY = 0.5,
+                             .blendMode = kBlendPremultAdd, .alpha = static_cast<int>(opacity * kSideLayer0GlowAlpha)});
     queueScrollingLayers(field, kSideStage2Sprites, 1, kSidePeriods, c.advance, yOffset, opacity);
     drawSidePhase(SideLayerFrame{field, yOffset, opacity, advance, c.advance});
     drawScrollingLayer(field, 0, -1, 0, 0, 160, 540, c.frame, opacity);
@@ -293,7 +297,8 @@ void drawPracticeBackground(DrawField* field, int32_t yOffset, double opacity, b
     const bool reset = takeBackgroundReset();
     if (advance) ++stageBackgroundState().practiceStyle;
     const BackgroundCounters& c = raiseCounters(StageBackground::kPractice, reset, advance);
-    queueStaticLayer(field, kPracticeSprites, 0, yOffset, 1.0, 1.0, kBlendPremultAlpha, layerAlpha(opacity));
+    queueStaticLayer(field, {.family = kPracticeSprites, .y = static_cast<double>(yOffset),
+                             .alpha = layerAlpha(opacity)});
     stepPracticeTurn(advance);
     drawScrollingLayer(field, -1, 0, -1, 0, 80, 960, c.frame, opacity * kPracticeStrengthShare);
     queuePracticeMarkers(field, yOffset, opacity);

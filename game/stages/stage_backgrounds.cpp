@@ -40,21 +40,20 @@ double layerCentreX() { return AppClass::GetInstance().GetScreenWidth() / 2.0; }
 
 int layerAlpha(double opacity) { return static_cast<int>(opacity * 255.0); }
 
-void queueStaticLayer(DrawField* field, uint64_t family, uint64_t id, double y, double scaleX, double scaleY,
-                      int blendMode, int alpha) {
-    field->queueSprite({.family = family, .id = id, .priority = kLayerPriority, .x = layerCentreX(), .y = y,
-                        .scaleX = scaleX, .scaleY = scaleY, .originX = 0.5, .blendMode = blendMode,
-                        .blendParam = alpha});
+void queueStaticLayer(DrawField* field, const StaticLayerDraw& layer) {
+    field->queueSprite({.family = layer.family, .id = layer.id, .priority = kLayerPriority, .x = layerCentreX(),
+                        .y = layer.y, .scaleX = layer.scaleX, .scaleY = layer.scaleY, .originX = 0.5,
+                        .blendMode = layer.blendMode, .blendParam = layer.alpha});
 }
 
-void queueScrollingLayer(DrawField* field, uint64_t family, uint64_t id, int32_t period, int32_t advanceCount,
-                         double y, int blendMode, int alpha) {
-    const double f = period > 0 ? static_cast<double>(advanceCount % period) / period : 0.0;
+void queueScrollingLayer(DrawField* field, const ScrollingLayerDraw& layer) {
+    const int32_t period = layer.period;
+    const double f = period > 0 ? static_cast<double>(layer.advanceCount % period) / period : 0.0;
     const int shift = static_cast<int>(kLayerWidth * f);
     for (int k = 0; k < 2; ++k) {
         const double x = layerCentreX() + k * kLayerWidth - shift;
-        field->queueSprite({.family = family, .id = id, .priority = kLayerPriority, .x = x, .y = y,
-                            .originX = 0.5, .blendMode = blendMode, .blendParam = alpha});
+        field->queueSprite({.family = layer.family, .id = layer.id, .priority = kLayerPriority, .x = x,
+                            .y = layer.y, .originX = 0.5, .blendMode = layer.blendMode, .blendParam = layer.alpha});
     }
 }
 
@@ -62,8 +61,8 @@ void queueScrollingLayers(DrawField* field, uint64_t family, uint64_t firstId, s
                           int32_t advanceCount, double y, double opacity) {
     uint64_t id = firstId;
     for (int32_t period : periods)
-        queueScrollingLayer(field, family, id++, period, advanceCount, y, kBlendPremultAlpha,
-                            layerAlpha(opacity));
+        queueScrollingLayer(field, {.family = family, .id = id++, .period = period, .advanceCount = advanceCount,
+                                    .y = y, .alpha = layerAlpha(opacity)});
 }
 
 void queueCoverBox(DrawField* field, int priority, int colour, int alpha) {

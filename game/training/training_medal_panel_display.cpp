@@ -87,19 +87,29 @@ void medalDrawSystemText(DrawField* field, StringCode font, StringCode code, dou
 }
 
 // Sprite-font text over an outline of eight one-pixel copies.
-void medalDrawOutlined(DrawField* field, const char* text, double x, double y, double scale, double originX,
-                       int colour, int edge, int alpha) {
+struct MedalOutlinedText {
+    const char* text = nullptr;
+    double x = 0.0, y = 0.0;  // y is the text's vertical centre
+    double scale = 1.0;
+    double originX = 0.0;
+    int blendParam = kOpaque;
+    int color = kWhite;
+    int edgeColor = kBlack;
+};
+
+void medalDrawOutlined(DrawField* field, const MedalOutlinedText& t) {
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             if (dx == 0 && dy == 0) continue;
-            field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = kMedalDrawPriority,
-                                .x = x + dx, .y = y + dy, .scaleX = scale, .scaleY = scale,
-                                .originX = originX, .originY = 0.5, .blendParam = alpha, .color = edge});
+            field->queueString({.family = kSpriteGlyphFont, .text = t.text, .priority = kMedalDrawPriority,
+                                .x = t.x + dx, .y = t.y + dy, .scaleX = t.scale, .scaleY = t.scale,
+                                .originX = t.originX, .originY = 0.5, .blendParam = t.blendParam,
+                                .color = t.edgeColor});
         }
     }
-    field->queueString({.family = kSpriteGlyphFont, .text = text, .priority = kMedalDrawPriority, .x = x,
-                        .y = y, .scaleX = scale, .scaleY = scale, .originX = originX, .originY = 0.5,
-                        .blendParam = alpha, .color = colour});
+    field->queueString({.family = kSpriteGlyphFont, .text = t.text, .priority = kMedalDrawPriority, .x = t.x,
+                        .y = t.y, .scaleX = t.scale, .scaleY = t.scale, .originX = t.originX, .originY = 0.5,
+                        .blendParam = t.blendParam, .color = t.color});
 }
 
 const BossSection* medalDrawRow(const TrainingSettings& s) {
@@ -163,13 +173,15 @@ void drawTrainingTempoLine(TrainingMenuScreen& menu, DrawField* field, double gr
         std::snprintf(tempo, sizeof tempo, "bpm=%d", s.bpm);
     }
     const double tempoX = x + kTempoTextGap + width;
-    medalDrawOutlined(field, tempo, tempoX, kTempoTextY, 2.0, 0.5, tempoColour, kBlack, alpha);
+    medalDrawOutlined(field, {.text = tempo, .x = tempoX, .y = kTempoTextY, .scale = 2.0, .originX = 0.5,
+                              .blendParam = alpha, .color = tempoColour});
     const SoundInfo* own = medalDrawOwnMusic(medalDrawRow(s));
     if (menu.tempoFade.Get() <= 0 || own == nullptr) return;
     char required[48];
     std::snprintf(required, sizeof required, "qualified_bpm = %.0f", own->bpm);
     const int fade = static_cast<int>(alpha * menu.tempoFade.Get() / static_cast<double>(kTrainingTempoFadeFrames));
-    medalDrawOutlined(field, required, tempoX, kTempoRequiredY, 1.0, 0.5, kWhite, kTempoRequiredEdge, fade);
+    medalDrawOutlined(field, {.text = required, .x = tempoX, .y = kTempoRequiredY, .originX = 0.5, .blendParam = fade,
+                              .edgeColor = kTempoRequiredEdge});
 }
 
 void drawTrainingMedalPanels(TrainingMenuScreen& menu, DrawField* field) {

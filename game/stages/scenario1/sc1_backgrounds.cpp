@@ -41,7 +41,8 @@ constexpr int kStarLines = 8;
 constexpr double kStarFrames = 16.0;  // frames the star streaks along its path
 
 void queueSc1Layer0(DrawField* field, uint64_t family, int32_t yOffset, double opacity, double scaleY) {
-    queueStaticLayer(field, family, 0, yOffset, 1.0, scaleY, kBlendPremultAlpha, layerAlpha(opacity));
+    queueStaticLayer(field, {.family = family, .y = static_cast<double>(yOffset), .scaleY = scaleY,
+                             .alpha = layerAlpha(opacity)});
 }
 
 // On advancing frames: the star clock runs, the countdown falls, and at 0 a
@@ -119,8 +120,9 @@ void drawSc1Stage4Background(DrawField* field, int32_t yOffset, double opacity, 
     for (const Sc1Stage4Pulse& pulse : kSc1Stage4Pulses) {
         const double p = Clamp01(std::fabs(std::sin(c.advance * (kSc1Stage4Pi / pulse.divisor))));
         const int alpha = static_cast<int>((30.0 + 80.0 * p) * opacity);
-        queueScrollingLayer(field, kSc1Stage4Sprites, id++, pulse.period, c.advance, yOffset,
-                            kBlendPremultAddX4, alpha);
+        queueScrollingLayer(field, {.family = kSc1Stage4Sprites, .id = id++, .period = pulse.period,
+                                    .advanceCount = c.advance, .y = static_cast<double>(yOffset),
+                                    .blendMode = kBlendPremultAddX4, .alpha = alpha});
     }
     queueScrollingLayers(field, kSc1Stage4Sprites, id, kSc1Stage4MiddlePeriods, c.advance, yOffset, opacity);
     id += std::size(kSc1Stage4MiddlePeriods);

@@ -68,11 +68,13 @@ void resetMote(MoteRecord m) {
 
 void drawSc2Stage1Background(DrawField* field, int32_t yOffset, double opacity, bool advance) {
     const BackgroundCounters& c = startBackgroundFrame(StageBackground::kSc2Stage1, advance);
-    queueStaticLayer(field, kSc2Stage1Sprites, 0, yOffset, 1.0, 0.5, kBlendPremultAlpha, layerAlpha(opacity));
+    queueStaticLayer(field, {.family = kSc2Stage1Sprites, .y = static_cast<double>(yOffset), .scaleY = 0.5,
+                             .alpha = layerAlpha(opacity)});
     queueScrollingLayers(field, kSc2Stage1Sprites, 1, kSc2Stage1Periods, c.advance, yOffset, opacity);
     for (int k = 0; k < kSc2Stage1Flickers; ++k)
-        queueStaticLayer(field, kSc2Stage1Sprites, kSc2Stage1FirstFlicker + k, yOffset - kSc2Stage1FlickerLift, 1.0,
-                         1.0, kBlendPremultAdd, sc2FlickerAlpha(c.advance, opacity));
+        queueStaticLayer(field, {.family = kSc2Stage1Sprites, .id = kSc2Stage1FirstFlicker + k,
+                                 .y = static_cast<double>(yOffset - kSc2Stage1FlickerLift),
+                                 .blendMode = kBlendPremultAdd, .alpha = sc2FlickerAlpha(c.advance, opacity)});
     drawScrollingLayer(field, 0, -1, 0, -1, 240, 720, c.frame, opacity);
 }
 
@@ -86,7 +88,8 @@ void drawSc2Stage2Background(DrawField* field, int32_t yOffset, double opacity, 
             MoteRecord m = moteRecord(i);
             if (--m.countdown < 1) resetMote(m);
         }
-    queueStaticLayer(field, kSc2Stage2Sprites, 0, yOffset, 1.0, 1.0, kBlendPremultAlpha, layerAlpha(opacity));
+    queueStaticLayer(field, {.family = kSc2Stage2Sprites, .y = static_cast<double>(yOffset),
+                             .alpha = layerAlpha(opacity)});
     queueScrollingLayers(field, kSc2Stage2Sprites, 1, kSc2Stage2Periods, c.advance, yOffset, opacity);
     for (int i = 0; i < kMoteCount; ++i) {
         const MoteRecord m = moteRecord(i);
@@ -103,14 +106,16 @@ void drawSc2Stage2Background(DrawField* field, int32_t yOffset, double opacity, 
 void drawSc2Stage3Background(DrawField* field, int32_t yOffset, double opacity, bool advance) {
     const BackgroundCounters& c = startBackgroundFrame(StageBackground::kSc2Stage3, advance);
     const int flicker = sc2FlickerAlpha(c.advance, opacity);
-    queueStaticLayer(field, kSc2Stage3Sprites, 0, yOffset, 1.0, 1.0, kBlendPremultAlpha, layerAlpha(opacity));
-    queueStaticLayer(field, kSc2Stage3Sprites, kSc2Stage3FirstFlicker, yOffset, 1.0, 1.0, kBlendPremultAdd,
-                     flicker);
+    queueStaticLayer(field, {.family = kSc2Stage3Sprites, .y = static_cast<double>(yOffset),
+                             .alpha = layerAlpha(opacity)});
+    queueStaticLayer(field, {.family = kSc2Stage3Sprites, .id = kSc2Stage3FirstFlicker,
+                             .y = static_cast<double>(yOffset), .blendMode = kBlendPremultAdd, .alpha = flicker});
     queueScrollingLayers(field, kSc2Stage3Sprites, 2, kSc2Stage3Periods, c.advance, yOffset, opacity);
-    queueScrollingLayer(field, kSc2Stage3Sprites, kSc2Stage3MultipliedLayer, kSc2Stage3MultipliedPeriod,
-                        c.advance, yOffset, kBlendMultiply,
-                        static_cast<int>(opacity * kSc2Stage3MultipliedAlpha));
-    queueStaticLayer(field, kSc2Stage3Sprites, kSc2Stage3SecondFlicker, yOffset, 1.0, 1.0, kBlendPremultAdd,
-                     flicker);
+    queueScrollingLayer(field, {.family = kSc2Stage3Sprites, .id = kSc2Stage3MultipliedLayer,
+                                .period = kSc2Stage3MultipliedPeriod, .advanceCount = c.advance,
+                                .y = static_cast<double>(yOffset), .blendMode = kBlendMultiply,
+                                .alpha = static_cast<int>(opacity * kSc2Stage3MultipliedAlpha)});
+    queueStaticLayer(field, {.family = kSc2Stage3Sprites, .id = kSc2Stage3SecondFlicker,
+                             .y = static_cast<double>(yOffset), .blendMode = kBlendPremultAdd, .alpha = flicker});
     drawScrollingLayer(field, 0, -1, -1, 0, 120, 400, c.frame, opacity);
 }

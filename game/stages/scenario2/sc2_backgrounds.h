@@ -63,9 +63,16 @@ void resetDoorRecord(DoorRecord door, bool first);
 void drawDoorRecord(DoorRecord door, DrawField* field, bool advance, bool opened, double strength);
 void drawDoor(double x, double y, double scale, int32_t counter, double strength);
 // One stroke from pen point (px, py) to (qx, qy) in door units, growing
-// from `start` over `duration` frames, then drawn back over itself.
-void drawDoorStroke(double doorX, double doorY, double scale, int32_t t, double px, double py, double qx, double qy,
-                    double start, double duration);
+// from `start` over `duration` frames, then drawn back over itself; a
+// duration of zero draws it whole from the first frame.
+struct DoorStrokeDraw {
+    double doorX = 0.0, doorY = 0.0;
+    double scale = 1.0;
+    int32_t frame = 0;
+    double px = 0.0, py = 0.0, qx = 0.0, qy = 0.0;
+    double start = 0.0, duration = 0.0;
+};
+void drawDoorStroke(const DoorStrokeDraw& stroke);
 
 // Ages and moves a dust particle on advancing frames, renewing it through
 // `renew` once past its life; false when renewed (nothing shows this

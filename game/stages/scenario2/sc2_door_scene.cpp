@@ -298,12 +298,14 @@ void drawDoor(double x, double y, double scale, int32_t counter, double strength
     shapes.PushPriority(kDoorStrokePriority);
     kit::SetDrawBlendMode(kBlendPremultAlpha, static_cast<int>(strength * 128.0));
     for (const DoorStroke& s : kDoorStrokes)
-        drawDoorStroke(x, y, scale, counter, s.px, s.py, s.qx, s.qy, s.start, s.duration);
+        drawDoorStroke({.doorX = x, .doorY = y, .scale = scale, .frame = counter, .px = s.px, .py = s.py, .qx = s.qx,
+                        .qy = s.qy, .start = s.start, .duration = s.duration});
     shapes.PopPriority();
 }
 
-void drawDoorStroke(double doorX, double doorY, double scale, int32_t t, double px, double py, double qx, double qy,
-                    double start, double duration) {
+void drawDoorStroke(const DoorStrokeDraw& stroke) {
+    const auto& [doorX, doorY, scale, t, px, py, qx, qy, strokeStart, strokeDuration] = stroke;
+    double start = strokeStart, duration = strokeDuration;
     if (duration < 0.000001) {
         // Complete from the start.
         start = -20.0;
@@ -384,7 +386,8 @@ void drawSc2Stage4Background(DrawField* field, int32_t yOffset, double opacity, 
     if (reset) resetDoorScene();
     const BackgroundCounters& c = raiseCounters(StageBackground::kSc2Stage4, reset, advance);
     takeDoorSceneCue();
-    queueStaticLayer(field, kSc2Stage4Sprites, 0, yOffset, 1.0, 1.0, kBlendPremultAlpha, layerAlpha(opacity));
+    queueStaticLayer(field, {.family = kSc2Stage4Sprites, .y = static_cast<double>(yOffset),
+                             .alpha = layerAlpha(opacity)});
     queueScrollingLayers(field, kSc2Stage4Sprites, 1, kDoorScenePeriods, c.advance, yOffset, opacity);
     const bool opened = doorSceneWord(kDoorScenePhase) > kPhaseDim;
     for (int i = 0; i < kDoorCount; ++i) drawDoorRecord(doorRecord(i), field, advance, opened, opacity);

@@ -203,8 +203,9 @@ protected:
     }
     std::vector<CapturedJob> Draw(int scenario, int stage, int sections, int difficulty) {
         ClearJobs(field_);
-        drawRecordCell(&field_, 0x72666AF71DB3EE00ull, 96, 150, 300, 255.0, scenario, stage, sections,
-                       difficulty);
+        drawRecordCell(&field_, {.portraitFamily = 0x72666AF71DB3EE00ull, .portraitId = 96, .x = 150, .y = 300,
+                                 .scenario = scenario, .stage = stage, .sections = sections,
+                                 .difficulty = difficulty});
         return CaptureJobs(field_);
     }
     static void Own(int scenario, int stage, int section, int difficulty, int grade) {

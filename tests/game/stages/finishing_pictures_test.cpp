@@ -50,7 +50,8 @@ protected:
 
     // Stage 1's layers as its background queues them after `advance` frames.
     void QueueLayers(int32_t advance, double opacity = 1.0) {
-        queueStaticLayer(&field_, kSc1Stage1Sprites, 0, 0.0, 1.0, 0.5, kBlendAlpha, layerAlpha(opacity));
+        queueStaticLayer(&field_, {.family = kSc1Stage1Sprites, .y = 0.0, .scaleY = 0.5, .blendMode = kBlendAlpha,
+                                   .alpha = layerAlpha(opacity)});
         queueScrollingLayers(&field_, kSc1Stage1Sprites, 1, kStage1Periods, advance, 0.0, opacity);
     }
     static int Graph(uint64_t screen) {

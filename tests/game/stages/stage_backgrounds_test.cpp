@@ -135,7 +135,8 @@ TEST_F(StageBackgroundsTest, ScrollingLayerWrapsAfterItsPeriod) {
     } cases[] = {{0, 640, 1920}, {1, 639, 1919}, {640, 0, 1280}, {1279, 640 - 1279, 640 + 1}, {1280, 640, 1920}};
     for (const Case& c : cases) {
         ClearJobs(field_);
-        queueScrollingLayer(&field_, kSc1Stage1Sprites, 3, 1280, c.count, -40, kBlendPremultAlpha, 200);
+        queueScrollingLayer(&field_, {.family = kSc1Stage1Sprites, .id = 3, .period = 1280, .advanceCount = c.count,
+                                      .y = -40, .alpha = 200});
         const std::vector<CapturedJob> jobs = CaptureJobs(field_);
         ASSERT_EQ(jobs.size(), 2u);
         EXPECT_EQ(jobs[0].x, c.x0) << c.count;
@@ -154,7 +155,7 @@ TEST_F(StageBackgroundsTest, ScrollingLayerWrapsAfterItsPeriod) {
 TEST_F(StageBackgroundsTest, LayersTakeTheOpacityAndTheFieldOffset) {
     field_.setOffset(10, 20);
     queueScrollingLayers(&field_, kSc1Stage2Sprites, 1, std::vector<int32_t>{100, 200}, 50, 0, 0.5);
-    queueStaticLayer(&field_, kSc1Stage2Sprites, 0, -100, 1.0, 0.5, kBlendPremultAlpha, layerAlpha(0.5));
+    queueStaticLayer(&field_, {.family = kSc1Stage2Sprites, .y = -100, .scaleY = 0.5, .alpha = layerAlpha(0.5)});
     const std::vector<CapturedJob> jobs = CaptureJobs(field_);
     ASSERT_EQ(jobs.size(), 5u);
     EXPECT_EQ(jobs[0].x, 10 + 640 - 640);  // half way through period 100
@@ -252,7 +253,7 @@ TEST_F(StageBackgroundsTest, FinishingBlendsOnlyWithAdvancedDrawing) {
 }
 
 TEST_F(StageBackgroundsTest, FinishingPassComposesTheLayersIntoTheThirdScreen) {
-    queueStaticLayer(&field_, kSc1Stage3Sprites, 0, 0, 1, 1, kBlendPremultAlpha, 255);
+    queueStaticLayer(&field_, {.family = kSc1Stage3Sprites, .y = 0, .alpha = 255});
     drawScrollingLayer(&field_, 0, -1, 0, 0, 160, 540, 3, 1.0);
     for (int p = kHazePriority; p <= kFinishingBlendPriority; ++p)
         EXPECT_TRUE(field_.priorities[p].spriteJobs.empty()) << p;
