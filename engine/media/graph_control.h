@@ -177,6 +177,12 @@ public:
     int CreateScreen(const char* name, double scale);
     // The same screen, its graph made when it is first selected.
     int CreateScreenOnFirstUse(const char* name, double scale);
+    // The graph of screen `code`, made now when it waits for its first use;
+    // -1 for no such screen.
+    int ScreenGraph(uint64_t code);
+    // Gives back the graph of a screen made on first use; it is made again
+    // when next used. Screens of other kinds keep theirs.
+    void ReleaseScreenGraph(uint64_t code);
     // Makes the screen graph and stores the record under `code`, replacing
     // any. 0.
     int RegisterScreen(const char* name, uint64_t code, int logicalWidth, bool keepsWorkScreens,

@@ -155,6 +155,20 @@ void GraphControl::TakeScreenState(ScreenInfo& screen) {
     currentScreen = &screen;
 }
 
+int GraphControl::ScreenGraph(uint64_t code) {
+    ScreenInfo* screen = FindScreen(code);
+    if (screen == nullptr) return -1;
+    if (screen->graphHandle == -1 && screen->graphOnFirstUse && !screen->borrowedGraph) MakeScreenGraph(*screen);
+    return screen->graphHandle;
+}
+
+void GraphControl::ReleaseScreenGraph(uint64_t code) {
+    ScreenInfo* screen = FindScreen(code);
+    if (screen == nullptr || !screen->graphOnFirstUse || screen->borrowedGraph || screen->graphHandle == -1) return;
+    kit::DeleteImage(screen->graphHandle);
+    screen->graphHandle = -1;
+}
+
 int GraphControl::SelectScreen(uint64_t code) {
     ScreenInfo* screen = FindScreen(code);
     if (screen == nullptr) {

@@ -170,18 +170,6 @@ bool HasJobs(const DrawField& field, int priority) {
     return !list.spriteJobs.empty() || !list.fastJobs.empty();
 }
 
-// A screen's graph, made now when it waits for its first use; -1 for none.
-int GraphOfScreen(uint64_t code) {
-    GraphControl& graphs = GraphControl::GetInstance();
-    ScreenInfo* screen = graphs.FindScreen(code);
-    if (screen == nullptr) return -1;
-    if (screen->graphHandle == -1) {
-        graphs.PushScreen(code);
-        graphs.PopScreen();
-    }
-    return screen->graphHandle;
-}
-
 bool IsWindowSized(int graph) {
     int w = 0, h = 0;
     return graph != -1 && kit::GetImageSize(graph, &w, &h) == 0 && w == kViewWidth && h == kViewHeight;
@@ -206,7 +194,7 @@ bool PicturesServe(const DrawField& field) {
 int LayersGraph(DrawField* field) {
     GraphControl& graphs = GraphControl::GetInstance();
     if (graphs.FindScreen(kLayersPicture) == nullptr) graphs.CreateScreenOnFirstUse(kLayersPictureName, 1.0);
-    const int graph = GraphOfScreen(kLayersPicture);
+    const int graph = graphs.ScreenGraph(kLayersPicture);
     if (!IsWindowSized(graph)) return -1;
     std::vector<LayerDraw> jobs;
     const bool known = DescribeLayers(*field, &jobs);
@@ -230,7 +218,7 @@ int LayersGraph(DrawField* field) {
 
 bool composeFromPictures(DrawField* field, const FinishingPlacement& at, double strength) {
     if (!PicturesServe(*field)) return false;
-    const int composed = GraphOfScreen(kComposedScreen);
+    const int composed = GraphControl::GetInstance().ScreenGraph(kComposedScreen);
     if (!IsWindowSized(composed)) return false;
     const int haze = ViewAt(g_haze, at.hazeX, 0);
     const int pattern = ViewAt(g_pattern, at.patternX, at.patternY);
@@ -252,12 +240,7 @@ void releaseFinishingPictures() {
     Release(g_pattern);
     // The layers' screen stays registered without a graph, made again when
     // it is next drawn into.
-    ScreenInfo* screen = GraphControl::GetInstance().FindScreen(kLayersPicture);
-    if (screen != nullptr && screen->graphHandle != -1 && !screen->borrowedGraph) {
-        kit::DeleteImage(screen->graphHandle);
-        screen->graphHandle = -1;
-        screen->graphOnFirstUse = true;
-    }
+    GraphControl::GetInstance().ReleaseScreenGraph(kLayersPicture);
     g_layers = LayersPicture{};
 }
 

@@ -85,11 +85,6 @@ void Coverage::MarkTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
     }
 }
 
-bool Coverage::Marked(int x, int y) const {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return false;
-    return Tile(x / kCoverTile, y / kCoverTile);
-}
-
 std::vector<PixelRect> Coverage::Rects(const PixelRect& within, bool marked) const {
     std::vector<PixelRect> out;
     const int x0 = std::max(within.x0, 0), y0 = std::max(within.y0, 0);

@@ -42,8 +42,6 @@ public:
     int Rows() const { return rows_; }
     bool TileMarked(int col, int row) const { return Tile(col, row); }
     void MarkTile(int col, int row) { tiles_[static_cast<size_t>(row) * cols_ + col] = 1; }
-    // Whether the tile holding pixel (x, y) is marked.
-    bool Marked(int x, int y) const;
     // The marked parts, or the unmarked ones, of the pixels [x0, x1) x
     // [y0, y1) as rectangles: runs of tiles along each tile row, a run
     // merged with the same run of the row above.
