@@ -197,47 +197,119 @@ void EmitRect(const Quad& q, double x0, double y0, double x1, double y1, std::ve
     out.insert(out.end(), {a, b, c, a, c, d});
 }
 
-// The parts of `q` (already clipped to `visible`) still to draw under the
-// covers of the quads after it. Column by column, a cover that reaches the
-// quad's lowest pixel row hides the rows from its top down; columns cut at
-// the same row are drawn as one strip. False when nothing is left out.
-bool DrawUncovered(const Quad& q, const Rect& visible, const std::vector<Rect>& later, std::vector<Vertex>& out) {
-    const double bottom = visible.y1;
-    // Pixels count by their centres: the lowest the quad reaches.
-    const double lastCentre = std::ceil(bottom - 0.5) - 0.5;
+// Per pixel column from `first` to `last` (one past), the row the quad's
+// drawing may start at: above it the quad lays only texels of no colour,
+// which leave the target as it is. Rows are left out a group of texel
+// columns at a time, down to the group's first row holding colour over its
+// columns and, filtered, a column either side (what a pixel centre of the
+// group may sample); filtered, the row above that one is kept too. The
+// quad's own top where nothing is left out.
+std::vector<double> ClearTops(const Quad& q, const Surface& source, const PixelSpans& spans, bool filtered,
+                              int first, int last) {
+    std::vector<double> start(static_cast<size_t>(last - first), q.area.y0);
+    const std::optional<TexelFrame> frame = FrameOf(q, source);
+    if (!frame || frame->flippedY || frame->mirroredX) return start;
+    const TexelFrame& f = *frame;
+    const Rect& a = q.area;
+    // Only where texels span whole pixels from a whole corner: there a strip's
+    // corners land where the whole quad's texture coordinates were exact, and
+    // each pixel samples as it did. At other scales the strips' own
+    // interpolation may round a sample a step apart.
+    const double stepX = (a.x1 - a.x0) / (f.tx1 - f.tx0 + 1);
+    const double stepY = (a.y1 - a.y0) / (f.ty1 - f.ty0 + 1);
+    if (!CutsOnWholePixels(stepX, stepY, a.x0, a.y0)) return start;
+    const int margin = filtered ? 1 : 0;
+    const int groups = (f.tx1 - f.tx0) / kColumnGroupTexels + 1;
+    std::vector<double> groupStart(static_cast<size_t>(groups), a.y0);
+    for (int g = 0; g < groups; ++g) {
+        const int gx0 = f.tx0 + g * kColumnGroupTexels;
+        const int gx1 = std::min(gx0 + kColumnGroupTexels - 1, f.tx1);
+        const int c0 = std::max(gx0 - margin, f.tx0), c1 = std::min(gx1 + margin, f.tx1);
+        int top = f.ty0;
+        while (top <= f.ty1 && spans.RowClear(top, c0, c1)) ++top;
+        const int kept = std::max(top - margin, f.ty0);
+        if (kept > f.ty0) groupStart[static_cast<size_t>(g)] = a.y0 + (kept - f.ty0) * stepY;
+    }
+    for (int x = first; x < last; ++x) {
+        const double texel = (x + 0.5 - a.x0) / stepX;
+        const int g = std::clamp(static_cast<int>(std::floor(texel)) / kColumnGroupTexels, 0, groups - 1);
+        start[static_cast<size_t>(x - first)] = groupStart[static_cast<size_t>(g)];
+    }
+    return start;
+}
+
+// A stretch of pixel rows of one column still to draw, from `top` to
+// `bottom` (the quad's own edges or whole rows).
+struct Stretch {
+    double top, bottom;
+    bool operator==(const Stretch&) const = default;
+};
+
+// The stretches of a column from `top` to `bottom` left when the rows of
+// `hidden` (whole rows, first and one past the last, sorted by first row)
+// are taken out.
+void Uncovered(double top, double bottom, const std::vector<std::pair<double, double>>& hidden,
+               std::vector<Stretch>& out) {
+    out.clear();
+    double at = top;
+    for (const auto& [first, pastLast] : hidden) {
+        if (pastLast <= at) continue;
+        if (first >= bottom) break;
+        if (first > at) out.push_back({at, first});
+        at = std::max(at, pastLast);
+    }
+    if (at < bottom) out.push_back({at, bottom});
+}
+
+// The parts of `q` (already clipped to `visible`) still to draw: column by
+// column from the row ClearTops gives down to the quad's bottom, less the
+// rows the covers of the quads after it hide; columns drawn alike are drawn
+// as one strip. False when nothing is left out.
+bool DrawUncovered(const Quad& q, const Rect& visible, const std::vector<Rect>& later, const Surface& source,
+                   const PixelSpans* clearOf, bool filtered, std::vector<Vertex>& out) {
     const int first = static_cast<int>(std::floor(visible.x0));
     const int last = static_cast<int>(std::ceil(visible.x1));  // one past
     if (last <= first) return false;
-    const double uncut = q.area.y1;
-    // Per pixel column, the row the quad is drawn down to.
-    std::vector<double> cut(static_cast<size_t>(last - first), uncut);
-    bool any = false;
+    const size_t columns = static_cast<size_t>(last - first);
+    const std::vector<double> start = clearOf != nullptr
+                                          ? ClearTops(q, source, *clearOf, filtered, first, last)
+                                          : std::vector<double>(columns, q.area.y0);
+    // Per pixel column, the whole rows the covers hide: a pixel is hidden
+    // when its centre lies inside a cover.
+    std::vector<std::vector<std::pair<double, double>>> hidden(columns);
+    bool any = std::any_of(start.begin(), start.end(), [&](double y) { return y != q.area.y0; });
     for (const Rect& c : later) {
-        if (c.y1 < lastCentre || c.y0 >= bottom) continue;
-        // Whole pixel rows: the first row whose centre the cover reaches.
-        const double row = std::max(std::ceil(c.y0 - 0.5), std::floor(visible.y0));
-        if (row >= bottom) continue;
+        const double firstRow = std::max(std::ceil(c.y0 - 0.5), std::floor(visible.y0));
+        const double pastRow = std::ceil(c.y1 - 0.5);
+        if (pastRow <= firstRow || firstRow >= visible.y1) continue;
         // The columns whose centres the cover spans.
         const int a = std::max(first, static_cast<int>(std::ceil(c.x0 - 0.5)));
         const int b = std::min(last - 1, static_cast<int>(std::floor(c.x1 - 0.5)));
-        for (int x = a; x <= b; ++x) {
-            double& at = cut[static_cast<size_t>(x - first)];
-            if (row < at) {
-                at = row;
-                any = true;
-            }
-        }
+        for (int x = a; x <= b; ++x) hidden[static_cast<size_t>(x - first)].push_back({firstRow, pastRow});
+        if (a <= b) any = true;
     }
     if (!any) return false;
-    // Runs of columns cut alike; the outer runs keep the quad's own edges
-    // (what lies beyond the target is clipped anyway).
+    // Per column, what is left; runs of columns left alike are one strip
+    // each. The outer runs keep the quad's own edges (what lies beyond the
+    // target is clipped anyway).
+    std::vector<Stretch> runLeft, columnLeft;
+    auto leftOf = [&](int x, std::vector<Stretch>& into) {
+        auto& rows = hidden[static_cast<size_t>(x - first)];
+        std::sort(rows.begin(), rows.end());
+        Uncovered(start[static_cast<size_t>(x - first)], q.area.y1, rows, into);
+    };
+    leftOf(first, runLeft);
     int runStart = first;
     for (int x = first + 1; x <= last; ++x) {
-        if (x < last && cut[static_cast<size_t>(x - first)] == cut[static_cast<size_t>(runStart - first)]) continue;
+        if (x < last) {
+            leftOf(x, columnLeft);
+            if (columnLeft == runLeft) continue;
+        }
         const double x0 = runStart == first ? q.area.x0 : static_cast<double>(runStart);
         const double x1 = x == last ? q.area.x1 : static_cast<double>(x);
-        EmitRect(q, x0, q.area.y0, x1, cut[static_cast<size_t>(runStart - first)], out);
+        for (const Stretch& stretch : runLeft) EmitRect(q, x0, stretch.top, x1, stretch.bottom, out);
         runStart = x;
+        runLeft.swap(columnLeft);
     }
     return true;
 }
@@ -247,24 +319,27 @@ bool DrawUncovered(const Quad& q, const Rect& visible, const std::vector<Rect>& 
 void LeaveOutCoveredParts(const BatchKey& key, const Surface& source, int targetW, int targetH,
                           std::vector<Vertex>& vertices) {
     const size_t quads = vertices.size() / 6;
-    if (quads < 2 || quads > kMostQuads || vertices.size() % 6 != 0) return;
-    const bool overMode = std::find(std::begin(kOverModes), std::end(kOverModes), key.mode) != std::end(kOverModes);
-    if (!overMode || !key.texPremul || !key.trans || key.atCmp != -1) return;
+    if (quads == 0 || quads > kMostQuads || vertices.size() % 6 != 0) return;
     const PixelSpans* spans = SpansOfTexture(key.tex);
-    if (spans == nullptr) return;
+    if (spans == nullptr || !key.texPremul || !key.trans || key.atCmp != -1) return;
+    const bool overMode = std::find(std::begin(kOverModes), std::end(kOverModes), key.mode) != std::end(kOverModes);
+    // Texels of no colour add nothing in every mode but those that write
+    // texels as they are: there the quads' clear tops may be left out.
+    const PixelSpans* clearOf = RecipeFor(key.mode).raw ? nullptr : spans;
+    if (!overMode && clearOf == nullptr) return;
     std::vector<std::optional<Quad>> read(quads);
     std::vector<Rect> covers;
     std::vector<size_t> coverOwner;
     for (size_t i = 0; i < quads; ++i) {
         read[i] = ReadQuad(&vertices[i * 6]);
-        if (!read[i]) continue;
+        if (!read[i] || !overMode) continue;
         read[i]->covers = CoversOf(*read[i], source, *spans, key.linear);
         for (const Rect& c : read[i]->covers) {
             covers.push_back(c);
             coverOwner.push_back(i);
         }
     }
-    if (covers.empty()) return;
+    if (covers.empty() && clearOf == nullptr) return;
     const Rect target{0, 0, static_cast<double>(targetW), static_cast<double>(targetH)};
     std::vector<Vertex> out;
     out.reserve(vertices.size());
@@ -275,14 +350,15 @@ void LeaveOutCoveredParts(const BatchKey& key, const Surface& source, int target
         for (size_t k = 0; k < covers.size(); ++k) {
             if (coverOwner[k] > i) later.push_back(covers[k]);
         }
-        if (!read[i] || later.empty() || !CutsExactly(*read[i], source, key.linear)) {
+        if (!read[i] || (later.empty() && clearOf == nullptr) || !CutsExactly(*read[i], source, key.linear)) {
             out.insert(out.end(), v, v + 6);
             continue;
         }
         const Rect& a = read[i]->area;
         const Rect visible{std::max(a.x0, target.x0), std::max(a.y0, target.y0), std::min(a.x1, target.x1),
                            std::min(a.y1, target.y1)};
-        if (visible.x1 <= visible.x0 || visible.y1 <= visible.y0 || !DrawUncovered(*read[i], visible, later, out)) {
+        if (visible.x1 <= visible.x0 || visible.y1 <= visible.y0 ||
+            !DrawUncovered(*read[i], visible, later, source, clearOf, key.linear, out)) {
             out.insert(out.end(), v, v + 6);
             continue;
         }

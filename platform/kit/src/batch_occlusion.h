@@ -1,13 +1,16 @@
 #pragma once
 // Internal to the kit: within one batch, what a later quad covers with
-// opaque texels needs no earlier quad drawn under it.
+// opaque texels needs no earlier quad drawn under it, and no quad needs the
+// rows above its colour drawn.
 //
 // A batch draws its triangles in order into one target with one texture and
 // one blend state. Where a later upright quad of the batch lays wholly
 // opaque texels over premultiplied-over blending, the pixel ends as that
 // texel whatever lay under it, so the parts of earlier quads below it are
 // left out. A stack of full-width layers (a stage background) then draws
-// little more than what shows of each layer.
+// little more than what shows of each layer. Where a quad's texels hold no
+// colour, blending them changes nothing: a layer's rows above its wavy top
+// edge are left out too, a group of columns at a time.
 #include <cstddef>
 #include <vector>
 
@@ -15,11 +18,12 @@
 
 namespace kit::detail {
 
-// Rewrites the batch's `vertices` without the covered parts of its quads;
-// the picture it draws into a target of `targetW` x `targetH` stays the
-// same. Batches it cannot reason about (other blend modes, textures of
-// unknown opacity, triangles that are not upright quads) are left as they
-// are.
+// Rewrites the batch's `vertices` without the covered parts of its quads
+// and their clear tops; the picture it draws into a target of `targetW` x
+// `targetH` stays the same. Batches it cannot reason about (blend modes that
+// write texels as they are, textures of unknown opacity, triangles that are
+// not upright quads) are left as they are; covers count only in the
+// premultiplied-over modes.
 void LeaveOutCoveredParts(const BatchKey& key, const Surface& source, int targetW, int targetH,
                           std::vector<Vertex>& vertices);
 

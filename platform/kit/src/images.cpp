@@ -293,6 +293,9 @@ PixelSpans FindPixelSpans(const uint8_t* rgba, int w, int h) {
     if (rgba == nullptr) return out;
     out.colour.assign(static_cast<size_t>(h), RowSpan{w, -1});
     out.opaqueStart.reserve(static_cast<size_t>(h) + 1);
+    const int blocks = (w + PixelSpans::kClearBlock - 1) / PixelSpans::kClearBlock;
+    out.blockWords = (blocks + 63) / 64;
+    out.colourBlocks.assign(static_cast<size_t>(out.blockWords) * h, 0);
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = rgba + static_cast<size_t>(y) * w * 4;
         out.opaqueStart.push_back(static_cast<uint32_t>(out.opaqueRuns.size()));
@@ -303,6 +306,8 @@ PixelSpans FindPixelSpans(const uint8_t* rgba, int w, int h) {
             if (alpha != 0) {
                 span.first = std::min(span.first, x);
                 span.last = x;
+                const int block = x / PixelSpans::kClearBlock;
+                out.colourBlocks[static_cast<size_t>(y) * out.blockWords + block / 64] |= uint64_t{1} << (block % 64);
             }
             if (alpha == 255 && runFirst < 0) runFirst = x;
             if (alpha != 255 && runFirst >= 0) {
@@ -323,6 +328,17 @@ bool PixelSpans::RowOpaque(int y, int x0, int x1) const {
         if (opaqueRuns[i].first <= x0 && opaqueRuns[i].last >= x1) return true;
     }
     return false;
+}
+
+bool PixelSpans::RowClear(int y, int x0, int x1) const {
+    if (y < 0 || static_cast<size_t>(y) >= colour.size()) return false;
+    const RowSpan& span = colour[static_cast<size_t>(y)];
+    if (span.first > span.last || x1 < span.first || x0 > span.last) return true;
+    const uint64_t* row = colourBlocks.data() + static_cast<size_t>(y) * blockWords;
+    for (int block = std::max(x0, 0) / kClearBlock; block <= x1 / kClearBlock && block < blockWords * 64; ++block) {
+        if (row[block / 64] & (uint64_t{1} << (block % 64))) return false;
+    }
+    return true;
 }
 
 const PixelSpans* SpansOfTexture(GLuint tex) {

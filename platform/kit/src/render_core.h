@@ -41,9 +41,17 @@ struct PixelSpans {
     // are opaqueRuns[opaqueStart[y]] up to opaqueRuns[opaqueStart[y + 1]].
     std::vector<uint32_t> opaqueStart;
     std::vector<RowSpan> opaqueRuns;
+    // Per row, one bit for each block of kClearBlock columns that holds any
+    // colour: a cheap way to ask whether a part of a row is wholly clear.
+    static constexpr int kClearBlock = 8;
+    int blockWords = 0;  // 64-bit words a row
+    std::vector<uint64_t> colourBlocks;
     bool empty() const { return colour.empty(); }
     // Whether row y is opaque over columns x0 to x1 (inclusive).
     bool RowOpaque(int y, int x0, int x1) const;
+    // Whether row y holds no colour over columns x0 to x1 (inclusive); may
+    // answer false for a clear stretch that shares a block with colour.
+    bool RowClear(int y, int x0, int x1) const;
 };
 // Whether a part of an upright draw may be left out without its unfiltered
 // pixels changing: each texel spans a whole number of pixels (`stepX`,

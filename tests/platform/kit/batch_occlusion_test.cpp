@@ -1,6 +1,6 @@
 // Stacks of layers drawn in one batch: what later opaque layers cover of
-// earlier ones is left out, and the picture stays the same as the stack
-// drawn whole.
+// earlier ones is left out, and so are the clear rows above each layer's
+// wavy edge, and the picture stays the same as the stack drawn whole.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,6 +46,10 @@ struct StackCase {
     int filter;
     double scale;
     float shift;  // of every layer's pair of copies
+    int blendMode = 17;
+    // A tall copy of the far band first, reaching past the target's bottom,
+    // with the stack ending above it: covers then hide its middle rows.
+    bool backdrop = false;
 };
 
 TEST(BatchOcclusion, CoveredPartsLeftOutChangeNoPixel) {
@@ -55,6 +59,12 @@ TEST(BatchOcclusion, CoveredPartsLeftOutChangeNoPixel) {
         {"filtered_odd_scale", kit::kDrawModeBilinear, 1.75, 0.5f},
         {"nearest_twice", kit::kDrawModeNearest, 2.0, 5.0f},
         {"nearest_odd_scale", kit::kDrawModeNearest, 1.5, 1.0f},
+        {"filtered_over_backdrop", kit::kDrawModeBilinear, 2.0, 3.0f, 17, true},
+        {"nearest_over_backdrop", kit::kDrawModeNearest, 1.0, 2.0f, 17, true},
+        {"filtered_odd_scale_over_backdrop", kit::kDrawModeBilinear, 1.75, 0.5f, 17, true},
+        // Added layers cover nothing, but their clear rows add nothing.
+        {"filtered_added", kit::kDrawModeBilinear, 2.0, 3.0f, 18},
+        {"nearest_added_four_times", kit::kDrawModeNearest, 1.0, 1.0f, 22},
     };
     const int sheet = BandSheet();
     int sw = 0, sh = 0;
@@ -75,17 +85,20 @@ TEST(BatchOcclusion, CoveredPartsLeftOutChangeNoPixel) {
                 cells.push_back(kit::DeriveImage(1 + band * (kCellW + 2), 1, kCellW, kCellH, sources[i]));
             kit::SetDrawScreen(target);
             kit::ClearDrawScreen();
-            kit::SetDrawBlendMode(17, 255);
+            kit::SetDrawBlendMode(c.blendMode, 255);
             kit::SetDrawMode(c.filter);
             // Far to near, each band three times side by side, all in one
-            // batch, running past the target's bottom as a background does.
+            // batch, running past the target's bottom as a background does
+            // (or ending above it over the backdrop).
             const double width = kCellW * c.scale;
+            if (c.backdrop)
+                kit::DrawRotaImage3F(0.0f, -4.0f, 0, 0, 64.0 / kCellW, 4.0, 0.0, cells[0], true);
+            const float top = (c.backdrop ? 28.0f : 40.0f) - 9.0f * static_cast<float>(c.scale);
             for (int band = 0; band < 3; ++band) {
                 const float shift = c.shift * static_cast<float>(band + 1);
                 for (int k = 0; k < 3; ++k) {
                     const float x = static_cast<float>(-shift + k * width);
-                    kit::DrawRotaImage3F(x, 40.0f - 9.0f * static_cast<float>(c.scale), 0, 0, c.scale, c.scale, 0.0,
-                                         cells[band], true);
+                    kit::DrawRotaImage3F(x, top, 0, 0, c.scale, c.scale, 0.0, cells[band], true);
                 }
             }
             got[i] = ReadBack(target);
