@@ -67,6 +67,9 @@ PixelSpans FindPixelSpans(const uint8_t* rgba, int w, int h);
 // The spans of the image whose surface is the texture `tex`; null for a
 // screen, or an image whose pixels the backend never saw.
 const PixelSpans* SpansOfTexture(GLuint tex);
+// The surface of the image made from pixels whose texture is `tex` (its
+// texels never change after); null for a screen or an unknown texture.
+const Surface* PixelImageSurface(GLuint tex);
 
 struct ImageRecord {
     bool alive = false;

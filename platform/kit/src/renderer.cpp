@@ -1,12 +1,15 @@
 // The batched sprite/triangle pipeline, the blend table and the draw state,
 // with the GL ES backend's device side.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "batch_occlusion.h"
@@ -354,8 +357,56 @@ void BindTarget(const Surface& s) {
 
 namespace {
 
+// What texels of images made from pixels hold, read back once per
+// rectangle: a whole-target fill needs to know that its rectangle is of one
+// colour. Forgotten with the texture.
+struct TexelRect {
+    GLuint tex;
+    int x, y, w, h;
+    bool operator==(const TexelRect&) const = default;
+};
+struct TexelRectHash {
+    size_t operator()(const TexelRect& r) const {
+        return std::hash<uint64_t>()((uint64_t{r.tex} << 32) ^ (uint64_t(r.x) << 20) ^ (uint64_t(r.y) << 8) ^
+                                     uint64_t(r.w * 31 + r.h));
+    }
+};
+std::unordered_map<TexelRect, std::optional<std::array<uint8_t, 4>>, TexelRectHash> g_oneColourRects;
+
+// Rectangles of at most this many texels are read back; larger ones are
+// never taken as one colour.
+constexpr int kMostOneColourTexels = 64;
+
+std::optional<std::array<uint8_t, 4>> OneColourOf(const TexelRect& r) {
+    const auto found = g_oneColourRects.find(r);
+    if (found != g_oneColourRects.end()) return found->second;
+    std::optional<std::array<uint8_t, 4>> colour;
+    uint8_t px[kMostOneColourTexels * 4];
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r.tex, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        colour = std::array<uint8_t, 4>{px[0], px[1], px[2], px[3]};
+        for (int i = 1; i < r.w * r.h; ++i) {
+            if (std::memcmp(px + i * 4, px, 4) != 0) colour.reset();
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    g_oneColourRects.emplace(r, colour);
+    return colour;
+}
+
+void ForgetOneColourRects(GLuint tex) {
+    std::erase_if(g_oneColourRects, [tex](const auto& entry) { return entry.first.tex == tex; });
+}
+
 void GlFreeSurface(Surface& s) {
     NoteGlWrite(s.fbo);
+    ForgetOneColourRects(s.tex);
     if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
     if (s.tex) glDeleteTextures(1, &s.tex);
     s.fbo = 0;
@@ -456,7 +507,71 @@ void UploadVertices(const Vertex* v, size_t count) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), v, GL_STREAM_DRAW);
 }
 
+// The clear colour that writes what the batch's first quad writes, when
+// that quad covers the whole target, unfiltered, with texels of one opaque
+// colour under an opaque tint in a premultiplied-over mode: each pixel then
+// ends as texel times tint whatever lay under it. Only where that product
+// lands squarely on an 8-bit step, so a clear's rounding and the shader's
+// cannot part.
+std::optional<std::array<float, 4>> WholeTargetFill(const BatchKey& k, const Vertex* v, size_t count) {
+    if (count < 6 || k.linear || !k.texPremul || !k.trans || k.atCmp != -1 || k.silhouette) return std::nullopt;
+    if (k.mode != 1 && k.mode != 17 && k.mode != 33) return std::nullopt;
+    const BlendRecipe br = RecipeFor(k.mode);
+    if (br.raw || br.times4 || br.multiply || !(k.alphaWrite && br.alphaWrite && k.targetAlpha)) return std::nullopt;
+    // Corners top-left, top-right, bottom-right, bottom-left as (0 1 2) (0 2 3).
+    const Vertex c[4] = {v[0], v[1], v[2], v[5]};
+    auto sameVertex = [](const Vertex& a, const Vertex& b) {
+        return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v;
+    };
+    if (!sameVertex(v[3], v[0]) || !sameVertex(v[4], v[2])) return std::nullopt;
+    if (!(c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x)) return std::nullopt;
+    for (const Vertex& corner : c) {
+        if (corner.r != c[0].r || corner.g != c[0].g || corner.b != c[0].b || corner.a != 65535) return std::nullopt;
+    }
+    if (std::min(c[0].x, c[1].x) > 0 || std::max(c[0].x, c[1].x) < k.targetW || std::min(c[0].y, c[3].y) > 0 ||
+        std::max(c[0].y, c[3].y) < k.targetH)
+        return std::nullopt;
+    const Surface* image = PixelImageSurface(k.tex);
+    if (image == nullptr) return std::nullopt;
+    // Nearest sampling reads, at the pixel centres, the texels under the
+    // coordinates from half a pixel inside each edge.
+    const double u0 = std::min(c[0].u, c[1].u) * static_cast<double>(image->w);
+    const double u1 = std::max(c[0].u, c[1].u) * static_cast<double>(image->w);
+    const double v0 = std::min(c[0].v, c[3].v) * static_cast<double>(image->h);
+    const double v1 = std::max(c[0].v, c[3].v) * static_cast<double>(image->h);
+    const double halfX = 0.5 * (u1 - u0) / std::fabs(static_cast<double>(c[1].x) - c[0].x);
+    const double halfY = 0.5 * (v1 - v0) / std::fabs(static_cast<double>(c[3].y) - c[0].y);
+    const int x0 = std::max(static_cast<int>(std::floor(u0 + halfX)), 0);
+    const int y0 = std::max(static_cast<int>(std::floor(v0 + halfY)), 0);
+    const int x1 = std::min(static_cast<int>(std::floor(u1 - halfX)) + 1, image->w);
+    const int y1 = std::min(static_cast<int>(std::floor(v1 - halfY)) + 1, image->h);
+    if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > kMostOneColourTexels) return std::nullopt;
+    const std::optional<std::array<uint8_t, 4>> texel = OneColourOf({k.tex, x0, y0, x1 - x0, y1 - y0});
+    if (!texel || (*texel)[3] != 255) return std::nullopt;
+    std::array<float, 4> fill{};
+    const uint16_t tint[3] = {c[0].r, c[0].g, c[0].b};
+    for (int i = 0; i < 3; ++i) {
+        const float value = ((*texel)[static_cast<size_t>(i)] / 255.0f) * (tint[i] / 65535.0f);
+        const float steps = value * 255.0f;
+        if (std::fabs(steps - std::round(steps)) > 0.01f) return std::nullopt;
+        fill[static_cast<size_t>(i)] = value;
+    }
+    fill[3] = 1.0f;
+    return fill;
+}
+
 bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
+    if (const std::optional<std::array<float, 4>> fill = WholeTargetFill(k, v, count)) {
+        // A clear writes the same pixels for a fraction of a full-window draw.
+        Surface target;
+        target.fbo = k.fbo;
+        target.w = k.targetW;
+        target.h = k.targetH;
+        GlClear(target, (*fill)[0], (*fill)[1], (*fill)[2], (*fill)[3]);
+        v += 6;
+        count -= 6;
+        if (count == 0) return true;
+    }
     NoteGlWriteTriangles(k.fbo, v, count);
     glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
     glViewport(0, 0, k.targetW, k.targetH);

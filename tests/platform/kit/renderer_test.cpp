@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "kit/graphics.h"
 #include "tests/support/kit_window.h"
@@ -270,6 +271,85 @@ TEST(Batching, ALongRunOfDrawsKeepsItsOrderAcrossBatches) {
     EXPECT_EQ(px.at(10, 1)[2], 7) << "the first quad";
     kit::DeleteImage(white);
     kit::DeleteImage(screen);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole-target fill from texels of one colour is written as a clear; the
+// pixels must be those the draw writes. Each case fills from a cell of an
+// image made from pixels and from the same cell copied into a screen (whose
+// draws are always rasterised), over the same picture, with a small faint
+// quad drawn after it in the same batch, and compares every byte.
+struct WholeFillCase {
+    const char* name;
+    uint8_t cell[4];  // the cell's colour, premultiplied
+    bool oddTexel;    // one texel of the cell differs
+    int bright[3];
+    int mode, param;
+    float inset;  // the quad starts this far inside the target's corner
+};
+
+TEST(WholeTargetFill, WritesWhatTheDrawWrites) {
+    EnsureKitWindow();
+    const WholeFillCase cases[] = {
+        {"white", {255, 255, 255, 255}, false, {255, 255, 255}, 17, 255, 0.0f},
+        {"white_tinted", {255, 255, 255, 255}, false, {200, 100, 50}, 17, 255, 0.0f},
+        {"colour_tinted_off_the_steps", {12, 200, 90, 255}, false, {255, 128, 64}, 17, 255, 0.0f},
+        {"colour_straight_alpha_mode", {12, 200, 90, 255}, false, {255, 255, 255}, 1, 255, 0.0f},
+        {"two_colours", {12, 200, 90, 255}, true, {255, 255, 255}, 17, 255, 0.0f},
+        {"translucent_cell", {60, 60, 60, 128}, false, {255, 255, 255}, 17, 255, 0.0f},
+        {"faded", {255, 255, 255, 255}, false, {255, 255, 255}, 17, 128, 0.0f},
+        {"short_of_the_corner", {255, 255, 255, 255}, false, {255, 255, 255}, 17, 255, 1.0f},
+        {"added", {255, 255, 255, 255}, false, {90, 90, 90}, 18, 255, 0.0f},
+    };
+    constexpr int kW = 24, kH = 16;
+    const int target = kit::MakeScreen(kW, kH, true);
+    const int under = test_support::SolidImage(1, 1, 40, 80, 160, 200);
+    for (const WholeFillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A 4 x 4 sheet: the 2 x 2 cell in the middle, a gutter of another
+        // colour round it that a wrong texel rectangle would take in.
+        std::vector<uint8_t> px(4 * 4 * 4);
+        for (int i = 0; i < 16; ++i) {
+            const bool inCell = i / 4 >= 1 && i / 4 <= 2 && i % 4 >= 1 && i % 4 <= 2;
+            const uint8_t gutter[4] = {0, 0, 255, 255};
+            std::copy_n(inCell ? c.cell : gutter, 4, &px[static_cast<size_t>(i) * 4]);
+        }
+        if (c.oddTexel) px[(2 * 4 + 2) * 4] ^= 1;
+        const int sheet = kit::MakeImageFromRgba(4, 4, px.data(), true);
+        const int sheetScreen = kit::MakeScreen(4, 4, true);
+        kit::SetDrawScreen(sheetScreen);
+        kit::SetDrawBlendMode(14, 255);
+        kit::DrawImage(0, 0, sheet, true);
+        test_support::Pixels got[2];
+        const int sources[2] = {sheet, sheetScreen};
+        for (int i = 0; i < 2; ++i) {
+            const int cell = kit::DeriveImage(1, 1, 2, 2, sources[i]);
+            kit::SetDrawScreen(target);
+            kit::ClearDrawScreen();
+            kit::SetDrawBlendMode(17, 255);
+            kit::DrawExtendImage(3, 2, 20, 12, under, true);
+            kit::SetDrawBlendMode(c.mode, c.param);
+            kit::SetDrawBright(c.bright[0], c.bright[1], c.bright[2]);
+            kit::DrawExtendImageF(c.inset, c.inset, static_cast<float>(kW), static_cast<float>(kH), cell, true);
+            // Faint, so it hides no part of the fill (which would be drawn
+            // in strips then).
+            kit::SetDrawBlendMode(c.mode, c.param / 2);
+            kit::DrawExtendImage(5, 5, 9, 9, cell, true);
+            kit::SetDrawBright(255, 255, 255);
+            got[i] = ReadBack(target);
+            kit::DeleteImage(cell);
+        }
+        EXPECT_EQ(got[0].rgba, got[1].rgba);
+        kit::DeleteImage(sheet);
+        kit::DeleteImage(sheetScreen);
+    }
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::SetDrawBlendMode(0, 255);
+    kit::DeleteImage(under);
+    kit::DeleteImage(target);
 }
 
 }  // namespace
