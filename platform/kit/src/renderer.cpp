@@ -507,6 +507,101 @@ void UploadVertices(const Vertex* v, size_t count) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), v, GL_STREAM_DRAW);
 }
 
+// A column one pixel wide, as tall as the last target that needed it: the
+// leading full-width quads of a batch are drawn into it and copied across.
+Surface g_column;
+
+// Targets narrower than this draw their batches as they come.
+constexpr int kLeastWidthForColumns = 64;
+
+bool ColumnOfHeight(int h) {
+    if (g_column.tex != 0 && g_column.h == h) return true;
+    if (g_column.tex != 0) GlFreeSurface(g_column);
+    g_column = Surface{};
+    g_column.w = 1;
+    g_column.h = h;
+    return GlMakeSurface(g_column, nullptr, true);
+}
+
+// The corners of the quad at `q` laid out as (0 1 2) (0 2 3), upright, in
+// one tint; false for any other triangles.
+bool UprightQuadOfOneTint(const Vertex* q, Vertex corners[4]) {
+    auto sameVertex = [](const Vertex& a, const Vertex& b) {
+        return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v;
+    };
+    if (!sameVertex(q[3], q[0]) || !sameVertex(q[4], q[2])) return false;
+    const Vertex c[4] = {q[0], q[1], q[2], q[5]};
+    if (!(c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x)) return false;
+    for (const Vertex& corner : c) {
+        if (corner.r != c[0].r || corner.g != c[0].g || corner.b != c[0].b || corner.a != c[0].a) return false;
+    }
+    std::copy(c, c + 4, corners);
+    return true;
+}
+
+// How many of the batch's leading quads (at least two) span the target's
+// whole width in one colour from the white texture, and the rows they
+// reach. Drawn over transparent black, they leave every pixel of a row
+// alike, whatever their blending.
+size_t FullWidthRun(const BatchKey& k, const Vertex* v, size_t count, int* top, int* bottom) {
+    if (k.tex != WhiteSurface().tex || k.targetW < kLeastWidthForColumns || k.atCmp != -1 || k.silhouette) return 0;
+    size_t quads = 0;
+    float y0 = static_cast<float>(k.targetH), y1 = 0.0f;
+    for (size_t i = 0; i + 6 <= count; i += 6) {
+        Vertex c[4];
+        if (!UprightQuadOfOneTint(v + i, c)) break;
+        if (std::min(c[0].x, c[1].x) > 0 || std::max(c[0].x, c[1].x) < k.targetW) break;
+        y0 = std::min({y0, c[0].y, c[3].y});
+        y1 = std::max({y1, c[0].y, c[3].y});
+        ++quads;
+    }
+    if (quads < 2) return 0;
+    *top = std::max(static_cast<int>(std::floor(y0)), 0);
+    *bottom = std::min(static_cast<int>(std::ceil(y1)), k.targetH);
+    return *bottom > *top ? quads : 0;
+}
+
+bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count);
+
+// The leading full-width quads of the batch, when every pixel of their rows
+// holds transparent black: drawn into the column with the batch's own
+// state, then copied across the rows texel for pixel. The pixels are those
+// the quads write, for a copy of the rows in place of each quad's blending
+// over all of them. The number of vertices drawn; 0 when not done.
+size_t DrawFullWidthRunThroughColumn(const BatchKey& k, const Vertex* v, size_t count) {
+    int top = 0, bottom = 0;
+    const size_t quads = FullWidthRun(k, v, count, &top, &bottom);
+    if (quads == 0) return 0;
+    const Coverage* coverage = KnownCoverage(k.fbo);
+    if (coverage == nullptr || !coverage->Rects({0, top, k.targetW, bottom}, true).empty()) return 0;
+    if (!ColumnOfHeight(k.targetH)) return 0;
+    GlClear(g_column, 0, 0, 0, 0);
+    std::vector<Vertex> narrow(v, v + quads * 6);
+    for (Vertex& corner : narrow) corner.x = corner.x <= 0 ? 0.0f : 1.0f;
+    BatchKey column = k;
+    column.fbo = g_column.fbo;
+    column.targetW = 1;
+    if (!GlDrawBatch(column, narrow.data(), narrow.size())) return 0;
+    BatchKey copy{};
+    copy.tex = g_column.tex;
+    copy.fbo = k.fbo;
+    copy.targetW = k.targetW;
+    copy.targetH = k.targetH;
+    copy.targetAlpha = k.targetAlpha;
+    copy.mode = kBlendCopy;
+    copy.alphaWrite = k.alphaWrite;
+    const float y0 = static_cast<float>(top), y1 = static_cast<float>(bottom);
+    const float v0 = y0 / static_cast<float>(k.targetH), v1 = y1 / static_cast<float>(k.targetH);
+    const float x1 = static_cast<float>(k.targetW);
+    const Vertex a{0.0f, y0, 0.0f, v0, 65535, 65535, 65535, 65535};
+    const Vertex b{x1, y0, 1.0f, v0, 65535, 65535, 65535, 65535};
+    const Vertex c{x1, y1, 1.0f, v1, 65535, 65535, 65535, 65535};
+    const Vertex d{0.0f, y1, 0.0f, v1, 65535, 65535, 65535, 65535};
+    const Vertex rows[6] = {a, b, c, a, c, d};
+    if (!GlDrawBatch(copy, rows, 6)) return 0;
+    return quads * 6;
+}
+
 // The clear colour that writes what the batch's first quad writes, when
 // that quad covers the whole target, unfiltered, with texels of one opaque
 // colour under an opaque tint in a premultiplied-over mode: each pixel then
@@ -518,16 +613,8 @@ std::optional<std::array<float, 4>> WholeTargetFill(const BatchKey& k, const Ver
     if (k.mode != 1 && k.mode != 17 && k.mode != 33) return std::nullopt;
     const BlendRecipe br = RecipeFor(k.mode);
     if (br.raw || br.times4 || br.multiply || !(k.alphaWrite && br.alphaWrite && k.targetAlpha)) return std::nullopt;
-    // Corners top-left, top-right, bottom-right, bottom-left as (0 1 2) (0 2 3).
-    const Vertex c[4] = {v[0], v[1], v[2], v[5]};
-    auto sameVertex = [](const Vertex& a, const Vertex& b) {
-        return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v;
-    };
-    if (!sameVertex(v[3], v[0]) || !sameVertex(v[4], v[2])) return std::nullopt;
-    if (!(c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x)) return std::nullopt;
-    for (const Vertex& corner : c) {
-        if (corner.r != c[0].r || corner.g != c[0].g || corner.b != c[0].b || corner.a != 65535) return std::nullopt;
-    }
+    Vertex c[4];
+    if (!UprightQuadOfOneTint(v, c) || c[0].a != 65535) return std::nullopt;
     if (std::min(c[0].x, c[1].x) > 0 || std::max(c[0].x, c[1].x) < k.targetW || std::min(c[0].y, c[3].y) > 0 ||
         std::max(c[0].y, c[3].y) < k.targetH)
         return std::nullopt;
@@ -561,6 +648,11 @@ std::optional<std::array<float, 4>> WholeTargetFill(const BatchKey& k, const Ver
 }
 
 bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
+    if (const size_t done = DrawFullWidthRunThroughColumn(k, v, count)) {
+        v += done;
+        count -= done;
+        if (count == 0) return true;
+    }
     if (const std::optional<std::array<float, 4>> fill = WholeTargetFill(k, v, count)) {
         // A clear writes the same pixels for a fraction of a full-window draw.
         Surface target;
@@ -628,6 +720,8 @@ bool GlInit() {
 
 void GlShutdown() {
     GlShutdownGraphBlend();
+    if (g_column.tex != 0) GlFreeSurface(g_column);
+    g_column = Surface{};
     if (g_gl.samplers[0]) glDeleteSamplers(2, g_gl.samplers);
     if (g_gl.vbo) glDeleteBuffers(1, &g_gl.vbo);
     if (g_gl.vao) glDeleteVertexArrays(1, &g_gl.vao);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/graphics.h"
+#include "kit/shapes.h"
 #include "tests/support/kit_window.h"
 
 namespace {
@@ -350,6 +351,74 @@ TEST(WholeTargetFill, WritesWhatTheDrawWrites) {
     kit::SetDrawBlendMode(0, 255);
     kit::DeleteImage(under);
     kit::DeleteImage(target);
+}
+
+}  // namespace
+
+namespace {
+
+// Full-width boxes of one colour drawn in one batch over transparent rows
+// are drawn once into a column and copied across; each case draws them so
+// and, as the reference, with a draw of another image between each two,
+// which parts the batch, and compares every byte.
+struct FullWidthCase {
+    const char* name;
+    int mode;
+    struct Band {
+        int top, bottom, param;
+        unsigned colour;
+    } bands[6];
+    int bandCount;
+    bool narrowBoxAfter;  // a box short of the width closes the batch
+    bool rowsDrawnBefore;  // the rows already hold a picture somewhere
+};
+
+TEST(FullWidthRuns, DrawnThroughAColumnWriteWhatEachBoxWrites) {
+    EnsureKitWindow();
+    const FullWidthCase cases[] = {
+        {"nested_translucent_black",
+         17,
+         {{20, 60, 192, 0}, {17, 63, 150, 0}, {14, 66, 120, 0}, {11, 69, 102, 0}, {8, 72, 96, 0}, {5, 75, 96, 0}},
+         6,
+         false,
+         false},
+        {"added_colours", 18, {{0, 30, 200, 0x3060c0}, {20, 50, 90, 0xc03010}, {40, 80, 255, 0x10a010}}, 3, false,
+         false},
+        {"straight_alpha", 1, {{10, 40, 77, 0xffffff}, {30, 70, 180, 0x804020}}, 2, false, false},
+        {"narrow_box_after", 17, {{10, 40, 77, 0x2080ff}, {30, 70, 180, 0x804020}}, 2, true, false},
+        {"rows_drawn_before", 17, {{10, 40, 77, 0x2080ff}, {30, 70, 180, 0x804020}}, 2, false, true},
+    };
+    constexpr int kW = 96, kH = 80;
+    const int target = kit::MakeScreen(kW, kH, true);
+    const int clearDot = test_support::SolidImage(1, 1, 0, 0, 0, 0);
+    const int redDot = test_support::SolidImage(1, 1, 255, 0, 0, 255);
+    for (const FullWidthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::Pixels got[2];
+        for (int parted = 0; parted < 2; ++parted) {
+            kit::SetDrawScreen(target);
+            kit::ClearDrawScreen();
+            if (c.rowsDrawnBefore) {
+                kit::SetDrawBlendMode(17, 255);
+                kit::DrawExtendImage(40, 30, 44, 34, redDot, true);
+            }
+            for (int i = 0; i < c.bandCount; ++i) {
+                const FullWidthCase::Band& band = c.bands[i];
+                if (parted) {
+                    kit::SetDrawBlendMode(17, 255);
+                    kit::DrawImage(0, 79, clearDot, true);
+                }
+                kit::SetDrawBlendMode(c.mode, band.param);
+                kit::DrawFillBox(0, band.top, kW, band.bottom, band.colour);
+            }
+            if (c.narrowBoxAfter) kit::DrawFillBox(10, 5, 50, 75, 0x40ff40);
+            got[parted] = ReadBack(target);
+        }
+        EXPECT_EQ(got[0].rgba, got[1].rgba);
+    }
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::SetDrawBlendMode(0, 255);
+    for (int h : {clearDot, redDot, target}) kit::DeleteImage(h);
 }
 
 }  // namespace
