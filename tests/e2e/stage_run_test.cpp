@@ -9,6 +9,7 @@
 // because the renderer draws only about 30 frames a second here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -73,6 +74,9 @@ struct StageRow {
     // normal run saves the player there as that section's practice
     // checkpoint for its difficulty (NORMAL).
     const char* firstPhaseKey = nullptr;
+    // The groups of sheets drawn before any request loaded them, as the
+    // draw's fallback logs them ("3" or "3/104"); empty: none.
+    std::vector<std::string> unloadedDraws;
 };
 
 // Body colours of the sprite manifest's placeholders.
@@ -142,7 +146,10 @@ const StageRow kStages[] = {
          {
              {220, 801, 360, kMagicRabbitLookA, "magic rabbit on (9, 0)"},
              {600, 801, 360, kHollinBody, "boss after the hand-over"},
-         }},
+         },
+     // Hollin's pose 17 lives on the achievements page's sheet (the records
+     // page's portrait), which only the menus' group holds.
+     .unloadedDraws = {"3"}},
     // Scenario 1 stage 4 (175 bpm): the first ball comes in on (9, -2) in
     // turn 4 and steps down a row with each of its first two volleys; it
     // rests on (9, 0) late in turn 6 (about flips 225 to 245), after its hop.
@@ -260,6 +267,20 @@ std::string PageTheTalk(int talkFlip) {
     return script;
 }
 
+// The groups of each sheet the draw found unloaded and loaded itself, in
+// the order of the log, each once: the stage's own request should have
+// loaded every sheet its frames draw, the boss's too.
+std::vector<std::string> UnloadedDraws(const std::string& log) {
+    static const std::string kMark = "spInfo->groupCode = [";
+    std::vector<std::string> groups;
+    for (size_t at = log.find(kMark); at != std::string::npos; at = log.find(kMark, at + 1)) {
+        const size_t begin = at + kMark.size();
+        const std::string g = log.substr(begin, log.find(']', begin) - begin);
+        if (std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
+    }
+    return groups;
+}
+
 class StageRunTest : public testing::TestWithParam<StageRow> {};
 
 TEST_P(StageRunTest, OpeningEnemiesThenTheBossAfterJumpingToIt) {
@@ -279,6 +300,8 @@ TEST_P(StageRunTest, OpeningEnemiesThenTheBossAfterJumpingToIt) {
 
     ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
     ASSERT_NE(run.log.find("Opened cheatmenu."), std::string::npos) << "the start-up keys enabled the menu";
+    // The stage's own request loaded every sheet its frames drew, the boss's too.
+    EXPECT_EQ(UnloadedDraws(run.log), row.unloadedDraws) << "sheets drawn before a request loaded them";
     for (size_t i = 0; i < row.sightings.size(); ++i) {
         const Sighting& s = row.sightings[i];
         const int colour = PixelAt(dir.path() / (std::to_string(i) + ".png"), s.x, s.y);
