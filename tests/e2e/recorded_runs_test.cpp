@@ -98,7 +98,8 @@ TEST(RecordedRun, PlaysToItsExpectedOutcome) {
     // request, not by the draw's own fallback.
     const size_t unloaded = result.log.find(kUnloadedSheetDrawn);
     EXPECT_EQ(unloaded, std::string::npos)
-        << "a sheet was drawn before it was loaded: " << result.log.substr(unloaded == std::string::npos ? 0 : unloaded, 300);
+        << "a sheet was drawn before it was loaded: "
+        << result.log.substr(unloaded == std::string::npos ? 0 : unloaded, 300);
     const std::string stats = dir.Read("steam_standin_stats.txt");
     for (const auto& [name, want] : run.expected) {
         if (name == kAchievementName) {
