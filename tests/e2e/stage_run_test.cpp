@@ -74,9 +74,6 @@ struct StageRow {
     // normal run saves the player there as that section's practice
     // checkpoint for its difficulty (NORMAL).
     const char* firstPhaseKey = nullptr;
-    // The groups of sheets drawn before any request loaded them, as the
-    // draw's fallback logs them ("3" or "3/104"); empty: none.
-    std::vector<std::string> unloadedDraws;
 };
 
 // Body colours of the sprite manifest's placeholders.
@@ -146,10 +143,7 @@ const StageRow kStages[] = {
          {
              {220, 801, 360, kMagicRabbitLookA, "magic rabbit on (9, 0)"},
              {600, 801, 360, kHollinBody, "boss after the hand-over"},
-         },
-     // Hollin's pose 17 lives on the achievements page's sheet (the records
-     // page's portrait), which only the menus' group holds.
-     .unloadedDraws = {"3"}},
+         }},
     // Scenario 1 stage 4 (175 bpm): the first ball comes in on (9, -2) in
     // turn 4 and steps down a row with each of its first two volleys; it
     // rests on (9, 0) late in turn 6 (about flips 225 to 245), after its hop.
@@ -301,7 +295,7 @@ TEST_P(StageRunTest, OpeningEnemiesThenTheBossAfterJumpingToIt) {
     ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
     ASSERT_NE(run.log.find("Opened cheatmenu."), std::string::npos) << "the start-up keys enabled the menu";
     // The stage's own request loaded every sheet its frames drew, the boss's too.
-    EXPECT_EQ(UnloadedDraws(run.log), row.unloadedDraws) << "sheets drawn before a request loaded them";
+    EXPECT_EQ(UnloadedDraws(run.log), std::vector<std::string>{}) << "sheets drawn before a request loaded them";
     for (size_t i = 0; i < row.sightings.size(); ++i) {
         const Sighting& s = row.sightings[i];
         const int colour = PixelAt(dir.path() / (std::to_string(i) + ".png"), s.x, s.y);
