@@ -8,11 +8,14 @@
 #include "game/world/debug/cheat_music.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/progress/unlock_registry.h"
+#include "game/world/run/asset_group_tables.h"
 
 void cheatSetScenarioAndStage(int scenario, int stage) {
     GameControl& control = GameControl::GetInstance();
     control.setScenario(scenario, false);
     control.stage = stage;
+    // The jump plays the stage as a run would: its sheets come with it.
+    requestRunAssetGroupsForStage(scenario, stage);
 }
 
 void cheatUnlockAllContent(bool silent) {

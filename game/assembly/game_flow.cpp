@@ -219,6 +219,7 @@ void gameinit_finalize_and_start() {
             p.attackLevel = key.attackLevel;
         }
         requestStageStart(g.scenario, g.stage, false);
+        if (!g.training) requestRunAssetGroupsForStage(g.scenario, g.stage);
         g.saveStageStartPlayer();
         started = true;
         break;

@@ -209,7 +209,7 @@ SceneTransition startNormalRun(MenuScreens& m, bool resultWritten) {
     pages.GetPair(kLoadoutKey, &low, &high);
     game.loadoutItem = (static_cast<StringCode>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low);
     requireOnlyResidentAssetGroups();
-    requireScenarioAssetGroups(scenario);
+    requireRunAssetGroups(scenario, game.stage);
     requestAssetLoad();
     return SceneTransition::StartRun;
 }

@@ -166,7 +166,7 @@ SceneTransition startRequestedRun() {
         requireMenuAssetGroups();
         requireStageAssetGroups(r.scenario, r.stage);
     } else {
-        requireScenarioAssetGroups(r.scenario);
+        requireRunAssetGroups(r.scenario, r.stage);
     }
     GraphControl& graph = GraphControl::GetInstance();
     graph.requestPending = 1;

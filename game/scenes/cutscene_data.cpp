@@ -98,11 +98,13 @@ bool readCutsceneHeader(const std::string& line, int lineNumber, CutsceneEvent& 
 
 void registerCutsceneEvent(std::vector<CutsceneEvent>& events, const CutsceneEvent& event) {
     events.push_back(event);
+    // A ruby given after the event's last line has no line to stand over.
+    events.back().lines.resize(static_cast<size_t>(event.lineCount));
     Log::Info(kCutsceneLogSource, "registered event.");
     Log::Info(kCutsceneLogSource, "event type %llu @ %d, sprite %llu %s",
               static_cast<unsigned long long>(event.typeCode), event.placement,
               static_cast<unsigned long long>(event.actorSprite), event.flipped ? "(LR flipped)" : "");
-    for (int i = 0; i < kMaxTalkLines; ++i) {
+    for (int i = 0; i < event.lineCount; ++i) {
         const std::string& source = event.lines[i].text.source();
         if (!source.empty()) Log::Info(kCutsceneLogSource, "line %d %s", i + 1, source.c_str());
     }
@@ -116,15 +118,19 @@ void readCutsceneBodyLine(const std::string& line, int lineNumber, CutsceneEvent
     };
     if (open == nullptr) return refuse("event isn't specified yet @ following line(%d):");
     if (open->lineCount >= kMaxTalkLines) return refuse("cannot create a line with more than 3 lines @ following line(%d):");
+    if (line[0] == 'S') {
+        open->soundCode = StrCode(line.substr(2));
+        return;
+    }
+    // The line being written: a ruby comes before its text line.
+    if (open->lines.size() <= static_cast<size_t>(open->lineCount)) open->lines.emplace_back();
     TalkLine& target = open->lines[open->lineCount];
     if (line[0] == '\t') {
         target.text.set_source(language, line.substr(1));
         ++open->lineCount;
-    } else if (line[0] == 'R') {
+    } else {
         target.ruby.set_source(language, line.substr(2));
         target.hasRuby = 1;
-    } else {
-        open->soundCode = StrCode(line.substr(2));
     }
 }
 
@@ -137,11 +143,7 @@ bool isCutsceneBodyLine(const std::string& line) {
 void CutsceneEvent::reset() {
     typeCode = 0;
     soundCode = 0;
-    for (TalkLine& line : lines) {
-        line.text.clear();
-        line.ruby.clear();
-        line.hasRuby = 0;
-    }
+    lines.clear();
     lineCount = 0;
     offsetX = 0.0;
     offsetY = 0.0;

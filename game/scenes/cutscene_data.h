@@ -30,7 +30,10 @@ struct TalkLine {
 struct CutsceneEvent {
     StringCode typeCode = 0;    // StrCode of the header's type text
     StringCode soundCode = 0;   // StrCode of the 'S' line's name; stored only
-    TalkLine lines[kMaxTalkLines];
+    // The text lines given, in order. Most events (portraits entering,
+    // signals, waits) have none, and every scene of both languages is held
+    // from start-up on, so an event keeps only the lines it has.
+    std::vector<TalkLine> lines;
     int32_t lineCount = 0;      // text lines given, 0 to 3
     double offsetX = 0.0;       // talk-box offset
     double offsetY = 0.0;
@@ -38,7 +41,7 @@ struct CutsceneEvent {
     int32_t placement = 0;      // portrait slot addressed
     uint8_t flipped = 0;        // 1: the portrait is drawn mirrored
 
-    // Every number 0 and the six text frames cleared.
+    // Every number 0 and no lines.
     void reset();
 };
 

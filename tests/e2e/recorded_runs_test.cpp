@@ -27,6 +27,8 @@ namespace {
 constexpr const char* kTitleStart = "title";
 // The expected name read from the stand-in's stats file.
 constexpr const char* kAchievementName = "achievement";
+// The draw's log line when it has to load a sheet it found unloaded.
+constexpr const char* kUnloadedSheetDrawn = "読み込まれていないアセットが要求されました";
 
 struct RunFile {
     std::string start;
@@ -92,6 +94,12 @@ TEST(RecordedRun, PlaysToItsExpectedOutcome) {
                                     "KIT_RENDERER=null " + seam + "KIT_INPUT_SCRIPT='" + script.string() +
                                         "' KIT_MAX_FRAMES=" + std::to_string(run.frames));
     ASSERT_EQ(result.exitCode, 0) << result.stdoutText;
+    // Every sheet a frame draws was loaded by its mode's or its stage's
+    // request, not by the draw's own fallback.
+    const size_t unloaded = result.log.find(kUnloadedSheetDrawn);
+    EXPECT_EQ(unloaded, std::string::npos)
+        << "a sheet was drawn before it was loaded: "
+        << result.log.substr(unloaded == std::string::npos ? 0 : unloaded, 300);
     const std::string stats = dir.Read("steam_standin_stats.txt");
     for (const auto& [name, want] : run.expected) {
         if (name == kAchievementName) {

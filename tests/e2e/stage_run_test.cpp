@@ -9,6 +9,7 @@
 // because the renderer draws only about 30 frames a second here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -260,6 +261,20 @@ std::string PageTheTalk(int talkFlip) {
     return script;
 }
 
+// The groups of each sheet the draw found unloaded and loaded itself, in
+// the order of the log, each once: the stage's own request should have
+// loaded every sheet its frames draw, the boss's too.
+std::vector<std::string> UnloadedDraws(const std::string& log) {
+    static const std::string kMark = "spInfo->groupCode = [";
+    std::vector<std::string> groups;
+    for (size_t at = log.find(kMark); at != std::string::npos; at = log.find(kMark, at + 1)) {
+        const size_t begin = at + kMark.size();
+        const std::string g = log.substr(begin, log.find(']', begin) - begin);
+        if (std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
+    }
+    return groups;
+}
+
 class StageRunTest : public testing::TestWithParam<StageRow> {};
 
 TEST_P(StageRunTest, OpeningEnemiesThenTheBossAfterJumpingToIt) {
@@ -279,6 +294,8 @@ TEST_P(StageRunTest, OpeningEnemiesThenTheBossAfterJumpingToIt) {
 
     ASSERT_EQ(run.exitCode, 0) << run.stdoutText;
     ASSERT_NE(run.log.find("Opened cheatmenu."), std::string::npos) << "the start-up keys enabled the menu";
+    // The stage's own request loaded every sheet its frames drew, the boss's too.
+    EXPECT_EQ(UnloadedDraws(run.log), std::vector<std::string>{}) << "sheets drawn before a request loaded them";
     for (size_t i = 0; i < row.sightings.size(); ++i) {
         const Sighting& s = row.sightings[i];
         const int colour = PixelAt(dir.path() / (std::to_string(i) + ".png"), s.x, s.y);

@@ -56,13 +56,43 @@ void requireStageAssetGroups(int scenario, int stage) {
     }
 }
 
-void requireScenarioAssetGroups(int scenario) {
+void requireRunAssetGroups(int scenario, int stage) {
+    const bool oneStage = stage >= 1 && stage <= 4;
     switch (scenario) {
-    case 1: require({20, 21, 22, 23, 100, 102, 103, 104, 105, 106}); break;
-    case 2: require({24, 25, 26, 27, 101, 105, 107, 108, 109}); break;
-    case 101: require({20, 29, 107, 110, 111}); break;
-    default: break;
+    case 1:
+        require({100, 105});
+        if (!oneStage) require({20, 21, 22, 23, 102, 103, 104, 106});
+        break;
+    case 2:
+        require({101, 105});
+        if (!oneStage) require({24, 25, 26, 27, 107, 108, 109});
+        break;
+    case 101: require({20, 29, 107, 110, 111}); return;
+    default: return;
     }
+    if (oneStage) requireStageAssetGroups(scenario, stage);
+}
+
+bool requestRunAssetGroupsForStage(int scenario, int stage) {
+    GraphControl& graph = GraphControl::GetInstance();
+    const AssetGroupSet before = graph.requestedGroups;
+    requireOnlyResidentAssetGroups();
+    const AssetGroupSet resident = graph.requestedGroups;
+    requireRunAssetGroups(scenario, stage);
+    // A scenario without run groups (the tutorials) keeps what it has.
+    if (graph.requestedGroups == resident) graph.requestedGroups = before;
+    if (graph.requestedGroups == before) return false;
+    // A request already made this frame (a run started from the menus) keeps
+    // its own way of loading.
+    if (!graph.requestPending) graph.loadAsync = 0;
+    graph.requestPending = 1;
+    graph.unloadOthers = 1;
+    // The frame that starts the stage draws it already: its sheets are loaded
+    // now, and the stage before's released at the end of the frame.
+    AssetGroupSet missing = graph.requestedGroups;
+    missing.Subtract(graph.loadedGroups);
+    if (!missing.IsEmpty()) graph.LoadAssetGroups(missing, false);
+    return true;
 }
 
 void requireSceneAssetGroups(int scene) {

@@ -2,6 +2,7 @@
 #include "engine/media/sound_control.h"
 #include "game/world/entities/game_control.h"
 #include "game/world/progress/stage_records.h"
+#include "game/world/run/asset_group_tables.h"
 #include "game/world/run/game_flow.h"
 
 namespace {
@@ -51,6 +52,9 @@ void GameControl::startStage(int newScenario, int newStage, bool atBoss) {
     if (s != 0) {
         scenario = s;
         stage = st;
+        // Only this stage's sheets stay loaded through it; the next stage's
+        // come in at the end of the frame that starts it.
+        requestRunAssetGroupsForStage(s, st);
         if (stageStartRequester != nullptr) stageStartRequester(s, st, atBoss ? 1 : 0);
         return;
     }

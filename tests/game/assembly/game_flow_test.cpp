@@ -520,11 +520,17 @@ TEST_F(GameFlowTest, AssetGroupTables) {
         {"stage 2-99", requireStageAssetGroups, 2, 99, {101, 105, 106, 107, 108, 109}},
         {"stage 2-5", requireStageAssetGroups, 2, 5, {}},
         {"stage 101-1", requireStageAssetGroups, 101, 1, {}},
-        {"scenario 1", [](int a, int) { requireScenarioAssetGroups(a); }, 1, 0,
-         {20, 21, 22, 23, 100, 102, 103, 104, 105, 106}},
-        {"scenario 2", [](int a, int) { requireScenarioAssetGroups(a); }, 2, 0, {24, 25, 26, 27, 101, 105, 107, 108, 109}},
-        {"scenario 101", [](int a, int) { requireScenarioAssetGroups(a); }, 101, 0, {20, 29, 107, 110, 111}},
-        {"scenario 3", [](int a, int) { requireScenarioAssetGroups(a); }, 3, 0, {}},
+        // A run holds its scenario's shared groups and the stage's own.
+        {"run 1-1", requireRunAssetGroups, 1, 1, {20, 100, 102, 105}},
+        {"run 1-3", requireRunAssetGroups, 1, 3, {22, 100, 104, 105}},
+        {"run 2-2", requireRunAssetGroups, 2, 2, {25, 101, 105, 107}},
+        {"run 2-4", requireRunAssetGroups, 2, 4, {27, 101, 105, 109}},
+        // Outside 1..4, and on the side scenario, the whole scenario's.
+        {"run 1-0", requireRunAssetGroups, 1, 0, {20, 21, 22, 23, 100, 102, 103, 104, 105, 106}},
+        {"run 2-99", requireRunAssetGroups, 2, 99, {24, 25, 26, 27, 101, 105, 107, 108, 109}},
+        {"run 101-3", requireRunAssetGroups, 101, 3, {20, 29, 107, 110, 111}},
+        {"run 3-1", requireRunAssetGroups, 3, 1, {}},
+        {"run 0-1", requireRunAssetGroups, 0, 1, {}},
         {"scene 105", [](int a, int) { requireSceneAssetGroups(a); }, 105, 0, {2, 3, 4, 5, 23, 405}},
         {"scene 7", [](int a, int) { requireSceneAssetGroups(a); }, 7, 0, {2, 3, 4, 5, 23, 397}},
         {"scene 100", [](int a, int) { requireSceneAssetGroups(a); }, 100, 0, {2, 3, 4, 5, 23}},
@@ -545,6 +551,47 @@ TEST_F(GameFlowTest, AssetGroupTables) {
     EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1}));
     requireMenuAssetGroups();
     EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// Playing on into the next stage swaps the stage's sheets between two frames:
+// the request releases the stage before's groups and loads the next one's
+// without loading frames; a restart of the same stage asks for nothing.
+TEST_F(GameFlowTest, StageStartsRequestOnlyTheirStagesGroups) {
+    GraphControl& graph = GraphControl::GetInstance();
+    NewRun(0, kDifficultyNormal);
+    requireOnlyResidentAssetGroups();
+    requireRunAssetGroups(1, 1);
+    graph.requestPending = graph.unloadOthers = graph.loadAsync = 0;
+
+    game().startStage(1, 1, false);
+    EXPECT_EQ(graph.requestPending, 0) << "the stage's groups were requested already";
+
+    game().startStage(1, 2, false);
+    EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 21, 100, 103, 105}));
+    EXPECT_EQ(graph.requestPending, 1);
+    EXPECT_EQ(graph.unloadOthers, 1);
+    EXPECT_EQ(graph.loadAsync, 0);
+
+    // A run started from the menus this frame keeps its loading animation.
+    graph.requestPending = 1;
+    graph.loadAsync = 1;
+    game().startStage(2, 3, false);
+    EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 26, 101, 105, 108}));
+    EXPECT_EQ(graph.loadAsync, 1);
+
+    // The game over's new game goes back to stage 1.
+    graph.requestPending = graph.unloadOthers = graph.loadAsync = 0;
+    game().startStage(2, 1, false);
+    EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 24, 101, 105}));
+    EXPECT_EQ(graph.requestPending, 1);
+
+    // A tutorial's stage start leaves the groups its own request made.
+    requireOnlyResidentAssetGroups();
+    requireCharacterAssetGroups(0);
+    graph.requestPending = 0;
+    game().startStage(0, 1, false);
+    EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 2, 3, 4, 5, 20, 100, 101}));
+    EXPECT_EQ(graph.requestPending, 0);
 }
 
 }  // namespace

@@ -139,8 +139,33 @@ TEST_F(CutsceneReaderTest, CrlfReadsLikeLf) {
         EXPECT_EQ(a->events[i].actorSprite, b->events[i].actorSprite);
         EXPECT_EQ(a->events[i].offsetX, b->events[i].offsetX);
         EXPECT_EQ(a->events[i].offsetY, b->events[i].offsetY);
-        EXPECT_EQ(a->events[i].lines[0].text.source(), b->events[i].lines[0].text.source());
+        ASSERT_EQ(a->events[i].lineCount, b->events[i].lineCount);
+        for (int l = 0; l < a->events[i].lineCount; ++l)
+            EXPECT_EQ(a->events[i].lines[l].text.source(), b->events[i].lines[l].text.source());
     }
+}
+
+// Every scene stays loaded from start-up on: an event holds the lines it
+// was given and no more, and a ruby left without a line after it is dropped.
+TEST_F(CutsceneReaderTest, EventsHoldOnlyTheirOwnLines) {
+    const Cutscene* scene = Read(
+        "appear@f1:/a/b;x0y0;\n"
+        "normal_line@1:a.b;x0y0;\n"
+        "\tfirst\n"
+        "R\tover second\n"
+        "\tsecond\n"
+        "R\tover nothing\n"
+        "wait_key\n");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->events.size(), 3u);
+    EXPECT_TRUE(scene->events[0].lines.empty());
+    const CutsceneEvent& talk = scene->events[1];
+    EXPECT_EQ(talk.lineCount, 2);
+    ASSERT_EQ(talk.lines.size(), 2u);
+    EXPECT_EQ(talk.lines[0].hasRuby, 0);
+    EXPECT_EQ(talk.lines[1].text.source(), "second");
+    EXPECT_EQ(talk.lines[1].ruby.source(), "over second");
+    EXPECT_TRUE(scene->events[2].lines.empty()) << "the next event starts without the dropped ruby";
 }
 
 TEST_F(CutsceneReaderTest, CommentOnlyFileStoresAnEmptyScene) {

@@ -159,9 +159,13 @@ TEST_F(FinishingPicturesTest, PicturesAreDrawnAgainAfterTheirSheetsAndScreensAre
     ExpectSameAsTilePass(10, at, 1.0);
     ASSERT_EQ(finishingPictureDraws().haze, 1);
 
-    // The background sheets given back and loaded again: new graphs.
+    // The background sheets given back and loaded again: new graphs. The
+    // haze and pattern's sheet also belongs to the training background's
+    // groups, 100 and 101.
     AssetGroupSet backgrounds;
     for (int group = 20; group <= 29; ++group) backgrounds.Set(group);
+    backgrounds.Set(100);
+    backgrounds.Set(101);
     ASSERT_EQ(graphs().UnloadAssetGroups(backgrounds), 0);
     ASSERT_EQ(graphs().LoadAssetGroups(backgrounds, false), 0);
     ExpectSameAsTilePass(10, at, 1.0);
