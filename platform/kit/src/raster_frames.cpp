@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/log.h"
+#include "repeated_screens.h"
 
 namespace kit::detail {
 namespace {
@@ -257,6 +258,12 @@ bool SkipsFilter(const FilterPass& pass) {
 }
 
 void BeforeRasterDraw(const Surface& target, const Surface& source) {
+    BeforeScreenRead(source);
+    BeforeScreenWrite(target);
+    BeforeRasterBatch(target, source);
+}
+
+void BeforeRasterBatch(const Surface& target, const Surface& source) {
     if (!g_raster.onlyScreenshots) return;
     Materialise(source.tex);
     Materialise(target.tex);
@@ -275,10 +282,12 @@ void BeforeRasterDraw(const Surface& target, const Surface& source) {
 }
 
 void BeforeRasterRead(const Surface& source) {
+    BeforeScreenRead(source);
     if (g_raster.onlyScreenshots) Materialise(source.tex);
 }
 
 void NoteReadBack(const Surface& s) {
+    BeforeScreenRead(s);
     if (!g_raster.onlyScreenshots) return;
     Materialise(s.tex);
     SurfaceMark* mark = Find(s.tex);
@@ -291,6 +300,8 @@ void NoteReadBack(const Surface& s) {
 }
 
 void TradeRasterSurfaces(const Surface& a, const Surface& b) {
+    ForgetScreenRepeats(a.tex);
+    ForgetScreenRepeats(b.tex);
     if (!g_raster.onlyScreenshots) return;
     // A step that sampled either read the picture the other now holds.
     for (auto& [other, mark] : g_raster.marks) {
@@ -325,6 +336,7 @@ void TradeRasterSurfaces(const Surface& a, const Surface& b) {
 }
 
 void ForgetRasterSurface(unsigned tex) {
+    ForgetScreenRepeats(tex);
     if (!g_raster.onlyScreenshots) return;
     g_raster.marks.erase(tex);
     // A step that sampled it cannot be drawn any more.

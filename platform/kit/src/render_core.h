@@ -243,6 +243,11 @@ void ClearSurface(const Surface& s, float r, float g, float b, float a);
 // batch is flushed when texture, blend mode, filter, target or shader state
 // changes, and before anything reads or replaces a surface.
 void Flush();
+// Draws a batch of `v` from `source` into `target` for real, under a
+// backend that takes pixels: a batch that paints the whole target one
+// colour is drawn as a clear to it, any other leaves out the covered parts
+// of its quads (rewriting `v`). False when nothing could be drawn.
+bool DrawBatchNow(const BatchKey& key, const Surface& source, const Surface& target, std::vector<Vertex>& v);
 // Draws what the back buffer holds back (its clear and the whole screens
 // composed over it) for real; done before anything reads or writes the back
 // buffer other than by those draws.

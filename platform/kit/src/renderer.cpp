@@ -1,12 +1,16 @@
 // The batched sprite/triangle pipeline, the blend table and the draw state,
 // with the GL ES backend's device side.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "batch_occlusion.h"
@@ -15,6 +19,7 @@
 #include "kit/log.h"
 #include "raster_frames.h"
 #include "render_core.h"
+#include "repeated_screens.h"
 
 namespace kit::detail {
 
@@ -625,6 +630,147 @@ bool IsWholeTargetCopy(const Vertex* v, size_t count, int w, int h) {
     return found == 2 && v[shared[0]].x != v[shared[1]].x && v[shared[0]].y != v[shared[1]].y;
 }
 
+// Whether one quad (two triangles sharing a diagonal) maps an upright
+// rectangle of texels onto the pixels [x0, x1) x [y0, y1): each corner
+// on the rectangle's corners, each side at one texture coordinate.
+struct UprightQuad {
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;  // at (x0, y0) and (x1, y1)
+};
+bool AsUprightQuad(const Vertex* v, size_t count, UprightQuad* q) {
+    if (count != 6) return false;
+    float xs[2] = {v[0].x, v[0].x}, ys[2] = {v[0].y, v[0].y};
+    for (size_t i = 1; i < count; ++i) {
+        xs[0] = std::min(xs[0], v[i].x);
+        xs[1] = std::max(xs[1], v[i].x);
+        ys[0] = std::min(ys[0], v[i].y);
+        ys[1] = std::max(ys[1], v[i].y);
+    }
+    if (!(xs[0] < xs[1]) || !(ys[0] < ys[1])) return false;
+    float us[2] = {0, 0}, vs[2] = {0, 0};
+    for (size_t i = 0; i < count; ++i) {
+        const int cx = v[i].x == xs[0] ? 0 : v[i].x == xs[1] ? 1 : -1;
+        const int cy = v[i].y == ys[0] ? 0 : v[i].y == ys[1] ? 1 : -1;
+        if (cx < 0 || cy < 0) return false;
+        if (i == 0) {
+            us[cx] = v[i].u;
+            vs[cy] = v[i].v;
+        }
+    }
+    // Each side at one coordinate: every corner agrees with the first on the
+    // sides it shares with it, and the far sides are set by any corner there.
+    for (size_t i = 0; i < count; ++i) {
+        const int cx = v[i].x == xs[0] ? 0 : 1, cy = v[i].y == ys[0] ? 0 : 1;
+        const int fx = v[0].x == xs[0] ? 0 : 1, fy = v[0].y == ys[0] ? 0 : 1;
+        if (cx != fx) us[cx] = v[i].u;
+        if (cy != fy) vs[cy] = v[i].v;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const int cx = v[i].x == xs[0] ? 0 : 1, cy = v[i].y == ys[0] ? 0 : 1;
+        if (v[i].u != us[cx] || v[i].v != vs[cy]) return false;
+    }
+    auto same = [](const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; };
+    int shared[2];
+    int found = 0;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 3; j < 6; ++j) {
+            if (same(v[i], v[j]) && found < 2) shared[found++] = i;
+        }
+        if (same(v[i], v[(i + 1) % 3]) || same(v[3 + i], v[3 + (i + 1) % 3])) return false;
+    }
+    if (found != 2 || v[shared[0]].x == v[shared[1]].x || v[shared[0]].y == v[shared[1]].y) return false;
+    *q = {xs[0], ys[0], xs[1], ys[1], us[0], vs[0], us[1], vs[1]};
+    return true;
+}
+
+// Whether every texel of the rectangle [x0, x1) x [y0, y1) of an image's
+// surface is one colour, and which: read from the texture once (an image's
+// texels never change) for rectangles of a few texels, such as a box
+// sprite's cell stretched over a screen.
+constexpr int kMostUniformTexels = 256;
+std::map<std::tuple<GLuint, int, int, int, int>, std::optional<std::array<uint8_t, 4>>> g_uniformTexels;
+
+std::optional<std::array<uint8_t, 4>> UniformColourOf(const Surface& s, int x0, int y0, int x1, int y1) {
+    const auto key = std::make_tuple(s.tex, x0, y0, x1, y1);
+    if (const auto found = g_uniformTexels.find(key); found != g_uniformTexels.end()) return found->second;
+    std::optional<std::array<uint8_t, 4>> colour;
+    std::vector<uint8_t> px(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4);
+    if (Backend().readPixels(s, x0, y0, x1 - x0, y1 - y0, px.data())) {
+        colour = std::array<uint8_t, 4>{px[0], px[1], px[2], px[3]};
+        for (size_t i = 4; i < px.size() && colour; i += 4) {
+            if (std::memcmp(&px[i], px.data(), 4) != 0) colour.reset();
+        }
+    }
+    g_uniformTexels.emplace(key, colour);
+    return colour;
+}
+
+void ForgetUniformTexels(GLuint tex) {
+    std::erase_if(g_uniformTexels, [tex](const auto& entry) { return std::get<0>(entry.first) == tex; });
+}
+
+// Whether the batch paints every pixel of the target one colour, which a
+// clear to that colour (`rgba`) writes as well: one upright quad over the
+// whole target, of image texels all of one colour sampled unfiltered with
+// whole pixels to a texel from a corner on a whole pixel (so no pixel
+// centre falls near another texel), untinted or with channels tinted to
+// nothing, replacing the target or drawn over it where that leaves the
+// texel itself (an opaque texel, or a target holding a transparent clear).
+bool FillsWithOneColour(const BatchKey& key, const Surface& source, const Surface& target, const Vertex* v,
+                        size_t count, float rgba[4]) {
+    if (!Backend().takesPixels || count != 6 || key.linear || source.fbo != 0) return false;
+    const BlendRecipe br = RecipeFor(key.mode);
+    const bool over = br.rgbEq == GL_FUNC_ADD && br.rgbSrc == GL_ONE && br.rgbDst == GL_ONE_MINUS_SRC_ALPHA &&
+                      br.aEq == GL_FUNC_ADD && br.aSrc == GL_ONE && br.aDst == GL_ONE_MINUS_SRC_ALPHA;
+    const bool replace = br.rgbEq == GL_FUNC_ADD && br.rgbSrc == GL_ONE && br.rgbDst == GL_ZERO &&
+                         br.aEq == GL_FUNC_ADD && br.aSrc == GL_ONE && br.aDst == GL_ZERO;
+    if (!(over || replace) || !key.alphaWrite || !br.alphaWrite || !key.targetAlpha) return false;
+    if ((FeaturesOf(key, br) & ~kWhiteTexel) != 0) return false;
+    UprightQuad q;
+    if (!AsUprightQuad(v, count, &q) || q.x0 > 0 || q.y0 > 0 || q.x1 < target.w || q.y1 < target.h)
+        return false;
+    bool tinted[4];
+    for (int c = 0; c < 4; ++c) {
+        const uint16_t t = (&v[0].r)[c];
+        if (t != 0 && t != 65535) return false;
+        for (size_t i = 1; i < count; ++i) {
+            if ((&v[i].r)[c] != t) return false;
+        }
+        tinted[c] = t != 0;
+    }
+    std::array<uint8_t, 4> texel = {255, 255, 255, 255};
+    if (key.tex != WhiteSurface().tex) {
+        auto whole = [](double t, long* out) {
+            *out = std::lround(t);
+            return std::fabs(t - static_cast<double>(*out)) < 1e-3;
+        };
+        long ta, tb, sa, sb;
+        if (!whole(static_cast<double>(q.u0) * source.w, &ta) ||
+            !whole(static_cast<double>(q.u1) * source.w, &tb) ||
+            !whole(static_cast<double>(q.v0) * source.h, &sa) ||
+            !whole(static_cast<double>(q.v1) * source.h, &sb))
+            return false;
+        const long tx0 = std::min(ta, tb), tx1 = std::max(ta, tb), ty0 = std::min(sa, sb),
+                   ty1 = std::max(sa, sb);
+        if (tx0 < 0 || ty0 < 0 || tx1 > source.w || ty1 > source.h || tx0 == tx1 || ty0 == ty1) return false;
+        if ((tx1 - tx0) * (ty1 - ty0) > kMostUniformTexels) return false;
+        const double stepX = (static_cast<double>(q.x1) - q.x0) / static_cast<double>(tx1 - tx0);
+        const double stepY = (static_cast<double>(q.y1) - q.y0) / static_cast<double>(ty1 - ty0);
+        if (!CutsOnWholePixels(stepX, stepY, q.x0, q.y0)) return false;
+        const auto colour = UniformColourOf(source, static_cast<int>(tx0), static_cast<int>(ty0),
+                                            static_cast<int>(tx1), static_cast<int>(ty1));
+        if (!colour) return false;
+        texel = *colour;
+    }
+    uint8_t out[4];
+    for (int c = 0; c < 4; ++c)
+        out[c] = tinted[c] ? texel[c] : 0;
+    if (over && out[3] != 255 && !HoldsTransparentClear(target.fbo)) return false;
+    for (int c = 0; c < 4; ++c)
+        rgba[c] = out[c] / 255.0f;
+    return true;
+}
+
 // Whether the pending batch is a whole screen composed over the back buffer
 // (premultiplied over, unscaled, untinted) that can wait for the flip.
 bool CanDeferAsLayer(const Renderer& r) {
@@ -771,6 +917,7 @@ void FreeSurface(Surface& s) {
         ResolveBackBuffer();
     }
     ForgetRasterSurface(s.tex);
+    ForgetUniformTexels(s.tex);
     Backend().freeSurface(s);
 }
 
@@ -782,6 +929,7 @@ void ClearSurface(const Surface& s, float red, float green, float blue, float al
     std::erase_if(r.held, [&](const Renderer::HeldCopy& h) { return h.target.tex == s.tex; });
     if (IsHeldSource(r, s.tex)) DrawHeldCopies();
     if (s.tex == r.backBuffer.tex && s.fbo == r.backBuffer.fbo) {
+        BeforeScreenWrite(s);
         // Whatever was held back is covered; the clear itself waits until
         // something needs the back buffer's pixels.
         r.deferred = Renderer::Deferred{};
@@ -795,9 +943,22 @@ void ClearSurface(const Surface& s, float red, float green, float blue, float al
         return;
     }
     if (IsLayer(r.deferred, s)) ResolveBackBuffer();
+    r.key.fbo = static_cast<GLuint>(-1);  // force a rebind
+    const bool transparent = red == 0 && green == 0 && blue == 0 && alpha == 0;
+    if (transparent && HoldsClearOf(s)) return;
+    if (!transparent) BeforeScreenWrite(s);
     const float rgba[4] = {red, green, blue, alpha};
     if (!SkipsClear(s, rgba)) Backend().clear(s, red, green, blue, alpha);
-    r.key.fbo = static_cast<GLuint>(-1);  // force a rebind
+}
+
+bool DrawBatchNow(const BatchKey& key, const Surface& source, const Surface& target, std::vector<Vertex>& v) {
+    float rgba[4];
+    if (FillsWithOneColour(key, source, target, v.data(), v.size(), rgba)) {
+        Backend().clear(target, rgba[0], rgba[1], rgba[2], rgba[3]);
+        return true;
+    }
+    LeaveOutCoveredParts(key, source, target.w, target.h, v);
+    return Backend().drawBatch(key, v.data(), v.size());
 }
 
 void Flush() {
@@ -823,15 +984,19 @@ void Flush() {
             if (Backend().takesPixels &&
                 IsWholeTargetCopy(r.vertices.data(), r.pendingVertices, r.keyTarget.w, r.keyTarget.h))
                 NoteWholeDraw(r.keyTarget);
-            if (SkipsBatch(r.keyTarget, r.key, r.vertices.data(), r.pendingVertices)) {
+            if (SkipsBatch(r.keyTarget, r.key, r.vertices.data(), r.pendingVertices) ||
+                RepeatsBatch(r.keyTarget, r.keySource, r.key, r.vertices.data(), r.pendingVertices)) {
                 ++r.drawCalls;
             } else {
+                BeforeRasterBatch(r.keyTarget, r.keySource);
+                bool drawn = false;
                 if (Backend().takesPixels) {
-                    LeaveOutCoveredParts(r.key, r.keySource, r.keyTarget.w, r.keyTarget.h, r.vertices);
+                    drawn = DrawBatchNow(r.key, r.keySource, r.keyTarget, r.vertices);
                     r.pendingVertices = r.vertices.size();
+                } else {
+                    drawn = Backend().drawBatch(r.key, r.vertices.data(), r.pendingVertices);
                 }
-                BeforeRasterDraw(r.keyTarget, r.keySource);
-                if (Backend().drawBatch(r.key, r.vertices.data(), r.pendingVertices)) ++r.drawCalls;
+                if (drawn) ++r.drawCalls;
             }
         }
     }
@@ -965,6 +1130,7 @@ void ShutdownRenderer() {
     FreeSurface(r.backBuffer);
     FreeSurface(r.white);
     Backend().shutdown();
+    ResetScreenRepeats();
     r.ready = false;
 }
 
