@@ -39,7 +39,9 @@ void NoteWholeDraw(const Surface& target);
 // A batch into `target`: true when it is skipped (and written down).
 bool SkipsBatch(const Surface& target, const BatchKey& key, const Vertex* v, size_t count);
 // A graph blend or filter pass into its destination: true when it is
-// skipped (and written down).
+// skipped (and written down). A graph blend over the whole of a
+// destination it does not read also ends a held clear of it
+// (repeated_screens.h).
 bool SkipsGraphBlend(const GraphBlendPass& pass);
 bool SkipsFilter(const FilterPass& pass);
 // A rasterised pass reads `source` and writes `target`: skipped pictures of

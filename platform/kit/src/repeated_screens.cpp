@@ -25,9 +25,11 @@ struct ScreenRecord {
     // `steps` holds every batch drawn into the screen since its last
     // transparent clear, and nothing else wrote into it since.
     bool complete = false;
-    // The screen keeps the picture of all of `steps` while what was drawn
-    // since its clear is the first `matched` of them.
+    // A transparent clear of the screen is not drawn yet.
     bool held = false;
+    // ... and the screen keeps the picture of all of `steps` meanwhile,
+    // while what was drawn since the clear is the first `matched` of them.
+    bool keepsPicture = false;
     size_t matched = 0;
     std::vector<Step> steps;
 };
@@ -90,9 +92,11 @@ void Draw(const Step& step) {
 void Release(ScreenRecord& rec) {
     if (!rec.held) return;
     rec.held = false;
-    if (rec.matched == rec.steps.size()) return;
-    NewVersion(rec.surface.tex);
-    rec.steps.resize(rec.matched);
+    if (rec.keepsPicture) {
+        if (rec.matched == rec.steps.size()) return;
+        NewVersion(rec.surface.tex);
+        rec.steps.resize(rec.matched);
+    }
     Backend().clear(rec.surface, 0, 0, 0, 0);
     for (const Step& step : rec.steps) {
         BeforeScreenRead(step.source);
@@ -113,20 +117,23 @@ bool HoldsClearOf(const Surface& s) {
     ScreenRecord& rec = g_repeats.screens[s.tex];
     rec.surface = s;
     if (rec.held) {
-        // Cleared again before anything read it: it still keeps the picture
-        // of all its steps, of which none is drawn now.
+        // Cleared again before anything read it: it still holds what it
+        // held at the first of those clears, of which nothing is drawn now.
         rec.matched = 0;
+        if (!rec.keepsPicture) rec.steps.clear();
         return true;
     }
-    if (rec.complete && !rec.steps.empty()) {
-        rec.held = true;
-        rec.matched = 0;
-        return true;
+    rec.held = true;
+    rec.matched = 0;
+    rec.keepsPicture = rec.complete && !rec.steps.empty();
+    if (!rec.keepsPicture) {
+        // Drawn when anything needs it, unless a pass writes all of the
+        // screen first.
+        NewVersion(s.tex);
+        rec.complete = true;
+        rec.steps.clear();
     }
-    NewVersion(s.tex);
-    rec.complete = true;
-    rec.steps.clear();
-    return false;
+    return true;
 }
 
 bool RepeatsBatch(const Surface& target, const Surface& source, const BatchKey& key, const Vertex* v,
@@ -170,6 +177,17 @@ void BeforeScreenWrite(const Surface& s) {
         rec->steps.clear();
     }
     if (Applies()) NewVersion(s.tex);
+}
+
+void BeforeScreenOverwrite(const Surface& s) {
+    ScreenRecord* rec = Find(s.tex);
+    if (rec == nullptr || !rec->held) return;
+    NewVersion(s.tex);
+    // Every pixel is written anew: neither the clear nor a kept picture
+    // needs drawing.
+    rec->held = false;
+    rec->complete = false;
+    rec->steps.clear();
 }
 
 void ForgetScreenRepeats(GLuint tex) {

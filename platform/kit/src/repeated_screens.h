@@ -11,6 +11,8 @@
 // that reads or writes the screen before every written-down batch was
 // matched, finds the clear and the matched batches drawn for real first; so
 // whatever reads a screen sees the pixels plain drawing would have left.
+// A transparent clear with nothing written down waits the same way, and a
+// pass that then writes the whole screen without reading it leaves it out.
 //
 // A batch matches when it is the same draw (batch key, target, source,
 // vertices) of a source whose picture has not changed since: every write
@@ -24,7 +26,8 @@
 namespace kit::detail {
 
 // A transparent clear of the screen `s` (never the back buffer): true when
-// the screen keeps its pixels for now, so the clear is not drawn.
+// it is held, so not drawn now. A held clear is drawn when anything needs
+// the screen's pixels, unless a pass writes all of them first.
 bool HoldsClearOf(const Surface& s);
 // A batch of `count` vertices from `source` into the screen or back buffer
 // `target`: true when it repeats the next batch written down for a held
@@ -40,6 +43,9 @@ void BeforeScreenRead(const Surface& s);
 // drawn first, and nothing is written down for it until its next
 // transparent clear.
 void BeforeScreenWrite(const Surface& s);
+// A pass is about to write every pixel of `s` without reading it: a held
+// clear of it, and a picture it keeps, need never be drawn.
+void BeforeScreenOverwrite(const Surface& s);
 // The texture's picture is gone or moved to another texture (freed, or
 // traded with a pass's scratch): nothing written down of it or of batches
 // that sampled it holds any more.

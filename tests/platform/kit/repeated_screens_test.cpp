@@ -134,6 +134,23 @@ const Case kCases[] = {
          kit::SetDrawBlendMode(kPremultipliedOver, 255);
          kit::DrawImage(30, 8, s.sprite, true);
      }},
+    // A pass that writes all of the screen from other screens leaves its
+    // clear out; one that writes part of it must find it cleared.
+    {"a graph blend over all of it after the clear", Common,
+     [](Scene& s, int screen) {
+         kit::GraphBlendBlt(s.other, s.other, screen, 200, 1);
+         kit::SetDrawScreen(screen);
+         kit::SetDrawBlendMode(kAlpha, 200);
+         Box(4, 4, 0x3080f0);
+     }},
+    {"a graph blend over part of it after the clear", Common,
+     [](Scene& s, int screen) {
+         const int part = kit::DeriveImage(0, 0, kW / 2, kH, screen);
+         const int from = kit::DeriveImage(0, 0, kW / 2, kH, s.other);
+         kit::GraphBlendBlt(from, from, part, 200, 1);
+         kit::DeleteImage(part);
+         kit::DeleteImage(from);
+     }},
     {"drawn into another screen in between", Common,
      [](Scene& s, int screen) {
          kit::SetDrawScreen(screen);
