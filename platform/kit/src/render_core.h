@@ -248,6 +248,11 @@ void Flush();
 // colour is drawn as a clear to it, any other leaves out the covered parts
 // of its quads (rewriting `v`). False when nothing could be drawn.
 bool DrawBatchNow(const BatchKey& key, const Surface& source, const Surface& target, std::vector<Vertex>& v);
+// Whether DrawBatchNow, drawing the batch now, paints every pixel of the
+// target one colour, whatever else was drawn into it before: what it holds
+// then does not show.
+bool PaintsWholeTarget(const BatchKey& key, const Surface& source, const Surface& target, const Vertex* v,
+                       size_t count);
 // Draws what the back buffer holds back (its clear and the whole screens
 // composed over it) for real; done before anything reads or writes the back
 // buffer other than by those draws.

@@ -951,6 +951,12 @@ void ClearSurface(const Surface& s, float red, float green, float blue, float al
     if (!SkipsClear(s, rgba)) Backend().clear(s, red, green, blue, alpha);
 }
 
+bool PaintsWholeTarget(const BatchKey& key, const Surface& source, const Surface& target, const Vertex* v,
+                       size_t count) {
+    float rgba[4];
+    return FillsWithOneColour(key, source, target, v, count, rgba);
+}
+
 bool DrawBatchNow(const BatchKey& key, const Surface& source, const Surface& target, std::vector<Vertex>& v) {
     float rgba[4];
     if (FillsWithOneColour(key, source, target, v.data(), v.size(), rgba)) {

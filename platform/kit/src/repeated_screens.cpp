@@ -59,7 +59,7 @@ ScreenRecord* Find(GLuint tex) {
     return found == g_repeats.screens.end() ? nullptr : &found->second;
 }
 
-void Release(ScreenRecord& rec);
+void Release(ScreenRecord& rec, const Step* next);
 
 // The picture of `tex` is about to change: a held screen whose matched
 // batches sampled it draws them now, while they would still read what they
@@ -69,7 +69,7 @@ void ReleaseReadersOf(GLuint tex) {
         if (!rec.held || other == tex) continue;
         for (size_t i = 0; i < rec.matched; ++i) {
             if (rec.steps[i].source.tex == tex) {
-                Release(rec);
+                Release(rec, nullptr);
                 break;
             }
         }
@@ -87,9 +87,15 @@ void Draw(const Step& step) {
     DrawBatchNow(step.key, step.source, step.target, v);
 }
 
+bool PaintsWhole(const Step& step) {
+    return PaintsWholeTarget(step.key, step.source, step.target, step.vertices.data(), step.vertices.size());
+}
+
 // Gives a held screen the pixels of what was drawn into it since its
-// clear: none to draw when that is every step of the picture it kept.
-void Release(ScreenRecord& rec) {
+// clear: none to draw when that is every step of the picture it kept. The
+// clear itself is left out when the first step, or else the batch about
+// to be drawn (`next`), paints the whole screen whatever it holds.
+void Release(ScreenRecord& rec, const Step* next) {
     if (!rec.held) return;
     rec.held = false;
     if (rec.keepsPicture) {
@@ -97,7 +103,8 @@ void Release(ScreenRecord& rec) {
         NewVersion(rec.surface.tex);
         rec.steps.resize(rec.matched);
     }
-    Backend().clear(rec.surface, 0, 0, 0, 0);
+    const Step* first = rec.steps.empty() ? next : &rec.steps.front();
+    if (first == nullptr || !PaintsWhole(*first)) Backend().clear(rec.surface, 0, 0, 0, 0);
     for (const Step& step : rec.steps) {
         BeforeScreenRead(step.source);
         Draw(step);
@@ -150,29 +157,29 @@ bool RepeatsBatch(const Surface& target, const Surface& source, const BatchKey& 
         ++rec->matched;
         return true;
     }
-    Release(*rec);
+    Step step;
+    step.key = key;
+    step.source = source;
+    step.target = target;
+    step.vertices.assign(v, v + count);
+    Release(*rec, &step);
     NewVersion(target.tex);
     if (rec->complete) {
         rec->surface = target;
-        Step step;
-        step.key = key;
-        step.source = source;
-        step.target = target;
         step.sourceVersion = VersionOf(source.tex);
-        step.vertices.assign(v, v + count);
         rec->steps.push_back(std::move(step));
     }
     return false;
 }
 
 void BeforeScreenRead(const Surface& s) {
-    if (ScreenRecord* rec = Find(s.tex)) Release(*rec);
+    if (ScreenRecord* rec = Find(s.tex)) Release(*rec, nullptr);
 }
 
 void BeforeScreenWrite(const Surface& s) {
     ScreenRecord* rec = Find(s.tex);
     if (rec != nullptr) {
-        Release(*rec);
+        Release(*rec, nullptr);
         rec->complete = false;
         rec->steps.clear();
     }

@@ -31,6 +31,7 @@ struct Scene {
     int source = -1;  // a small screen some batches sample
     int sprite = -1;  // an image with a transparent gutter
     int other = -1;   // a second screen a case may draw into
+    int wash = -1;    // one translucent premultiplied texel
 };
 
 using Steps = std::function<void(Scene&, int screen)>;
@@ -151,6 +152,36 @@ const Case kCases[] = {
          kit::DeleteImage(part);
          kit::DeleteImage(from);
      }},
+    // A first batch that paints the whole screen one colour leaves out the
+    // clear under it; a translucent one must find the clear.
+    {"an opaque fill of all of it first, then a box that moved",
+     [](Scene& s, int screen) {
+         kit::SetDrawScreen(screen);
+         kit::SetDrawBlendMode(kAlpha, 255);
+         kit::DrawFillBox(0, 0, kW, kH, 0xffff00);
+         Common(s, screen);
+     },
+     [](Scene& s, int screen) {
+         kit::SetDrawScreen(screen);
+         kit::SetDrawBlendMode(kAlpha, 255);
+         kit::DrawFillBox(0, 0, kW, kH, 0xffff00);
+         Common(s, screen);
+         Box(40, 40, 0x101010);
+     }},
+    {"a translucent fill of all of it first, then a box that moved",
+     [](Scene& s, int screen) {
+         kit::SetDrawScreen(screen);
+         kit::SetDrawBlendMode(kPremultipliedOver, 255);
+         kit::DrawExtendImage(0, 0, kW, kH, s.wash, true);
+         Common(s, screen);
+     },
+     [](Scene& s, int screen) {
+         kit::SetDrawScreen(screen);
+         kit::SetDrawBlendMode(kPremultipliedOver, 255);
+         kit::DrawExtendImage(0, 0, kW, kH, s.wash, true);
+         Common(s, screen);
+         Box(40, 40, 0x101010);
+     }},
     {"drawn into another screen in between", Common,
      [](Scene& s, int screen) {
          kit::SetDrawScreen(screen);
@@ -195,6 +226,7 @@ public:
             }
         }
         s.sprite = Made(kit::MakeImageFromRgba(12, 10, px.data(), true));
+        s.wash = Made(test_support::SolidImage(1, 1, 60, 30, 90, 128));
         s.other = Made(kit::MakeScreen(kW, kH, true));
         kit::SetDrawScreen(s.other);
         kit::SetDrawBlendMode(kAlpha, 255);
