@@ -341,14 +341,6 @@ bool PixelSpans::RowClear(int y, int x0, int x1) const {
     return true;
 }
 
-const Surface* PixelImageSurface(GLuint tex) {
-    const auto found = g_spansOfTexture.find(tex);
-    if (found == g_spansOfTexture.end()) return nullptr;
-    const ImageRecord& rec = g_images[static_cast<size_t>(found->second)];
-    if (!rec.alive || rec.surface.tex != tex || rec.spans.empty()) return nullptr;
-    return &rec.surface;
-}
-
 const PixelSpans* SpansOfTexture(GLuint tex) {
     const auto found = g_spansOfTexture.find(tex);
     if (found == g_spansOfTexture.end()) return nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/log.h"
+#include "repeated_screens.h"
 
 namespace kit::detail {
 namespace {
@@ -225,6 +226,11 @@ bool SkipsBatch(const Surface& target, const BatchKey& key, const Vertex* v, siz
 }
 
 bool SkipsGraphBlend(const GraphBlendPass& pass) {
+    // A pass into a destination that is none of its sources writes every
+    // pixel of its rectangle from them alone.
+    if (CoversWhole(pass.dest) && pass.dest.s->tex != pass.src.s->tex &&
+        pass.dest.s->tex != pass.blend.s->tex)
+        BeforeScreenOverwrite(*pass.dest.s);
     if (g_raster.onlyScreenshots && g_raster.frame > 0 && CoversWhole(pass.dest))
         NoteWholeWrite(g_raster.marks[pass.dest.s->tex], *pass.dest.s);
     SurfaceMark* mark = Skipping() ? Find(pass.dest.s->tex) : nullptr;
@@ -257,6 +263,12 @@ bool SkipsFilter(const FilterPass& pass) {
 }
 
 void BeforeRasterDraw(const Surface& target, const Surface& source) {
+    BeforeScreenRead(source);
+    BeforeScreenWrite(target);
+    BeforeRasterBatch(target, source);
+}
+
+void BeforeRasterBatch(const Surface& target, const Surface& source) {
     if (!g_raster.onlyScreenshots) return;
     Materialise(source.tex);
     Materialise(target.tex);
@@ -275,10 +287,12 @@ void BeforeRasterDraw(const Surface& target, const Surface& source) {
 }
 
 void BeforeRasterRead(const Surface& source) {
+    BeforeScreenRead(source);
     if (g_raster.onlyScreenshots) Materialise(source.tex);
 }
 
 void NoteReadBack(const Surface& s) {
+    BeforeScreenRead(s);
     if (!g_raster.onlyScreenshots) return;
     Materialise(s.tex);
     SurfaceMark* mark = Find(s.tex);
@@ -291,6 +305,8 @@ void NoteReadBack(const Surface& s) {
 }
 
 void TradeRasterSurfaces(const Surface& a, const Surface& b) {
+    ForgetScreenRepeats(a.tex);
+    ForgetScreenRepeats(b.tex);
     if (!g_raster.onlyScreenshots) return;
     // A step that sampled either read the picture the other now holds.
     for (auto& [other, mark] : g_raster.marks) {
@@ -325,6 +341,7 @@ void TradeRasterSurfaces(const Surface& a, const Surface& b) {
 }
 
 void ForgetRasterSurface(unsigned tex) {
+    ForgetScreenRepeats(tex);
     if (!g_raster.onlyScreenshots) return;
     g_raster.marks.erase(tex);
     // A step that sampled it cannot be drawn any more.

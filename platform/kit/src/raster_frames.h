@@ -39,12 +39,17 @@ void NoteWholeDraw(const Surface& target);
 // A batch into `target`: true when it is skipped (and written down).
 bool SkipsBatch(const Surface& target, const BatchKey& key, const Vertex* v, size_t count);
 // A graph blend or filter pass into its destination: true when it is
-// skipped (and written down).
+// skipped (and written down). A graph blend over the whole of a
+// destination it does not read also ends a held clear of it
+// (repeated_screens.h).
 bool SkipsGraphBlend(const GraphBlendPass& pass);
 bool SkipsFilter(const FilterPass& pass);
 // A rasterised pass reads `source` and writes `target`: skipped pictures of
 // both are drawn first, and a source that stays skipped marks the target.
+// Held screens (repeated_screens.h) among them get their pixels first too.
 void BeforeRasterDraw(const Surface& target, const Surface& source);
+// The same for a batch, whose held screens RepeatsBatch has dealt with.
+void BeforeRasterBatch(const Surface& target, const Surface& source);
 // A rasterised pass reads `source` (the window's layers at a flip).
 void BeforeRasterRead(const Surface& source);
 // The surface is read back: its skipped picture is drawn first, or logged.
@@ -53,7 +58,8 @@ void NoteReadBack(const Surface& s);
 // from its scratch): before the call `a` names the picture that `b` will
 // name after it, and the other way round.
 void TradeRasterSurfaces(const Surface& a, const Surface& b);
-// The surface of texture `tex` is freed (GL reuses the name).
+// The surface of texture `tex` is freed (GL reuses the name). Trades and
+// frees also end what repeated_screens.h wrote down of either texture.
 void ForgetRasterSurface(unsigned tex);
 
 }  // namespace kit::detail

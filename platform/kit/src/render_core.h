@@ -67,9 +67,6 @@ PixelSpans FindPixelSpans(const uint8_t* rgba, int w, int h);
 // The spans of the image whose surface is the texture `tex`; null for a
 // screen, or an image whose pixels the backend never saw.
 const PixelSpans* SpansOfTexture(GLuint tex);
-// The surface of the image made from pixels whose texture is `tex` (its
-// texels never change after); null for a screen or an unknown texture.
-const Surface* PixelImageSurface(GLuint tex);
 
 struct ImageRecord {
     bool alive = false;
@@ -254,6 +251,16 @@ void ClearSurface(const Surface& s, float r, float g, float b, float a);
 // batch is flushed when texture, blend mode, filter, target or shader state
 // changes, and before anything reads or replaces a surface.
 void Flush();
+// Draws a batch of `v` from `source` into `target` for real, under a
+// backend that takes pixels: a batch that paints the whole target one
+// colour is drawn as a clear to it, any other leaves out the covered parts
+// of its quads (rewriting `v`). False when nothing could be drawn.
+bool DrawBatchNow(const BatchKey& key, const Surface& source, const Surface& target, std::vector<Vertex>& v);
+// Whether DrawBatchNow, drawing the batch now, paints every pixel of the
+// target one colour, whatever else was drawn into it before: what it holds
+// then does not show.
+bool PaintsWholeTarget(const BatchKey& key, const Surface& source, const Surface& target, const Vertex* v,
+                       size_t count);
 // Draws what the back buffer holds back (its clear and the whole screens
 // composed over it) for real; done before anything reads or writes the back
 // buffer other than by those draws.

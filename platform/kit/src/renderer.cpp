@@ -6,10 +6,11 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
+#include <tuple>
 #include <utility>
 
 #include "batch_occlusion.h"
@@ -18,6 +19,7 @@
 #include "kit/log.h"
 #include "raster_frames.h"
 #include "render_core.h"
+#include "repeated_screens.h"
 
 namespace kit::detail {
 
@@ -357,56 +359,8 @@ void BindTarget(const Surface& s) {
 
 namespace {
 
-// What texels of images made from pixels hold, read back once per
-// rectangle: a whole-target fill needs to know that its rectangle is of one
-// colour. Forgotten with the texture.
-struct TexelRect {
-    GLuint tex;
-    int x, y, w, h;
-    bool operator==(const TexelRect&) const = default;
-};
-struct TexelRectHash {
-    size_t operator()(const TexelRect& r) const {
-        return std::hash<uint64_t>()((uint64_t{r.tex} << 32) ^ (uint64_t(r.x) << 20) ^ (uint64_t(r.y) << 8) ^
-                                     uint64_t(r.w * 31 + r.h));
-    }
-};
-std::unordered_map<TexelRect, std::optional<std::array<uint8_t, 4>>, TexelRectHash> g_oneColourRects;
-
-// Rectangles of at most this many texels are read back; larger ones are
-// never taken as one colour.
-constexpr int kMostOneColourTexels = 64;
-
-std::optional<std::array<uint8_t, 4>> OneColourOf(const TexelRect& r) {
-    const auto found = g_oneColourRects.find(r);
-    if (found != g_oneColourRects.end()) return found->second;
-    std::optional<std::array<uint8_t, 4>> colour;
-    uint8_t px[kMostOneColourTexels * 4];
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r.tex, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        colour = std::array<uint8_t, 4>{px[0], px[1], px[2], px[3]};
-        for (int i = 1; i < r.w * r.h; ++i) {
-            if (std::memcmp(px + i * 4, px, 4) != 0) colour.reset();
-        }
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
-    g_oneColourRects.emplace(r, colour);
-    return colour;
-}
-
-void ForgetOneColourRects(GLuint tex) {
-    std::erase_if(g_oneColourRects, [tex](const auto& entry) { return entry.first.tex == tex; });
-}
-
 void GlFreeSurface(Surface& s) {
     NoteGlWrite(s.fbo);
-    ForgetOneColourRects(s.tex);
     if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
     if (s.tex) glDeleteTextures(1, &s.tex);
     s.fbo = 0;
@@ -602,66 +556,10 @@ size_t DrawFullWidthRunThroughColumn(const BatchKey& k, const Vertex* v, size_t 
     return quads * 6;
 }
 
-// The clear colour that writes what the batch's first quad writes, when
-// that quad covers the whole target, unfiltered, with texels of one opaque
-// colour under an opaque tint in a premultiplied-over mode: each pixel then
-// ends as texel times tint whatever lay under it. Only where that product
-// lands squarely on an 8-bit step, so a clear's rounding and the shader's
-// cannot part.
-std::optional<std::array<float, 4>> WholeTargetFill(const BatchKey& k, const Vertex* v, size_t count) {
-    if (count < 6 || k.linear || !k.texPremul || !k.trans || k.atCmp != -1 || k.silhouette) return std::nullopt;
-    if (k.mode != 1 && k.mode != 17 && k.mode != 33) return std::nullopt;
-    const BlendRecipe br = RecipeFor(k.mode);
-    if (br.raw || br.times4 || br.multiply || !(k.alphaWrite && br.alphaWrite && k.targetAlpha)) return std::nullopt;
-    Vertex c[4];
-    if (!UprightQuadOfOneTint(v, c) || c[0].a != 65535) return std::nullopt;
-    if (std::min(c[0].x, c[1].x) > 0 || std::max(c[0].x, c[1].x) < k.targetW || std::min(c[0].y, c[3].y) > 0 ||
-        std::max(c[0].y, c[3].y) < k.targetH)
-        return std::nullopt;
-    const Surface* image = PixelImageSurface(k.tex);
-    if (image == nullptr) return std::nullopt;
-    // Nearest sampling reads, at the pixel centres, the texels under the
-    // coordinates from half a pixel inside each edge.
-    const double u0 = std::min(c[0].u, c[1].u) * static_cast<double>(image->w);
-    const double u1 = std::max(c[0].u, c[1].u) * static_cast<double>(image->w);
-    const double v0 = std::min(c[0].v, c[3].v) * static_cast<double>(image->h);
-    const double v1 = std::max(c[0].v, c[3].v) * static_cast<double>(image->h);
-    const double halfX = 0.5 * (u1 - u0) / std::fabs(static_cast<double>(c[1].x) - c[0].x);
-    const double halfY = 0.5 * (v1 - v0) / std::fabs(static_cast<double>(c[3].y) - c[0].y);
-    const int x0 = std::max(static_cast<int>(std::floor(u0 + halfX)), 0);
-    const int y0 = std::max(static_cast<int>(std::floor(v0 + halfY)), 0);
-    const int x1 = std::min(static_cast<int>(std::floor(u1 - halfX)) + 1, image->w);
-    const int y1 = std::min(static_cast<int>(std::floor(v1 - halfY)) + 1, image->h);
-    if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) > kMostOneColourTexels) return std::nullopt;
-    const std::optional<std::array<uint8_t, 4>> texel = OneColourOf({k.tex, x0, y0, x1 - x0, y1 - y0});
-    if (!texel || (*texel)[3] != 255) return std::nullopt;
-    std::array<float, 4> fill{};
-    const uint16_t tint[3] = {c[0].r, c[0].g, c[0].b};
-    for (int i = 0; i < 3; ++i) {
-        const float value = ((*texel)[static_cast<size_t>(i)] / 255.0f) * (tint[i] / 65535.0f);
-        const float steps = value * 255.0f;
-        if (std::fabs(steps - std::round(steps)) > 0.01f) return std::nullopt;
-        fill[static_cast<size_t>(i)] = value;
-    }
-    fill[3] = 1.0f;
-    return fill;
-}
-
 bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
     if (const size_t done = DrawFullWidthRunThroughColumn(k, v, count)) {
         v += done;
         count -= done;
-        if (count == 0) return true;
-    }
-    if (const std::optional<std::array<float, 4>> fill = WholeTargetFill(k, v, count)) {
-        // A clear writes the same pixels for a fraction of a full-window draw.
-        Surface target;
-        target.fbo = k.fbo;
-        target.w = k.targetW;
-        target.h = k.targetH;
-        GlClear(target, (*fill)[0], (*fill)[1], (*fill)[2], (*fill)[3]);
-        v += 6;
-        count -= 6;
         if (count == 0) return true;
     }
     NoteGlWriteTriangles(k.fbo, v, count);
@@ -834,6 +732,147 @@ bool IsWholeTargetCopy(const Vertex* v, size_t count, int w, int h) {
     return found == 2 && v[shared[0]].x != v[shared[1]].x && v[shared[0]].y != v[shared[1]].y;
 }
 
+// Whether one quad (two triangles sharing a diagonal) maps an upright
+// rectangle of texels onto the pixels [x0, x1) x [y0, y1): each corner
+// on the rectangle's corners, each side at one texture coordinate.
+struct UprightQuad {
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;  // at (x0, y0) and (x1, y1)
+};
+bool AsUprightQuad(const Vertex* v, size_t count, UprightQuad* q) {
+    if (count != 6) return false;
+    float xs[2] = {v[0].x, v[0].x}, ys[2] = {v[0].y, v[0].y};
+    for (size_t i = 1; i < count; ++i) {
+        xs[0] = std::min(xs[0], v[i].x);
+        xs[1] = std::max(xs[1], v[i].x);
+        ys[0] = std::min(ys[0], v[i].y);
+        ys[1] = std::max(ys[1], v[i].y);
+    }
+    if (!(xs[0] < xs[1]) || !(ys[0] < ys[1])) return false;
+    float us[2] = {0, 0}, vs[2] = {0, 0};
+    for (size_t i = 0; i < count; ++i) {
+        const int cx = v[i].x == xs[0] ? 0 : v[i].x == xs[1] ? 1 : -1;
+        const int cy = v[i].y == ys[0] ? 0 : v[i].y == ys[1] ? 1 : -1;
+        if (cx < 0 || cy < 0) return false;
+        if (i == 0) {
+            us[cx] = v[i].u;
+            vs[cy] = v[i].v;
+        }
+    }
+    // Each side at one coordinate: every corner agrees with the first on the
+    // sides it shares with it, and the far sides are set by any corner there.
+    for (size_t i = 0; i < count; ++i) {
+        const int cx = v[i].x == xs[0] ? 0 : 1, cy = v[i].y == ys[0] ? 0 : 1;
+        const int fx = v[0].x == xs[0] ? 0 : 1, fy = v[0].y == ys[0] ? 0 : 1;
+        if (cx != fx) us[cx] = v[i].u;
+        if (cy != fy) vs[cy] = v[i].v;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const int cx = v[i].x == xs[0] ? 0 : 1, cy = v[i].y == ys[0] ? 0 : 1;
+        if (v[i].u != us[cx] || v[i].v != vs[cy]) return false;
+    }
+    auto same = [](const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; };
+    int shared[2];
+    int found = 0;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 3; j < 6; ++j) {
+            if (same(v[i], v[j]) && found < 2) shared[found++] = i;
+        }
+        if (same(v[i], v[(i + 1) % 3]) || same(v[3 + i], v[3 + (i + 1) % 3])) return false;
+    }
+    if (found != 2 || v[shared[0]].x == v[shared[1]].x || v[shared[0]].y == v[shared[1]].y) return false;
+    *q = {xs[0], ys[0], xs[1], ys[1], us[0], vs[0], us[1], vs[1]};
+    return true;
+}
+
+// Whether every texel of the rectangle [x0, x1) x [y0, y1) of an image's
+// surface is one colour, and which: read from the texture once (an image's
+// texels never change) for rectangles of a few texels, such as a box
+// sprite's cell stretched over a screen.
+constexpr int kMostUniformTexels = 256;
+std::map<std::tuple<GLuint, int, int, int, int>, std::optional<std::array<uint8_t, 4>>> g_uniformTexels;
+
+std::optional<std::array<uint8_t, 4>> UniformColourOf(const Surface& s, int x0, int y0, int x1, int y1) {
+    const auto key = std::make_tuple(s.tex, x0, y0, x1, y1);
+    if (const auto found = g_uniformTexels.find(key); found != g_uniformTexels.end()) return found->second;
+    std::optional<std::array<uint8_t, 4>> colour;
+    std::vector<uint8_t> px(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4);
+    if (Backend().readPixels(s, x0, y0, x1 - x0, y1 - y0, px.data())) {
+        colour = std::array<uint8_t, 4>{px[0], px[1], px[2], px[3]};
+        for (size_t i = 4; i < px.size() && colour; i += 4) {
+            if (std::memcmp(&px[i], px.data(), 4) != 0) colour.reset();
+        }
+    }
+    g_uniformTexels.emplace(key, colour);
+    return colour;
+}
+
+void ForgetUniformTexels(GLuint tex) {
+    std::erase_if(g_uniformTexels, [tex](const auto& entry) { return std::get<0>(entry.first) == tex; });
+}
+
+// Whether the batch paints every pixel of the target one colour, which a
+// clear to that colour (`rgba`) writes as well: one upright quad over the
+// whole target, of image texels all of one colour sampled unfiltered with
+// whole pixels to a texel from a corner on a whole pixel (so no pixel
+// centre falls near another texel), untinted or with channels tinted to
+// nothing, replacing the target or drawn over it where that leaves the
+// texel itself (an opaque texel, or a target holding a transparent clear).
+bool FillsWithOneColour(const BatchKey& key, const Surface& source, const Surface& target, const Vertex* v,
+                        size_t count, float rgba[4]) {
+    if (!Backend().takesPixels || count != 6 || key.linear || source.fbo != 0) return false;
+    const BlendRecipe br = RecipeFor(key.mode);
+    const bool over = br.rgbEq == GL_FUNC_ADD && br.rgbSrc == GL_ONE && br.rgbDst == GL_ONE_MINUS_SRC_ALPHA &&
+                      br.aEq == GL_FUNC_ADD && br.aSrc == GL_ONE && br.aDst == GL_ONE_MINUS_SRC_ALPHA;
+    const bool replace = br.rgbEq == GL_FUNC_ADD && br.rgbSrc == GL_ONE && br.rgbDst == GL_ZERO &&
+                         br.aEq == GL_FUNC_ADD && br.aSrc == GL_ONE && br.aDst == GL_ZERO;
+    if (!(over || replace) || !key.alphaWrite || !br.alphaWrite || !key.targetAlpha) return false;
+    if ((FeaturesOf(key, br) & ~kWhiteTexel) != 0) return false;
+    UprightQuad q;
+    if (!AsUprightQuad(v, count, &q) || q.x0 > 0 || q.y0 > 0 || q.x1 < target.w || q.y1 < target.h)
+        return false;
+    bool tinted[4];
+    for (int c = 0; c < 4; ++c) {
+        const uint16_t t = (&v[0].r)[c];
+        if (t != 0 && t != 65535) return false;
+        for (size_t i = 1; i < count; ++i) {
+            if ((&v[i].r)[c] != t) return false;
+        }
+        tinted[c] = t != 0;
+    }
+    std::array<uint8_t, 4> texel = {255, 255, 255, 255};
+    if (key.tex != WhiteSurface().tex) {
+        auto whole = [](double t, long* out) {
+            *out = std::lround(t);
+            return std::fabs(t - static_cast<double>(*out)) < 1e-3;
+        };
+        long ta, tb, sa, sb;
+        if (!whole(static_cast<double>(q.u0) * source.w, &ta) ||
+            !whole(static_cast<double>(q.u1) * source.w, &tb) ||
+            !whole(static_cast<double>(q.v0) * source.h, &sa) ||
+            !whole(static_cast<double>(q.v1) * source.h, &sb))
+            return false;
+        const long tx0 = std::min(ta, tb), tx1 = std::max(ta, tb), ty0 = std::min(sa, sb),
+                   ty1 = std::max(sa, sb);
+        if (tx0 < 0 || ty0 < 0 || tx1 > source.w || ty1 > source.h || tx0 == tx1 || ty0 == ty1) return false;
+        if ((tx1 - tx0) * (ty1 - ty0) > kMostUniformTexels) return false;
+        const double stepX = (static_cast<double>(q.x1) - q.x0) / static_cast<double>(tx1 - tx0);
+        const double stepY = (static_cast<double>(q.y1) - q.y0) / static_cast<double>(ty1 - ty0);
+        if (!CutsOnWholePixels(stepX, stepY, q.x0, q.y0)) return false;
+        const auto colour = UniformColourOf(source, static_cast<int>(tx0), static_cast<int>(ty0),
+                                            static_cast<int>(tx1), static_cast<int>(ty1));
+        if (!colour) return false;
+        texel = *colour;
+    }
+    uint8_t out[4];
+    for (int c = 0; c < 4; ++c)
+        out[c] = tinted[c] ? texel[c] : 0;
+    if (over && out[3] != 255 && !HoldsTransparentClear(target.fbo)) return false;
+    for (int c = 0; c < 4; ++c)
+        rgba[c] = out[c] / 255.0f;
+    return true;
+}
+
 // Whether the pending batch is a whole screen composed over the back buffer
 // (premultiplied over, unscaled, untinted) that can wait for the flip.
 bool CanDeferAsLayer(const Renderer& r) {
@@ -980,6 +1019,7 @@ void FreeSurface(Surface& s) {
         ResolveBackBuffer();
     }
     ForgetRasterSurface(s.tex);
+    ForgetUniformTexels(s.tex);
     Backend().freeSurface(s);
 }
 
@@ -991,6 +1031,7 @@ void ClearSurface(const Surface& s, float red, float green, float blue, float al
     std::erase_if(r.held, [&](const Renderer::HeldCopy& h) { return h.target.tex == s.tex; });
     if (IsHeldSource(r, s.tex)) DrawHeldCopies();
     if (s.tex == r.backBuffer.tex && s.fbo == r.backBuffer.fbo) {
+        BeforeScreenWrite(s);
         // Whatever was held back is covered; the clear itself waits until
         // something needs the back buffer's pixels.
         r.deferred = Renderer::Deferred{};
@@ -1004,9 +1045,28 @@ void ClearSurface(const Surface& s, float red, float green, float blue, float al
         return;
     }
     if (IsLayer(r.deferred, s)) ResolveBackBuffer();
+    r.key.fbo = static_cast<GLuint>(-1);  // force a rebind
+    const bool transparent = red == 0 && green == 0 && blue == 0 && alpha == 0;
+    if (transparent && HoldsClearOf(s)) return;
+    if (!transparent) BeforeScreenWrite(s);
     const float rgba[4] = {red, green, blue, alpha};
     if (!SkipsClear(s, rgba)) Backend().clear(s, red, green, blue, alpha);
-    r.key.fbo = static_cast<GLuint>(-1);  // force a rebind
+}
+
+bool PaintsWholeTarget(const BatchKey& key, const Surface& source, const Surface& target, const Vertex* v,
+                       size_t count) {
+    float rgba[4];
+    return FillsWithOneColour(key, source, target, v, count, rgba);
+}
+
+bool DrawBatchNow(const BatchKey& key, const Surface& source, const Surface& target, std::vector<Vertex>& v) {
+    float rgba[4];
+    if (FillsWithOneColour(key, source, target, v.data(), v.size(), rgba)) {
+        Backend().clear(target, rgba[0], rgba[1], rgba[2], rgba[3]);
+        return true;
+    }
+    LeaveOutCoveredParts(key, source, target.w, target.h, v);
+    return Backend().drawBatch(key, v.data(), v.size());
 }
 
 void Flush() {
@@ -1032,15 +1092,19 @@ void Flush() {
             if (Backend().takesPixels &&
                 IsWholeTargetCopy(r.vertices.data(), r.pendingVertices, r.keyTarget.w, r.keyTarget.h))
                 NoteWholeDraw(r.keyTarget);
-            if (SkipsBatch(r.keyTarget, r.key, r.vertices.data(), r.pendingVertices)) {
+            if (SkipsBatch(r.keyTarget, r.key, r.vertices.data(), r.pendingVertices) ||
+                RepeatsBatch(r.keyTarget, r.keySource, r.key, r.vertices.data(), r.pendingVertices)) {
                 ++r.drawCalls;
             } else {
+                BeforeRasterBatch(r.keyTarget, r.keySource);
+                bool drawn = false;
                 if (Backend().takesPixels) {
-                    LeaveOutCoveredParts(r.key, r.keySource, r.keyTarget.w, r.keyTarget.h, r.vertices);
+                    drawn = DrawBatchNow(r.key, r.keySource, r.keyTarget, r.vertices);
                     r.pendingVertices = r.vertices.size();
+                } else {
+                    drawn = Backend().drawBatch(r.key, r.vertices.data(), r.pendingVertices);
                 }
-                BeforeRasterDraw(r.keyTarget, r.keySource);
-                if (Backend().drawBatch(r.key, r.vertices.data(), r.pendingVertices)) ++r.drawCalls;
+                if (drawn) ++r.drawCalls;
             }
         }
     }
@@ -1174,6 +1238,7 @@ void ShutdownRenderer() {
     FreeSurface(r.backBuffer);
     FreeSurface(r.white);
     Backend().shutdown();
+    ResetScreenRepeats();
     r.ready = false;
 }
 

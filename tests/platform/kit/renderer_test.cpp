@@ -421,4 +421,184 @@ TEST(FullWidthRuns, DrawnThroughAColumnWriteWhatEachBoxWrites) {
     for (int h : {clearDot, redDot, target}) kit::DeleteImage(h);
 }
 
+using test_support::EnsureKitWindow;
+using test_support::FillScreen;
+using test_support::ReadBack;
+
+// A draw that paints a whole screen one colour may be done as a clear to
+// it. Each case draws a 2 x 2 cell of a sheet (in a transparent gutter)
+// stretched over the whole screen, and the same cell in two halves, which
+// no such shortcut takes: both screens must end byte for byte alike.
+struct FillCase {
+    const char* name;
+    uint8_t texels[4][4];  // the cell's four texels, premultiplied
+    int mode, param;
+    int bright[3];
+    bool underlay;  // the screen holds a picture before the draw
+    float x0, x1;   // the draw's left and right edges (the screen is 96 wide)
+};
+
+constexpr int kFillW = 96, kFillH = 64;
+
+const FillCase kFillCases[] = {
+    {"opaque_over_a_clear",
+     {{200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 40, 255}},
+     17,
+     255,
+     {255, 255, 255},
+     false,
+     0,
+     kFillW},
+    {"translucent_over_a_clear",
+     {{100, 60, 20, 128}, {100, 60, 20, 128}, {100, 60, 20, 128}, {100, 60, 20, 128}},
+     17,
+     255,
+     {255, 255, 255},
+     false,
+     0,
+     kFillW},
+    {"translucent_over_a_picture",
+     {{100, 60, 20, 128}, {100, 60, 20, 128}, {100, 60, 20, 128}, {100, 60, 20, 128}},
+     17,
+     255,
+     {255, 255, 255},
+     true,
+     0,
+     kFillW},
+    {"opaque_over_a_picture",
+     {{200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 40, 255}},
+     17,
+     255,
+     {255, 255, 255},
+     true,
+     0,
+     kFillW},
+    {"copy_over_a_picture",
+     {{100, 60, 20, 128}, {100, 60, 20, 128}, {100, 60, 20, 128}, {100, 60, 20, 128}},
+     14,
+     255,
+     {255, 255, 255},
+     true,
+     0,
+     kFillW},
+    {"one_texel_differs",
+     {{200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 41, 255}, {200, 120, 40, 255}},
+     17,
+     255,
+     {255, 255, 255},
+     false,
+     0,
+     kFillW},
+    {"channels_tinted_away",
+     {{200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 40, 255}},
+     17,
+     255,
+     {0, 255, 0},
+     true,
+     0,
+     kFillW},
+    {"tinted_half_way",
+     {{200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 40, 255}},
+     17,
+     255,
+     {128, 255, 255},
+     false,
+     0,
+     kFillW},
+    {"at_half_opacity",
+     {{200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 40, 255}},
+     17,
+     128,
+     {255, 255, 255},
+     false,
+     0,
+     kFillW},
+    {"alpha_mode",
+     {{200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 40, 255}},
+     1,
+     255,
+     {255, 255, 255},
+     true,
+     0,
+     kFillW},
+    {"add_mode",
+     {{100, 60, 20, 128}, {100, 60, 20, 128}, {100, 60, 20, 128}, {100, 60, 20, 128}},
+     18,
+     255,
+     {255, 255, 255},
+     true,
+     0,
+     kFillW},
+    {"beyond_the_screen",
+     {{100, 60, 20, 128}, {100, 60, 20, 128}, {100, 60, 20, 128}, {100, 60, 20, 128}},
+     17,
+     255,
+     {255, 255, 255},
+     false,
+     -2,
+     kFillW + 2},
+    {"texels_between_pixels",
+     {{200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 41, 255}, {200, 120, 40, 255}},
+     17,
+     255,
+     {255, 255, 255},
+     false,
+     -0.5f,
+     kFillW + 0.5f},
+    {"short_of_the_edge",
+     {{200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 40, 255}, {200, 120, 40, 255}},
+     17,
+     255,
+     {255, 255, 255},
+     false,
+     0,
+     kFillW - 1},
+};
+
+class WholeScreenFills : public ::testing::TestWithParam<FillCase> {
+protected:
+    void SetUp() override { EnsureKitWindow(); }
+};
+
+TEST_P(WholeScreenFills, DrawAsTheCellDrawnInParts) {
+    const FillCase& c = GetParam();
+    std::vector<uint8_t> sheet(4 * 4 * 4, 0);
+    for (int i = 0; i < 4; ++i) {
+        uint8_t* p = &sheet[((1 + i / 2) * 4 + 1 + i % 2) * 4];
+        for (int ch = 0; ch < 4; ++ch)
+            p[ch] = c.texels[i][ch];
+    }
+    const int image = kit::MakeImageFromRgba(4, 4, sheet.data(), true);
+    const int cell = kit::DeriveImage(1, 1, 2, 2, image);
+    ASSERT_NE(cell, -1);
+    int screens[2];
+    for (int& s : screens) {
+        s = kit::MakeScreen(kFillW, kFillH, true);
+        if (c.underlay) FillScreen(s, 30, 90, 150, 200);
+    }
+    kit::SetDrawMode(kit::kDrawModeNearest);
+    kit::SetDrawBlendMode(c.mode, c.param);
+    kit::SetDrawBright(c.bright[0], c.bright[1], c.bright[2]);
+    kit::SetDrawScreen(screens[0]);
+    kit::DrawExtendImageF(c.x0, 0, c.x1, kFillH, cell, true);
+    kit::SetDrawScreen(screens[1]);
+    const float mid = (c.x0 + c.x1) / 2;
+    kit::DrawRectExtendImageF(c.x0, 0, mid, kFillH, 0, 0, 1, 2, cell, true);
+    kit::DrawRectExtendImageF(mid, 0, c.x1, kFillH, 1, 0, 1, 2, cell, true);
+    kit::SetDrawBlendMode(0, 255);
+    kit::SetDrawBright(255, 255, 255);
+    kit::SetDrawScreen(kit::kBackBuffer);
+    const auto whole = ReadBack(screens[0]);
+    const auto parts = ReadBack(screens[1]);
+    EXPECT_TRUE(whole.rgba == parts.rgba) << c.name;
+    for (int s : screens)
+        kit::DeleteImage(s);
+    kit::DeleteImage(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WholeScreenFills, ::testing::ValuesIn(kFillCases),
+                         [](const ::testing::TestParamInfo<FillCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace
