@@ -225,10 +225,11 @@ bool composeFromPictures(DrawField* field, const FinishingPlacement& at, double 
     if (haze == -1 || pattern == -1) return false;
     const int layers = LayersGraph(field);
     if (layers == -1) return false;
-    // The haze blend reads the layers picture and writes the whole composed
-    // screen; the pattern blend then works in place, as both did there.
-    kit::GraphBlendBlt(layers, haze, composed, finishingHazeRatio(strength), kGraphBlendHaze);
-    kit::GraphBlendBlt(composed, pattern, composed, finishingPatternRatio(strength), kGraphBlendPattern);
+    // The haze blend over the layers picture, then the pattern blend over
+    // its result, as the tile pass's screens do them: one pass that writes
+    // the whole composed screen.
+    kit::GraphBlendChainBlt(layers, haze, pattern, composed, finishingHazeRatio(strength), kGraphBlendHaze,
+                            finishingPatternRatio(strength), kGraphBlendPattern);
     // Its lists are empty now: the shoot leaves the screen stack, the draw
     // target and the draw state as the tile-drawing pass's last shoot does.
     field->shoot(kComposedScreen, kLayerPriority, kFinishingBlendPriority, 0.0, 0.0, 1.0);

@@ -74,8 +74,12 @@ void main() {
 // software rasteriser runs every branch of a type chosen at run time, and
 // the whole-window passes paid for all thirteen functions. Where both
 // pictures lie texel for pixel under the destination (EXACT), their texels
-// are fetched as they are, without the sampler's coordinate work.
-const char* kBlendFragment = KIT_SHADER_COMMON R"(
+// are fetched as they are, without the sampler's coordinate work. The
+// program is its head, a step function a blend (kBlendStep, its type
+// compiled in) and the main function; a chain (CHAINED) runs a second step
+// over the first one's result in the same pass, and is only built for
+// pictures that lie texel for pixel.
+const char* kBlendHead = KIT_SHADER_COMMON R"(
 uniform sampler2D u_src;
 uniform sampler2D u_blend;
 uniform vec4 u_srcRect;
@@ -102,11 +106,72 @@ float fn(int f, float s, float b) {
 }
 
 float pick(int sel, vec4 s, vec4 b) { return sel < 4 ? s[sel] : b[sel - 4]; }
+)";
 
+// One blend of `B` over `S` of type STEP_TYPE, mixed by `ratio`, as the
+// function STEP_NAME: the source is included once a step of the program.
+const char* kBlendStep = R"(
+vec4 STEP_NAME(vec4 S, vec4 B, float ratio) {
+    vec4 C;
+#if STEP_TYPE == 1
+    {
+        C = vec4(pick(u_sel.x, S, B), pick(u_sel.y, S, B), pick(u_sel.z, S, B), pick(u_sel.w, S, B));
+    }
+#elif STEP_TYPE == 18
+    {
+        // Picked from straight colours and premultiplied by the picked alpha,
+        // so colour taken from one picture and alpha from another stays a
+        // valid premultiplied texel.
+        vec4 s = vec4(unpremul(S), S.a);
+        vec4 b = vec4(unpremul(B), B.a);
+        C = vec4(pick(u_sel.x, s, b), pick(u_sel.y, s, b), pick(u_sel.z, s, b), pick(u_sel.w, s, b));
+        C.rgb *= C.a;
+    }
+#elif STEP_TYPE < 17
+    {
+        vec3 f = vec3(fn(STEP_TYPE, S.r, B.r), fn(STEP_TYPE, S.g, B.g), fn(STEP_TYPE, S.b, B.b));
+        C = vec4(mix(S.rgb, f, B.a), S.a);
+    }
+#else
+    {
+        const int t = STEP_TYPE - 17;
+        vec3 s = unpremul(S);
+        vec3 b = unpremul(B);
+        vec3 f = vec3(fn(t, s.r, b.r), fn(t, s.g, b.g), fn(t, s.b, b.b));
+        C.rgb = (1.0 - B.a) * S.rgb + (1.0 - S.a) * B.rgb + S.a * B.a * f;
+        C.a = S.a + B.a - S.a * B.a;
+    }
+#endif
+    return mix(S, C, ratio);
+}
+)";
+
+const char* kBlendMain = R"(
 #if EXACT
 uniform ivec2 u_passOrigin;
 uniform ivec2 u_srcTexel;
 uniform ivec2 u_blendTexel;
+#endif
+
+#if CHAINED
+uniform sampler2D u_blend2;
+uniform ivec2 u_blend2Texel;
+uniform float u_ratio2;
+
+// The first blend's result as the destination would hold it and the
+// second blend read it back: clamped and rounded to 8 bits a channel (to
+// the nearest, ties to even, as the store rounds), then turned into the
+// very value a fetch of the stored texel gives. That value is not n / 255
+// to the last bit, and the second blend can round differently on it: Mesa's
+// llvmpipe fetches a level as n / 255 with the low 13 bits of its mantissa
+// dropped, which the mask rebuilds. (A texture of the 256 levels fetched
+// per channel gives the same bytes on any rasteriser but cost the pass
+// about a tenth more; the kit's chain tests compare the bytes with the two
+// passes, so a rasteriser that fetches otherwise fails them.)
+vec4 stored(vec4 c) {
+    vec4 level = roundEven(clamp(c, 0.0, 1.0) * 255.0) * (1.0 / 255.0);
+    return uintBitsToFloat(floatBitsToUint(level) & 0xFFFFE000u);
+}
 #endif
 
 void main() {
@@ -118,37 +183,10 @@ void main() {
     vec4 S = texture(u_src, mix(u_srcRect.xy, u_srcRect.zw, v_t));
     vec4 B = texture(u_blend, mix(u_blendRect.xy, u_blendRect.zw, v_t));
 #endif
-    vec4 C;
-#if TYPE == 1
-    {
-        C = vec4(pick(u_sel.x, S, B), pick(u_sel.y, S, B), pick(u_sel.z, S, B), pick(u_sel.w, S, B));
-    }
-#elif TYPE == 18
-    {
-        // Picked from straight colours and premultiplied by the picked alpha,
-        // so colour taken from one picture and alpha from another stays a
-        // valid premultiplied texel.
-        vec4 s = vec4(unpremul(S), S.a);
-        vec4 b = vec4(unpremul(B), B.a);
-        C = vec4(pick(u_sel.x, s, b), pick(u_sel.y, s, b), pick(u_sel.z, s, b), pick(u_sel.w, s, b));
-        C.rgb *= C.a;
-    }
-#elif TYPE < 17
-    {
-        vec3 f = vec3(fn(TYPE, S.r, B.r), fn(TYPE, S.g, B.g), fn(TYPE, S.b, B.b));
-        C = vec4(mix(S.rgb, f, B.a), S.a);
-    }
-#else
-    {
-        const int t = TYPE - 17;
-        vec3 s = unpremul(S);
-        vec3 b = unpremul(B);
-        vec3 f = vec3(fn(t, s.r, b.r), fn(t, s.g, b.g), fn(t, s.b, b.b));
-        C.rgb = (1.0 - B.a) * S.rgb + (1.0 - S.a) * B.rgb + S.a * B.a * f;
-        C.a = S.a + B.a - S.a * B.a;
-    }
+    o_col = blendFirst(S, B, u_ratio);
+#if CHAINED
+    o_col = blendSecond(stored(o_col), texelFetch(u_blend2, u_blend2Texel + at, 0), u_ratio2);
 #endif
-    o_col = mix(S, C, u_ratio);
 }
 )";
 
@@ -275,6 +313,8 @@ constexpr int kFilters = 10;
 
 struct Programs {
     GLuint blend[kBlendTypes][2] = {};
+    // Chains by first and second type; always texel for pixel.
+    GLuint chain[kBlendTypes][kBlendTypes] = {};
     GLuint filter[kFilters] = {};
     // By layer count, then by whether every layer has the window's size.
     GLuint present[kMaxPresentLayers + 1][2] = {};
@@ -349,10 +389,25 @@ GLuint PresentProgram(int count, bool exact) {
                           kPresentFragment, "present");
 }
 
+// The source of one blend step named `name` of type `type`.
+std::string BlendStep(const char* name, int type) {
+    return Define("STEP_TYPE", type) + "#define STEP_NAME " + name + "\n" + kBlendStep +
+           "#undef STEP_TYPE\n#undef STEP_NAME\n";
+}
+
 GLuint BlendProgram(int type, bool exact) {
     if (type < 0 || type >= kBlendTypes) return 0;
-    return ProgramVariant(g_gb.blend[type][exact ? 1 : 0], Define("TYPE", type) + Define("EXACT", exact),
-                          kBlendFragment, "graph blend");
+    const std::string fragment = std::string(kBlendHead) + BlendStep("blendFirst", type) + kBlendMain;
+    return ProgramVariant(g_gb.blend[type][exact ? 1 : 0], Define("EXACT", exact) + Define("CHAINED", 0),
+                          fragment.c_str(), "graph blend");
+}
+
+GLuint ChainProgram(int type, int type2) {
+    if (type < 0 || type >= kBlendTypes || type2 < 0 || type2 >= kBlendTypes) return 0;
+    const std::string fragment = std::string(kBlendHead) + BlendStep("blendFirst", type) +
+                                 BlendStep("blendSecond", type2) + kBlendMain;
+    return ProgramVariant(g_gb.chain[type][type2], Define("EXACT", 1) + Define("CHAINED", 1), fragment.c_str(),
+                          "graph blend chain");
 }
 
 // The texel under the destination's first pixel when `r` lies texel for
@@ -465,15 +520,12 @@ struct BlendRegion {
     int64_t changedArea = 0, keptArea = 0;
 };
 
-// Known only for a blend of a picture onto itself, texel for pixel, with a
-// top picture whose framebuffer's coverage is known: outside it the top
-// picture is transparent black, and the blend gives the bottom one back.
-std::optional<BlendRegion> InPlaceRegion(const GraphBlendPass& pass, bool exact) {
-    const Rect& s = pass.src;
-    const Rect& b = pass.blend;
-    const Rect& d = pass.dest;
-    if (!exact || !KeepsBottomUnderNothing(pass.type)) return std::nullopt;
-    if (s.s->tex != d.s->tex || s.x != d.x || s.y != d.y || s.w != d.w || s.h != d.h) return std::nullopt;
+// Where a blend of type `type` with the top picture `b`, texel for pixel
+// over `d`, may change its bottom picture: known only when the framebuffer
+// of `b` has a known coverage, outside which the top picture is transparent
+// black and the blend gives the bottom one back.
+std::optional<BlendRegion> TopPictureRegion(const Rect& b, const Rect& d, int type) {
+    if (!KeepsBottomUnderNothing(type)) return std::nullopt;
     if (b.w != d.w || b.h != d.h) return std::nullopt;
     const Coverage* c = KnownCoverage(b.s->fbo);
     if (c == nullptr || c->Width() != b.s->w || c->Height() != b.s->h) return std::nullopt;
@@ -487,6 +539,15 @@ std::optional<BlendRegion> InPlaceRegion(const GraphBlendPass& pass, bool exact)
     for (const PixelRect& r : region.changed) region.changedArea += r.Area();
     for (const PixelRect& r : region.kept) region.keptArea += r.Area();
     return region;
+}
+
+// The region of a blend of a picture onto itself, texel for pixel.
+std::optional<BlendRegion> InPlaceRegion(const GraphBlendPass& pass, bool exact) {
+    const Rect& s = pass.src;
+    const Rect& d = pass.dest;
+    if (!exact) return std::nullopt;
+    if (s.s->tex != d.s->tex || s.x != d.x || s.y != d.y || s.w != d.w || s.h != d.h) return std::nullopt;
+    return TopPictureRegion(pass.blend, d, pass.type);
 }
 
 // The in-place blend over its changed parts only, into scratch 0 (its
@@ -549,6 +610,11 @@ void GlShutdownGraphBlend() {
     if (g_gb.rectVao) glDeleteVertexArrays(1, &g_gb.rectVao);
     for (auto& byType : g_gb.blend) {
         for (GLuint p : byType) {
+            if (p) glDeleteProgram(p);
+        }
+    }
+    for (auto& byFirst : g_gb.chain) {
+        for (GLuint p : byFirst) {
             if (p) glDeleteProgram(p);
         }
     }
@@ -662,7 +728,80 @@ void GlPresent(const PresentPlan& plan, int w, int h) {
     glEnable(GL_BLEND);
 }
 
+namespace {
+
+// The uniforms a blend program of either kind reads of the first blend,
+// texel for pixel (its program in use, drawn at the pass origin).
+void SetFirstBlendUniforms(GLuint p, const GraphBlendPass& pass, const std::array<int, 2>& srcTexel,
+                           const std::array<int, 2>& blendTexel, const Rect& origin) {
+    glUniform1i(glGetUniformLocation(p, "u_src"), 0);
+    glUniform1i(glGetUniformLocation(p, "u_blend"), 1);
+    glUniform1f(glGetUniformLocation(p, "u_ratio"), pass.ratio / 255.0f);
+    glUniform4i(glGetUniformLocation(p, "u_sel"), pass.sel[0], pass.sel[1], pass.sel[2], pass.sel[3]);
+    glUniform2i(glGetUniformLocation(p, "u_passOrigin"), origin.x, origin.y);
+    glUniform2i(glGetUniformLocation(p, "u_srcTexel"), srcTexel[0], srcTexel[1]);
+    glUniform2i(glGetUniformLocation(p, "u_blendTexel"), blendTexel[0], blendTexel[1]);
+}
+
+// A chain in one pass. Where the second top picture is known to hold
+// transparent black, the second blend would give the first one's result
+// back as stored: those parts are drawn by the first blend's own program,
+// which is what the two passes leave there.
+int GlGraphBlendChain(const GraphBlendPass& pass) {
+    const Rect& s = pass.src;
+    const Rect& b = pass.blend;
+    const Rect& b2 = pass.blend2;
+    const Rect& d = pass.dest;
+    const auto srcTexel = ExactTexel(s, d.w, d.h);
+    const auto blendTexel = ExactTexel(b, d.w, d.h);
+    const auto blend2Texel = ExactTexel(b2, d.w, d.h);
+    if (!srcTexel || !blendTexel || !blend2Texel) return 0;
+    std::vector<PixelRect> changed{PixelRect{0, 0, d.w, d.h}}, kept;
+    if (auto region = TopPictureRegion(b2, d, pass.type2)) {
+        changed = std::move(region->changed);
+        kept = std::move(region->kept);
+    }
+    const GLuint chain = changed.empty() ? 0 : ChainProgram(pass.type, pass.type2);
+    const GLuint first = kept.empty() ? 0 : BlendProgram(pass.type, true);
+    if ((!changed.empty() && chain == 0) || (!kept.empty() && first == 0)) return 0;
+    const bool direct = !ReadsDestination(d, s, &b);
+    const GLuint opening = chain != 0 ? chain : first;
+    if (direct) {
+        BeginDirectPass(opening, d);
+    } else {
+        BeginPass(opening, 0, d.w, d.h);
+    }
+    const Rect origin{nullptr, direct ? d.x : 0, direct ? d.y : 0, 0, 0, {}};
+    BindTexture(0, s.s->tex, false);
+    BindTexture(1, b.s->tex, false);
+    BindTexture(2, b2.s->tex, false);
+    if (chain != 0) {
+        glUseProgram(chain);
+        SetFirstBlendUniforms(chain, pass, *srcTexel, *blendTexel, origin);
+        glUniform1i(glGetUniformLocation(chain, "u_blend2"), 2);
+        glUniform2i(glGetUniformLocation(chain, "u_blend2Texel"), (*blend2Texel)[0], (*blend2Texel)[1]);
+        glUniform1f(glGetUniformLocation(chain, "u_ratio2"), pass.ratio2 / 255.0f);
+        DrawRects(changed, d.w, d.h);
+    }
+    if (first != 0) {
+        glUseProgram(first);
+        SetFirstBlendUniforms(first, pass, *srcTexel, *blendTexel, origin);
+        DrawRects(kept, d.w, d.h);
+    }
+    RestoreTextureFilters(b2.s->tex, 0);
+    RestoreTextureFilters(s.s->tex, b.s->tex);
+    if (direct) {
+        FinishDirectPass();
+    } else {
+        FinishPass(0, d);
+    }
+    return 1;
+}
+
+}  // namespace
+
 int GlGraphBlend(const GraphBlendPass& pass) {
+    if (pass.Chained()) return GlGraphBlendChain(pass);
     const Rect& s = pass.src;
     const Rect& b = pass.blend;
     const Rect& d = pass.dest;
@@ -811,36 +950,83 @@ void CountPasses(int passes) {
 
 }  // namespace
 
-int GraphBlendBlt(int src, int blend, int dest, int ratio, int type, int p1, int p2, int p3, int p4) {
-    if (!RendererReady()) return -1;
-    bool known = (type >= 0 && type <= 13) || (type >= 17 && type <= 30);
-    if (!known) {
-        LogMessage(LogLevel::Error, "kit::GraphBlendBlt", "graph blend type %d is not supported", type);
-        return -1;
-    }
-    GraphBlendPass pass{};
-    if (!Resolve(src, &pass.src) || !Resolve(blend, &pass.blend) || !Resolve(dest, &pass.dest)) return -1;
-    if (!Drawable(pass.dest, "kit::GraphBlendBlt")) return -1;
+namespace {
+
+bool KnownBlendType(int type, const char* source) {
+    if ((type >= 0 && type <= 13) || (type >= 17 && type <= 30)) return true;
+    LogMessage(LogLevel::Error, source, "graph blend type %d is not supported", type);
+    return false;
+}
+
+// Runs a resolved and checked pass into the screen of `dest`.
+void RunGraphBlend(GraphBlendPass& pass, int dest) {
     NoteDrawInto(dest);
     Flush();
-    const Surface* used[] = {pass.src.s, pass.blend.s, pass.dest.s};
-    if (PassTouchesBackBuffer(used, 3)) ResolveBackBuffer();
+    const Surface* used[] = {pass.src.s, pass.blend.s, pass.dest.s, pass.blend2.s};
+    if (PassTouchesBackBuffer(used, 4)) ResolveBackBuffer();
     // A screen that holds a copy of a picture is read as that picture; one
     // written, or whose picture is written, gets its copy first.
     DrawHeldCopiesTouching(*pass.dest.s);
-    if (const Surface* held = HeldPictureOf(*pass.src.s)) pass.src.s = held;
-    if (const Surface* held = HeldPictureOf(*pass.blend.s)) pass.blend.s = held;
+    for (PassRect* read : {&pass.src, &pass.blend, &pass.blend2}) {
+        if (read->s == nullptr) continue;
+        if (const Surface* held = HeldPictureOf(*read->s)) read->s = held;
+    }
+    if (SkipsGraphBlend(pass)) {
+        CountPasses(kNullBackend.graphBlend(pass));
+        return;
+    }
+    BeforeRasterDraw(*pass.dest.s, *pass.src.s);
+    BeforeRasterDraw(*pass.dest.s, *pass.blend.s);
+    if (pass.Chained()) BeforeRasterDraw(*pass.dest.s, *pass.blend2.s);
+    CountPasses(Backend().graphBlend(pass));
+}
+
+// Whether a chain runs as one pass: every picture lies texel for pixel under
+// the destination, and the second top picture is not the destination's
+// screen (the second blend would read what the first one wrote there).
+bool ChainFuses(const GraphBlendPass& pass) {
+    const PassRect& d = pass.dest;
+    if (pass.blend2.s == d.s) return false;
+    for (const PassRect* r : {&pass.src, &pass.blend, &pass.blend2}) {
+        if (!ExactTexel(*r, d.w, d.h)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int GraphBlendBlt(int src, int blend, int dest, int ratio, int type, int p1, int p2, int p3, int p4) {
+    if (!RendererReady()) return -1;
+    if (!KnownBlendType(type, "kit::GraphBlendBlt")) return -1;
+    GraphBlendPass pass{};
+    if (!Resolve(src, &pass.src) || !Resolve(blend, &pass.blend) || !Resolve(dest, &pass.dest)) return -1;
+    if (!Drawable(pass.dest, "kit::GraphBlendBlt")) return -1;
     pass.ratio = std::clamp(ratio, 0, 255);
     pass.type = type;
     const int sel[4] = {p1, p2, p3, p4};
     for (int i = 0; i < 4; ++i) pass.sel[i] = std::clamp(sel[i], 0, 7);
-    if (SkipsGraphBlend(pass)) {
-        CountPasses(kNullBackend.graphBlend(pass));
-        return 0;
+    RunGraphBlend(pass, dest);
+    return 0;
+}
+
+int GraphBlendChainBlt(int src, int blend1, int blend2, int dest, int ratio1, int type1, int ratio2, int type2) {
+    if (!RendererReady()) return -1;
+    if (!KnownBlendType(type1, "kit::GraphBlendChainBlt") || !KnownBlendType(type2, "kit::GraphBlendChainBlt"))
+        return -1;
+    GraphBlendPass pass{};
+    if (!Resolve(src, &pass.src) || !Resolve(blend1, &pass.blend) || !Resolve(blend2, &pass.blend2) ||
+        !Resolve(dest, &pass.dest))
+        return -1;
+    if (!Drawable(pass.dest, "kit::GraphBlendChainBlt")) return -1;
+    if (!ChainFuses(pass)) {
+        if (GraphBlendBlt(src, blend1, dest, ratio1, type1) != 0) return -1;
+        return GraphBlendBlt(dest, blend2, dest, ratio2, type2);
     }
-    BeforeRasterDraw(*pass.dest.s, *pass.src.s);
-    BeforeRasterDraw(*pass.dest.s, *pass.blend.s);
-    CountPasses(Backend().graphBlend(pass));
+    pass.ratio = std::clamp(ratio1, 0, 255);
+    pass.type = type1;
+    pass.ratio2 = std::clamp(ratio2, 0, 255);
+    pass.type2 = type2;
+    RunGraphBlend(pass, dest);
     return 0;
 }
 

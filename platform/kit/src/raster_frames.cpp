@@ -30,8 +30,8 @@ struct SkippedStep {
     std::vector<Vertex> vertices;
     GraphBlendPass blend{};
     FilterPass filter{};
-    Surface surfaces[3];
-    StepSource sources[2];
+    Surface surfaces[4];
+    StepSource sources[3];
     int sourceCount = 0;
 };
 
@@ -98,6 +98,7 @@ void DrawStep(const SurfaceMark& mark, SkippedStep& step) {
             PointAt(step.blend.src, step.surfaces[0]);
             PointAt(step.blend.blend, step.surfaces[1]);
             PointAt(step.blend.dest, step.surfaces[2]);
+            PointAt(step.blend.blend2, step.surfaces[3]);
             Backend().graphBlend(step.blend);
             break;
         case StepKind::Filter:
@@ -240,8 +241,10 @@ bool SkipsGraphBlend(const GraphBlendPass& pass) {
         KeepSurface(*step, 0, pass.src);
         KeepSurface(*step, 1, pass.blend);
         KeepSurface(*step, 2, pass.dest);
+        KeepSurface(*step, 3, pass.blend2);
         AddSource(*step, pass.src.s->tex);
         AddSource(*step, pass.blend.s->tex);
+        if (pass.Chained()) AddSource(*step, pass.blend2.s->tex);
     }
     return true;
 }

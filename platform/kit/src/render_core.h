@@ -155,9 +155,15 @@ struct PassRect {
 };
 
 // A checked graph blend: type 0..13/17..30, parameters already in range.
+// A chain (type2 not -1) blends `blend2` over the first blend's result, as
+// that result stored in 8 bits a channel, in the same pass; its pictures all
+// lie texel for pixel under the destination, and `blend2` is not drawn into.
 struct GraphBlendPass {
     PassRect src, blend, dest;
     int ratio, type, sel[4];
+    PassRect blend2;
+    int ratio2 = 0, type2 = -1;
+    bool Chained() const { return type2 != -1; }
 };
 
 // A checked image filter (the map rectangle only for filter 9).

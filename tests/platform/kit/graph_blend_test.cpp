@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kit/graphics.h"
+#include "kit/window.h"
 #include "tests/support/kit_window.h"
 
 namespace {
@@ -289,6 +292,167 @@ TEST_F(InPlaceBlends, ChannelSelectionsTakeTheTopPicturesAlphaEvenWhereItIsEmpty
         EXPECT_EQ(At(got, 120, 70)[3], 0) << "type " << type;
         EXPECT_EQ(At(got, 20, 20)[3], 200) << "type " << type;
     }
+}
+
+// Two blends chained in one call give the bytes of the two blends drawn one
+// after the other, whose first result the destination stores in 8 bits a
+// channel before the second reads it. Random premultiplied pictures (with
+// empty and opaque texels among them) meet every rounding case many times.
+class ChainedBlends : public ::testing::Test {
+protected:
+    static constexpr int kW = 203, kH = 77;
+    // The second top picture is a view into a larger picture, as the
+    // game's sliding pictures are: an image, or a screen drawn into over
+    // its right part only (where the second blend changes anything).
+    static constexpr int kViewX = 13, kViewY = 7;
+    void SetUp() override {
+        EnsureKitWindow();
+        kit::SetDrawMode(kit::kDrawModeNearest);
+        kit::SetDrawBright(255, 255, 255);
+        src = RandomPicture(kW, kH, 1);
+        top1 = RandomPicture(kW, kH, 2);
+        wide = RandomPicture(kW + 40, kH + 30, 3);
+        top2 = kit::DeriveImage(kViewX, kViewY, kW, kH, wide);
+        ASSERT_NE(top2, -1);
+        partScreen = kit::MakeScreen(kW + 40, kH + 30, true);
+        kit::SetDrawScreen(partScreen);
+        kit::ClearDrawScreen();
+        kit::SetDrawBlendMode(17, 255);
+        kit::DrawImage(kW / 2, 0, wide, true);
+        partTop2 = kit::DeriveImage(kViewX, kViewY, kW, kH, partScreen);
+        ASSERT_NE(partTop2, -1);
+        want = kit::MakeScreen(kW, kH, true);
+        got = kit::MakeScreen(kW, kH, true);
+    }
+    void TearDown() override {
+        for (int h : {src, top1, top2, wide, partTop2, partScreen, want, got}) kit::DeleteImage(h);
+        kit::SetDrawScreen(kit::kBackBuffer);
+        kit::SetDrawBlendMode(0, 255);
+    }
+    static int RandomPicture(int w, int h, uint32_t seed) {
+        std::vector<uint8_t> rgba;
+        uint32_t x = seed * 2654435761u + 12345u;
+        auto next = [&x] {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            return x;
+        };
+        for (int i = 0; i < w * h; ++i) {
+            const uint32_t r = next();
+            const int kind = r % 8;
+            const int a = kind == 0 ? 0 : kind < 3 ? 255 : static_cast<int>(next() % 256);
+            for (int c = 0; c < 3; ++c) rgba.push_back(static_cast<uint8_t>(next() % (a + 1)));
+            rgba.push_back(static_cast<uint8_t>(a));
+        }
+        return kit::MakeImageFromRgba(w, h, rgba.data(), true);
+    }
+    // Copies `image` into `screen` as it is.
+    static void CopyInto(int screen, int image) {
+        kit::SetDrawScreen(screen);
+        kit::ClearDrawScreen();
+        kit::SetDrawBlendMode(14, 255);
+        kit::DrawImage(0, 0, image, true);
+        kit::SetDrawScreen(kit::kBackBuffer);
+        kit::SetDrawBlendMode(0, 255);
+    }
+    // The draw calls of what `draw` draws, as a frame counts them.
+    static int DrawCalls(const std::function<void()>& draw) {
+        kit::ScreenFlip();
+        draw();
+        kit::ScreenFlip();
+        return kit::GetDrawCallCount();
+    }
+    // Where the pictures of `want` and `got` first differ, or "" when they agree.
+    std::string FirstDifference() const {
+        const auto a = ReadBack(want), b = ReadBack(got);
+        if (a.rgba.size() != b.rgba.size()) return "sizes differ";
+        for (size_t i = 0; i < a.rgba.size(); ++i) {
+            if (a.rgba[i] == b.rgba[i]) continue;
+            const size_t px = i / 4;
+            return "pixel " + std::to_string(px % kW) + "," + std::to_string(px / kW) + " channel " +
+                   std::to_string(i % 4) + ": two passes " + std::to_string(a.rgba[i]) + ", chained " +
+                   std::to_string(b.rgba[i]);
+        }
+        return "";
+    }
+    int src = -1, top1 = -1, top2 = -1, wide = -1, partScreen = -1, partTop2 = -1, want = -1, got = -1;
+};
+
+struct ChainCase {
+    const char* name;
+    int type1, ratio1, type2, ratio2;
+    bool inPlace;  // the bottom picture is the destination's own
+    bool partTop;  // the second top picture holds nothing over the left part
+};
+
+class ChainedBlendPairs : public ChainedBlends, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(ChainedBlendPairs, GiveTheBytesOfTheTwoBlendsInOnePass) {
+    const ChainCase& c = GetParam();
+    int bottom = src;
+    if (c.inPlace) {
+        CopyInto(want, src);
+        CopyInto(got, src);
+        bottom = want;
+    }
+    ASSERT_EQ(kit::GraphBlendBlt(bottom, top1, want, c.ratio1, c.type1), 0);
+    const int second = c.partTop ? partTop2 : top2;
+    ASSERT_EQ(kit::GraphBlendBlt(want, second, want, c.ratio2, c.type2), 0);
+    const int calls = DrawCalls([&] {
+        ASSERT_EQ(kit::GraphBlendChainBlt(c.inPlace ? got : src, top1, second, got, c.ratio1, c.type1, c.ratio2,
+                                          c.type2),
+                  0);
+    });
+    EXPECT_EQ(FirstDifference(), "");
+    EXPECT_EQ(calls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, ChainedBlendPairs,
+    ::testing::Values(ChainCase{"overlay_then_soft_light", 23, 160, 28, 255, false, false},
+                      ChainCase{"overlay_then_soft_light_weak", 23, 80, 28, 127, false, false},
+                      ChainCase{"overlay_then_soft_light_in_place", 23, 160, 28, 255, true, false},
+                      ChainCase{"overlay_then_soft_light_part", 23, 160, 28, 255, false, true},
+                      ChainCase{"overlay_then_soft_light_part_in_place", 23, 120, 28, 200, true, true},
+                      ChainCase{"none_of_either", 23, 0, 28, 0, false, false},
+                      ChainCase{"exclusion_then_overlay", 30, 77, 23, 255, false, false},
+                      ChainCase{"multiply_then_soft_light", 2, 200, 28, 255, false, true},
+                      ChainCase{"soft_light_then_hard_light", 28, 255, 12, 128, true, false},
+                      ChainCase{"normal_then_dodge", 17, 255, 24, 200, false, false},
+                      ChainCase{"burn_then_screen", 25, 190, 5, 255, false, false},
+                      ChainCase{"difference_then_channel_select", 3, 255, 18, 140, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where one pass cannot give the same picture the call draws two, and the
+// bytes still agree: a top picture stretched over the destination, and a
+// second top picture that is the destination itself (it must read what the
+// first blend wrote).
+TEST_F(ChainedBlends, FallBackToTwoPassesWhereOneWouldDiffer) {
+    const int small = RandomPicture(kW / 2, kH / 2, 4);
+    ASSERT_EQ(kit::GraphBlendBlt(src, small, want, 200, 23), 0);
+    ASSERT_EQ(kit::GraphBlendBlt(want, top2, want, 255, 28), 0);
+    EXPECT_EQ(DrawCalls([&] { ASSERT_EQ(kit::GraphBlendChainBlt(src, small, top2, got, 200, 23, 255, 28), 0); }),
+              2);
+    EXPECT_EQ(FirstDifference(), "");
+    kit::DeleteImage(small);
+
+    ASSERT_EQ(kit::GraphBlendBlt(src, top1, want, 160, 23), 0);
+    ASSERT_EQ(kit::GraphBlendBlt(want, want, want, 255, 28), 0);
+    EXPECT_EQ(DrawCalls([&] { ASSERT_EQ(kit::GraphBlendChainBlt(src, top1, got, got, 160, 23, 255, 28), 0); }), 2);
+    EXPECT_EQ(FirstDifference(), "");
+}
+
+TEST_F(ChainedBlends, RefuseWhatASingleBlendRefusesAndDrawNothing) {
+    CopyInto(got, src);
+    const auto before = ReadBack(got);
+    EXPECT_EQ(kit::GraphBlendChainBlt(src, top1, top2, got, 255, 15, 255, 28), -1);
+    EXPECT_EQ(kit::GraphBlendChainBlt(src, top1, top2, got, 255, 23, 255, 31), -1);
+    EXPECT_EQ(kit::GraphBlendChainBlt(src, top1, top2, top1, 255, 23, 255, 28), -1);  // an image is no destination
+    const int gone = RandomPicture(kW, kH, 5);
+    kit::DeleteImage(gone);
+    EXPECT_EQ(kit::GraphBlendChainBlt(src, top1, gone, got, 255, 23, 255, 28), -1);
+    EXPECT_EQ(ReadBack(got).rgba, before.rgba);
 }
 
 class Filters : public ::testing::Test {

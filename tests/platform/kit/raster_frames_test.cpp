@@ -73,7 +73,9 @@ TEST(RasterFramesChild, DrawsALayerAndACache) {
 // right half. A badge screen, redrawn in the same frames by a filter pass
 // from a small screen, is shown at the top right. With
 // CM_RASTER_SOURCE_CHANGES that small screen is redrawn in frame 4, so the
-// badge's skipped drawing can no longer be drawn as it was.
+// badge's skipped drawing can no longer be drawn as it was. A screen of two
+// chained graph blends of fixed pictures, redrawn in the same frames, is
+// shown below the badge.
 TEST(RasterFramesChild, ReadsALayerAfterItsRedrawStops) {
     if (!InChild()) GTEST_SKIP() << "run by RasterFrames tests in a child";
     ASSERT_EQ(kit::Init(), 0);
@@ -81,6 +83,10 @@ TEST(RasterFramesChild, ReadsALayerAfterItsRedrawStops) {
     const int kept = kit::MakeScreen(320, 480, true);
     const int box = kit::MakeScreen(50, 50, true);
     const int badge = kit::MakeScreen(50, 50, true);
+    const int ground = test_support::SolidImage(50, 50, 30, 90, 150, 255);
+    const int haze = test_support::SolidImage(50, 50, 120, 40, 60, 160);
+    const int pattern = test_support::SolidImage(50, 50, 200, 180, 20, 220);
+    const int chained = kit::MakeScreen(50, 50, true);
     kit::SetDrawScreen(kept);
     kit::ClearDrawScreen();
     kit::SetDrawScreen(box);
@@ -94,6 +100,7 @@ TEST(RasterFramesChild, ReadsALayerAfterItsRedrawStops) {
             kit::SetDrawScreen(badge);
             kit::ClearDrawScreen();
             kit::FilterBlt(box, badge, 0);
+            kit::GraphBlendChainBlt(ground, haze, pattern, chained, 200, 23, 255, 28);
         }
         if (frame == 4 && sourceChanges) {
             kit::SetDrawScreen(box);
@@ -108,6 +115,7 @@ TEST(RasterFramesChild, ReadsALayerAfterItsRedrawStops) {
         kit::DrawImage(0, 0, layer, true);
         kit::DrawImage(320, 0, kept, true);
         kit::DrawImage(500, 20, badge, true);
+        kit::DrawImage(500, 100, chained, true);
         kit::ScreenFlip();
     }
     kit::End();
@@ -153,6 +161,7 @@ TEST(RasterFrames, ASkippedPictureReadLaterIsDrawnFirst) {
     EXPECT_EQ(PixelAt(run.shots, 150, 150), 0xff0000) << "the layer's box, drawn in a skipped frame";
     EXPECT_EQ(PixelAt(run.shots, 570, 350), 0xff0000) << "its copy in the kept screen";
     EXPECT_NE(PixelAt(run.shots, 520, 40), 0) << "the badge's filter pass";
+    EXPECT_NE(PixelAt(run.shots, 520, 120), 0) << "the chained blends' pass";
 }
 
 TEST(RasterFrames, APictureBuiltFromSkippedDrawingIsReported) {

@@ -210,6 +210,15 @@ int GraphBlendBlt(int src, int blend, int dest, int ratio, int type, int p1 = 0,
                   int p4 = 0);
 // `GraphBlendBlt`(image, blend, image, ...).
 int GraphBlend(int image, int blend, int ratio, int type, int p1 = 0, int p2 = 0, int p3 = 0, int p4 = 0);
+// Two graph blends in a row: `GraphBlendBlt`(src, blend1, dest, ratio1,
+// type1), then `GraphBlendBlt`(dest, blend2, dest, ratio2, type2), the
+// channel-select parameters 0. The picture is the same to the byte; where
+// every picture lies texel for pixel under `dest` and `blend2` is not a
+// view of `dest`'s screen, both are drawn in one pass, the first result
+// rounded to 8 bits a channel in between as `dest` would store it, and
+// counted as one draw call. 0, or -1 as `GraphBlendBlt` fails (then nothing
+// is drawn).
+int GraphBlendChainBlt(int src, int blend1, int blend2, int dest, int ratio1, int type1, int ratio2, int type2);
 
 // Image filters from `src` into `dest` (stretched to `dest`'s size), on
 // premultiplied colour:
