@@ -157,20 +157,19 @@ uniform ivec2 u_blendTexel;
 uniform sampler2D u_blend2;
 uniform ivec2 u_blend2Texel;
 uniform float u_ratio2;
+uniform sampler2D u_levels;
 
 // The first blend's result as the destination would hold it and the
 // second blend read it back: clamped and rounded to 8 bits a channel (to
-// the nearest, ties to even, as the store rounds), then turned into the
-// very value a fetch of the stored texel gives. That value is not n / 255
-// to the last bit, and the second blend can round differently on it: Mesa's
-// llvmpipe fetches a level as n / 255 with the low 13 bits of its mantissa
-// dropped, which the mask rebuilds. (A texture of the 256 levels fetched
-// per channel gives the same bytes on any rasteriser but cost the pass
-// about a tenth more; the kit's chain tests compare the bytes with the two
-// passes, so a rasteriser that fetches otherwise fails them.)
+// the nearest, ties to even, as the store rounds), then fetched from a
+// texture of the 256 levels. A fetch turns a stored level into a value that
+// is not always n / 255 to the last bit, and the second blend can round
+// differently on it: the levels texture gives the very value a fetch of the
+// stored texel would.
 vec4 stored(vec4 c) {
-    vec4 level = roundEven(clamp(c, 0.0, 1.0) * 255.0) * (1.0 / 255.0);
-    return uintBitsToFloat(floatBitsToUint(level) & 0xFFFFE000u);
+    ivec4 n = ivec4(roundEven(clamp(c, 0.0, 1.0) * 255.0));
+    return vec4(texelFetch(u_levels, ivec2(n.r, 0), 0).r, texelFetch(u_levels, ivec2(n.g, 0), 0).g,
+                texelFetch(u_levels, ivec2(n.b, 0), 0).b, texelFetch(u_levels, ivec2(n.a, 0), 0).a);
 }
 #endif
 
@@ -323,6 +322,9 @@ struct Programs {
     GLuint rectVao = 0, rectVbo = 0;
     std::vector<float> rectCorners;
     Surface scratch[2];
+    // Texel n holds n in every channel: a chain reads its first result
+    // back through it.
+    Surface levels;
 } g_gb;
 
 bool EnsureScratch(int i, int w, int h) {
@@ -400,6 +402,18 @@ GLuint BlendProgram(int type, bool exact) {
     const std::string fragment = std::string(kBlendHead) + BlendStep("blendFirst", type) + kBlendMain;
     return ProgramVariant(g_gb.blend[type][exact ? 1 : 0], Define("EXACT", exact) + Define("CHAINED", 0),
                           fragment.c_str(), "graph blend");
+}
+
+// The texture of the 256 levels of a channel, made on first use; null when
+// it cannot be made.
+const Surface* LevelsSurface() {
+    if (g_gb.levels.tex) return &g_gb.levels;
+    uint8_t rgba[256 * 4];
+    for (int n = 0; n < 256; ++n) {
+        for (int c = 0; c < 4; ++c) rgba[n * 4 + c] = static_cast<uint8_t>(n);
+    }
+    if (!MakeSurface(g_gb.levels, 256, 1, rgba, false)) return nullptr;
+    return &g_gb.levels;
 }
 
 GLuint ChainProgram(int type, int type2) {
@@ -604,6 +618,7 @@ bool GlInitGraphBlend() {
 
 void GlShutdownGraphBlend() {
     for (Surface& s : g_gb.scratch) FreeSurface(s);
+    FreeSurface(g_gb.levels);
     if (g_gb.vbo) glDeleteBuffers(1, &g_gb.vbo);
     if (g_gb.vao) glDeleteVertexArrays(1, &g_gb.vao);
     if (g_gb.rectVbo) glDeleteBuffers(1, &g_gb.rectVbo);
@@ -762,8 +777,9 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
         kept = std::move(region->kept);
     }
     const GLuint chain = changed.empty() ? 0 : ChainProgram(pass.type, pass.type2);
+    const Surface* levels = changed.empty() ? nullptr : LevelsSurface();
     const GLuint first = kept.empty() ? 0 : BlendProgram(pass.type, true);
-    if ((!changed.empty() && chain == 0) || (!kept.empty() && first == 0)) return 0;
+    if ((!changed.empty() && (chain == 0 || levels == nullptr)) || (!kept.empty() && first == 0)) return 0;
     const bool direct = !ReadsDestination(d, s, &b);
     const GLuint opening = chain != 0 ? chain : first;
     if (direct) {
@@ -776,11 +792,13 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     BindTexture(1, b.s->tex, false);
     BindTexture(2, b2.s->tex, false);
     if (chain != 0) {
+        BindTexture(3, levels->tex, false);
         glUseProgram(chain);
         SetFirstBlendUniforms(chain, pass, *srcTexel, *blendTexel, origin);
         glUniform1i(glGetUniformLocation(chain, "u_blend2"), 2);
         glUniform2i(glGetUniformLocation(chain, "u_blend2Texel"), (*blend2Texel)[0], (*blend2Texel)[1]);
         glUniform1f(glGetUniformLocation(chain, "u_ratio2"), pass.ratio2 / 255.0f);
+        glUniform1i(glGetUniformLocation(chain, "u_levels"), 3);
         DrawRects(changed, d.w, d.h);
     }
     if (first != 0) {
@@ -788,7 +806,7 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
         SetFirstBlendUniforms(first, pass, *srcTexel, *blendTexel, origin);
         DrawRects(kept, d.w, d.h);
     }
-    RestoreTextureFilters(b2.s->tex, 0);
+    RestoreTextureFilters(b2.s->tex, levels != nullptr ? levels->tex : 0);
     RestoreTextureFilters(s.s->tex, b.s->tex);
     if (direct) {
         FinishDirectPass();
