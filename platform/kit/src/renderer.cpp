@@ -707,6 +707,22 @@ bool IsLayer(const Renderer::Deferred& d, const Surface& s) {
     return false;
 }
 
+// Whether the two triangles of six corners at rectangle corners share one
+// diagonal: exactly two shared corners, opposite each other, and no corner
+// twice in a triangle, so they cover the rectangle once.
+bool TrianglesShareADiagonal(const Vertex* v) {
+    auto same = [](const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; };
+    int shared[2];
+    int found = 0;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 3; j < 6; ++j) {
+            if (same(v[i], v[j]) && found < 2) shared[found++] = i;
+        }
+        if (same(v[i], v[(i + 1) % 3]) || same(v[3 + i], v[3 + (i + 1) % 3])) return false;
+    }
+    return found == 2 && v[shared[0]].x != v[shared[1]].x && v[shared[0]].y != v[shared[1]].y;
+}
+
 // Six vertices that map the whole of a source of the target's size onto the
 // whole target, texel for pixel, at full tint: two triangles sharing a
 // diagonal of the rectangle.
@@ -718,18 +734,7 @@ bool IsWholeTargetCopy(const Vertex* v, size_t count, int w, int h) {
         if (!cornerX || !cornerY || v[i].u != v[i].x / w || v[i].v != v[i].y / h) return false;
         if (v[i].r != 65535 || v[i].g != 65535 || v[i].b != 65535 || v[i].a != 65535) return false;
     }
-    auto same = [](const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; };
-    int shared[2];
-    int found = 0;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 3; j < 6; ++j) {
-            if (same(v[i], v[j]) && found < 2) shared[found++] = i;
-        }
-        if (same(v[i], v[(i + 1) % 3]) || same(v[3 + i], v[3 + (i + 1) % 3])) return false;
-    }
-    // Exactly two shared corners, opposite each other: the triangles cover
-    // the rectangle once.
-    return found == 2 && v[shared[0]].x != v[shared[1]].x && v[shared[0]].y != v[shared[1]].y;
+    return TrianglesShareADiagonal(v);
 }
 
 // Whether one quad (two triangles sharing a diagonal) maps an upright
@@ -771,16 +776,7 @@ bool AsUprightQuad(const Vertex* v, size_t count, UprightQuad* q) {
         const int cx = v[i].x == xs[0] ? 0 : 1, cy = v[i].y == ys[0] ? 0 : 1;
         if (v[i].u != us[cx] || v[i].v != vs[cy]) return false;
     }
-    auto same = [](const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; };
-    int shared[2];
-    int found = 0;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 3; j < 6; ++j) {
-            if (same(v[i], v[j]) && found < 2) shared[found++] = i;
-        }
-        if (same(v[i], v[(i + 1) % 3]) || same(v[3 + i], v[3 + (i + 1) % 3])) return false;
-    }
-    if (found != 2 || v[shared[0]].x == v[shared[1]].x || v[shared[0]].y == v[shared[1]].y) return false;
+    if (!TrianglesShareADiagonal(v)) return false;
     *q = {xs[0], ys[0], xs[1], ys[1], us[0], vs[0], us[1], vs[1]};
     return true;
 }
