@@ -170,9 +170,7 @@ SceneTransition startTraining(MenuScreens& m) {
     game.trainingSection = pages.GetValue(kTrainingSectionKey);
     game.training = 1;
     requireOnlyResidentAssetGroups();
-    // A training run goes back to the training menu without a load request.
-    requireMenuAssetGroups();
-    requireStageAssetGroups(game.trainingScenario, game.trainingStage);
+    requireTrainingAssetGroups(game.trainingScenario, game.trainingStage);
     requestAssetLoad();
     return SceneTransition::StartTrainingRun;
 }

@@ -163,8 +163,7 @@ SceneTransition startRequestedRun() {
     // loaded at once, as no loading animation is wanted here.
     requireOnlyResidentAssetGroups();
     if (r.trainingSection >= 0) {
-        requireMenuAssetGroups();
-        requireStageAssetGroups(r.scenario, r.stage);
+        requireTrainingAssetGroups(r.scenario, r.stage);
     } else {
         requireRunAssetGroups(r.scenario, r.stage);
     }

@@ -113,9 +113,11 @@ void bookEndingClear() {
 // ---- starting --------------------------------------------------------------
 
 // The scene asset groups of an ending: scene 1 and 2 for the two scenarios,
-// none for the side scenario.
+// none for the side scenario; every ending keeps the run sheets, which its
+// staff roll draws the field with.
 void requireEndingAssets(StringCode endingId) {
     requireOnlyResidentAssetGroups();  // the run's groups go
+    requireRunSheetsGroup();
     if (endingId == kEndingScenario1) requireSceneAssetGroups(1);
     if (endingId == kEndingScenario2 || endingId == kEndingScenario2Alternative) requireSceneAssetGroups(2);
 }

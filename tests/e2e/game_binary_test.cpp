@@ -907,10 +907,11 @@ TEST(GameBinaryTest, MissingAssetsOfEachKindAreReportedAndStageOneStillPlays) {
 
     ASSERT_EQ(run.exitCode, 0) << dir.Read("stdout.txt");
     EXPECT_EQ(CountOf(run.log, "終了します。お疲れ様でした"), 1);
-    // The picture: the kit cannot find it, and its sprites get no images.
-    EXPECT_EQ(
-        CountOf(run.log, "[2/ERROR: kit::LoadImage()]: image file not found: asset/sprites/characters.png\n"),
-        1);
+    // The picture: the run's request loads it at once, the kit cannot open
+    // it, and its sprites get no images.
+    EXPECT_EQ(CountOf(run.log,
+                      "[2/ERROR: kit::LoadImage()]: image could not be loaded: asset/sprites/characters.png ("),
+              1);
     EXPECT_EQ(CountOf(run.log, "Derivation Failure - sourceFile isn't loaded. [ " +
                                    std::to_string(StrCode("asset/sprites/characters.png")) +
                                    " ], filename: `asset/sprites/characters.png`."),

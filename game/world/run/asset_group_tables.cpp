@@ -25,6 +25,7 @@ void requireMenuAssetGroups() { require({2, 3, 4, 5}); }
 
 void requireCharacterAssetGroups(int characterType) {
     requireMenuAssetGroups();
+    require({kRunSheetsGroup});
     switch (characterType) {
     case 0:
     case 1: require({20, 100, 101}); break;
@@ -56,18 +57,24 @@ void requireStageAssetGroups(int scenario, int stage) {
     }
 }
 
+void requireTrainingAssetGroups(int scenario, int stage) {
+    requireMenuAssetGroups();
+    require({kRunSheetsGroup});
+    requireStageAssetGroups(scenario, stage);
+}
+
 void requireRunAssetGroups(int scenario, int stage) {
     const bool oneStage = stage >= 1 && stage <= 4;
     switch (scenario) {
     case 1:
-        require({100, 105});
+        require({kRunSheetsGroup, 100, 105});
         if (!oneStage) require({20, 21, 22, 23, 102, 103, 104, 106});
         break;
     case 2:
-        require({101, 105});
+        require({kRunSheetsGroup, 101, 105});
         if (!oneStage) require({24, 25, 26, 27, 107, 108, 109});
         break;
-    case 101: require({20, 29, 107, 110, 111}); return;
+    case 101: require({kRunSheetsGroup, 20, 29, 107, 110, 111}); return;
     default: return;
     }
     if (oneStage) requireStageAssetGroups(scenario, stage);
@@ -101,3 +108,5 @@ void requireSceneAssetGroups(int scene) {
     if (scene >= 1 && scene <= 99) require({scene + 390});
     if (scene >= 101 && scene <= 199) require({scene + 300});
 }
+
+void requireRunSheetsGroup() { require({kRunSheetsGroup}); }

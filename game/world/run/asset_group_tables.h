@@ -5,17 +5,27 @@
 // `requireOnlyResidentAssetGroups` first, so the groups of the mode that ends
 // are released by its load request (the one that unloads the others).
 
+// The sheets only a run draws (the status panels, talk scenes, the
+// characters' effects): every run mode asks for this group with its others,
+// and no menu page draws from it, so the menus leave it unloaded.
+inline constexpr int kRunSheetsGroup = 6;
+
 // Only the groups loaded for the whole run (0 and 1) stay requested.
 void requireOnlyResidentAssetGroups();
 // The interface groups the menu pages need (2, 3, 4, 5).
 void requireMenuAssetGroups();
+// A tutorial's groups: the menus' (it goes back to them), the run sheets and
+// those of the tutorial's character.
 void requireCharacterAssetGroups(int characterType);
 void requireStageAssetGroups(int scenario, int stage);
-// What a run of the scenario needs while it plays `stage`: the groups every
-// stage of the scenario draws (its enemies, and the splinters the ice
-// character's effects take from a boss sheet) and the stage's own
-// backgrounds and bosses. The side scenario's stages, and a stage outside
-// 1..4, take every group of the scenario.
+// A practice run's: the menus' (it goes back to the training menu without a
+// load request), the run sheets and the stage's.
+void requireTrainingAssetGroups(int scenario, int stage);
+// What a run of the scenario needs while it plays `stage`: the run sheets,
+// the groups every stage of the scenario draws (its enemies, and the
+// splinters the ice character's effects take from a boss sheet) and the
+// stage's own backgrounds and bosses. The side scenario's stages, and a
+// stage outside 1..4, take every group of the scenario.
 void requireRunAssetGroups(int scenario, int stage);
 // Makes the run's groups for `stage` the only ones requested (with the
 // resident ones) when they differ from those requested now: the groups not
@@ -26,3 +36,6 @@ void requireRunAssetGroups(int scenario, int stage);
 // when a request was made.
 bool requestRunAssetGroupsForStage(int scenario, int stage);
 void requireSceneAssetGroups(int scene);
+// The run sheets alone, for the endings: the staff roll after each of them
+// draws the field's characters and panels.
+void requireRunSheetsGroup();

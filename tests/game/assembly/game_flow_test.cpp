@@ -508,11 +508,11 @@ TEST_F(GameFlowTest, AssetGroupTables) {
         std::vector<int> groups;
     };
     const Case cases[] = {
-        {"character 0", [](int a, int) { requireCharacterAssetGroups(a); }, 0, 0, {2, 3, 4, 5, 20, 100, 101}},
-        {"character 1", [](int a, int) { requireCharacterAssetGroups(a); }, 1, 0, {2, 3, 4, 5, 20, 100, 101}},
-        {"character 2", [](int a, int) { requireCharacterAssetGroups(a); }, 2, 0, {2, 3, 4, 5, 20, 101, 104}},
-        {"character 3", [](int a, int) { requireCharacterAssetGroups(a); }, 3, 0, {2, 3, 4, 5, 20, 101, 110}},
-        {"character 9", [](int a, int) { requireCharacterAssetGroups(a); }, 9, 0, {2, 3, 4, 5}},
+        {"character 0", [](int a, int) { requireCharacterAssetGroups(a); }, 0, 0, {2, 3, 4, 5, 6, 20, 100, 101}},
+        {"character 1", [](int a, int) { requireCharacterAssetGroups(a); }, 1, 0, {2, 3, 4, 5, 6, 20, 100, 101}},
+        {"character 2", [](int a, int) { requireCharacterAssetGroups(a); }, 2, 0, {2, 3, 4, 5, 6, 20, 101, 104}},
+        {"character 3", [](int a, int) { requireCharacterAssetGroups(a); }, 3, 0, {2, 3, 4, 5, 6, 20, 101, 110}},
+        {"character 9", [](int a, int) { requireCharacterAssetGroups(a); }, 9, 0, {2, 3, 4, 5, 6}},
         {"stage 1-1", requireStageAssetGroups, 1, 1, {20, 100, 102}},
         {"stage 1-4", requireStageAssetGroups, 1, 4, {23, 100, 106}},
         {"stage 1-99", requireStageAssetGroups, 1, 99, {100, 102, 103, 104, 106}},
@@ -521,19 +521,23 @@ TEST_F(GameFlowTest, AssetGroupTables) {
         {"stage 2-5", requireStageAssetGroups, 2, 5, {}},
         {"stage 101-1", requireStageAssetGroups, 101, 1, {}},
         // A run holds its scenario's shared groups and the stage's own.
-        {"run 1-1", requireRunAssetGroups, 1, 1, {20, 100, 102, 105}},
-        {"run 1-3", requireRunAssetGroups, 1, 3, {22, 100, 104, 105}},
-        {"run 2-2", requireRunAssetGroups, 2, 2, {25, 101, 105, 107}},
-        {"run 2-4", requireRunAssetGroups, 2, 4, {27, 101, 105, 109}},
+        {"run 1-1", requireRunAssetGroups, 1, 1, {6, 20, 100, 102, 105}},
+        {"run 1-3", requireRunAssetGroups, 1, 3, {6, 22, 100, 104, 105}},
+        {"run 2-2", requireRunAssetGroups, 2, 2, {6, 25, 101, 105, 107}},
+        {"run 2-4", requireRunAssetGroups, 2, 4, {6, 27, 101, 105, 109}},
         // Outside 1..4, and on the side scenario, the whole scenario's.
-        {"run 1-0", requireRunAssetGroups, 1, 0, {20, 21, 22, 23, 100, 102, 103, 104, 105, 106}},
-        {"run 2-99", requireRunAssetGroups, 2, 99, {24, 25, 26, 27, 101, 105, 107, 108, 109}},
-        {"run 101-3", requireRunAssetGroups, 101, 3, {20, 29, 107, 110, 111}},
+        {"run 1-0", requireRunAssetGroups, 1, 0, {6, 20, 21, 22, 23, 100, 102, 103, 104, 105, 106}},
+        {"run 2-99", requireRunAssetGroups, 2, 99, {6, 24, 25, 26, 27, 101, 105, 107, 108, 109}},
+        {"run 101-3", requireRunAssetGroups, 101, 3, {6, 20, 29, 107, 110, 111}},
         {"run 3-1", requireRunAssetGroups, 3, 1, {}},
         {"run 0-1", requireRunAssetGroups, 0, 1, {}},
         {"scene 105", [](int a, int) { requireSceneAssetGroups(a); }, 105, 0, {2, 3, 4, 5, 23, 405}},
         {"scene 7", [](int a, int) { requireSceneAssetGroups(a); }, 7, 0, {2, 3, 4, 5, 23, 397}},
         {"scene 100", [](int a, int) { requireSceneAssetGroups(a); }, 100, 0, {2, 3, 4, 5, 23}},
+        // A practice run goes back to the training menu with the menus' groups
+        // still loaded, and draws the run sheets and its stage's.
+        {"training 1-2", requireTrainingAssetGroups, 1, 2, {2, 3, 4, 5, 6, 21, 100, 103}},
+        {"training 2-99", requireTrainingAssetGroups, 2, 99, {2, 3, 4, 5, 6, 101, 105, 106, 107, 108, 109}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,6 +555,8 @@ TEST_F(GameFlowTest, AssetGroupTables) {
     EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1}));
     requireMenuAssetGroups();
     EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    // The menus leave the run sheets unloaded; every run mode asks for them.
+    EXPECT_FALSE(GraphControl::GetInstance().requestedGroups.Has(kRunSheetsGroup));
 }
 
 // Playing on into the next stage swaps the stage's sheets between two frames:
@@ -567,7 +573,7 @@ TEST_F(GameFlowTest, StageStartsRequestOnlyTheirStagesGroups) {
     EXPECT_EQ(graph.requestPending, 0) << "the stage's groups were requested already";
 
     game().startStage(1, 2, false);
-    EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 21, 100, 103, 105}));
+    EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 6, 21, 100, 103, 105}));
     EXPECT_EQ(graph.requestPending, 1);
     EXPECT_EQ(graph.unloadOthers, 1);
     EXPECT_EQ(graph.loadAsync, 0);
@@ -576,13 +582,13 @@ TEST_F(GameFlowTest, StageStartsRequestOnlyTheirStagesGroups) {
     graph.requestPending = 1;
     graph.loadAsync = 1;
     game().startStage(2, 3, false);
-    EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 26, 101, 105, 108}));
+    EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 6, 26, 101, 105, 108}));
     EXPECT_EQ(graph.loadAsync, 1);
 
     // The game over's new game goes back to stage 1.
     graph.requestPending = graph.unloadOthers = graph.loadAsync = 0;
     game().startStage(2, 1, false);
-    EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 24, 101, 105}));
+    EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 6, 24, 101, 105}));
     EXPECT_EQ(graph.requestPending, 1);
 
     // A tutorial's stage start leaves the groups its own request made.
@@ -590,7 +596,7 @@ TEST_F(GameFlowTest, StageStartsRequestOnlyTheirStagesGroups) {
     requireCharacterAssetGroups(0);
     graph.requestPending = 0;
     game().startStage(0, 1, false);
-    EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 2, 3, 4, 5, 20, 100, 101}));
+    EXPECT_EQ(RequestedGroups(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 20, 100, 101}));
     EXPECT_EQ(graph.requestPending, 0);
 }
 

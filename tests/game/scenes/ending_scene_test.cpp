@@ -17,6 +17,7 @@
 #include "game/world/entities/held_item.h"
 #include "game/world/progress/stage_records.h"
 #include "game/world/progress/unlock_registry.h"
+#include "game/world/run/asset_group_tables.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/looks_fixture.h"
 #include "tests/support/scene_transition_names.h"
@@ -334,6 +335,7 @@ TEST_F(EndingSceneTest, EachEndingAsksForItsSceneGroups) {
         playEndingScene(nullptr, c.id);
         EXPECT_FALSE(graph.requestedGroups.Has(102));
         EXPECT_TRUE(graph.requestedGroups.Has(0));
+        EXPECT_TRUE(graph.requestedGroups.Has(kRunSheetsGroup)) << "the staff roll draws the field";
         EXPECT_EQ(graph.requestPending, 1);
         EXPECT_EQ(graph.unloadOthers, 1);
         for (int group : {391, 392}) EXPECT_EQ(graph.requestedGroups.Has(group), group == c.group) << group;
