@@ -12,10 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "bench/kit_window.h"
 #include "kit/graphics.h"
 #include "kit/window.h"
 
@@ -24,19 +23,6 @@ namespace {
 constexpr int kW = 1280, kH = 720;
 constexpr int kHazeRatio = 160, kPatternRatio = 255;
 constexpr int kOverlay = 23, kSoftLight = 28;
-
-bool OpenKit() {
-    static bool ok = [] {
-        kit::SetGraphMode(kW, kH, 32, 60);
-        if (kit::Init() != 0) {
-            std::fprintf(stderr, "kit::Init failed\n");
-            return false;
-        }
-        std::atexit([] { kit::End(); });
-        return true;
-    }();
-    return ok;
-}
 
 // A premultiplied picture of smooth gradients with alpha `alpha`.
 int Picture(int w, int h, int seed, uint8_t alpha) {
@@ -96,7 +82,7 @@ struct Scene {
 };
 
 void Run(benchmark::State& state, bool chained) {
-    if (!OpenKit()) {
+    if (!bench_support::OpenKitWindow()) {
         state.SkipWithError("no kit window");
         return;
     }

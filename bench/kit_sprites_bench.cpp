@@ -7,10 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "bench/kit_window.h"
 #include "kit/graphics.h"
 #include "kit/window.h"
 
@@ -20,21 +19,8 @@ constexpr int kSprites = 2000;
 constexpr int kCell = 48;
 constexpr int kCells = 5;  // 5 x 5 cells on a 240 x 240 sheet
 
-bool OpenKit() {
-    static bool ok = [] {
-        kit::SetGraphMode(1280, 720, 32, 60);
-        if (kit::Init() != 0) {
-            std::fprintf(stderr, "kit::Init failed\n");
-            return false;
-        }
-        std::atexit([] { kit::End(); });
-        return true;
-    }();
-    return ok;
-}
-
 void BM_RotatedSprites(benchmark::State& state) {
-    if (!OpenKit()) {
+    if (!bench_support::OpenKitWindow()) {
         state.SkipWithError("no kit window");
         return;
     }
