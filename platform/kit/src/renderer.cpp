@@ -477,19 +477,63 @@ bool ColumnOfHeight(int h) {
     return GlMakeSurface(g_column, nullptr, true);
 }
 
-// The corners of the quad at `q` laid out as (0 1 2) (0 2 3), upright, in
-// one tint; false for any other triangles.
-bool UprightQuadOfOneTint(const Vertex* q, Vertex corners[4]) {
-    auto sameVertex = [](const Vertex& a, const Vertex& b) {
-        return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v;
-    };
-    if (!sameVertex(q[3], q[0]) || !sameVertex(q[4], q[2])) return false;
-    const Vertex c[4] = {q[0], q[1], q[2], q[5]};
-    if (!(c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x)) return false;
-    for (const Vertex& corner : c) {
-        if (corner.r != c[0].r || corner.g != c[0].g || corner.b != c[0].b || corner.a != c[0].a) return false;
+// Whether the two triangles of six corners at rectangle corners share one
+// diagonal: exactly two shared corners, opposite each other, and no corner
+// twice in a triangle, so they cover the rectangle once.
+bool TrianglesShareADiagonal(const Vertex* v) {
+    auto same = [](const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; };
+    int shared[2];
+    int found = 0;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 3; j < 6; ++j) {
+            if (same(v[i], v[j]) && found < 2) shared[found++] = i;
+        }
+        if (same(v[i], v[(i + 1) % 3]) || same(v[3 + i], v[3 + (i + 1) % 3])) return false;
     }
-    std::copy(c, c + 4, corners);
+    return found == 2 && v[shared[0]].x != v[shared[1]].x && v[shared[0]].y != v[shared[1]].y;
+}
+
+// Whether one quad (two triangles sharing a diagonal) maps an upright
+// rectangle of texels onto the pixels [x0, x1) x [y0, y1): each corner
+// on the rectangle's corners, each side at one texture coordinate.
+struct UprightQuad {
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;  // at (x0, y0) and (x1, y1)
+};
+bool AsUprightQuad(const Vertex* v, size_t count, UprightQuad* q) {
+    if (count != 6) return false;
+    float xs[2] = {v[0].x, v[0].x}, ys[2] = {v[0].y, v[0].y};
+    for (size_t i = 1; i < count; ++i) {
+        xs[0] = std::min(xs[0], v[i].x);
+        xs[1] = std::max(xs[1], v[i].x);
+        ys[0] = std::min(ys[0], v[i].y);
+        ys[1] = std::max(ys[1], v[i].y);
+    }
+    if (!(xs[0] < xs[1]) || !(ys[0] < ys[1])) return false;
+    float us[2] = {0, 0}, vs[2] = {0, 0};
+    for (size_t i = 0; i < count; ++i) {
+        const int cx = v[i].x == xs[0] ? 0 : v[i].x == xs[1] ? 1 : -1;
+        const int cy = v[i].y == ys[0] ? 0 : v[i].y == ys[1] ? 1 : -1;
+        if (cx < 0 || cy < 0) return false;
+        if (i == 0) {
+            us[cx] = v[i].u;
+            vs[cy] = v[i].v;
+        }
+    }
+    // Each side at one coordinate: every corner agrees with the first on the
+    // sides it shares with it, and the far sides are set by any corner there.
+    for (size_t i = 0; i < count; ++i) {
+        const int cx = v[i].x == xs[0] ? 0 : 1, cy = v[i].y == ys[0] ? 0 : 1;
+        const int fx = v[0].x == xs[0] ? 0 : 1, fy = v[0].y == ys[0] ? 0 : 1;
+        if (cx != fx) us[cx] = v[i].u;
+        if (cy != fy) vs[cy] = v[i].v;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const int cx = v[i].x == xs[0] ? 0 : 1, cy = v[i].y == ys[0] ? 0 : 1;
+        if (v[i].u != us[cx] || v[i].v != vs[cy]) return false;
+    }
+    if (!TrianglesShareADiagonal(v)) return false;
+    *q = {xs[0], ys[0], xs[1], ys[1], us[0], vs[0], us[1], vs[1]};
     return true;
 }
 
@@ -502,11 +546,15 @@ size_t FullWidthRun(const BatchKey& k, const Vertex* v, size_t count, int* top, 
     size_t quads = 0;
     float y0 = static_cast<float>(k.targetH), y1 = 0.0f;
     for (size_t i = 0; i + 6 <= count; i += 6) {
-        Vertex c[4];
-        if (!UprightQuadOfOneTint(v + i, c)) break;
-        if (std::min(c[0].x, c[1].x) > 0 || std::max(c[0].x, c[1].x) < k.targetW) break;
-        y0 = std::min({y0, c[0].y, c[3].y});
-        y1 = std::max({y1, c[0].y, c[3].y});
+        const Vertex* quad = v + i;
+        UprightQuad q;
+        if (!AsUprightQuad(quad, 6, &q)) break;
+        const bool oneTint = std::all_of(quad + 1, quad + 6, [quad](const Vertex& c) {
+            return c.r == quad->r && c.g == quad->g && c.b == quad->b && c.a == quad->a;
+        });
+        if (!oneTint || q.x0 > 0 || q.x1 < k.targetW) break;
+        y0 = std::min(y0, q.y0);
+        y1 = std::max(y1, q.y1);
         ++quads;
     }
     if (quads < 2) return 0;
@@ -707,22 +755,6 @@ bool IsLayer(const Renderer::Deferred& d, const Surface& s) {
     return false;
 }
 
-// Whether the two triangles of six corners at rectangle corners share one
-// diagonal: exactly two shared corners, opposite each other, and no corner
-// twice in a triangle, so they cover the rectangle once.
-bool TrianglesShareADiagonal(const Vertex* v) {
-    auto same = [](const Vertex& a, const Vertex& b) { return a.x == b.x && a.y == b.y; };
-    int shared[2];
-    int found = 0;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 3; j < 6; ++j) {
-            if (same(v[i], v[j]) && found < 2) shared[found++] = i;
-        }
-        if (same(v[i], v[(i + 1) % 3]) || same(v[3 + i], v[3 + (i + 1) % 3])) return false;
-    }
-    return found == 2 && v[shared[0]].x != v[shared[1]].x && v[shared[0]].y != v[shared[1]].y;
-}
-
 // Six vertices that map the whole of a source of the target's size onto the
 // whole target, texel for pixel, at full tint: two triangles sharing a
 // diagonal of the rectangle.
@@ -735,50 +767,6 @@ bool IsWholeTargetCopy(const Vertex* v, size_t count, int w, int h) {
         if (v[i].r != 65535 || v[i].g != 65535 || v[i].b != 65535 || v[i].a != 65535) return false;
     }
     return TrianglesShareADiagonal(v);
-}
-
-// Whether one quad (two triangles sharing a diagonal) maps an upright
-// rectangle of texels onto the pixels [x0, x1) x [y0, y1): each corner
-// on the rectangle's corners, each side at one texture coordinate.
-struct UprightQuad {
-    float x0, y0, x1, y1;
-    float u0, v0, u1, v1;  // at (x0, y0) and (x1, y1)
-};
-bool AsUprightQuad(const Vertex* v, size_t count, UprightQuad* q) {
-    if (count != 6) return false;
-    float xs[2] = {v[0].x, v[0].x}, ys[2] = {v[0].y, v[0].y};
-    for (size_t i = 1; i < count; ++i) {
-        xs[0] = std::min(xs[0], v[i].x);
-        xs[1] = std::max(xs[1], v[i].x);
-        ys[0] = std::min(ys[0], v[i].y);
-        ys[1] = std::max(ys[1], v[i].y);
-    }
-    if (!(xs[0] < xs[1]) || !(ys[0] < ys[1])) return false;
-    float us[2] = {0, 0}, vs[2] = {0, 0};
-    for (size_t i = 0; i < count; ++i) {
-        const int cx = v[i].x == xs[0] ? 0 : v[i].x == xs[1] ? 1 : -1;
-        const int cy = v[i].y == ys[0] ? 0 : v[i].y == ys[1] ? 1 : -1;
-        if (cx < 0 || cy < 0) return false;
-        if (i == 0) {
-            us[cx] = v[i].u;
-            vs[cy] = v[i].v;
-        }
-    }
-    // Each side at one coordinate: every corner agrees with the first on the
-    // sides it shares with it, and the far sides are set by any corner there.
-    for (size_t i = 0; i < count; ++i) {
-        const int cx = v[i].x == xs[0] ? 0 : 1, cy = v[i].y == ys[0] ? 0 : 1;
-        const int fx = v[0].x == xs[0] ? 0 : 1, fy = v[0].y == ys[0] ? 0 : 1;
-        if (cx != fx) us[cx] = v[i].u;
-        if (cy != fy) vs[cy] = v[i].v;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        const int cx = v[i].x == xs[0] ? 0 : 1, cy = v[i].y == ys[0] ? 0 : 1;
-        if (v[i].u != us[cx] || v[i].v != vs[cy]) return false;
-    }
-    if (!TrianglesShareADiagonal(v)) return false;
-    *q = {xs[0], ys[0], xs[1], ys[1], us[0], vs[0], us[1], vs[1]};
-    return true;
 }
 
 // Whether every texel of the rectangle [x0, x1) x [y0, y1) of an image's
