@@ -25,6 +25,37 @@ void main() {
 }
 )";
 
+// The blend passes' quad: each picture's texture coordinates are
+// interpolated as they are, so a sample's coordinate is the varying itself
+// (a software rasteriser samples such a coordinate on a shorter path than
+// one the fragment shader computes).
+const char* kBlendVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+uniform vec4 u_srcRect;
+uniform vec4 u_blendRect;
+uniform vec4 u_blend2Rect;
+out vec2 v_src;
+out vec2 v_blend;
+out vec2 v_blend2;
+void main() {
+    v_src = mix(u_srcRect.xy, u_srcRect.zw, a_pos);
+    v_blend = mix(u_blendRect.xy, u_blendRect.zw, a_pos);
+    v_blend2 = mix(u_blend2Rect.xy, u_blend2Rect.zw, a_pos);
+    gl_Position = vec4(a_pos * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The window pass's quad: the layers' coordinates, turned upright for the
+// window, interpolated as they are.
+const char* kPresentVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+out vec2 v_layer;
+void main() {
+    v_layer = vec2(a_pos.x, 1.0 - a_pos.y);
+    gl_Position = vec4(a_pos * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 // Shared colour helpers: straight <-> premultiplied and the blend functions.
 #define KIT_SHADER_COMMON                                                        \
     "precision highp float;\n"                                                   \
@@ -33,24 +64,19 @@ void main() {
 // The window's picture in one pass: the base colour, then up to three
 // premultiplied layers over it (premultiplied over), turned upright for the
 // window. A copy of the back buffer is one layer over a transparent base.
-// The layer count (COUNT) is compiled in, and layers of the window's size
-// (EXACT) are read texel by texel: a software rasteriser runs every branch
-// and pays for filtering a fetch it never needed, on every pixel of every frame.
+// The layer count (COUNT) is compiled in: a software rasteriser runs every
+// branch, on every pixel of every frame. Layers of the window's size are
+// bound with nearest filtering, so each pixel's sample lands on its own
+// texel's centre and reads that texel as it is; a software rasteriser
+// fetches it that way faster than through integer texel coordinates.
 const char* kPresentFragment = KIT_SHADER_COMMON R"(
 uniform sampler2D u_layer0;
 uniform sampler2D u_layer1;
 uniform sampler2D u_layer2;
 uniform vec4 u_base;
-in vec2 v_t;
+in vec2 v_layer;
 out vec4 o_col;
-#if EXACT
-vec4 layer(sampler2D s) {
-    ivec2 size = textureSize(s, 0);
-    return texelFetch(s, ivec2(int(gl_FragCoord.x), size.y - 1 - int(gl_FragCoord.y)), 0);
-}
-#else
-vec4 layer(sampler2D s) { return texture(s, vec2(v_t.x, 1.0 - v_t.y)); }
-#endif
+vec4 layer(sampler2D s) { return texture(s, v_layer); }
 void main() {
     vec4 c = u_base;
     vec4 s;
@@ -73,20 +99,20 @@ void main() {
 // The blend type is compiled in (TYPE), one program a type on first use: a
 // software rasteriser runs every branch of a type chosen at run time, and
 // the whole-window passes paid for all thirteen functions. Where both
-// pictures lie texel for pixel under the destination (EXACT), their texels
-// are fetched as they are, without the sampler's coordinate work. The
-// program is its head, a step function a blend (kBlendStep, its type
+// pictures lie texel for pixel under the destination, they are bound with
+// nearest filtering: each sample lands on its texel's centre and reads the
+// texel as it is (faster, on a software rasteriser, than a fetch by integer
+// texel coordinates, and the same texel). The program is its head, a step function a blend (kBlendStep, its type
 // compiled in) and the main function; a chain (CHAINED) runs a second step
 // over the first one's result in the same pass, and is only built for
 // pictures that lie texel for pixel.
 const char* kBlendHead = KIT_SHADER_COMMON R"(
 uniform sampler2D u_src;
 uniform sampler2D u_blend;
-uniform vec4 u_srcRect;
-uniform vec4 u_blendRect;
 uniform float u_ratio;
 uniform ivec4 u_sel;
-in vec2 v_t;
+in vec2 v_src;
+in vec2 v_blend;
 out vec4 o_col;
 
 float fn(int f, float s, float b) {
@@ -147,15 +173,9 @@ vec4 STEP_NAME(vec4 S, vec4 B, float ratio) {
 )";
 
 const char* kBlendMain = R"(
-#if EXACT
-uniform ivec2 u_passOrigin;
-uniform ivec2 u_srcTexel;
-uniform ivec2 u_blendTexel;
-#endif
-
 #if CHAINED
 uniform sampler2D u_blend2;
-uniform ivec2 u_blend2Texel;
+in vec2 v_blend2;
 uniform float u_ratio2;
 uniform sampler2D u_levels;
 
@@ -174,17 +194,11 @@ vec4 stored(vec4 c) {
 #endif
 
 void main() {
-#if EXACT
-    ivec2 at = ivec2(gl_FragCoord.xy) - u_passOrigin;
-    vec4 S = texelFetch(u_src, u_srcTexel + at, 0);
-    vec4 B = texelFetch(u_blend, u_blendTexel + at, 0);
-#else
-    vec4 S = texture(u_src, mix(u_srcRect.xy, u_srcRect.zw, v_t));
-    vec4 B = texture(u_blend, mix(u_blendRect.xy, u_blendRect.zw, v_t));
-#endif
+    vec4 S = texture(u_src, v_src);
+    vec4 B = texture(u_blend, v_blend);
     o_col = blendFirst(S, B, u_ratio);
 #if CHAINED
-    o_col = blendSecond(stored(o_col), texelFetch(u_blend2, u_blend2Texel + at, 0), u_ratio2);
+    o_col = blendSecond(stored(o_col), texture(u_blend2, v_blend2), u_ratio2);
 #endif
 }
 )";
@@ -311,12 +325,12 @@ constexpr int kBlendTypes = 31;
 constexpr int kFilters = 10;
 
 struct Programs {
-    GLuint blend[kBlendTypes][2] = {};
+    GLuint blend[kBlendTypes] = {};
     // Chains by first and second type; always texel for pixel.
     GLuint chain[kBlendTypes][kBlendTypes] = {};
     GLuint filter[kFilters] = {};
-    // By layer count, then by whether every layer has the window's size.
-    GLuint present[kMaxPresentLayers + 1][2] = {};
+    // By layer count.
+    GLuint present[kMaxPresentLayers + 1] = {};
     GLuint vao = 0, vbo = 0;
     // Rectangles of a pass that visits only part of its target.
     GLuint rectVao = 0, rectVbo = 0;
@@ -375,8 +389,9 @@ std::string Define(const char* name, int value) {
 // The variant of a pass program with the `defines` lines before its
 // fragment shader, built into `slot` on first use; 0 when it would not
 // build (logged by CompileProgram).
-GLuint ProgramVariant(GLuint& slot, const std::string& defines, const char* fragment, const char* name) {
-    if (slot == 0) slot = CompileProgram(kQuadVertex, ("#version 300 es\n" + defines + fragment).c_str(), name);
+GLuint ProgramVariant(GLuint& slot, const std::string& defines, const char* fragment, const char* name,
+                      const char* vertex = kQuadVertex) {
+    if (slot == 0) slot = CompileProgram(vertex, ("#version 300 es\n" + defines + fragment).c_str(), name);
     return slot;
 }
 
@@ -386,9 +401,9 @@ GLuint FilterProgram(int filter) {
     return ProgramVariant(g_gb.filter[filter], Define("FILTER", filter), kFilterFragment, "image filter");
 }
 
-GLuint PresentProgram(int count, bool exact) {
-    return ProgramVariant(g_gb.present[count][exact ? 1 : 0], Define("COUNT", count) + Define("EXACT", exact),
-                          kPresentFragment, "present");
+GLuint PresentProgram(int count) {
+    return ProgramVariant(g_gb.present[count], Define("COUNT", count), kPresentFragment, "present",
+                          kPresentVertex);
 }
 
 // The source of one blend step named `name` of type `type`.
@@ -397,11 +412,10 @@ std::string BlendStep(const char* name, int type) {
            "#undef STEP_TYPE\n#undef STEP_NAME\n";
 }
 
-GLuint BlendProgram(int type, bool exact) {
+GLuint BlendProgram(int type) {
     if (type < 0 || type >= kBlendTypes) return 0;
     const std::string fragment = std::string(kBlendHead) + BlendStep("blendFirst", type) + kBlendMain;
-    return ProgramVariant(g_gb.blend[type][exact ? 1 : 0], Define("EXACT", exact) + Define("CHAINED", 0),
-                          fragment.c_str(), "graph blend");
+    return ProgramVariant(g_gb.blend[type], Define("CHAINED", 0), fragment.c_str(), "graph blend", kBlendVertex);
 }
 
 // The texture of the 256 levels of a channel, made on first use; null when
@@ -420,19 +434,18 @@ GLuint ChainProgram(int type, int type2) {
     if (type < 0 || type >= kBlendTypes || type2 < 0 || type2 >= kBlendTypes) return 0;
     const std::string fragment = std::string(kBlendHead) + BlendStep("blendFirst", type) +
                                  BlendStep("blendSecond", type2) + kBlendMain;
-    return ProgramVariant(g_gb.chain[type][type2], Define("EXACT", 1) + Define("CHAINED", 1), fragment.c_str(),
-                          "graph blend chain");
+    return ProgramVariant(g_gb.chain[type][type2], Define("CHAINED", 1), fragment.c_str(), "graph blend chain",
+                          kBlendVertex);
 }
 
-// The texel under the destination's first pixel when `r` lies texel for
-// pixel, unflipped, over a destination of `w` x `h`; none otherwise.
-std::optional<std::array<int, 2>> ExactTexel(const Rect& r, int w, int h) {
-    if (r.w != w || r.h != h) return std::nullopt;
+// Whether `r` lies texel for pixel, unflipped, over a destination of `w` x
+// `h`: then a nearest sample at each pixel's centre reads its own texel.
+bool LiesTexelForPixel(const Rect& r, int w, int h) {
+    if (r.w != w || r.h != h) return false;
     const double x0 = r.uv[0] * static_cast<double>(r.s->w), x1 = r.uv[2] * static_cast<double>(r.s->w);
     const double y0 = r.uv[1] * static_cast<double>(r.s->h), y1 = r.uv[3] * static_cast<double>(r.s->h);
     auto whole = [](double t) { return std::fabs(t - std::round(t)) < 1e-3; };
-    if (!whole(x0) || !whole(y0) || std::fabs(x1 - x0 - w) > 1e-3 || std::fabs(y1 - y0 - h) > 1e-3) return std::nullopt;
-    return std::array<int, 2>{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0))};
+    return whole(x0) && whole(y0) && std::fabs(x1 - x0 - w) <= 1e-3 && std::fabs(y1 - y0 - h) <= 1e-3;
 }
 
 // A pass whose destination is none of its sources is drawn straight into
@@ -597,7 +610,7 @@ void SetRect(GLuint program, const char* name, const float* uv) {
 bool GlInitGraphBlend() {
     // The normal blend and the back buffer's present are built now, so a
     // driver that cannot build them fails the start rather than the first frame.
-    if (!BlendProgram(0, false) || !FilterProgram(0) || !PresentProgram(1, true)) return false;
+    if (!BlendProgram(0) || !FilterProgram(0) || !PresentProgram(1)) return false;
     const float quad[12] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &g_gb.vao);
     glGenBuffers(1, &g_gb.vbo);
@@ -623,10 +636,8 @@ void GlShutdownGraphBlend() {
     if (g_gb.vao) glDeleteVertexArrays(1, &g_gb.vao);
     if (g_gb.rectVbo) glDeleteBuffers(1, &g_gb.rectVbo);
     if (g_gb.rectVao) glDeleteVertexArrays(1, &g_gb.rectVao);
-    for (auto& byType : g_gb.blend) {
-        for (GLuint p : byType) {
-            if (p) glDeleteProgram(p);
-        }
+    for (GLuint p : g_gb.blend) {
+        if (p) glDeleteProgram(p);
     }
     for (auto& byFirst : g_gb.chain) {
         for (GLuint p : byFirst) {
@@ -636,10 +647,8 @@ void GlShutdownGraphBlend() {
     for (GLuint p : g_gb.filter) {
         if (p) glDeleteProgram(p);
     }
-    for (auto& byCount : g_gb.present) {
-        for (GLuint p : byCount) {
-            if (p) glDeleteProgram(p);
-        }
+    for (GLuint p : g_gb.present) {
+        if (p) glDeleteProgram(p);
     }
     g_gb = Programs{};
 }
@@ -694,14 +703,13 @@ std::vector<PresentGroup> PresentGroups(const PresentPlan& plan, int w, int h) {
 
 // Draws the layers of `mask` over the base, through the present program of
 // their count, over the rectangles (or the whole window when null).
-void PresentLayers(const PresentPlan& plan, unsigned mask, bool exact, const std::vector<PixelRect>* rects, int w,
-                   int h) {
+void PresentLayers(const PresentPlan& plan, unsigned mask, const std::vector<PixelRect>* rects, int w, int h) {
     const Surface* layers[kMaxPresentLayers] = {};
     int count = 0;
     for (int i = 0; i < plan.count; ++i) {
         if (mask & (1u << i)) layers[count++] = plan.layers[i];
     }
-    const GLuint p = PresentProgram(count, exact);
+    const GLuint p = PresentProgram(count);
     if (p == 0) return;
     glUseProgram(p);
     static constexpr const char* kLayerUniforms[kMaxPresentLayers] = {"u_layer0", "u_layer1", "u_layer2"};
@@ -736,26 +744,24 @@ void GlPresent(const PresentPlan& plan, int w, int h) {
     // layers: a filtered fetch could round differently across the parts.
     const std::vector<PresentGroup> groups = exact ? PresentGroups(plan, w, h) : std::vector<PresentGroup>{};
     if (groups.empty()) {
-        PresentLayers(plan, all, exact, nullptr, w, h);
+        PresentLayers(plan, all, nullptr, w, h);
     } else {
-        for (const PresentGroup& g : groups) PresentLayers(plan, g.layers, exact, &g.window, w, h);
+        for (const PresentGroup& g : groups) PresentLayers(plan, g.layers, &g.window, w, h);
     }
     glEnable(GL_BLEND);
 }
 
 namespace {
 
-// The uniforms a blend program of either kind reads of the first blend,
-// texel for pixel (its program in use, drawn at the pass origin).
-void SetFirstBlendUniforms(GLuint p, const GraphBlendPass& pass, const std::array<int, 2>& srcTexel,
-                           const std::array<int, 2>& blendTexel, const Rect& origin) {
+// The uniforms a blend program of either kind reads of the first blend (its
+// program in use).
+void SetFirstBlendUniforms(GLuint p, const GraphBlendPass& pass) {
     glUniform1i(glGetUniformLocation(p, "u_src"), 0);
     glUniform1i(glGetUniformLocation(p, "u_blend"), 1);
+    SetRect(p, "u_srcRect", pass.src.uv);
+    SetRect(p, "u_blendRect", pass.blend.uv);
     glUniform1f(glGetUniformLocation(p, "u_ratio"), pass.ratio / 255.0f);
     glUniform4i(glGetUniformLocation(p, "u_sel"), pass.sel[0], pass.sel[1], pass.sel[2], pass.sel[3]);
-    glUniform2i(glGetUniformLocation(p, "u_passOrigin"), origin.x, origin.y);
-    glUniform2i(glGetUniformLocation(p, "u_srcTexel"), srcTexel[0], srcTexel[1]);
-    glUniform2i(glGetUniformLocation(p, "u_blendTexel"), blendTexel[0], blendTexel[1]);
 }
 
 // A chain in one pass. Where the second top picture is known to hold
@@ -767,10 +773,8 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     const Rect& b = pass.blend;
     const Rect& b2 = pass.blend2;
     const Rect& d = pass.dest;
-    const auto srcTexel = ExactTexel(s, d.w, d.h);
-    const auto blendTexel = ExactTexel(b, d.w, d.h);
-    const auto blend2Texel = ExactTexel(b2, d.w, d.h);
-    if (!srcTexel || !blendTexel || !blend2Texel) return 0;
+    if (!LiesTexelForPixel(s, d.w, d.h) || !LiesTexelForPixel(b, d.w, d.h) || !LiesTexelForPixel(b2, d.w, d.h))
+        return 0;
     std::vector<PixelRect> changed{PixelRect{0, 0, d.w, d.h}}, kept;
     if (auto region = TopPictureRegion(b2, d, pass.type2)) {
         changed = std::move(region->changed);
@@ -778,7 +782,7 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     }
     const GLuint chain = changed.empty() ? 0 : ChainProgram(pass.type, pass.type2);
     const Surface* levels = changed.empty() ? nullptr : LevelsSurface();
-    const GLuint first = kept.empty() ? 0 : BlendProgram(pass.type, true);
+    const GLuint first = kept.empty() ? 0 : BlendProgram(pass.type);
     if ((!changed.empty() && (chain == 0 || levels == nullptr)) || (!kept.empty() && first == 0)) return 0;
     const bool direct = !ReadsDestination(d, s, &b);
     const GLuint opening = chain != 0 ? chain : first;
@@ -787,23 +791,22 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     } else {
         BeginPass(opening, 0, d.w, d.h);
     }
-    const Rect origin{nullptr, direct ? d.x : 0, direct ? d.y : 0, 0, 0, {}};
     BindTexture(0, s.s->tex, false);
     BindTexture(1, b.s->tex, false);
     BindTexture(2, b2.s->tex, false);
     if (chain != 0) {
         BindTexture(3, levels->tex, false);
         glUseProgram(chain);
-        SetFirstBlendUniforms(chain, pass, *srcTexel, *blendTexel, origin);
+        SetFirstBlendUniforms(chain, pass);
         glUniform1i(glGetUniformLocation(chain, "u_blend2"), 2);
-        glUniform2i(glGetUniformLocation(chain, "u_blend2Texel"), (*blend2Texel)[0], (*blend2Texel)[1]);
+        SetRect(chain, "u_blend2Rect", b2.uv);
         glUniform1f(glGetUniformLocation(chain, "u_ratio2"), pass.ratio2 / 255.0f);
         glUniform1i(glGetUniformLocation(chain, "u_levels"), 3);
         DrawRects(changed, d.w, d.h);
     }
     if (first != 0) {
         glUseProgram(first);
-        SetFirstBlendUniforms(first, pass, *srcTexel, *blendTexel, origin);
+        SetFirstBlendUniforms(first, pass);
         DrawRects(kept, d.w, d.h);
     }
     RestoreTextureFilters(b2.s->tex, levels != nullptr ? levels->tex : 0);
@@ -823,10 +826,8 @@ int GlGraphBlend(const GraphBlendPass& pass) {
     const Rect& s = pass.src;
     const Rect& b = pass.blend;
     const Rect& d = pass.dest;
-    const auto srcTexel = ExactTexel(s, d.w, d.h);
-    const auto blendTexel = ExactTexel(b, d.w, d.h);
-    const bool exact = srcTexel && blendTexel;
-    const GLuint p = BlendProgram(pass.type, exact);
+    const bool exact = LiesTexelForPixel(s, d.w, d.h) && LiesTexelForPixel(b, d.w, d.h);
+    const GLuint p = BlendProgram(pass.type);
     if (p == 0) return 0;
     const auto region = InPlaceRegion(pass, exact);
     // Nowhere to change: the destination already is the result.
@@ -839,17 +840,7 @@ int GlGraphBlend(const GraphBlendPass& pass) {
     }
     BindTexture(0, s.s->tex, s.w != d.w || s.h != d.h);
     BindTexture(1, b.s->tex, b.w != d.w || b.h != d.h);
-    glUniform1i(glGetUniformLocation(p, "u_src"), 0);
-    glUniform1i(glGetUniformLocation(p, "u_blend"), 1);
-    SetRect(p, "u_srcRect", s.uv);
-    SetRect(p, "u_blendRect", b.uv);
-    glUniform1f(glGetUniformLocation(p, "u_ratio"), pass.ratio / 255.0f);
-    glUniform4i(glGetUniformLocation(p, "u_sel"), pass.sel[0], pass.sel[1], pass.sel[2], pass.sel[3]);
-    if (exact) {
-        glUniform2i(glGetUniformLocation(p, "u_passOrigin"), direct ? d.x : 0, direct ? d.y : 0);
-        glUniform2i(glGetUniformLocation(p, "u_srcTexel"), (*srcTexel)[0], (*srcTexel)[1]);
-        glUniform2i(glGetUniformLocation(p, "u_blendTexel"), (*blendTexel)[0], (*blendTexel)[1]);
-    }
+    SetFirstBlendUniforms(p, pass);
     if (region) {
         DrawRects(region->changed, d.w, d.h);
     } else {
@@ -1006,7 +997,7 @@ bool ChainFuses(const GraphBlendPass& pass) {
     const PassRect& d = pass.dest;
     if (pass.blend2.s == d.s) return false;
     for (const PassRect* r : {&pass.src, &pass.blend, &pass.blend2}) {
-        if (!ExactTexel(*r, d.w, d.h)) return false;
+        if (!LiesTexelForPixel(*r, d.w, d.h)) return false;
     }
     return true;
 }
