@@ -272,6 +272,23 @@ void DrawField::queueCompiledJob(const CompiledJobDraw& c) {
     list->spriteJobs.push_back(job);
 }
 
+void DrawField::queueGraphBlendChain(const GraphBlendChainDraw& c) {
+    DrawJobList* list = ListOf(c.priority, "DrawField::queueGraphBlendChain");
+    if (list == nullptr) return;
+    // The top pictures travel in the filter parameters and the steps in the
+    // graph-blend fields and the last two filter parameters; the job is
+    // neither filtered nor graph-blended as a sprite is.
+    DrawJob job = NewJob(DrawFamily::GraphBlendChain, IdOf(c.bottom), 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0,
+                         c.blendMode, c.blendParam, 0);
+    job.filterParams[0] = c.top1;
+    job.filterParams[1] = c.top2;
+    job.filterParams[2] = c.ratio2;
+    job.filterParams[3] = c.type2;
+    job.graphBlendRatio = c.ratio1;
+    job.graphBlendType = c.type1;
+    list->spriteJobs.push_back(job);
+}
+
 void DrawField::queuePrimitiveJob(int entry, int priority) {
     DrawJobList* list = ListOf(priority, "DrawField::queuePrimitiveJob");
     if (list == nullptr) return;

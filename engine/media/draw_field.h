@@ -117,6 +117,8 @@ inline constexpr uint64_t ScreenNearest = 0x726ab4f830086ab8ULL;
 inline constexpr uint64_t ScreenOther = 0x726a160a0c8a6734ULL;
 // The screen code of a shoot that only frees the queued jobs.
 inline constexpr uint64_t DeleteOnly = 0x03776b9839435ec8ULL;
+// Two graph blends in a row drawn over the target (id: the bottom picture).
+inline constexpr uint64_t GraphBlendChain = 0x726a5cd1b7e0a93dULL;
 }  // namespace DrawFamily
 
 // A circular gauge: `percentage` of the family's cell swept from
@@ -238,6 +240,19 @@ struct CompiledRowDraw {
     int blendParam = kOpaque;
 };
 
+// Two graph blends in a row drawn over the target at its corner, for
+// DrawField::queueGraphBlendChain: what kit::GraphBlendChainBlt(bottom, top1,
+// top2, ...) would leave in a screen of the bottom picture's size, drawn
+// with the job's blend. Every graph is the kit's handle and must still hold
+// its picture when the job is drawn.
+struct GraphBlendChainDraw {
+    int bottom = -1, top1 = -1, top2 = -1;
+    int ratio1 = 0, type1 = 0, ratio2 = 0, type2 = 0;
+    int priority = 0;
+    int blendMode = kBlendPremultAlpha;
+    int blendParam = kOpaque;
+};
+
 // A compiled job at (x, y) for DrawField::queueCompiledJob; the three reals
 // travel unchanged to the compiled-job executor.
 struct CompiledJobDraw {
@@ -296,6 +311,7 @@ public:
     void queueCompiledRow(const CompiledRowDraw& row);
     void queueCompiledJob(const CompiledJobDraw& job);
     void queuePrimitiveJob(int entry, int priority);
+    void queueGraphBlendChain(const GraphBlendChainDraw& chain);
 
     // Executes priorities first..last (as far as the lists go) onto the
     // screen of `screenCode` (0: the current target) and empties them.

@@ -373,6 +373,14 @@ void DrawPrimitiveJob(const DrawJob& job) {
     Primitive::GetInstance().ExecuteJob(static_cast<int>(job.id));
 }
 
+// Drawn at the target's corner whatever the shoot's offset and scale: the
+// pictures are the target's size.
+void DrawGraphBlendChainJob(const DrawJob& job) {
+    BeginReservedDraw(job, kit::kDrawModeNearest);
+    kit::DrawGraphBlendChain(static_cast<int>(job.id), job.filterParams[0], job.filterParams[1], job.graphBlendRatio,
+                             job.graphBlendType, job.filterParams[2], job.filterParams[3]);
+}
+
 // Families whose id is not a sprite: each row names what draws its job.
 struct ReservedFamily {
     uint64_t family;
@@ -383,6 +391,7 @@ constexpr ReservedFamily kReservedFamilies[] = {
     {DrawFamily::CompiledRow, DrawCompiledRow},
     {DrawFamily::CompiledJob, DrawCompiledJob},
     {DrawFamily::Primitive, DrawPrimitiveJob},
+    {DrawFamily::GraphBlendChain, DrawGraphBlendChainJob},
 };
 
 const ReservedFamily* FindReservedFamily(uint64_t family) {

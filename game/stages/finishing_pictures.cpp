@@ -218,18 +218,19 @@ int LayersGraph(DrawField* field) {
 
 bool composeFromPictures(DrawField* field, const FinishingPlacement& at, double strength) {
     if (!PicturesServe(*field)) return false;
-    const int composed = GraphControl::GetInstance().ScreenGraph(kComposedScreen);
-    if (!IsWindowSized(composed)) return false;
     const int haze = ViewAt(g_haze, at.hazeX, 0);
     const int pattern = ViewAt(g_pattern, at.patternX, at.patternY);
     if (haze == -1 || pattern == -1) return false;
     const int layers = LayersGraph(field);
     if (layers == -1) return false;
     // The haze blend over the layers picture, then the pattern blend over
-    // its result, as the tile pass's screens do them: one pass that writes
-    // the whole composed screen.
-    kit::GraphBlendChainBlt(layers, haze, pattern, composed, finishingHazeRatio(strength), kGraphBlendHaze,
-                            finishingPatternRatio(strength), kGraphBlendPattern);
+    // its result, as the tile pass's screens do them, drawn where the
+    // composed picture would be: one pass straight onto the background,
+    // without the composed screen between.
+    field->queueGraphBlendChain({.bottom = layers, .top1 = haze, .top2 = pattern,
+                                 .ratio1 = finishingHazeRatio(strength), .type1 = kGraphBlendHaze,
+                                 .ratio2 = finishingPatternRatio(strength), .type2 = kGraphBlendPattern,
+                                 .priority = kComposedPriority});
     // Its lists are empty now: the shoot leaves the screen stack, the draw
     // target and the draw state as the tile-drawing pass's last shoot does.
     field->shoot(kComposedScreen, kLayerPriority, kFinishingBlendPriority, 0.0, 0.0, 1.0);

@@ -22,7 +22,9 @@ struct FinishingPlacement {
 };
 
 // Composes the layers queued at the layer priority with the haze and the
-// pattern at `at` into the composed screen, as the tile-drawing pass would.
+// pattern at `at`, as the tile-drawing pass would into the composed screen,
+// and queues the result at the composed picture's priority, drawn as that
+// screen's sprite would be (the composed screen is left as it is).
 // False, with nothing drawn and nothing taken off the field, when this frame
 // needs the tile-drawing pass: blends switched off, a shaking or offset
 // field, other jobs on the finishing priorities, an internal scale other

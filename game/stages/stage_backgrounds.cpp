@@ -163,8 +163,8 @@ void drawScrollingLayer(DrawField* field, double x0, double x1, double y0, doubl
         queueFinishingBlends(field, strength);
         // The layers, then the two blends composited over them.
         field->shoot(kComposedScreen, kLayerPriority, kFinishingBlendPriority, 0.0, 0.0, 1.0);
+        field->queueSprite({.family = DrawFamily::Screen, .id = kComposedScreen, .priority = kComposedPriority});
     }
-    field->queueSprite({.family = DrawFamily::Screen, .id = kComposedScreen, .priority = kComposedPriority});
 }
 
 namespace {

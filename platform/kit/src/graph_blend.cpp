@@ -177,15 +177,19 @@ const char* kBlendMain = R"(
 uniform sampler2D u_blend2;
 in vec2 v_blend2;
 uniform float u_ratio2;
+#endif
+
+#if CHAINED || OVER
 uniform sampler2D u_levels;
 
-// The first blend's result as the destination would hold it and the
-// second blend read it back: clamped and rounded to 8 bits a channel (to
-// the nearest, ties to even, as the store rounds), then fetched from a
-// texture of the 256 levels. A fetch turns a stored level into a value that
-// is not always n / 255 to the last bit, and the second blend can round
-// differently on it: the levels texture gives the very value a fetch of the
-// stored texel would.
+// A result as a screen would hold it and a read of that screen give it
+// back (the first blend's, for the second; the last one, drawn over the
+// destination, as a draw of the screen holding it would): clamped and
+// rounded to 8 bits a channel (to the nearest, ties to even, as the store
+// rounds), then fetched from a texture of the 256 levels. A fetch turns a
+// stored level into a value that is not always n / 255 to the last bit, and
+// what follows can round differently on it: the levels texture gives the
+// very value a fetch of the stored texel would.
 vec4 stored(vec4 c) {
     ivec4 n = ivec4(roundEven(clamp(c, 0.0, 1.0) * 255.0));
     return vec4(texelFetch(u_levels, ivec2(n.r, 0), 0).r, texelFetch(u_levels, ivec2(n.g, 0), 0).g,
@@ -199,6 +203,9 @@ void main() {
     o_col = blendFirst(S, B, u_ratio);
 #if CHAINED
     o_col = blendSecond(stored(o_col), texture(u_blend2, v_blend2), u_ratio2);
+#endif
+#if OVER
+    o_col = stored(o_col);
 #endif
 }
 )";
@@ -325,9 +332,11 @@ constexpr int kBlendTypes = 31;
 constexpr int kFilters = 10;
 
 struct Programs {
-    GLuint blend[kBlendTypes] = {};
-    // Chains by first and second type; always texel for pixel.
-    GLuint chain[kBlendTypes][kBlendTypes] = {};
+    // By type, then by whether the result is drawn over the destination.
+    GLuint blend[kBlendTypes][2] = {};
+    // Chains by first and second type, then by whether drawn over the
+    // destination; always texel for pixel.
+    GLuint chain[kBlendTypes][kBlendTypes][2] = {};
     GLuint filter[kFilters] = {};
     // By layer count.
     GLuint present[kMaxPresentLayers + 1] = {};
@@ -412,10 +421,11 @@ std::string BlendStep(const char* name, int type) {
            "#undef STEP_TYPE\n#undef STEP_NAME\n";
 }
 
-GLuint BlendProgram(int type) {
+GLuint BlendProgram(int type, bool over = false) {
     if (type < 0 || type >= kBlendTypes) return 0;
     const std::string fragment = std::string(kBlendHead) + BlendStep("blendFirst", type) + kBlendMain;
-    return ProgramVariant(g_gb.blend[type], Define("CHAINED", 0), fragment.c_str(), "graph blend", kBlendVertex);
+    return ProgramVariant(g_gb.blend[type][over ? 1 : 0], Define("CHAINED", 0) + Define("OVER", over),
+                          fragment.c_str(), "graph blend", kBlendVertex);
 }
 
 // The texture of the 256 levels of a channel, made on first use; null when
@@ -430,12 +440,12 @@ const Surface* LevelsSurface() {
     return &g_gb.levels;
 }
 
-GLuint ChainProgram(int type, int type2) {
+GLuint ChainProgram(int type, int type2, bool over) {
     if (type < 0 || type >= kBlendTypes || type2 < 0 || type2 >= kBlendTypes) return 0;
     const std::string fragment = std::string(kBlendHead) + BlendStep("blendFirst", type) +
                                  BlendStep("blendSecond", type2) + kBlendMain;
-    return ProgramVariant(g_gb.chain[type][type2], Define("CHAINED", 1), fragment.c_str(), "graph blend chain",
-                          kBlendVertex);
+    return ProgramVariant(g_gb.chain[type][type2][over ? 1 : 0], Define("CHAINED", 1) + Define("OVER", over),
+                          fragment.c_str(), "graph blend chain", kBlendVertex);
 }
 
 // Whether `r` lies texel for pixel, unflipped, over a destination of `w` x
@@ -636,12 +646,16 @@ void GlShutdownGraphBlend() {
     if (g_gb.vao) glDeleteVertexArrays(1, &g_gb.vao);
     if (g_gb.rectVbo) glDeleteBuffers(1, &g_gb.rectVbo);
     if (g_gb.rectVao) glDeleteVertexArrays(1, &g_gb.rectVao);
-    for (GLuint p : g_gb.blend) {
-        if (p) glDeleteProgram(p);
+    for (auto& byType : g_gb.blend) {
+        for (GLuint p : byType) {
+            if (p) glDeleteProgram(p);
+        }
     }
     for (auto& byFirst : g_gb.chain) {
-        for (GLuint p : byFirst) {
-            if (p) glDeleteProgram(p);
+        for (auto& bySecond : byFirst) {
+            for (GLuint p : bySecond) {
+                if (p) glDeleteProgram(p);
+            }
         }
     }
     for (GLuint p : g_gb.filter) {
@@ -780,22 +794,32 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
         changed = std::move(region->changed);
         kept = std::move(region->kept);
     }
-    const GLuint chain = changed.empty() ? 0 : ChainProgram(pass.type, pass.type2);
-    const Surface* levels = changed.empty() ? nullptr : LevelsSurface();
-    const GLuint first = kept.empty() ? 0 : BlendProgram(pass.type);
-    if ((!changed.empty() && (chain == 0 || levels == nullptr)) || (!kept.empty() && first == 0)) return 0;
+    const bool over = pass.Over();
     const bool direct = !ReadsDestination(d, s, &b);
+    // Drawn over the destination, the pass blends onto it where it lies.
+    if (over && !direct) return 0;
+    const GLuint chain = changed.empty() ? 0 : ChainProgram(pass.type, pass.type2, over);
+    const Surface* levels = changed.empty() && !over ? nullptr : LevelsSurface();
+    const GLuint first = kept.empty() ? 0 : BlendProgram(pass.type, over);
+    if ((!changed.empty() && (chain == 0 || levels == nullptr)) || (!kept.empty() && first == 0)) return 0;
+    if (over && levels == nullptr) return 0;
     const GLuint opening = chain != 0 ? chain : first;
     if (direct) {
         BeginDirectPass(opening, d);
     } else {
         BeginPass(opening, 0, d.w, d.h);
     }
+    if (over) {
+        const BlendRecipe br = RecipeFor(pass.overMode);
+        glEnable(GL_BLEND);
+        glBlendEquationSeparate(br.rgbEq, br.aEq);
+        glBlendFuncSeparate(br.rgbSrc, br.rgbDst, br.aSrc, br.aDst);
+    }
     BindTexture(0, s.s->tex, false);
     BindTexture(1, b.s->tex, false);
     BindTexture(2, b2.s->tex, false);
+    if (levels != nullptr) BindTexture(3, levels->tex, false);
     if (chain != 0) {
-        BindTexture(3, levels->tex, false);
         glUseProgram(chain);
         SetFirstBlendUniforms(chain, pass);
         glUniform1i(glGetUniformLocation(chain, "u_blend2"), 2);
@@ -807,6 +831,7 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     if (first != 0) {
         glUseProgram(first);
         SetFirstBlendUniforms(first, pass);
+        if (over) glUniform1i(glGetUniformLocation(first, "u_levels"), 3);
         DrawRects(kept, d.w, d.h);
     }
     RestoreTextureFilters(b2.s->tex, levels != nullptr ? levels->tex : 0);
@@ -1002,6 +1027,18 @@ bool ChainFuses(const GraphBlendPass& pass) {
     return true;
 }
 
+// Whether a chain drawn over `pass.dest` (the whole draw screen) is one
+// pass straight onto it: a screen of the pictures' size, none of them, with
+// alpha, drawn onto with a state under which the chain's picture would
+// reach the blend stage as it is, and a chain that fuses.
+bool DrawsOverInOnePass(const GraphBlendPass& pass) {
+    const PassRect& d = pass.dest;
+    if (d.s->fbo == 0 || d.s->tex == BackBuffer().tex || !d.s->hasAlpha) return false;
+    if (d.x != 0 || d.y != 0 || d.w != d.s->w || d.h != d.s->h || d.w != pass.src.w || d.h != pass.src.h) return false;
+    if (pass.src.s->tex == d.s->tex || pass.blend.s->tex == d.s->tex) return false;
+    return DrawsPictureAsItIs(State()) && ChainFuses(pass);
+}
+
 }  // namespace
 
 int GraphBlendBlt(int src, int blend, int dest, int ratio, int type, int p1, int p2, int p3, int p4) {
@@ -1037,6 +1074,34 @@ int GraphBlendChainBlt(int src, int blend1, int blend2, int dest, int ratio1, in
     pass.type2 = type2;
     RunGraphBlend(pass, dest);
     return 0;
+}
+
+int DrawGraphBlendChain(int src, int blend1, int blend2, int ratio1, int type1, int ratio2, int type2) {
+    if (!RendererReady()) return -1;
+    if (!KnownBlendType(type1, "kit::DrawGraphBlendChain") || !KnownBlendType(type2, "kit::DrawGraphBlendChain"))
+        return -1;
+    GraphBlendPass pass{};
+    if (!Resolve(src, &pass.src) || !Resolve(blend1, &pass.blend) || !Resolve(blend2, &pass.blend2)) return -1;
+    const int target = GetDrawScreen();
+    if (Resolve(target, &pass.dest) && DrawsOverInOnePass(pass)) {
+        pass.ratio = std::clamp(ratio1, 0, 255);
+        pass.type = type1;
+        pass.ratio2 = std::clamp(ratio2, 0, 255);
+        pass.type2 = type2;
+        pass.overMode = State().blendMode;
+        RunGraphBlend(pass, target);
+        return 0;
+    }
+    // Otherwise as the call says: the chain into a screen of its own, drawn.
+    const int work = MakeScreen(pass.src.w, pass.src.h, true);
+    if (work == -1) return -1;
+    int result = GraphBlendChainBlt(src, blend1, blend2, work, ratio1, type1, ratio2, type2);
+    if (result == 0) {
+        SetDrawScreen(target);
+        result = DrawImage(0, 0, work, true);
+    }
+    DeleteImage(work);
+    return result;
 }
 
 int GraphBlend(int image, int blend, int ratio, int type, int p1, int p2, int p3, int p4) {

@@ -229,10 +229,11 @@ bool SkipsBatch(const Surface& target, const BatchKey& key, const Vertex* v, siz
 bool SkipsGraphBlend(const GraphBlendPass& pass) {
     // A pass into a destination that is none of its sources writes every
     // pixel of its rectangle from them alone.
-    if (CoversWhole(pass.dest) && pass.dest.s->tex != pass.src.s->tex &&
+    // One drawn over its destination reads it, through the blend stage.
+    if (!pass.Over() && CoversWhole(pass.dest) && pass.dest.s->tex != pass.src.s->tex &&
         pass.dest.s->tex != pass.blend.s->tex)
         BeforeScreenOverwrite(*pass.dest.s);
-    if (g_raster.onlyScreenshots && g_raster.frame > 0 && CoversWhole(pass.dest))
+    if (g_raster.onlyScreenshots && g_raster.frame > 0 && !pass.Over() && CoversWhole(pass.dest))
         NoteWholeWrite(g_raster.marks[pass.dest.s->tex], *pass.dest.s);
     SurfaceMark* mark = Skipping() ? Find(pass.dest.s->tex) : nullptr;
     if (mark == nullptr || !RedrawnEachFrame(*mark)) return false;

@@ -128,6 +128,10 @@ struct BlendRecipe {
     bool alphaWrite;  // false for 288..543
 };
 BlendRecipe RecipeFor(int mode);
+// Whether a whole premultiplied picture drawn texel for pixel with the draw
+// state `s` reaches the GL blend stage as its texels unchanged: premultiplied
+// alpha at full strength, white bright, no alpha test, alpha written.
+bool DrawsPictureAsItIs(const DrawState& s);
 
 // What the pending batch vertices are drawn with; a change flushes the batch.
 struct BatchKey {
@@ -158,12 +162,18 @@ struct PassRect {
 // A chain (type2 not -1) blends `blend2` over the first blend's result, as
 // that result stored in 8 bits a channel, in the same pass; its pictures all
 // lie texel for pixel under the destination, and `blend2` is not drawn into.
+// A chain drawn over its destination (overMode not -1) reads none of its
+// pictures from the destination's screen, and blends its result, as stored
+// in 8 bits a channel, onto it through the GL blend stage of that blend mode
+// instead of writing it in its place.
 struct GraphBlendPass {
     PassRect src, blend, dest;
     int ratio, type, sel[4];
     PassRect blend2;
     int ratio2 = 0, type2 = -1;
+    int overMode = -1;
     bool Chained() const { return type2 != -1; }
+    bool Over() const { return overMode != -1; }
 };
 
 // A checked image filter (the map rectangle only for filter 9).

@@ -281,6 +281,12 @@ BlendRecipe RecipeFor(int mode) {
     return r;
 }
 
+bool DrawsPictureAsItIs(const DrawState& s) {
+    const bool premultipliedAlpha = s.blendMode == kBlendPmaAlpha || s.blendMode == kBlendPmaOver;
+    return premultipliedAlpha && s.blendParam == 255 && s.brightR == 255 && s.brightG == 255 && s.brightB == 255 &&
+           !s.ignoreColor && s.alphaTestCmp == -1 && s.alphaWrite;
+}
+
 Renderer& R() { return g_renderer; }
 bool RendererReady() { return g_renderer.ready; }
 DrawState& State() { return g_renderer.state; }

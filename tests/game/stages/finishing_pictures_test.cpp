@@ -1,6 +1,6 @@
 // The finishing pass drawn from kept pictures, on the generated asset tree:
-// the composed screen it leaves is compared byte for byte with the one the
-// tile-drawing pass leaves at the same placement, at the edges of the
+// what it draws into a cleared composed screen is compared byte for byte with
+// what the tile-drawing pass leaves there at the same placement, at the edges of the
 // pictures' reach, with held and moving layers, and after the pictures' sprite
 // sheets are loaded again and the screens made again.
 #include "game/stages/finishing_pictures.h"
@@ -79,13 +79,17 @@ protected:
         field_.shoot(kComposedScreen, kLayerPriority, kFinishingBlendPriority, 0.0, 0.0, 1.0);
         return test_support::ReadBack(Graph(kComposedScreen));
     }
-    // The composed screen as the pictures leave it; empty when they refused.
+    // What the pictures queue, drawn into the cleared composed screen (as
+    // the composed sprite would be drawn over a blank background); empty
+    // when they refused.
     test_support::Pixels FromPictures(int32_t advance, const FinishingPlacement& at, double strength,
                                       double opacity) {
         ClearScreens();
         QueueLayers(advance, opacity);
         if (!composeFromPictures(&field_, at, strength)) return {};
         EXPECT_TRUE(field_.priorities[kLayerPriority].spriteJobs.empty()) << "the layers leave the field";
+        EXPECT_EQ(field_.priorities[kComposedPriority].spriteJobs.size(), 1u) << "one draw of the composition";
+        field_.shoot(kComposedScreen, kComposedPriority, kComposedPriority, 0.0, 0.0, 1.0);
         return test_support::ReadBack(Graph(kComposedScreen));
     }
     // Both ways at one placement: the bytes must agree.

@@ -455,6 +455,100 @@ TEST_F(ChainedBlends, RefuseWhatASingleBlendRefusesAndDrawNothing) {
     EXPECT_EQ(ReadBack(got).rgba, before.rgba);
 }
 
+// A chain drawn over a picture: what the call draws onto the draw screen is
+// the chain left in a screen of its own and drawn with the draw state. Only
+// premultiplied alpha at full strength and white bright is one pass.
+struct OverCase {
+    const char* name;
+    int mode, param;
+    int bright[3];
+    bool partTop;
+    int drawCalls;
+};
+
+class ChainsDrawnOver : public ChainedBlends, public ::testing::WithParamInterface<OverCase> {};
+
+TEST_P(ChainsDrawnOver, GiveTheBytesOfTheChainDrawnFromAScreen) {
+    const OverCase& c = GetParam();
+    const int base = RandomPicture(kW, kH, 6);
+    const int work = kit::MakeScreen(kW, kH, true);
+    const int second = c.partTop ? partTop2 : top2;
+    auto setState = [&] {
+        kit::SetDrawBlendMode(c.mode, c.param);
+        kit::SetDrawBright(c.bright[0], c.bright[1], c.bright[2]);
+    };
+    CopyInto(want, base);
+    ASSERT_EQ(kit::GraphBlendChainBlt(src, top1, second, work, 160, 23, 255, 28), 0);
+    kit::SetDrawScreen(want);
+    setState();
+    ASSERT_EQ(kit::DrawImage(0, 0, work, true), 0);
+    kit::SetDrawBright(255, 255, 255);  // the copy below takes the bright too
+    CopyInto(got, base);
+    const int calls = DrawCalls([&] {
+        kit::SetDrawScreen(got);
+        setState();
+        ASSERT_EQ(kit::DrawGraphBlendChain(src, top1, second, 160, 23, 255, 28), 0);
+    });
+    kit::SetDrawBright(255, 255, 255);
+    EXPECT_EQ(FirstDifference(), "");
+    EXPECT_EQ(calls, c.drawCalls);
+    kit::DeleteImage(work);
+    kit::DeleteImage(base);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ChainsDrawnOver,
+    ::testing::Values(OverCase{"premultiplied_alpha", 17, 255, {255, 255, 255}, false, 1},
+                      OverCase{"premultiplied_alpha_part", 17, 255, {255, 255, 255}, true, 1},
+                      OverCase{"premultiplied_over", 33, 255, {255, 255, 255}, false, 1},
+                      OverCase{"premultiplied_alpha_weak", 17, 128, {255, 255, 255}, false, 2},
+                      OverCase{"premultiplied_alpha_tinted", 17, 255, {200, 255, 90}, true, 2},
+                      OverCase{"straight_alpha", 1, 255, {255, 255, 255}, false, 2},
+                      OverCase{"premultiplied_add", 18, 255, {255, 255, 255}, false, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A draw screen the chain reads from, or of another size, takes the chain
+// through a screen of its own; bad types draw nothing.
+TEST_F(ChainedBlends, DrawnOverTheirOwnSourceOrAnotherSizeGoThroughAScreen) {
+    const int base = RandomPicture(kW, kH, 6);
+    const int work = kit::MakeScreen(kW, kH, true);
+    CopyInto(want, base);
+    ASSERT_EQ(kit::GraphBlendChainBlt(want, top1, top2, work, 160, 23, 255, 28), 0);
+    kit::SetDrawScreen(want);
+    kit::SetDrawBlendMode(17, 255);
+    ASSERT_EQ(kit::DrawImage(0, 0, work, true), 0);
+    CopyInto(got, base);
+    EXPECT_EQ(DrawCalls([&] {
+                  kit::SetDrawScreen(got);
+                  kit::SetDrawBlendMode(17, 255);
+                  ASSERT_EQ(kit::DrawGraphBlendChain(got, top1, top2, 160, 23, 255, 28), 0);
+              }),
+              2);
+    EXPECT_EQ(FirstDifference(), "");
+
+    const int large = kit::MakeScreen(kW + 10, kH, true);
+    const int largeWant = kit::MakeScreen(kW + 10, kH, true);
+    for (int screen : {large, largeWant}) {
+        kit::SetDrawScreen(screen);
+        kit::ClearDrawScreen();
+        kit::SetDrawBlendMode(17, 255);
+        kit::DrawImage(0, 0, base, true);
+    }
+    ASSERT_EQ(kit::GraphBlendChainBlt(src, top1, top2, work, 160, 23, 255, 28), 0);
+    kit::SetDrawScreen(largeWant);
+    ASSERT_EQ(kit::DrawImage(0, 0, work, true), 0);
+    kit::SetDrawScreen(large);
+    ASSERT_EQ(kit::DrawGraphBlendChain(src, top1, top2, 160, 23, 255, 28), 0);
+    EXPECT_EQ(ReadBack(large).rgba, ReadBack(largeWant).rgba);
+
+    const auto before = ReadBack(got);
+    kit::SetDrawScreen(got);
+    EXPECT_EQ(kit::DrawGraphBlendChain(src, top1, top2, 255, 15, 255, 28), -1);
+    EXPECT_EQ(kit::DrawGraphBlendChain(src, top1, -1, 255, 23, 255, 28), -1);
+    EXPECT_EQ(ReadBack(got).rgba, before.rgba);
+    for (int h : {base, work, large, largeWant}) kit::DeleteImage(h);
+}
+
 class Filters : public ::testing::Test {
 protected:
     void SetUp() override { EnsureKitWindow(); }

@@ -219,6 +219,16 @@ int GraphBlend(int image, int blend, int ratio, int type, int p1 = 0, int p2 = 0
 // counted as one draw call. 0, or -1 as `GraphBlendBlt` fails (then nothing
 // is drawn).
 int GraphBlendChainBlt(int src, int blend1, int blend2, int dest, int ratio1, int type1, int ratio2, int type2);
+// Draws onto the draw screen, at its top-left corner, what
+// `GraphBlendChainBlt`(src, blend1, blend2, work, ...) leaves in a screen
+// `work` of `src`'s size, as `DrawImage`(0, 0, work, true) draws it with the
+// draw state. The picture is the same to the byte; where the draw screen is
+// a screen of `src`'s size with alpha that none of the pictures is read
+// from, the blend mode premultiplied alpha at 255, the bright white, no
+// alpha test set and alpha written, and the chain is one pass, that pass
+// draws straight onto the draw screen (one draw call) and no work screen is
+// made. 0, or -1 as `GraphBlendChainBlt` fails (then nothing is drawn).
+int DrawGraphBlendChain(int src, int blend1, int blend2, int ratio1, int type1, int ratio2, int type2);
 
 // Image filters from `src` into `dest` (stretched to `dest`'s size), on
 // premultiplied colour:
