@@ -38,14 +38,17 @@ int PlainSpriteGraph(uint64_t family, uint64_t id) {
     return sprite->graphHandle;
 }
 
-// A sliding picture: its tiles drawn from the origin (by `queueAtOrigin`) on
-// a screen `reachX` x `reachY` pixels larger than the window, read through
-// views of the window's size.
+// A sliding picture: its tiles drawn (by `queueAt`) from `marginX` pixels
+// right of the corner of a screen `marginX` + `reachX` x `reachY` pixels
+// larger than the window, read through views of the window's size. The
+// margin holds nothing, as the window does left of tiles drawn right of its
+// corner.
 struct TiledPicture {
     uint64_t family;
+    int marginX;
     int reachX;
     int reachY;
-    void (*queueAtOrigin)(DrawField*);
+    void (*queueAt)(DrawField*, int x);
     int priority;
     int screen = -1;
     int drawnFrom = -1;  // the sprite's graph when the screen was drawn
@@ -53,15 +56,16 @@ struct TiledPicture {
     std::map<std::pair<int, int>, int> views;
 };
 
-void QueueHazeAtOrigin(DrawField* field) { queueFinishingHazeAt(field, 0); }
-void QueuePatternAtOrigin(DrawField* field) { queueFinishingPatternAt(field, 0, 0); }
+void QueueHazeAt(DrawField* field, int x) { queueFinishingHazeAt(field, x); }
+void QueuePatternAt(DrawField* field, int x) { queueFinishingPatternAt(field, x, 0); }
 
 // The haze slides left by up to one tile less a pixel; the pattern's top
-// left tile lies up to one tile up and left of the window's corner.
-TiledPicture g_haze{.family = kHazeSprite, .reachX = kHazeTile - 1, .reachY = 0,
-                    .queueAtOrigin = QueueHazeAtOrigin, .priority = kHazePriority};
-TiledPicture g_pattern{.family = kPatternSprite, .reachX = kPatternTile, .reachY = kPatternTile,
-                       .queueAtOrigin = QueuePatternAtOrigin, .priority = kPatternPriority};
+// left tile lies up to one tile up and left of the window's corner, or up
+// to one tile right of it (the door scene's pattern slides in from there).
+TiledPicture g_haze{.family = kHazeSprite, .marginX = 0, .reachX = kHazeTile - 1, .reachY = 0,
+                    .queueAt = QueueHazeAt, .priority = kHazePriority};
+TiledPicture g_pattern{.family = kPatternSprite, .marginX = kPatternTile, .reachX = kPatternTile,
+                       .reachY = kPatternTile, .queueAt = QueuePatternAt, .priority = kPatternPriority};
 
 // The tiles drawn as the finishing pass draws them into its screens, onto
 // the picture's own screen: culled against that screen, not the window.
@@ -78,7 +82,7 @@ void DrawTiles(TiledPicture& picture, int width, int height) {
     kit::SetDrawScreen(picture.screen);
     kit::ClearDrawScreen();
     DrawField tiles(kTileFieldPriorities);
-    picture.queueAtOrigin(&tiles);
+    picture.queueAt(&tiles, picture.marginX);
     tiles.shoot(0, picture.priority, picture.priority, 0.0, 0.0, 1.0);
     kit::SetDrawScreen(previousTarget);
     graphs.currentScreen = savedScreen;
@@ -97,8 +101,8 @@ void Release(TiledPicture& picture) {
 // its tiles would be drawn), the picture drawn first when its sprite's graph
 // changed or its screen is gone; -1 when the picture cannot serve it.
 int ViewAt(TiledPicture& picture, int x, int y) {
-    const int dx = -x, dy = -y;
-    if (dx < 0 || dy < 0 || dx > picture.reachX || dy > picture.reachY) return -1;
+    const int dx = picture.marginX - x, dy = -y;
+    if (dx < 0 || dy < 0 || dx > picture.marginX + picture.reachX || dy > picture.reachY) return -1;
     const int graph = PlainSpriteGraph(picture.family, 0);
     if (graph == -1) return -1;
     const bool alive = picture.screen != -1 && kit::IsImageAlive(picture.screen);
@@ -106,7 +110,7 @@ int ViewAt(TiledPicture& picture, int x, int y) {
         const int draws = picture.draws;
         Release(picture);
         picture.draws = draws;
-        const int width = kViewWidth + picture.reachX, height = kViewHeight + picture.reachY;
+        const int width = kViewWidth + picture.marginX + picture.reachX, height = kViewHeight + picture.reachY;
         picture.screen = kit::MakeScreen(width, height, true);
         if (picture.screen == -1) return -1;
         DrawTiles(picture, width, height);

@@ -137,6 +137,11 @@ TEST_F(FinishingPicturesTest, ComposedScreenIsTheTilePassesAtEveryPlacement) {
         {640, {-636, -203, -101}, 0.5, 0.5},
         {5000, {-1000, -kPatternTile, 0}, 0.25},
         {77, {-400, 0, -kPatternTile}, 0.0},
+        // The door scene's pattern, right of the window's corner: nothing
+        // left of its first column.
+        {300, {-100, kPatternTile, -kPatternTile}, 1.0},
+        {50, {-7, 203, -150}, 0.7, 0.8},
+        {51, {-1200, 1, 0}, 1.0},
     };
     for (const PlacementCase& c : cases) ExpectSameAsTilePass(c.advance, c.at, c.strength, c.opacity);
     const FinishingPictureDraws draws = finishingPictureDraws();
@@ -196,7 +201,8 @@ TEST_F(FinishingPicturesTest, FramesThePicturesCannotServeLeaveTheFieldToTheTile
         {"an offset field", {}, [](DrawField& f) { f.setOffset(0.0, 12.0); }},
         {"a job on the haze's priority", {},
          [](DrawField& f) { f.queueSprite({.family = kHazeSprite, .priority = kHazePriority}); }},
-        {"the pattern right of the window's corner", {0, kPatternTile / 2, 0}, [](DrawField&) {}},
+        {"the pattern more than a tile right of the window's corner", {0, kPatternTile + 1, 0}, [](DrawField&) {}},
+        {"the pattern more than a tile left of it", {0, -kPatternTile - 1, 0}, [](DrawField&) {}},
         {"the pattern below it", {0, 0, 1}, [](DrawField&) {}},
         {"the haze right of the window's edge", {1, 0, 0}, [](DrawField&) {}},
         {"the haze a whole tile left", {-kHazeTile, 0, 0}, [](DrawField&) {}},
