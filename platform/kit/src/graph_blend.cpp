@@ -102,10 +102,12 @@ void main() {
 // pictures lie texel for pixel under the destination, they are bound with
 // nearest filtering: each sample lands on its texel's centre and reads the
 // texel as it is (faster, on a software rasteriser, than a fetch by integer
-// texel coordinates, and the same texel). The program is its head, a step function a blend (kBlendStep, its type
-// compiled in) and the main function; a chain (CHAINED) runs a second step
-// over the first one's result in the same pass, and is only built for
-// pictures that lie texel for pixel.
+// texel coordinates, and the same texel). The program is its head, a step
+// function a blend (kBlendStep, its type compiled in) and the main
+// function; a chain (CHAINED) runs a second step over the first one's
+// result in the same pass, and is only built for pictures that lie texel
+// for pixel. Drawn over the destination (OVER), the result leaves as a
+// screen would hold it, for the blend stage to lay over what is there.
 const char* kBlendHead = KIT_SHADER_COMMON R"(
 uniform sampler2D u_src;
 uniform sampler2D u_blend;
