@@ -56,14 +56,13 @@ struct TiledPicture {
     std::map<std::pair<int, int>, int> views;
 };
 
-void QueueHazeAt(DrawField* field, int x) { queueFinishingHazeAt(field, x); }
 void QueuePatternAt(DrawField* field, int x) { queueFinishingPatternAt(field, x, 0); }
 
 // The haze slides left by up to one tile less a pixel; the pattern's top
 // left tile lies up to one tile up and left of the window's corner, or up
 // to one tile right of it (the door scene's pattern slides in from there).
 TiledPicture g_haze{.family = kHazeSprite, .marginX = 0, .reachX = kHazeTile - 1, .reachY = 0,
-                    .queueAt = QueueHazeAt, .priority = kHazePriority};
+                    .queueAt = queueFinishingHazeAt, .priority = kHazePriority};
 TiledPicture g_pattern{.family = kPatternSprite, .marginX = kPatternTile, .reachX = kPatternTile,
                        .reachY = kPatternTile, .queueAt = QueuePatternAt, .priority = kPatternPriority};
 

@@ -801,10 +801,13 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     // Drawn over the destination, the pass blends onto it where it lies.
     if (over && !direct) return 0;
     const GLuint chain = changed.empty() ? 0 : ChainProgram(pass.type, pass.type2, over);
-    const Surface* levels = changed.empty() && !over ? nullptr : LevelsSurface();
     const GLuint first = kept.empty() ? 0 : BlendProgram(pass.type, over);
-    if ((!changed.empty() && (chain == 0 || levels == nullptr)) || (!kept.empty() && first == 0)) return 0;
-    if (over && levels == nullptr) return 0;
+    // The second step reads the first one's result back through the levels,
+    // and a pass drawn over its destination its own result.
+    const bool readsLevels = !changed.empty() || over;
+    const Surface* levels = readsLevels ? LevelsSurface() : nullptr;
+    if ((readsLevels && levels == nullptr) || (!changed.empty() && chain == 0) || (!kept.empty() && first == 0))
+        return 0;
     const GLuint opening = chain != 0 ? chain : first;
     if (direct) {
         BeginDirectPass(opening, d);

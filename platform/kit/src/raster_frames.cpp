@@ -228,8 +228,8 @@ bool SkipsBatch(const Surface& target, const BatchKey& key, const Vertex* v, siz
 
 bool SkipsGraphBlend(const GraphBlendPass& pass) {
     // A pass into a destination that is none of its sources writes every
-    // pixel of its rectangle from them alone.
-    // One drawn over its destination reads it, through the blend stage.
+    // pixel of its rectangle from them alone, unless it is drawn over the
+    // destination (which the blend stage reads).
     if (!pass.Over() && CoversWhole(pass.dest) && pass.dest.s->tex != pass.src.s->tex &&
         pass.dest.s->tex != pass.blend.s->tex)
         BeforeScreenOverwrite(*pass.dest.s);
