@@ -317,7 +317,7 @@ bool DrawUncovered(const Quad& q, const Rect& visible, const std::vector<Rect>& 
 }  // namespace
 
 void LeaveOutCoveredParts(const BatchKey& key, const Surface& source, int targetW, int targetH,
-                          std::vector<Vertex>& vertices) {
+                          std::vector<Vertex>& vertices, std::vector<PixelRect>* opaque) {
     const size_t quads = vertices.size() / 6;
     if (quads == 0 || quads > kMostQuads || vertices.size() % 6 != 0) return;
     const PixelSpans* spans = SpansOfTexture(key.tex);
@@ -337,6 +337,14 @@ void LeaveOutCoveredParts(const BatchKey& key, const Surface& source, int target
         for (const Rect& c : read[i]->covers) {
             covers.push_back(c);
             coverOwner.push_back(i);
+        }
+    }
+    if (opaque != nullptr) {
+        // The pixels whose centres a cover holds.
+        for (const Rect& c : covers) {
+            const PixelRect p{static_cast<int>(std::ceil(c.x0 - 0.5)), static_cast<int>(std::ceil(c.y0 - 0.5)),
+                              static_cast<int>(std::ceil(c.x1 - 0.5)), static_cast<int>(std::ceil(c.y1 - 0.5))};
+            if (p.x1 > p.x0 && p.y1 > p.y0) opaque->push_back(p);
         }
     }
     if (covers.empty() && clearOf == nullptr) return;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "coverage.h"
 #include "render_core.h"
 
 namespace kit::detail {
@@ -23,8 +24,9 @@ namespace kit::detail {
 // `targetH` stays the same. Batches it cannot reason about (blend modes that
 // write texels as they are, textures of unknown opacity, triangles that are
 // not upright quads) are left as they are; covers count only in the
-// premultiplied-over modes.
+// premultiplied-over modes. `opaque`, when given, receives the pixels the
+// batch leaves wholly opaque, as far as the covers found tell.
 void LeaveOutCoveredParts(const BatchKey& key, const Surface& source, int targetW, int targetH,
-                          std::vector<Vertex>& vertices);
+                          std::vector<Vertex>& vertices, std::vector<PixelRect>* opaque = nullptr);
 
 }  // namespace kit::detail

@@ -32,6 +32,28 @@ void Coverage::MarkRect(int x0, int y0, int x1, int y1) {
     }
 }
 
+void Coverage::MarkInside(int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, w_);
+    y1 = std::min(y1, h_);
+    // A tile at the right or bottom edge of the framebuffer may be cut short.
+    for (int row = (y0 + kCoverTile - 1) / kCoverTile; row < rows_; ++row) {
+        if (std::min((row + 1) * kCoverTile, h_) > y1) break;
+        for (int col = (x0 + kCoverTile - 1) / kCoverTile; col < cols_; ++col) {
+            if (std::min((col + 1) * kCoverTile, w_) > x1) break;
+            tiles_[static_cast<size_t>(row) * cols_ + col] = 1;
+        }
+    }
+}
+
+void Coverage::Unmark(const Coverage& other) {
+    if (other.tiles_.size() != tiles_.size()) return;
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+        if (other.tiles_[i]) tiles_[i] = 0;
+    }
+}
+
 void Coverage::MarkRow(int row, double xmin, double xmax) {
     // A pixel column c is touched when its centre c + 0.5 lies within the
     // span; one pixel either side covers the rasteriser's snapping.
@@ -123,6 +145,15 @@ std::vector<PixelRect> Coverage::Rects(const PixelRect& within, bool marked) con
 
 namespace {
 std::unordered_map<GLuint, Coverage> g_known;
+std::unordered_map<GLuint, Coverage> g_opaque;
+
+// The framebuffer's opaque tiles, made empty for `w` x `h` when none were
+// known or their size differs.
+Coverage& OpaqueOf(GLuint fbo, int w, int h) {
+    Coverage& c = g_opaque[fbo];
+    if (c.Width() != w || c.Height() != h) c.Reset(w, h);
+    return c;
+}
 }  // namespace
 
 const Coverage* KnownCoverage(GLuint fbo) {
@@ -133,23 +164,57 @@ const Coverage* KnownCoverage(GLuint fbo) {
 
 void NoteTransparentClear(GLuint fbo, int w, int h) {
     if (fbo != 0) g_known[fbo].Reset(w, h);
+    g_opaque.erase(fbo);
 }
 
 void NoteGlWriteRect(GLuint fbo, int x0, int y0, int x1, int y1) {
     const auto found = g_known.find(fbo);
     if (found != g_known.end()) found->second.MarkRect(x0, y0, x1, y1);
+    const auto opaque = g_opaque.find(fbo);
+    if (opaque != g_opaque.end()) {
+        Coverage written;
+        written.Reset(opaque->second.Width(), opaque->second.Height());
+        written.MarkRect(x0, y0, x1, y1);
+        opaque->second.Unmark(written);
+    }
 }
 
-void NoteGlWriteTriangles(GLuint fbo, const Vertex* v, size_t count) {
+void NoteGlWriteTriangles(GLuint fbo, const Vertex* v, size_t count, bool keepsOpaque) {
     const auto found = g_known.find(fbo);
-    if (found == g_known.end()) return;
-    for (size_t i = 0; i + 2 < count; i += 3) found->second.MarkTriangle(v[i], v[i + 1], v[i + 2]);
+    if (found != g_known.end()) {
+        for (size_t i = 0; i + 2 < count; i += 3) found->second.MarkTriangle(v[i], v[i + 1], v[i + 2]);
+    }
+    const auto opaque = g_opaque.find(fbo);
+    if (keepsOpaque || opaque == g_opaque.end()) return;
+    Coverage written;
+    written.Reset(opaque->second.Width(), opaque->second.Height());
+    for (size_t i = 0; i + 2 < count; i += 3) written.MarkTriangle(v[i], v[i + 1], v[i + 2]);
+    opaque->second.Unmark(written);
 }
 
 void SetKnownCoverage(GLuint fbo, const Coverage& c) {
     if (fbo != 0) g_known[fbo] = c;
 }
 
-void ForgetCoverage(GLuint fbo) { g_known.erase(fbo); }
+void ForgetCoverage(GLuint fbo) {
+    g_known.erase(fbo);
+    g_opaque.erase(fbo);
+}
+
+const Coverage* KnownOpaque(GLuint fbo) {
+    if (fbo == 0) return nullptr;
+    const auto found = g_opaque.find(fbo);
+    return found == g_opaque.end() ? nullptr : &found->second;
+}
+
+void NoteOpaqueClear(GLuint fbo, int w, int h) {
+    if (fbo != 0) OpaqueOf(fbo, w, h).MarkAll();
+}
+
+void NoteOpaqueRects(GLuint fbo, int w, int h, const std::vector<PixelRect>& rects) {
+    if (fbo == 0 || rects.empty()) return;
+    Coverage& c = OpaqueOf(fbo, w, h);
+    for (const PixelRect& r : rects) c.MarkInside(r.x0, r.y0, r.x1, r.y1);
+}
 
 }  // namespace kit::detail

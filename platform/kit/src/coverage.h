@@ -38,6 +38,10 @@ public:
     // snapping of its corners. A corner that is not finite marks everything.
     void MarkTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
     void MarkAll();
+    // Marks the tiles lying wholly inside the pixels [x0, x1) x [y0, y1).
+    void MarkInside(int x0, int y0, int x1, int y1);
+    // Unmarks every tile `other` (of the same size) marks.
+    void Unmark(const Coverage& other);
     int Cols() const { return cols_; }
     int Rows() const { return rows_; }
     bool TileMarked(int col, int row) const { return Tile(col, row); }
@@ -62,11 +66,24 @@ const Coverage* KnownCoverage(GLuint fbo);
 void NoteTransparentClear(GLuint fbo, int w, int h);
 // Pixels [x0, x1) x [y0, y1) of the framebuffer may have been written.
 void NoteGlWriteRect(GLuint fbo, int x0, int y0, int x1, int y1);
-// Triangles (three vertices each) in pixels of the framebuffer were drawn.
-void NoteGlWriteTriangles(GLuint fbo, const Vertex* v, size_t count);
+// Triangles (three vertices each) in pixels of the framebuffer were drawn;
+// `keepsOpaque`: through a blend that leaves an opaque pixel opaque.
+void NoteGlWriteTriangles(GLuint fbo, const Vertex* v, size_t count, bool keepsOpaque);
 // The framebuffer's coverage is `c` (one made of others' coverage).
 void SetKnownCoverage(GLuint fbo, const Coverage& c);
 // Nothing more is known of the framebuffer (NoteGlWrite, render_core.h).
 void ForgetCoverage(GLuint fbo);
+
+// Where a framebuffer is known to hold wholly opaque pixels (alpha 255),
+// tile by tile: a marked tile is opaque in every pixel. Null when no part
+// is known to be. A draw over such a part with premultiplied-over blending
+// replaces what is there, so it may be drawn without blending. The writes
+// noted above unmark what they may have made less than opaque.
+const Coverage* KnownOpaque(GLuint fbo);
+// The framebuffer of `w` x `h` was cleared to an opaque colour.
+void NoteOpaqueClear(GLuint fbo, int w, int h);
+// The pixels of `rects` in the framebuffer of `w` x `h` now hold wholly
+// opaque pixels.
+void NoteOpaqueRects(GLuint fbo, int w, int h, const std::vector<PixelRect>& rects);
 
 }  // namespace kit::detail

@@ -182,21 +182,24 @@ uniform float u_ratio2;
 #endif
 
 #if CHAINED || OVER
-uniform sampler2D u_levels;
-
 // A result as a screen would hold it and a read of that screen give it
 // back (the first blend's, for the second; the last one, drawn over the
 // destination, as a draw of the screen holding it would): clamped and
 // rounded to 8 bits a channel (to the nearest, ties to even, as the store
-// rounds), then fetched from a texture of the 256 levels. A fetch turns a
-// stored level into a value that is not always n / 255 to the last bit, and
-// what follows can round differently on it: the levels texture gives the
-// very value a fetch of the stored texel would.
+// rounds), then turned into the value a fetch of the stored level gives.
+// That value is the rasteriser's own, not always n / 255 to the last bit,
+// and what follows can round differently on it.
+#if LEVELS_BY_ARITHMETIC
+STORED_BY_ARITHMETIC
+#else
+// A fetch from a texture of the 256 levels gives the very value.
+uniform sampler2D u_levels;
 vec4 stored(vec4 c) {
     ivec4 n = ivec4(roundEven(clamp(c, 0.0, 1.0) * 255.0));
     return vec4(texelFetch(u_levels, ivec2(n.r, 0), 0).r, texelFetch(u_levels, ivec2(n.g, 0), 0).g,
                 texelFetch(u_levels, ivec2(n.b, 0), 0).b, texelFetch(u_levels, ivec2(n.a, 0), 0).a);
 }
+#endif
 #endif
 
 void main() {
@@ -209,6 +212,31 @@ void main() {
 #if OVER
     o_col = stored(o_col);
 #endif
+}
+)";
+
+// The level by arithmetic: n / 255 as n times the constant, with the low
+// bits of the mantissa the mask clears dropped, as some rasterisers' fetch
+// of an 8-bit texel does. The mask is a uniform, so no compiler folds the
+// level into the arithmetic around it. Used only where the probe below found
+// it equal to the fetch for every level.
+const char* kStoredByArithmetic = R"(
+uniform uint u_levelMask;
+vec4 stored(vec4 c) {
+    vec4 level = roundEven(clamp(c, 0.0, 1.0) * 255.0) * (1.0 / 255.0);
+    return uintBitsToFloat(floatBitsToUint(level) & u_levelMask);
+}
+)";
+
+// The probe: pixel n of a row of 256 is white in each channel where the
+// arithmetic gives the fetch of level n from the levels texture.
+const char* kLevelProbeFragment = R"(
+uniform sampler2D u_levels;
+out vec4 o_col;
+void main() {
+    int n = int(gl_FragCoord.x);
+    vec4 fetched = texelFetch(u_levels, ivec2(n, 0), 0);
+    o_col = vec4(equal(stored(vec4(float(n) / 255.0)), fetched));
 }
 )";
 
@@ -348,8 +376,10 @@ struct Programs {
     std::vector<float> rectCorners;
     Surface scratch[2];
     // Texel n holds n in every channel: a chain reads its first result
-    // back through it.
+    // back through it, unless the arithmetic gives the same values.
     Surface levels;
+    bool levelsByArithmetic = false;
+    GLuint levelMask = 0;
 } g_gb;
 
 bool EnsureScratch(int i, int w, int h) {
@@ -423,11 +453,23 @@ std::string BlendStep(const char* name, int type) {
            "#undef STEP_TYPE\n#undef STEP_NAME\n";
 }
 
+// The main function of a blend program, with the chosen way of reading a
+// stored level back.
+std::string BlendMain() {
+    std::string main = kBlendMain;
+    const std::string slot = "STORED_BY_ARITHMETIC";
+    main.replace(main.find(slot), slot.size(), kStoredByArithmetic);
+    return main;
+}
+
+std::string LevelDefines() { return Define("LEVELS_BY_ARITHMETIC", g_gb.levelsByArithmetic); }
+
 GLuint BlendProgram(int type, bool over = false) {
     if (type < 0 || type >= kBlendTypes) return 0;
-    const std::string fragment = std::string(kBlendHead) + BlendStep("blendFirst", type) + kBlendMain;
-    return ProgramVariant(g_gb.blend[type][over ? 1 : 0], Define("CHAINED", 0) + Define("OVER", over),
-                          fragment.c_str(), "graph blend", kBlendVertex);
+    const std::string fragment = std::string(kBlendHead) + BlendStep("blendFirst", type) + BlendMain();
+    return ProgramVariant(g_gb.blend[type][over ? 1 : 0],
+                          Define("CHAINED", 0) + Define("OVER", over) + LevelDefines(), fragment.c_str(),
+                          "graph blend", kBlendVertex);
 }
 
 // The texture of the 256 levels of a channel, made on first use; null when
@@ -445,9 +487,10 @@ const Surface* LevelsSurface() {
 GLuint ChainProgram(int type, int type2, bool over) {
     if (type < 0 || type >= kBlendTypes || type2 < 0 || type2 >= kBlendTypes) return 0;
     const std::string fragment = std::string(kBlendHead) + BlendStep("blendFirst", type) +
-                                 BlendStep("blendSecond", type2) + kBlendMain;
-    return ProgramVariant(g_gb.chain[type][type2][over ? 1 : 0], Define("CHAINED", 1) + Define("OVER", over),
-                          fragment.c_str(), "graph blend chain", kBlendVertex);
+                                 BlendStep("blendSecond", type2) + BlendMain();
+    return ProgramVariant(g_gb.chain[type][type2][over ? 1 : 0],
+                          Define("CHAINED", 1) + Define("OVER", over) + LevelDefines(), fragment.c_str(),
+                          "graph blend chain", kBlendVertex);
 }
 
 // Whether `r` lies texel for pixel, unflipped, over a destination of `w` x
@@ -617,6 +660,48 @@ void SetRect(GLuint program, const char* name, const float* uv) {
     glUniform4f(glGetUniformLocation(program, name), uv[0], uv[1], uv[2], uv[3]);
 }
 
+// Whether the arithmetic with `mask` gives, in every channel of every one
+// of the 256 levels, the value a fetch of the levels texture gives.
+bool ArithmeticGivesEveryLevel(GLuint program, const Surface& levels, Surface& row, GLuint mask) {
+    BindTarget(row);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(program);
+    BindTexture(0, levels.tex, false);
+    glUniform1i(glGetUniformLocation(program, "u_levels"), 0);
+    glUniform1ui(glGetUniformLocation(program, "u_levelMask"), mask);
+    DrawFullQuad();
+    std::array<uint8_t, 256 * 4> agree{};
+    glReadPixels(0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, agree.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_BLEND);
+    return std::all_of(agree.begin(), agree.end(), [](uint8_t v) { return v == 255; });
+}
+
+// Chooses how chains read a stored level back: by arithmetic where one of
+// the masks gives every level exactly (this rasteriser's fetch is then
+// known to the bit), else through the levels texture. Made before any
+// chain program is built, as the choice is compiled in.
+void ChooseLevelReading() {
+    g_gb.levelsByArithmetic = false;
+    g_gb.levelMask = 0;
+    const Surface* levels = LevelsSurface();
+    Surface row;
+    if (levels == nullptr || !MakeSurface(row, 256, 1, nullptr, true)) return;
+    const std::string fragment = std::string("#version 300 es\nprecision highp float;\n") + kStoredByArithmetic +
+                                 kLevelProbeFragment;
+    const GLuint probe = CompileProgram(kQuadVertex, fragment.c_str(), "graph blend level probe");
+    // n / 255 as it is, then with the low 13 bits of the mantissa dropped.
+    for (GLuint mask : {0xFFFFFFFFu, 0xFFFFE000u}) {
+        if (probe == 0 || !ArithmeticGivesEveryLevel(probe, *levels, row, mask)) continue;
+        g_gb.levelsByArithmetic = true;
+        g_gb.levelMask = mask;
+        break;
+    }
+    if (probe != 0) glDeleteProgram(probe);
+    FreeSurface(row);
+}
+
 }  // namespace
 
 bool GlInitGraphBlend() {
@@ -638,7 +723,30 @@ bool GlInitGraphBlend() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);
+    ChooseLevelReading();
     return true;
+}
+
+void ReadChainLevelsByFetch(bool byFetch) {
+    if (byFetch) {
+        g_gb.levelsByArithmetic = false;
+        g_gb.levelMask = 0;
+    } else {
+        ChooseLevelReading();
+    }
+    // The programs that read levels back are built again with the choice.
+    for (auto& byType : g_gb.blend) {
+        if (byType[1]) glDeleteProgram(byType[1]);
+        byType[1] = 0;
+    }
+    for (auto& byFirst : g_gb.chain) {
+        for (auto& bySecond : byFirst) {
+            for (GLuint& p : bySecond) {
+                if (p) glDeleteProgram(p);
+                p = 0;
+            }
+        }
+    }
 }
 
 void GlShutdownGraphBlend() {
@@ -780,10 +888,60 @@ void SetFirstBlendUniforms(GLuint p, const GraphBlendPass& pass) {
     glUniform4i(glGetUniformLocation(p, "u_sel"), pass.sel[0], pass.sel[1], pass.sel[2], pass.sel[3]);
 }
 
+// Whether a blend of this type gives an opaque result wherever its bottom
+// picture is opaque: every type but the channel selections (1 and 18),
+// which may take the top picture's alpha.
+bool KeepsOpaqueBottomOpaque(int type) { return type != 1 && type != 18; }
+
+// Whether blending through `br` lays an opaque source colour down as it is:
+// premultiplied over.
+bool LaysOpaqueAsItIs(const BlendRecipe& br) {
+    return br.rgbEq == GL_FUNC_ADD && br.rgbSrc == GL_ONE && br.rgbDst == GL_ONE_MINUS_SRC_ALPHA &&
+           br.aEq == GL_FUNC_ADD && br.aSrc == GL_ONE && br.aDst == GL_ONE_MINUS_SRC_ALPHA;
+}
+
+// `a` less `b`, as up to four rectangles.
+void Subtract(const PixelRect& a, const PixelRect& b, std::vector<PixelRect>& out) {
+    const PixelRect i{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    if (i.x0 >= i.x1 || i.y0 >= i.y1) {
+        out.push_back(a);
+        return;
+    }
+    if (a.y0 < i.y0) out.push_back({a.x0, a.y0, a.x1, i.y0});
+    if (i.y1 < a.y1) out.push_back({a.x0, i.y1, a.x1, a.y1});
+    if (a.x0 < i.x0) out.push_back({a.x0, i.y0, i.x0, i.y1});
+    if (i.x1 < a.x1) out.push_back({i.x1, i.y0, a.x1, i.y1});
+}
+
+// Moves the parts of `rects` (relative to the destination's corner) where
+// the bottom picture `s`, texel for pixel under them, is known to be wholly
+// opaque into `opaque`.
+void TakeOpaqueBottomParts(const Rect& s, std::vector<PixelRect>& rects, std::vector<PixelRect>& opaque) {
+    const Coverage* c = KnownOpaque(s.s->fbo);
+    if (c == nullptr || c->Width() != s.s->w || c->Height() != s.s->h || rects.empty()) return;
+    std::vector<PixelRect> known = c->Rects({s.x, s.y, s.x + s.w, s.y + s.h}, true);
+    if (known.empty()) return;
+    for (PixelRect& k : known) k = {k.x0 - s.x, k.y0 - s.y, k.x1 - s.x, k.y1 - s.y};
+    std::vector<PixelRect> rest = std::move(rects), next;
+    for (const PixelRect& k : known) {
+        next.clear();
+        for (const PixelRect& r : rest) {
+            const PixelRect i{std::max(r.x0, k.x0), std::max(r.y0, k.y0), std::min(r.x1, k.x1), std::min(r.y1, k.y1)};
+            if (i.x0 < i.x1 && i.y0 < i.y1) opaque.push_back(i);
+            Subtract(r, k, next);
+        }
+        rest.swap(next);
+    }
+    rects = std::move(rest);
+}
+
 // A chain in one pass. Where the second top picture is known to hold
 // transparent black, the second blend would give the first one's result
 // back as stored: those parts are drawn by the first blend's own program,
-// which is what the two passes leave there.
+// which is what the two passes leave there. Drawn over the destination,
+// the parts where the bottom picture is known to be opaque give an opaque
+// result, which premultiplied over lays down as it is: those are written
+// without the blend stage.
 int GlGraphBlendChain(const GraphBlendPass& pass) {
     const Rect& s = pass.src;
     const Rect& b = pass.blend;
@@ -800,15 +958,37 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     const bool direct = !ReadsDestination(d, s, &b);
     // Drawn over the destination, the pass blends onto it where it lies.
     if (over && !direct) return 0;
-    const GLuint chain = changed.empty() ? 0 : ChainProgram(pass.type, pass.type2, over);
-    const GLuint first = kept.empty() ? 0 : BlendProgram(pass.type, over);
-    // The second step reads the first one's result back through the levels,
-    // and a pass drawn over its destination its own result.
-    const bool readsLevels = !changed.empty() || over;
+    std::vector<PixelRect> changedOpaque, keptOpaque;
+    if (over && LaysOpaqueAsItIs(RecipeFor(pass.overMode)) && KeepsOpaqueBottomOpaque(pass.type) &&
+        KeepsOpaqueBottomOpaque(pass.type2)) {
+        TakeOpaqueBottomParts(s, changed, changedOpaque);
+        TakeOpaqueBottomParts(s, kept, keptOpaque);
+    }
+    // Each part: its rectangles, whether the second blend runs there, and
+    // whether it goes through the blend stage.
+    struct Part {
+        const std::vector<PixelRect>* rects;
+        bool chained;
+        bool blended;
+        GLuint program = 0;
+    };
+    Part parts[] = {{&changed, true, over}, {&changedOpaque, true, false}, {&kept, false, over},
+                    {&keptOpaque, false, false}};
+    bool readsLevels = false;
+    for (Part& p : parts) {
+        if (p.rects->empty()) continue;
+        p.program = p.chained ? ChainProgram(pass.type, pass.type2, p.blended) : BlendProgram(pass.type, p.blended);
+        if (p.program == 0) return 0;
+        // The second step reads the first one's result back through the
+        // levels, and a pass drawn over its destination its own result.
+        readsLevels = readsLevels || p.chained || p.blended;
+    }
+    readsLevels = readsLevels && !g_gb.levelsByArithmetic;
     const Surface* levels = readsLevels ? LevelsSurface() : nullptr;
-    if ((readsLevels && levels == nullptr) || (!changed.empty() && chain == 0) || (!kept.empty() && first == 0))
-        return 0;
-    const GLuint opening = chain != 0 ? chain : first;
+    if (readsLevels && levels == nullptr) return 0;
+    GLuint opening = 0;
+    for (const Part& p : parts) opening = opening != 0 ? opening : p.program;
+    if (opening == 0) opening = ChainProgram(pass.type, pass.type2, false);
     if (direct) {
         BeginDirectPass(opening, d);
     } else {
@@ -816,7 +996,6 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     }
     if (over) {
         const BlendRecipe br = RecipeFor(pass.overMode);
-        glEnable(GL_BLEND);
         glBlendEquationSeparate(br.rgbEq, br.aEq);
         glBlendFuncSeparate(br.rgbSrc, br.rgbDst, br.aSrc, br.aDst);
     }
@@ -824,20 +1003,25 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     BindTexture(1, b.s->tex, false);
     BindTexture(2, b2.s->tex, false);
     if (levels != nullptr) BindTexture(3, levels->tex, false);
-    if (chain != 0) {
-        glUseProgram(chain);
-        SetFirstBlendUniforms(chain, pass);
-        glUniform1i(glGetUniformLocation(chain, "u_blend2"), 2);
-        SetRect(chain, "u_blend2Rect", b2.uv);
-        glUniform1f(glGetUniformLocation(chain, "u_ratio2"), pass.ratio2 / 255.0f);
-        glUniform1i(glGetUniformLocation(chain, "u_levels"), 3);
-        DrawRects(changed, d.w, d.h);
-    }
-    if (first != 0) {
-        glUseProgram(first);
-        SetFirstBlendUniforms(first, pass);
-        if (over) glUniform1i(glGetUniformLocation(first, "u_levels"), 3);
-        DrawRects(kept, d.w, d.h);
+    for (const Part& p : parts) {
+        if (p.program == 0) continue;
+        if (p.blended) {
+            glEnable(GL_BLEND);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        glUseProgram(p.program);
+        SetFirstBlendUniforms(p.program, pass);
+        if (p.chained) {
+            glUniform1i(glGetUniformLocation(p.program, "u_blend2"), 2);
+            SetRect(p.program, "u_blend2Rect", b2.uv);
+            glUniform1f(glGetUniformLocation(p.program, "u_ratio2"), pass.ratio2 / 255.0f);
+        }
+        if (p.chained || p.blended) {
+            glUniform1i(glGetUniformLocation(p.program, "u_levels"), 3);
+            glUniform1ui(glGetUniformLocation(p.program, "u_levelMask"), g_gb.levelMask);
+        }
+        DrawRects(*p.rects, d.w, d.h);
     }
     RestoreTextureFilters(b2.s->tex, levels != nullptr ? levels->tex : 0);
     RestoreTextureFilters(s.s->tex, b.s->tex);

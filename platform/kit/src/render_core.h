@@ -128,6 +128,9 @@ struct BlendRecipe {
     bool alphaWrite;  // false for 288..543
 };
 BlendRecipe RecipeFor(int mode);
+// Whether drawing through `br` leaves an opaque pixel of the target opaque
+// (`writesAlpha` false: the target's alpha is not written at all).
+bool KeepsOpaque(const BlendRecipe& br, bool writesAlpha);
 // Whether a whole premultiplied picture drawn texel for pixel with the draw
 // state `s` reaches the GL blend stage as its texels unchanged: premultiplied
 // alpha at full strength, white bright, no alpha test, alpha written.
@@ -252,6 +255,9 @@ Surface* SurfaceOf(int handle, int* x, int* y, int* w, int* h);
 GLuint CompileProgram(const char* vertexSource, const char* fragmentSource, const char* name);
 bool GlInitGraphBlend();
 void GlShutdownGraphBlend();
+// Chains read their stored levels back through the texture of levels
+// (true), or as the start-up probe chose (false): for tests of both ways.
+void ReadChainLevelsByFetch(bool byFetch);
 void GlPresent(const PresentPlan& plan, int w, int h);
 int GlGraphBlend(const GraphBlendPass& pass);
 int GlFilter(const FilterPass& pass);

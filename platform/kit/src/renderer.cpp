@@ -281,6 +281,13 @@ BlendRecipe RecipeFor(int mode) {
     return r;
 }
 
+bool KeepsOpaque(const BlendRecipe& br, bool writesAlpha) {
+    if (!writesAlpha || br.aEq == GL_MAX) return true;
+    // Alpha added onto an opaque pixel saturates; premultiplied over adds
+    // the source's alpha to what the source leaves of the destination's.
+    return br.aEq == GL_FUNC_ADD && (br.aDst == GL_ONE || (br.aSrc == GL_ONE && br.aDst == GL_ONE_MINUS_SRC_ALPHA));
+}
+
 bool DrawsPictureAsItIs(const DrawState& s) {
     const bool premultipliedAlpha = s.blendMode == kBlendPmaAlpha || s.blendMode == kBlendPmaOver;
     return premultipliedAlpha && s.blendParam == 255 && s.brightR == 255 && s.brightG == 255 && s.brightB == 255 &&
@@ -416,6 +423,7 @@ void GlClear(const Surface& s, float r, float g, float b, float a) {
         NoteTransparentClear(s.fbo, s.w, s.h);
     } else {
         NoteGlWrite(s.fbo);
+        if (a >= 1.0f) NoteOpaqueClear(s.fbo, s.w, s.h);
     }
     BindTarget(s);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -616,10 +624,11 @@ bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
         count -= done;
         if (count == 0) return true;
     }
-    NoteGlWriteTriangles(k.fbo, v, count);
+    BlendRecipe br = RecipeFor(k.mode);
+    const bool writeAlpha = k.alphaWrite && br.alphaWrite && k.targetAlpha;
+    NoteGlWriteTriangles(k.fbo, v, count, KeepsOpaque(br, writeAlpha));
     glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
     glViewport(0, 0, k.targetW, k.targetH);
-    BlendRecipe br = RecipeFor(k.mode);
     unsigned features = FeaturesOf(k, br);
     const GlState::Program* prog = SpriteProgram(features);
     if (!prog) return false;
@@ -635,7 +644,6 @@ bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
     glEnable(GL_BLEND);
     glBlendEquationSeparate(br.rgbEq, br.aEq);
     glBlendFuncSeparate(br.rgbSrc, br.rgbDst, br.aSrc, br.aDst);
-    bool writeAlpha = k.alphaWrite && br.alphaWrite && k.targetAlpha;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, writeAlpha ? GL_TRUE : GL_FALSE);
     UploadVertices(v, count);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
@@ -1055,8 +1063,15 @@ bool DrawBatchNow(const BatchKey& key, const Surface& source, const Surface& tar
         Backend().clear(target, rgba[0], rgba[1], rgba[2], rgba[3]);
         return true;
     }
-    LeaveOutCoveredParts(key, source, target.w, target.h, v);
-    return Backend().drawBatch(key, v.data(), v.size());
+    // Where a quad lays opaque texels the pixel ends opaque, and stays so
+    // under the later quads when the blend keeps opaque pixels opaque.
+    const BlendRecipe br = RecipeFor(key.mode);
+    const bool findsOpaque = key.alphaWrite && br.alphaWrite && key.targetAlpha && KeepsOpaque(br, true);
+    std::vector<PixelRect> opaque;
+    LeaveOutCoveredParts(key, source, target.w, target.h, v, findsOpaque ? &opaque : nullptr);
+    if (!Backend().drawBatch(key, v.data(), v.size())) return false;
+    NoteOpaqueRects(key.fbo, target.w, target.h, opaque);
+    return true;
 }
 
 void Flush() {

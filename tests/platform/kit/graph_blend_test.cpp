@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "kit/graphics.h"
+#include "kit/shapes.h"
 #include "kit/window.h"
+#include "platform/kit/src/coverage.h"
 #include "tests/support/kit_window.h"
 
 namespace {
@@ -384,12 +386,31 @@ struct ChainCase {
     int type1, ratio1, type2, ratio2;
     bool inPlace;  // the bottom picture is the destination's own
     bool partTop;  // the second top picture holds nothing over the left part
+    bool byFetch = false;  // levels read back through the texture of levels
+};
+
+// For its lifetime, chains read stored levels back through the texture of
+// levels, as where the arithmetic the kit probes for at start is not exact.
+class LevelsByFetch {
+public:
+    explicit LevelsByFetch(bool on) : on_(on) {
+        if (on_) kit::detail::ReadChainLevelsByFetch(true);
+    }
+    ~LevelsByFetch() {
+        if (on_) kit::detail::ReadChainLevelsByFetch(false);
+    }
+    LevelsByFetch(const LevelsByFetch&) = delete;
+    LevelsByFetch& operator=(const LevelsByFetch&) = delete;
+
+private:
+    bool on_;
 };
 
 class ChainedBlendPairs : public ChainedBlends, public ::testing::WithParamInterface<ChainCase> {};
 
 TEST_P(ChainedBlendPairs, GiveTheBytesOfTheTwoBlendsInOnePass) {
     const ChainCase& c = GetParam();
+    const LevelsByFetch levels(c.byFetch);
     int bottom = src;
     if (c.inPlace) {
         CopyInto(want, src);
@@ -421,7 +442,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{"soft_light_then_hard_light", 28, 255, 12, 128, true, false},
                       ChainCase{"normal_then_dodge", 17, 255, 24, 200, false, false},
                       ChainCase{"burn_then_screen", 25, 190, 5, 255, false, false},
-                      ChainCase{"difference_then_channel_select", 3, 255, 18, 140, false, true}),
+                      ChainCase{"difference_then_channel_select", 3, 255, 18, 140, false, true},
+                      ChainCase{"overlay_then_soft_light_by_fetch", 23, 160, 28, 255, false, false, true},
+                      ChainCase{"overlay_then_soft_light_part_in_place_by_fetch", 23, 120, 28, 200, true, true,
+                                true},
+                      ChainCase{"exclusion_then_overlay_by_fetch", 30, 77, 23, 255, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Where one pass cannot give the same picture the call draws two, and the
@@ -464,12 +489,14 @@ struct OverCase {
     int bright[3];
     bool partTop;
     int drawCalls;
+    bool byFetch = false;  // levels read back through the texture of levels
 };
 
 class ChainsDrawnOver : public ChainedBlends, public ::testing::WithParamInterface<OverCase> {};
 
 TEST_P(ChainsDrawnOver, GiveTheBytesOfTheChainDrawnFromAScreen) {
     const OverCase& c = GetParam();
+    const LevelsByFetch levels(c.byFetch);
     const int base = RandomPicture(kW, kH, 6);
     const int work = kit::MakeScreen(kW, kH, true);
     const int second = c.partTop ? partTop2 : top2;
@@ -504,7 +531,134 @@ INSTANTIATE_TEST_SUITE_P(
                       OverCase{"premultiplied_alpha_weak", 17, 128, {255, 255, 255}, false, 2},
                       OverCase{"premultiplied_alpha_tinted", 17, 255, {200, 255, 90}, true, 2},
                       OverCase{"straight_alpha", 1, 255, {255, 255, 255}, false, 2},
-                      OverCase{"premultiplied_add", 18, 255, {255, 255, 255}, false, 2}),
+                      OverCase{"premultiplied_add", 18, 255, {255, 255, 255}, false, 2},
+                      OverCase{"premultiplied_alpha_part_by_fetch", 17, 255, {255, 255, 255}, true, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Drawn over a picture, a chain whose bottom picture is known to be opaque
+// lays its result down without the blend stage there: the bytes are still
+// those of the chain drawn from a screen of its own. The kit learns where a
+// screen is opaque from its draws, and each bottom picture here is drawn in
+// a way that leaves a different part of it known to be opaque.
+struct OpaqueBottomCase {
+    const char* name;
+    // Draws the bottom picture into `screen` (w x h), given an opaque and a
+    // translucent picture of that size.
+    void (*draw)(int screen, int opaque, int translucent, int w, int h);
+    // A tile (column, row) the kit must know to be opaque afterwards, and
+    // one it must not.
+    int knownCol, knownRow, unknownCol, unknownRow;
+};
+
+class ChainsOverAnOpaqueBottom : public ChainedBlends, public ::testing::WithParamInterface<OpaqueBottomCase> {
+protected:
+    // A picture of random colours, every texel opaque.
+    static int OpaquePicture(int w, int h, uint32_t seed) {
+        std::vector<uint8_t> rgba;
+        uint32_t x = seed * 2246822519u + 7u;
+        for (int i = 0; i < w * h; ++i) {
+            for (int c = 0; c < 3; ++c) {
+                x = x * 1664525u + 1013904223u;
+                rgba.push_back(static_cast<uint8_t>(x >> 24));
+            }
+            rgba.push_back(255);
+        }
+        return kit::MakeImageFromRgba(w, h, rgba.data(), true);
+    }
+    static const kit::detail::Coverage* KnownOpaqueOf(int screen) {
+        int x = 0, y = 0, w = 0, h = 0;
+        const kit::detail::Surface* s = kit::detail::SurfaceOf(screen, &x, &y, &w, &h);
+        return s == nullptr ? nullptr : kit::detail::KnownOpaque(s->fbo);
+    }
+};
+
+TEST_P(ChainsOverAnOpaqueBottom, GiveTheBytesOfTheChainDrawnFromAScreen) {
+    const OpaqueBottomCase& c = GetParam();
+    const int opaque = OpaquePicture(kW, kH, 8);
+    const int translucent = RandomPicture(kW, kH, 9);
+    const int bottom = kit::MakeScreen(kW, kH, true);
+    c.draw(bottom, opaque, translucent, kW, kH);
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::SetDrawBlendMode(0, 255);
+    kit::ScreenFlip();  // the draws reach the GL stage
+
+    const kit::detail::Coverage* known = KnownOpaqueOf(bottom);
+    ASSERT_NE(known, nullptr);
+    EXPECT_TRUE(known->TileMarked(c.knownCol, c.knownRow));
+    EXPECT_FALSE(known->TileMarked(c.unknownCol, c.unknownRow));
+
+    const int base = RandomPicture(kW, kH, 6);
+    const int work = kit::MakeScreen(kW, kH, true);
+    CopyInto(want, base);
+    ASSERT_EQ(kit::GraphBlendChainBlt(bottom, top1, partTop2, work, 160, 23, 255, 28), 0);
+    kit::SetDrawScreen(want);
+    kit::SetDrawBlendMode(17, 255);
+    ASSERT_EQ(kit::DrawImage(0, 0, work, true), 0);
+    CopyInto(got, base);
+    EXPECT_EQ(DrawCalls([&] {
+                  kit::SetDrawScreen(got);
+                  kit::SetDrawBlendMode(17, 255);
+                  ASSERT_EQ(kit::DrawGraphBlendChain(bottom, top1, partTop2, 160, 23, 255, 28), 0);
+              }),
+              1);
+    EXPECT_EQ(FirstDifference(), "");
+    for (int h : {opaque, translucent, bottom, base, work}) kit::DeleteImage(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bottoms, ChainsOverAnOpaqueBottom,
+    ::testing::Values(
+        // An opaque picture over the left part, a translucent one over all
+        // of it: premultiplied over keeps the left part opaque.
+        OpaqueBottomCase{"opaque_part_under_translucent",
+                         [](int screen, int opaque, int translucent, int w, int h) {
+                             kit::SetDrawScreen(screen);
+                             kit::ClearDrawScreen();
+                             kit::SetDrawBlendMode(17, 255);
+                             const int left = kit::DeriveImage(0, 0, 2 * w / 3, h, opaque);
+                             kit::DrawImage(0, 0, left, true);
+                             kit::DrawImage(0, 0, translucent, true);
+                             kit::DeleteImage(left);
+                         },
+                         1, 1, 11, 1},
+        // Then the translucent picture copied over a band as it is: the
+        // band is opaque no more.
+        OpaqueBottomCase{"copy_over_a_band",
+                         [](int screen, int opaque, int translucent, int w, int h) {
+                             kit::SetDrawScreen(screen);
+                             kit::ClearDrawScreen();
+                             kit::SetDrawBlendMode(17, 255);
+                             // In two halves: a whole picture over a whole
+                             // screen is taken as a copy, not drawn.
+                             const int left = kit::DeriveImage(0, 0, w / 2, h, opaque);
+                             const int right = kit::DeriveImage(w / 2, 0, w - w / 2, h, opaque);
+                             kit::DrawImage(0, 0, left, true);
+                             kit::DrawImage(w / 2, 0, right, true);
+                             kit::DeleteImage(left);
+                             kit::DeleteImage(right);
+                             kit::SetDrawBlendMode(14, 255);
+                             const int band = kit::DeriveImage(32, 0, 32, h, translucent);
+                             kit::DrawImage(32, 0, band, true);
+                             kit::DeleteImage(band);
+                         },
+                         0, 1, 2, 1},
+        // Opaque all over, then a graph blend of a translucent picture into
+        // a view of the right part: the blend's rectangle is opaque no more.
+        OpaqueBottomCase{"blend_into_a_part",
+                         [](int screen, int opaque, int translucent, int w, int h) {
+                             kit::SetDrawScreen(screen);
+                             kit::ClearDrawScreen();
+                             kit::SetDrawBlendMode(17, 255);
+                             const int left = kit::DeriveImage(0, 0, w / 2, h, opaque);
+                             const int right = kit::DeriveImage(w / 2, 0, w - w / 2, h, opaque);
+                             kit::DrawImage(0, 0, left, true);
+                             kit::DrawImage(w / 2, 0, right, true);
+                             const int into = kit::DeriveImage(w / 2, 0, w - w / 2, h, screen);
+                             const int part = kit::DeriveImage(0, 0, w - w / 2, h, translucent);
+                             kit::GraphBlendBlt(part, part, into, 255, 18, 4, 5, 6, 7);
+                             for (int view : {left, right, into, part}) kit::DeleteImage(view);
+                         },
+                         1, 2, 10, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A draw screen the chain reads from, or of another size, takes the chain
