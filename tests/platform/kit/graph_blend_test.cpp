@@ -365,6 +365,30 @@ protected:
         kit::ScreenFlip();
         return kit::GetDrawCallCount();
     }
+    // The chain of `bottom`, top1 and `second` over a random picture, drawn
+    // both ways: into a screen of its own, then that screen drawn with the
+    // draw state `state` sets, into `want`; straight onto `got` with that
+    // state. The draw calls of the straight way.
+    int DrawChainOverBothWays(int bottom, int second, const std::function<void()>& state) {
+        const int base = RandomPicture(kW, kH, 6);
+        const int work = kit::MakeScreen(kW, kH, true);
+        CopyInto(want, base);
+        EXPECT_EQ(kit::GraphBlendChainBlt(bottom, top1, second, work, 160, 23, 255, 28), 0);
+        kit::SetDrawScreen(want);
+        state();
+        EXPECT_EQ(kit::DrawImage(0, 0, work, true), 0);
+        kit::SetDrawBright(255, 255, 255);  // the copy below takes the bright too
+        CopyInto(got, base);
+        const int calls = DrawCalls([&] {
+            kit::SetDrawScreen(got);
+            state();
+            EXPECT_EQ(kit::DrawGraphBlendChain(bottom, top1, second, 160, 23, 255, 28), 0);
+        });
+        kit::SetDrawBright(255, 255, 255);
+        kit::DeleteImage(work);
+        kit::DeleteImage(base);
+        return calls;
+    }
     // Where the pictures of `want` and `got` first differ, or "" when they agree.
     std::string FirstDifference() const {
         const auto a = ReadBack(want), b = ReadBack(got);
@@ -497,30 +521,12 @@ class ChainsDrawnOver : public ChainedBlends, public ::testing::WithParamInterfa
 TEST_P(ChainsDrawnOver, GiveTheBytesOfTheChainDrawnFromAScreen) {
     const OverCase& c = GetParam();
     const LevelsByFetch levels(c.byFetch);
-    const int base = RandomPicture(kW, kH, 6);
-    const int work = kit::MakeScreen(kW, kH, true);
-    const int second = c.partTop ? partTop2 : top2;
-    auto setState = [&] {
+    const int calls = DrawChainOverBothWays(src, c.partTop ? partTop2 : top2, [&] {
         kit::SetDrawBlendMode(c.mode, c.param);
         kit::SetDrawBright(c.bright[0], c.bright[1], c.bright[2]);
-    };
-    CopyInto(want, base);
-    ASSERT_EQ(kit::GraphBlendChainBlt(src, top1, second, work, 160, 23, 255, 28), 0);
-    kit::SetDrawScreen(want);
-    setState();
-    ASSERT_EQ(kit::DrawImage(0, 0, work, true), 0);
-    kit::SetDrawBright(255, 255, 255);  // the copy below takes the bright too
-    CopyInto(got, base);
-    const int calls = DrawCalls([&] {
-        kit::SetDrawScreen(got);
-        setState();
-        ASSERT_EQ(kit::DrawGraphBlendChain(src, top1, second, 160, 23, 255, 28), 0);
     });
-    kit::SetDrawBright(255, 255, 255);
     EXPECT_EQ(FirstDifference(), "");
     EXPECT_EQ(calls, c.drawCalls);
-    kit::DeleteImage(work);
-    kit::DeleteImage(base);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -549,6 +555,20 @@ struct OpaqueBottomCase {
     // one it must not.
     int knownCol, knownRow, unknownCol, unknownRow;
 };
+
+// Clears `screen` and draws the opaque picture over all of it in two halves
+// (a whole picture over a whole screen would be taken as a copy, not drawn).
+void DrawOpaqueAllOver(int screen, int opaque, int w, int h) {
+    kit::SetDrawScreen(screen);
+    kit::ClearDrawScreen();
+    kit::SetDrawBlendMode(17, 255);
+    const int left = kit::DeriveImage(0, 0, w / 2, h, opaque);
+    const int right = kit::DeriveImage(w / 2, 0, w - w / 2, h, opaque);
+    kit::DrawImage(0, 0, left, true);
+    kit::DrawImage(w / 2, 0, right, true);
+    kit::DeleteImage(left);
+    kit::DeleteImage(right);
+}
 
 class ChainsOverAnOpaqueBottom : public ChainedBlends, public ::testing::WithParamInterface<OpaqueBottomCase> {
 protected:
@@ -587,22 +607,9 @@ TEST_P(ChainsOverAnOpaqueBottom, GiveTheBytesOfTheChainDrawnFromAScreen) {
     EXPECT_TRUE(known->TileMarked(c.knownCol, c.knownRow));
     EXPECT_FALSE(known->TileMarked(c.unknownCol, c.unknownRow));
 
-    const int base = RandomPicture(kW, kH, 6);
-    const int work = kit::MakeScreen(kW, kH, true);
-    CopyInto(want, base);
-    ASSERT_EQ(kit::GraphBlendChainBlt(bottom, top1, partTop2, work, 160, 23, 255, 28), 0);
-    kit::SetDrawScreen(want);
-    kit::SetDrawBlendMode(17, 255);
-    ASSERT_EQ(kit::DrawImage(0, 0, work, true), 0);
-    CopyInto(got, base);
-    EXPECT_EQ(DrawCalls([&] {
-                  kit::SetDrawScreen(got);
-                  kit::SetDrawBlendMode(17, 255);
-                  ASSERT_EQ(kit::DrawGraphBlendChain(bottom, top1, partTop2, 160, 23, 255, 28), 0);
-              }),
-              1);
+    EXPECT_EQ(DrawChainOverBothWays(bottom, partTop2, [] { kit::SetDrawBlendMode(17, 255); }), 1);
     EXPECT_EQ(FirstDifference(), "");
-    for (int h : {opaque, translucent, bottom, base, work}) kit::DeleteImage(h);
+    for (int h : {opaque, translucent, bottom}) kit::DeleteImage(h);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -625,17 +632,7 @@ INSTANTIATE_TEST_SUITE_P(
         // band is opaque no more.
         OpaqueBottomCase{"copy_over_a_band",
                          [](int screen, int opaque, int translucent, int w, int h) {
-                             kit::SetDrawScreen(screen);
-                             kit::ClearDrawScreen();
-                             kit::SetDrawBlendMode(17, 255);
-                             // In two halves: a whole picture over a whole
-                             // screen is taken as a copy, not drawn.
-                             const int left = kit::DeriveImage(0, 0, w / 2, h, opaque);
-                             const int right = kit::DeriveImage(w / 2, 0, w - w / 2, h, opaque);
-                             kit::DrawImage(0, 0, left, true);
-                             kit::DrawImage(w / 2, 0, right, true);
-                             kit::DeleteImage(left);
-                             kit::DeleteImage(right);
+                             DrawOpaqueAllOver(screen, opaque, w, h);
                              kit::SetDrawBlendMode(14, 255);
                              const int band = kit::DeriveImage(32, 0, 32, h, translucent);
                              kit::DrawImage(32, 0, band, true);
@@ -646,17 +643,12 @@ INSTANTIATE_TEST_SUITE_P(
         // a view of the right part: the blend's rectangle is opaque no more.
         OpaqueBottomCase{"blend_into_a_part",
                          [](int screen, int opaque, int translucent, int w, int h) {
-                             kit::SetDrawScreen(screen);
-                             kit::ClearDrawScreen();
-                             kit::SetDrawBlendMode(17, 255);
-                             const int left = kit::DeriveImage(0, 0, w / 2, h, opaque);
-                             const int right = kit::DeriveImage(w / 2, 0, w - w / 2, h, opaque);
-                             kit::DrawImage(0, 0, left, true);
-                             kit::DrawImage(w / 2, 0, right, true);
+                             DrawOpaqueAllOver(screen, opaque, w, h);
                              const int into = kit::DeriveImage(w / 2, 0, w - w / 2, h, screen);
                              const int part = kit::DeriveImage(0, 0, w - w / 2, h, translucent);
                              kit::GraphBlendBlt(part, part, into, 255, 18, 4, 5, 6, 7);
-                             for (int view : {left, right, into, part}) kit::DeleteImage(view);
+                             kit::DeleteImage(into);
+                             kit::DeleteImage(part);
                          },
                          1, 2, 10, 2}),
     [](const auto& info) { return std::string(info.param.name); });
