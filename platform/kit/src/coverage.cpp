@@ -154,6 +154,18 @@ Coverage& OpaqueOf(GLuint fbo, int w, int h) {
     if (c.Width() != w || c.Height() != h) c.Reset(w, h);
     return c;
 }
+
+// Unmarks the framebuffer's opaque tiles that `mark` marks on a coverage of
+// their size (what a write may have touched).
+template <typename Mark>
+void UnmarkOpaque(GLuint fbo, Mark mark) {
+    const auto opaque = g_opaque.find(fbo);
+    if (opaque == g_opaque.end()) return;
+    Coverage written;
+    written.Reset(opaque->second.Width(), opaque->second.Height());
+    mark(written);
+    opaque->second.Unmark(written);
+}
 }  // namespace
 
 const Coverage* KnownCoverage(GLuint fbo) {
@@ -170,13 +182,7 @@ void NoteTransparentClear(GLuint fbo, int w, int h) {
 void NoteGlWriteRect(GLuint fbo, int x0, int y0, int x1, int y1) {
     const auto found = g_known.find(fbo);
     if (found != g_known.end()) found->second.MarkRect(x0, y0, x1, y1);
-    const auto opaque = g_opaque.find(fbo);
-    if (opaque != g_opaque.end()) {
-        Coverage written;
-        written.Reset(opaque->second.Width(), opaque->second.Height());
-        written.MarkRect(x0, y0, x1, y1);
-        opaque->second.Unmark(written);
-    }
+    UnmarkOpaque(fbo, [&](Coverage& written) { written.MarkRect(x0, y0, x1, y1); });
 }
 
 void NoteGlWriteTriangles(GLuint fbo, const Vertex* v, size_t count, bool keepsOpaque) {
@@ -184,12 +190,10 @@ void NoteGlWriteTriangles(GLuint fbo, const Vertex* v, size_t count, bool keepsO
     if (found != g_known.end()) {
         for (size_t i = 0; i + 2 < count; i += 3) found->second.MarkTriangle(v[i], v[i + 1], v[i + 2]);
     }
-    const auto opaque = g_opaque.find(fbo);
-    if (keepsOpaque || opaque == g_opaque.end()) return;
-    Coverage written;
-    written.Reset(opaque->second.Width(), opaque->second.Height());
-    for (size_t i = 0; i + 2 < count; i += 3) written.MarkTriangle(v[i], v[i + 1], v[i + 2]);
-    opaque->second.Unmark(written);
+    if (keepsOpaque) return;
+    UnmarkOpaque(fbo, [&](Coverage& written) {
+        for (size_t i = 0; i + 2 < count; i += 3) written.MarkTriangle(v[i], v[i + 1], v[i + 2]);
+    });
 }
 
 void SetKnownCoverage(GLuint fbo, const Coverage& c) {

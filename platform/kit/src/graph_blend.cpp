@@ -378,6 +378,7 @@ struct Programs {
     // Texel n holds n in every channel: a chain reads its first result
     // back through it, unless the arithmetic gives the same values.
     Surface levels;
+    bool levelReadingChosen = false;
     bool levelsByArithmetic = false;
     GLuint levelMask = 0;
 } g_gb;
@@ -462,13 +463,21 @@ std::string BlendMain() {
     return main;
 }
 
-std::string LevelDefines() { return Define("LEVELS_BY_ARITHMETIC", g_gb.levelsByArithmetic); }
+void ChooseLevelReading();
+
+// The defines of a program that reads stored levels back (`readsLevels`)
+// or not; the way to read them is chosen when the first such program is
+// built, so a run that draws no chain never probes for it.
+std::string LevelDefines(bool readsLevels) {
+    if (readsLevels && !g_gb.levelReadingChosen) ChooseLevelReading();
+    return Define("LEVELS_BY_ARITHMETIC", g_gb.levelsByArithmetic);
+}
 
 GLuint BlendProgram(int type, bool over = false) {
     if (type < 0 || type >= kBlendTypes) return 0;
     const std::string fragment = std::string(kBlendHead) + BlendStep("blendFirst", type) + BlendMain();
     return ProgramVariant(g_gb.blend[type][over ? 1 : 0],
-                          Define("CHAINED", 0) + Define("OVER", over) + LevelDefines(), fragment.c_str(),
+                          Define("CHAINED", 0) + Define("OVER", over) + LevelDefines(over), fragment.c_str(),
                           "graph blend", kBlendVertex);
 }
 
@@ -489,7 +498,7 @@ GLuint ChainProgram(int type, int type2, bool over) {
     const std::string fragment = std::string(kBlendHead) + BlendStep("blendFirst", type) +
                                  BlendStep("blendSecond", type2) + BlendMain();
     return ProgramVariant(g_gb.chain[type][type2][over ? 1 : 0],
-                          Define("CHAINED", 1) + Define("OVER", over) + LevelDefines(), fragment.c_str(),
+                          Define("CHAINED", 1) + Define("OVER", over) + LevelDefines(true), fragment.c_str(),
                           "graph blend chain", kBlendVertex);
 }
 
@@ -680,9 +689,12 @@ bool ArithmeticGivesEveryLevel(GLuint program, const Surface& levels, Surface& r
 
 // Chooses how chains read a stored level back: by arithmetic where one of
 // the masks gives every level exactly (this rasteriser's fetch is then
-// known to the bit), else through the levels texture. Made before any
-// chain program is built, as the choice is compiled in.
+// known to the bit), else through the levels texture. Made before the
+// first program that reads levels is built, as the choice is compiled in;
+// it binds its own target and program, so it runs before a pass sets its
+// own up.
 void ChooseLevelReading() {
+    g_gb.levelReadingChosen = true;
     g_gb.levelsByArithmetic = false;
     g_gb.levelMask = 0;
     const Surface* levels = LevelsSurface();
@@ -723,17 +735,15 @@ bool GlInitGraphBlend() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);
-    ChooseLevelReading();
     return true;
 }
 
 void ReadChainLevelsByFetch(bool byFetch) {
-    if (byFetch) {
-        g_gb.levelsByArithmetic = false;
-        g_gb.levelMask = 0;
-    } else {
-        ChooseLevelReading();
-    }
+    // Fetching is what the choice starts from; otherwise the next program
+    // that reads levels probes again.
+    g_gb.levelReadingChosen = byFetch;
+    g_gb.levelsByArithmetic = false;
+    g_gb.levelMask = 0;
     // The programs that read levels back are built again with the choice.
     for (auto& byType : g_gb.blend) {
         if (byType[1]) glDeleteProgram(byType[1]);
@@ -893,13 +903,6 @@ void SetFirstBlendUniforms(GLuint p, const GraphBlendPass& pass) {
 // which may take the top picture's alpha.
 bool KeepsOpaqueBottomOpaque(int type) { return type != 1 && type != 18; }
 
-// Whether blending through `br` lays an opaque source colour down as it is:
-// premultiplied over.
-bool LaysOpaqueAsItIs(const BlendRecipe& br) {
-    return br.rgbEq == GL_FUNC_ADD && br.rgbSrc == GL_ONE && br.rgbDst == GL_ONE_MINUS_SRC_ALPHA &&
-           br.aEq == GL_FUNC_ADD && br.aSrc == GL_ONE && br.aDst == GL_ONE_MINUS_SRC_ALPHA;
-}
-
 // `a` less `b`, as up to four rectangles.
 void Subtract(const PixelRect& a, const PixelRect& b, std::vector<PixelRect>& out) {
     const PixelRect i{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
@@ -958,8 +961,10 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     const bool direct = !ReadsDestination(d, s, &b);
     // Drawn over the destination, the pass blends onto it where it lies.
     if (over && !direct) return 0;
+    const std::optional<BlendRecipe> overRecipe =
+        over ? std::optional<BlendRecipe>(RecipeFor(pass.overMode)) : std::nullopt;
     std::vector<PixelRect> changedOpaque, keptOpaque;
-    if (over && LaysOpaqueAsItIs(RecipeFor(pass.overMode)) && KeepsOpaqueBottomOpaque(pass.type) &&
+    if (overRecipe && IsPremultipliedOver(*overRecipe) && KeepsOpaqueBottomOpaque(pass.type) &&
         KeepsOpaqueBottomOpaque(pass.type2)) {
         TakeOpaqueBottomParts(s, changed, changedOpaque);
         TakeOpaqueBottomParts(s, kept, keptOpaque);
@@ -988,16 +993,14 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     if (readsLevels && levels == nullptr) return 0;
     GLuint opening = 0;
     for (const Part& p : parts) opening = opening != 0 ? opening : p.program;
-    if (opening == 0) opening = ChainProgram(pass.type, pass.type2, false);
     if (direct) {
         BeginDirectPass(opening, d);
     } else {
         BeginPass(opening, 0, d.w, d.h);
     }
-    if (over) {
-        const BlendRecipe br = RecipeFor(pass.overMode);
-        glBlendEquationSeparate(br.rgbEq, br.aEq);
-        glBlendFuncSeparate(br.rgbSrc, br.rgbDst, br.aSrc, br.aDst);
+    if (overRecipe) {
+        glBlendEquationSeparate(overRecipe->rgbEq, overRecipe->aEq);
+        glBlendFuncSeparate(overRecipe->rgbSrc, overRecipe->rgbDst, overRecipe->aSrc, overRecipe->aDst);
     }
     BindTexture(0, s.s->tex, false);
     BindTexture(1, b.s->tex, false);

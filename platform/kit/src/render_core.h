@@ -128,6 +128,9 @@ struct BlendRecipe {
     bool alphaWrite;  // false for 288..543
 };
 BlendRecipe RecipeFor(int mode);
+// Whether `br` is premultiplied over: it lays an opaque source colour down
+// as it is.
+bool IsPremultipliedOver(const BlendRecipe& br);
 // Whether drawing through `br` leaves an opaque pixel of the target opaque
 // (`writesAlpha` false: the target's alpha is not written at all).
 bool KeepsOpaque(const BlendRecipe& br, bool writesAlpha);
@@ -152,6 +155,8 @@ struct BatchKey {
     int atRef = 0;
     bool operator==(const BatchKey&) const = default;
 };
+// Whether a batch drawn with `key` through `br` writes the target's alpha.
+bool WritesAlpha(const BatchKey& key, const BlendRecipe& br);
 
 // A source or destination rectangle of a graph blend or filter pass, with
 // its texture coordinates in the surface.

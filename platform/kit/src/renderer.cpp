@@ -281,8 +281,17 @@ BlendRecipe RecipeFor(int mode) {
     return r;
 }
 
+bool IsPremultipliedOver(const BlendRecipe& br) {
+    return br.rgbEq == GL_FUNC_ADD && br.rgbSrc == GL_ONE && br.rgbDst == GL_ONE_MINUS_SRC_ALPHA &&
+           br.aEq == GL_FUNC_ADD && br.aSrc == GL_ONE && br.aDst == GL_ONE_MINUS_SRC_ALPHA;
+}
+
+bool WritesAlpha(const BatchKey& key, const BlendRecipe& br) {
+    return key.alphaWrite && br.alphaWrite && key.targetAlpha;
+}
+
 bool KeepsOpaque(const BlendRecipe& br, bool writesAlpha) {
-    if (!writesAlpha || br.aEq == GL_MAX) return true;
+    if (!writesAlpha) return true;
     // Alpha added onto an opaque pixel saturates; premultiplied over adds
     // the source's alpha to what the source leaves of the destination's.
     return br.aEq == GL_FUNC_ADD && (br.aDst == GL_ONE || (br.aSrc == GL_ONE && br.aDst == GL_ONE_MINUS_SRC_ALPHA));
@@ -625,7 +634,7 @@ bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
         if (count == 0) return true;
     }
     BlendRecipe br = RecipeFor(k.mode);
-    const bool writeAlpha = k.alphaWrite && br.alphaWrite && k.targetAlpha;
+    const bool writeAlpha = WritesAlpha(k, br);
     NoteGlWriteTriangles(k.fbo, v, count, KeepsOpaque(br, writeAlpha));
     glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
     glViewport(0, 0, k.targetW, k.targetH);
@@ -820,8 +829,7 @@ bool FillsWithOneColour(const BatchKey& key, const Surface& source, const Surfac
                         size_t count, float rgba[4]) {
     if (!Backend().takesPixels || count != 6 || key.linear || source.fbo != 0) return false;
     const BlendRecipe br = RecipeFor(key.mode);
-    const bool over = br.rgbEq == GL_FUNC_ADD && br.rgbSrc == GL_ONE && br.rgbDst == GL_ONE_MINUS_SRC_ALPHA &&
-                      br.aEq == GL_FUNC_ADD && br.aSrc == GL_ONE && br.aDst == GL_ONE_MINUS_SRC_ALPHA;
+    const bool over = IsPremultipliedOver(br);
     const bool replace = br.rgbEq == GL_FUNC_ADD && br.rgbSrc == GL_ONE && br.rgbDst == GL_ZERO &&
                          br.aEq == GL_FUNC_ADD && br.aSrc == GL_ONE && br.aDst == GL_ZERO;
     if (!(over || replace) || !key.alphaWrite || !br.alphaWrite || !key.targetAlpha) return false;
@@ -1066,7 +1074,7 @@ bool DrawBatchNow(const BatchKey& key, const Surface& source, const Surface& tar
     // Where a quad lays opaque texels the pixel ends opaque, and stays so
     // under the later quads when the blend keeps opaque pixels opaque.
     const BlendRecipe br = RecipeFor(key.mode);
-    const bool findsOpaque = key.alphaWrite && br.alphaWrite && key.targetAlpha && KeepsOpaque(br, true);
+    const bool findsOpaque = WritesAlpha(key, br) && KeepsOpaque(br, true);
     std::vector<PixelRect> opaque;
     LeaveOutCoveredParts(key, source, target.w, target.h, v, findsOpaque ? &opaque : nullptr);
     if (!Backend().drawBatch(key, v.data(), v.size())) return false;
