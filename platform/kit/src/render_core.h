@@ -261,7 +261,7 @@ GLuint CompileProgram(const char* vertexSource, const char* fragmentSource, cons
 bool GlInitGraphBlend();
 void GlShutdownGraphBlend();
 // Chains read their stored levels back through the texture of levels
-// (true), or as the start-up probe chose (false): for tests of both ways.
+// (true), or as the probe chooses (false): for tests of both ways.
 void ReadChainLevelsByFetch(bool byFetch);
 void GlPresent(const PresentPlan& plan, int w, int h);
 int GlGraphBlend(const GraphBlendPass& pass);
