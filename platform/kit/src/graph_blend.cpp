@@ -57,9 +57,17 @@ void main() {
 )";
 
 // Shared colour helpers: straight <-> premultiplied and the blend functions.
+// The constants the blend functions compare and compute with are uniforms
+// set once when a program is built (SetShaderConstants), not literals: on a
+// software rasteriser the very same arithmetic against literals compiled to
+// code that cost up to half as much again a pixel, for the same bits.
 #define KIT_SHADER_COMMON                                                        \
     "precision highp float;\n"                                                   \
-    "vec3 unpremul(vec4 c) { return c.a > 0.0 ? clamp(c.rgb / c.a, 0.0, 1.0) : vec3(0.0); }\n"
+    "uniform float u_zero;\n"                                                    \
+    "uniform float u_half;\n"                                                    \
+    "uniform float u_one;\n"                                                     \
+    "uniform float u_two;\n"                                                     \
+    "vec3 unpremul(vec4 c) { return c.a > u_zero ? clamp(c.rgb / c.a, 0.0, 1.0) : vec3(0.0); }\n"
 
 // The window's picture in one pass: the base colour, then up to three
 // premultiplied layers over it (premultiplied over), turned upright for the
@@ -121,16 +129,16 @@ float fn(int f, float s, float b) {
     if (f == 0) return b;
     if (f == 2) return s * b;
     if (f == 3) return abs(s - b);
-    if (f == 4) return min(1.0, s + b);
-    if (f == 5) return 1.0 - (1.0 - s) * (1.0 - b);
-    if (f == 6) return s < 0.5 ? 2.0 * s * b : 1.0 - 2.0 * (1.0 - s) * (1.0 - b);
-    if (f == 7) return b >= 1.0 ? 1.0 : min(1.0, s / (1.0 - b));
-    if (f == 8) return b <= 0.0 ? 0.0 : 1.0 - min(1.0, (1.0 - s) / b);
+    if (f == 4) return min(u_one, s + b);
+    if (f == 5) return u_one - (u_one - s) * (u_one - b);
+    if (f == 6) return s < u_half ? u_two * s * b : u_one - u_two * (u_one - s) * (u_one - b);
+    if (f == 7) return b >= u_one ? u_one : min(u_one, s / (u_one - b));
+    if (f == 8) return b <= u_zero ? u_zero : u_one - min(u_one, (u_one - s) / b);
     if (f == 9) return min(s, b);
     if (f == 10) return max(s, b);
-    if (f == 11) return (1.0 - 2.0 * b) * s * s + 2.0 * b * s;
-    if (f == 12) return b < 0.5 ? 2.0 * s * b : 1.0 - 2.0 * (1.0 - s) * (1.0 - b);
-    return s + b - 2.0 * s * b;
+    if (f == 11) return (u_one - u_two * b) * s * s + u_two * b * s;
+    if (f == 12) return b < u_half ? u_two * s * b : u_one - u_two * (u_one - s) * (u_one - b);
+    return s + b - u_two * s * b;
 }
 
 float pick(int sel, vec4 s, vec4 b) { return sel < 4 ? s[sel] : b[sel - 4]; }
@@ -423,6 +431,16 @@ void BeginPass(GLuint program, int i, int w, int h) {
     glUseProgram(program);
 }
 
+// The values of the shared helpers' constant uniforms, set in a freshly
+// built program (a program keeps its uniforms' values). It leaves the
+// program bound: every pass binds its own before it draws.
+void SetShaderConstants(GLuint program) {
+    glUseProgram(program);
+    const std::pair<const char*, float> constants[] = {
+        {"u_zero", 0.0f}, {"u_half", 0.5f}, {"u_one", 1.0f}, {"u_two", 2.0f}};
+    for (const auto& [name, value] : constants) glUniform1f(glGetUniformLocation(program, name), value);
+}
+
 // One line of a program variant's preamble.
 std::string Define(const char* name, int value) {
     return std::string("#define ") + name + " " + std::to_string(value) + "\n";
@@ -433,7 +451,10 @@ std::string Define(const char* name, int value) {
 // build (logged by CompileProgram).
 GLuint ProgramVariant(GLuint& slot, const std::string& defines, const char* fragment, const char* name,
                       const char* vertex = kQuadVertex) {
-    if (slot == 0) slot = CompileProgram(vertex, ("#version 300 es\n" + defines + fragment).c_str(), name);
+    if (slot == 0) {
+        slot = CompileProgram(vertex, ("#version 300 es\n" + defines + fragment).c_str(), name);
+        if (slot != 0) SetShaderConstants(slot);
+    }
     return slot;
 }
 

@@ -369,11 +369,12 @@ protected:
     // both ways: into a screen of its own, then that screen drawn with the
     // draw state `state` sets, into `want`; straight onto `got` with that
     // state. The draw calls of the straight way.
-    int DrawChainOverBothWays(int bottom, int second, const std::function<void()>& state) {
+    int DrawChainOverBothWays(int bottom, int second, const std::function<void()>& state, int type1 = 23,
+                              int type2 = 28) {
         const int base = RandomPicture(kW, kH, 6);
         const int work = kit::MakeScreen(kW, kH, true);
         CopyInto(want, base);
-        EXPECT_EQ(kit::GraphBlendChainBlt(bottom, top1, second, work, 160, 23, 255, 28), 0);
+        EXPECT_EQ(kit::GraphBlendChainBlt(bottom, top1, second, work, 160, type1, 255, type2), 0);
         kit::SetDrawScreen(want);
         state();
         EXPECT_EQ(kit::DrawImage(0, 0, work, true), 0);
@@ -382,7 +383,7 @@ protected:
         const int calls = DrawCalls([&] {
             kit::SetDrawScreen(got);
             state();
-            EXPECT_EQ(kit::DrawGraphBlendChain(bottom, top1, second, 160, 23, 255, 28), 0);
+            EXPECT_EQ(kit::DrawGraphBlendChain(bottom, top1, second, 160, type1, 255, type2), 0);
         });
         kit::SetDrawBright(255, 255, 255);
         kit::DeleteImage(work);
@@ -570,21 +571,22 @@ void DrawOpaqueAllOver(int screen, int opaque, int w, int h) {
     kit::DeleteImage(right);
 }
 
+// A picture of random colours, every texel opaque.
+int OpaquePicture(int w, int h, uint32_t seed) {
+    std::vector<uint8_t> rgba;
+    uint32_t x = seed * 2246822519u + 7u;
+    for (int i = 0; i < w * h; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            x = x * 1664525u + 1013904223u;
+            rgba.push_back(static_cast<uint8_t>(x >> 24));
+        }
+        rgba.push_back(255);
+    }
+    return kit::MakeImageFromRgba(w, h, rgba.data(), true);
+}
+
 class ChainsOverAnOpaqueBottom : public ChainedBlends, public ::testing::WithParamInterface<OpaqueBottomCase> {
 protected:
-    // A picture of random colours, every texel opaque.
-    static int OpaquePicture(int w, int h, uint32_t seed) {
-        std::vector<uint8_t> rgba;
-        uint32_t x = seed * 2246822519u + 7u;
-        for (int i = 0; i < w * h; ++i) {
-            for (int c = 0; c < 3; ++c) {
-                x = x * 1664525u + 1013904223u;
-                rgba.push_back(static_cast<uint8_t>(x >> 24));
-            }
-            rgba.push_back(255);
-        }
-        return kit::MakeImageFromRgba(w, h, rgba.data(), true);
-    }
     static const kit::detail::Coverage* KnownOpaqueOf(int screen) {
         int x = 0, y = 0, w = 0, h = 0;
         const kit::detail::Surface* s = kit::detail::SurfaceOf(screen, &x, &y, &w, &h);
@@ -652,6 +654,28 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          1, 2, 10, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Over a bottom known to be opaque all over, a chain of each premultiplied
+// blend type (both steps of it) but the channel selection runs programs of
+// its own for such a bottom; they give the bytes of the chain drawn from a
+// screen, which runs the general ones.
+class ChainTypesOverAnOpaqueBottom : public ChainedBlends, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ChainTypesOverAnOpaqueBottom, GiveTheBytesOfTheChainDrawnFromAScreen) {
+    const int type = GetParam();
+    const int opaque = OpaquePicture(kW, kH, 8);
+    const int bottom = kit::MakeScreen(kW, kH, true);
+    DrawOpaqueAllOver(bottom, opaque, kW, kH);
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::SetDrawBlendMode(0, 255);
+    kit::ScreenFlip();  // the draws reach the GL stage
+    DrawChainOverBothWays(bottom, top2, [] { kit::SetDrawBlendMode(17, 255); }, type, type);
+    EXPECT_EQ(FirstDifference(), "");
+    for (int h : {opaque, bottom}) kit::DeleteImage(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(PremultipliedTypes, ChainTypesOverAnOpaqueBottom,
+                         ::testing::Values(17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30));
 
 // A draw screen the chain reads from, or of another size, takes the chain
 // through a screen of its own; bad types draw nothing.
