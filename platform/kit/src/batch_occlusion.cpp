@@ -375,4 +375,37 @@ void LeaveOutCoveredParts(const BatchKey& key, const Surface& source, int target
     if (changed) vertices.swap(out);
 }
 
+void LeaveOutPartsUnder(const BatchKey& key, const Surface& source, int targetW, int targetH,
+                        std::vector<Vertex>& vertices, const std::vector<PixelRect>& hidden) {
+    const size_t quads = vertices.size() / 6;
+    if (quads == 0 || quads > kMostQuads || vertices.size() % 6 != 0 || hidden.empty()) return;
+    std::vector<Rect> later;
+    later.reserve(hidden.size());
+    for (const PixelRect& p : hidden)
+        later.push_back({static_cast<double>(p.x0), static_cast<double>(p.y0), static_cast<double>(p.x1),
+                         static_cast<double>(p.y1)});
+    const Rect target{0, 0, static_cast<double>(targetW), static_cast<double>(targetH)};
+    std::vector<Vertex> out;
+    out.reserve(vertices.size());
+    bool changed = false;
+    for (size_t i = 0; i < quads; ++i) {
+        const Vertex* v = &vertices[i * 6];
+        const std::optional<Quad> q = ReadQuad(v);
+        if (!q || !CutsExactly(*q, source, key.linear)) {
+            out.insert(out.end(), v, v + 6);
+            continue;
+        }
+        const Rect& a = q->area;
+        const Rect visible{std::max(a.x0, target.x0), std::max(a.y0, target.y0), std::min(a.x1, target.x1),
+                           std::min(a.y1, target.y1)};
+        if (visible.x1 <= visible.x0 || visible.y1 <= visible.y0 ||
+            !DrawUncovered(*q, visible, later, source, nullptr, key.linear, out)) {
+            out.insert(out.end(), v, v + 6);
+            continue;
+        }
+        changed = true;
+    }
+    if (changed) vertices.swap(out);
+}
+
 }  // namespace kit::detail

@@ -29,4 +29,12 @@ namespace kit::detail {
 void LeaveOutCoveredParts(const BatchKey& key, const Surface& source, int targetW, int targetH,
                           std::vector<Vertex>& vertices, std::vector<PixelRect>* opaque = nullptr);
 
+// Rewrites the batch's `vertices` without the parts of its quads under
+// `hidden`: whole pixels the next draw into the same target leaves opaque
+// whatever lay under them. The picture the two draw stays the same. Batches
+// it cannot reason about (many quads, triangles that are not upright quads,
+// quads that would not cut exactly) are left as they are.
+void LeaveOutPartsUnder(const BatchKey& key, const Surface& source, int targetW, int targetH,
+                        std::vector<Vertex>& vertices, const std::vector<PixelRect>& hidden);
+
 }  // namespace kit::detail

@@ -888,6 +888,7 @@ void PresentLayers(const PresentPlan& plan, unsigned mask, const std::vector<Pix
 }  // namespace
 
 void GlPresent(const PresentPlan& plan, int w, int h) {
+    DrawHeldBatches();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glDisable(GL_BLEND);
@@ -1060,6 +1061,7 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
 }  // namespace
 
 int GlGraphBlend(const GraphBlendPass& pass) {
+    DrawHeldBatches();
     if (pass.Chained()) return GlGraphBlendChain(pass);
     const Rect& s = pass.src;
     const Rect& b = pass.blend;
@@ -1096,6 +1098,7 @@ int GlGraphBlend(const GraphBlendPass& pass) {
 }
 
 int GlFilter(const FilterPass& pass) {
+    DrawHeldBatches();
     const Rect& s = pass.src;
     const Rect& d = pass.dest;
     const Rect& m = pass.map;

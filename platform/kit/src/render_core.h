@@ -266,6 +266,15 @@ void ReadChainLevelsByFetch(bool byFetch);
 void GlPresent(const PresentPlan& plan, int w, int h);
 int GlGraphBlend(const GraphBlendPass& pass);
 int GlFilter(const FilterPass& pass);
+// The GL ES backend holds batches back until the next into another target
+// or another pass, and leaves out of them what the later batches into their
+// target cover with opaque pixels. Every other pass draws the held batches
+// first through this; no-op when none is held.
+void DrawHeldBatches();
+struct PixelRect;  // coverage.h
+// Told to the GL ES backend before a batch is handed over: its source and
+// the pixels it leaves opaque (both live until the hand-over returns).
+void DescribeNextBatch(const Surface& source, const std::vector<PixelRect>& opaque);
 
 // Surfaces through the backend; MakeSurface sets the size first. `rgba`
 // holds rows of the surface's format (four bytes a texel, or one for a

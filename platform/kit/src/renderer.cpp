@@ -382,6 +382,7 @@ void BindTarget(const Surface& s) {
 namespace {
 
 void GlFreeSurface(Surface& s) {
+    DrawHeldBatches();
     NoteGlWrite(s.fbo);
     if (s.fbo) glDeleteFramebuffers(1, &s.fbo);
     if (s.tex) glDeleteTextures(1, &s.tex);
@@ -390,6 +391,7 @@ void GlFreeSurface(Surface& s) {
 }
 
 bool GlMakeSurface(Surface& s, const uint8_t* pixels, bool withFbo) {
+    DrawHeldBatches();
     glGenTextures(1, &s.tex);
     glBindTexture(GL_TEXTURE_2D, s.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -426,6 +428,7 @@ bool GlMakeSurface(Surface& s, const uint8_t* pixels, bool withFbo) {
 }
 
 void GlClear(const Surface& s, float r, float g, float b, float a) {
+    DrawHeldBatches();
     const bool transparent = r == 0 && g == 0 && b == 0 && a == 0;
     if (transparent && HoldsTransparentClear(s.fbo)) return;
     if (transparent) {
@@ -627,15 +630,10 @@ size_t DrawFullWidthRunThroughColumn(const BatchKey& k, const Vertex* v, size_t 
     return quads * 6;
 }
 
-bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
-    if (const size_t done = DrawFullWidthRunThroughColumn(k, v, count)) {
-        v += done;
-        count -= done;
-        if (count == 0) return true;
-    }
+// The triangles drawn on the GL stage, the bookkeeping done before.
+bool RasterBatch(const BatchKey& k, const Vertex* v, size_t count) {
     BlendRecipe br = RecipeFor(k.mode);
     const bool writeAlpha = WritesAlpha(k, br);
-    NoteGlWriteTriangles(k.fbo, v, count, KeepsOpaque(br, writeAlpha));
     glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
     glViewport(0, 0, k.targetW, k.targetH);
     unsigned features = FeaturesOf(k, br);
@@ -659,6 +657,60 @@ bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
     glBindSampler(0, 0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     return true;
+}
+
+// Batches whose drawing waits for the next ones into the same target: where
+// a later batch lays opaque pixels whatever lies under them (a stage's bands
+// over its sky and the glow on it), those parts of them need not be drawn.
+// Their bookkeeping is done when they are handed over; a batch into another
+// target, and anything else that reaches the GL stage, draws them first, in
+// order (DrawHeldBatches).
+struct HeldBatch {
+    BatchKey key;
+    Surface source;
+    std::vector<Vertex> vertices;
+};
+std::vector<HeldBatch> g_heldBatches;
+
+// What the renderer told of the batch it hands over next (DescribeNextBatch).
+struct NextBatch {
+    const Surface* source = nullptr;
+    const std::vector<PixelRect>* opaque = nullptr;
+};
+NextBatch g_nextBatch;
+
+// Batches of more quads than this are drawn at once: cutting them under the
+// next batch is not tried.
+constexpr size_t kMostHeldQuads = 64;
+
+bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
+    const NextBatch next = std::exchange(g_nextBatch, NextBatch{});
+    BlendRecipe br = RecipeFor(k.mode);
+    const bool drawable = SpriteProgram(FeaturesOf(k, br)) != nullptr;
+    std::vector<HeldBatch>& held = g_heldBatches;
+    if (!held.empty() && held.front().key.fbo != k.fbo) DrawHeldBatches();
+    if (drawable && next.opaque != nullptr) {
+        for (HeldBatch& h : held)
+            LeaveOutPartsUnder(h.key, h.source, k.targetW, k.targetH, h.vertices, *next.opaque);
+    }
+    // A batch whose leading rows go through the column is drawn now: the
+    // column's passes would come before the batches held.
+    int runTop = 0, runBottom = 0;
+    const bool holds = drawable && next.source != nullptr && count % 6 == 0 && count / 6 <= kMostHeldQuads &&
+                       FullWidthRun(k, v, count, &runTop, &runBottom) == 0;
+    if (!holds) DrawHeldBatches();
+    if (const size_t done = DrawFullWidthRunThroughColumn(k, v, count)) {
+        v += done;
+        count -= done;
+        if (count == 0) return true;
+    }
+    const bool writeAlpha = WritesAlpha(k, br);
+    NoteGlWriteTriangles(k.fbo, v, count, KeepsOpaque(br, writeAlpha));
+    if (holds) {
+        held.push_back(HeldBatch{k, *next.source, std::vector<Vertex>(v, v + count)});
+        return true;
+    }
+    return RasterBatch(k, v, count);
 }
 
 bool GlInit() {
@@ -688,6 +740,7 @@ bool GlInit() {
 }
 
 void GlShutdown() {
+    g_heldBatches.clear();
     GlShutdownGraphBlend();
     if (g_column.tex != 0) GlFreeSurface(g_column);
     g_column = Surface{};
@@ -701,6 +754,7 @@ void GlShutdown() {
 }
 
 bool GlReadPixels(const Surface& s, int x, int y, int w, int h, uint8_t* out) {
+    DrawHeldBatches();
     GLuint fbo = s.fbo;
     GLuint temp = 0;
     if (!fbo) {
@@ -724,6 +778,7 @@ bool GlReadPixels(const Surface& s, int x, int y, int w, int h, uint8_t* out) {
 }
 
 bool GlReadWindow(int w, int h, uint8_t* out) {
+    DrawHeldBatches();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out);
@@ -741,6 +796,19 @@ bool GlReadWindow(int w, int h, uint8_t* out) {
 }
 
 }  // namespace
+
+void DrawHeldBatches() {
+    // Taken out first: the list is empty while they draw.
+    std::vector<HeldBatch> held;
+    held.swap(g_heldBatches);
+    for (const HeldBatch& h : held) {
+        if (!h.vertices.empty()) RasterBatch(h.key, h.vertices.data(), h.vertices.size());
+    }
+}
+
+void DescribeNextBatch(const Surface& source, const std::vector<PixelRect>& opaque) {
+    g_nextBatch = NextBatch{&source, &opaque};
+}
 
 void NoteGlWrite(GLuint fbo) { ForgetCoverage(fbo); }
 
@@ -1077,6 +1145,7 @@ bool DrawBatchNow(const BatchKey& key, const Surface& source, const Surface& tar
     const bool findsOpaque = WritesAlpha(key, br) && KeepsOpaque(br, true);
     std::vector<PixelRect> opaque;
     LeaveOutCoveredParts(key, source, target.w, target.h, v, findsOpaque ? &opaque : nullptr);
+    DescribeNextBatch(source, opaque);
     if (!Backend().drawBatch(key, v.data(), v.size())) return false;
     NoteOpaqueRects(key.fbo, target.w, target.h, opaque);
     return true;

@@ -1,6 +1,7 @@
 // Stacks of layers drawn in one batch: what later opaque layers cover of
 // earlier ones is left out, and so are the clear rows above each layer's
-// wavy edge, and the picture stays the same as the stack drawn whole.
+// wavy edge, and the picture stays the same as the stack drawn whole. The
+// same holds for earlier batches into the same target.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -111,6 +112,116 @@ TEST(BatchOcclusion, CoveredPartsLeftOutChangeNoPixel) {
     kit::SetDrawScreen(kit::kBackBuffer);
     kit::SetDrawMode(kit::kDrawModeNearest);
     for (int h : {sheet, sheetScreen, target}) kit::DeleteImage(h);
+}
+
+// A translucent picture of colour gradients, every texel of partial alpha.
+int GlowPicture(int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            const int a = 40 + (x * 7 + y * 5) % 180;
+            const int c[3] = {(x * 13) % 256, (y * 17) % 256, ((x + y) * 5) % 256};
+            for (int ch = 0; ch < 3; ++ch) p[ch] = static_cast<uint8_t>(c[ch] * a / 255);
+            p[3] = static_cast<uint8_t>(a);
+        }
+    }
+    return kit::MakeImageFromRgba(w, h, px.data(), true);
+}
+
+// What is drawn before the bands, as batches of their own, and what comes
+// between them.
+struct UnderCase {
+    const char* name;
+    // Blend modes of the batches under the bands (0 ends the list).
+    int under[2];
+    int bandMode = 17;
+    // The target's pixels are read between the batches under and the bands.
+    bool readBetween = false;
+    // A batch into another screen comes between them.
+    bool otherTargetBetween = false;
+};
+
+// Batches drawn before a batch of bands into the same target are drawn
+// without what the bands then cover with opaque pixels: the picture is
+// the same as with the bands drawn from a screen, which covers nothing the
+// kit can know of.
+TEST(BatchOcclusion, WhatLaterBatchesCoverOfEarlierOnesChangesNoPixel) {
+    EnsureKitWindow();
+    const UnderCase cases[] = {
+        {"glow_added_under_bands", {22, 0}},
+        {"sky_and_glow_under_bands", {17, 18}},
+        {"stretched_sky_under_bands_filtered", {17, 0}},
+        // Bands that leave the target's alpha as it is cover nothing.
+        {"bands_without_alpha_write", {17, 22}, 288 + 17},
+        {"pixels_read_between", {17, 22}, 17, true},
+        {"other_target_between", {17, 22}, 17, false, true},
+    };
+    const int sheet = BandSheet();
+    int sw = 0, sh = 0;
+    kit::GetImageSize(sheet, &sw, &sh);
+    const int sheetScreen = kit::MakeScreen(sw, sh, true);
+    kit::SetDrawScreen(sheetScreen);
+    kit::SetDrawBlendMode(14, 255);
+    kit::DrawImage(0, 0, sheet, true);
+    const int glow = GlowPicture(40, 24);
+    for (const UnderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pixels got[2], between[2];
+        const int sources[2] = {sheet, sheetScreen};
+        for (int i = 0; i < 2; ++i) {
+            std::vector<int> cells;
+            for (int band = 0; band < 3; ++band)
+                cells.push_back(kit::DeriveImage(1 + band * (kCellW + 2), 1, kCellW, kCellH, sources[i]));
+            // Screens of their own: nothing drawn before into them is drawn
+            // again here (a screen drawn alike frame after frame keeps its
+            // pixels instead).
+            const int target = kit::MakeScreen(64, 40, true);
+            const int other = kit::MakeScreen(64, 40, true);
+            // The other screen's clear is drawn now, so nothing else reaches
+            // the GL stage between the batches below.
+            ReadBack(other);
+            kit::SetDrawScreen(target);
+            kit::SetDrawMode(kit::kDrawModeBilinear);
+            for (int k = 0; k < 2 && c.under[k] != 0; ++k) {
+                kit::SetDrawBlendMode(c.under[k], 255);
+                // Stretched over the whole target, a little off the pixel grid.
+                kit::DrawRotaImage3F(-0.5f + k, -1.25f, 0, 0, 1.7, 1.8, 0.0, glow, true);
+            }
+            if (c.readBetween) between[i] = ReadBack(target);
+            if (c.otherTargetBetween) {
+                // Opaque where it lies: what it covers is another target's.
+                kit::SetDrawScreen(other);
+                kit::SetDrawBlendMode(17, 255);
+                kit::DrawRotaImage3F(0.0f, -12.0f, 0, 0, 3.0, 3.0, 0.0, cells[2], true);
+                kit::SetDrawScreen(target);
+            }
+            kit::SetDrawBlendMode(c.bandMode, 255);
+            for (int band = 0; band < 3; ++band) {
+                for (int k = 0; k < 3; ++k) {
+                    const float x = static_cast<float>(-2.5 * (band + 1) + k * kCellW * 2.0);
+                    kit::DrawRotaImage3F(x, 22.0f - 4.0f * band, 0, 0, 2.0, 2.0, 0.0, cells[band], true);
+                }
+            }
+            got[i] = ReadBack(target);
+            for (int h : cells) kit::DeleteImage(h);
+            for (int h : {target, other}) kit::DeleteImage(h);
+        }
+        int differing = 0;
+        for (size_t b = 0; b < got[0].rgba.size(); ++b) differing += got[0].rgba[b] != got[1].rgba[b];
+        EXPECT_EQ(differing, 0);
+        if (c.readBetween) {
+            EXPECT_EQ(between[0].rgba, between[1].rgba);
+            // The batches under the bands are there when read.
+            int drawn = 0;
+            for (size_t b = 3; b < between[0].rgba.size(); b += 4) drawn += between[0].rgba[b] != 0;
+            EXPECT_GT(drawn, 0);
+        }
+    }
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::SetDrawMode(kit::kDrawModeNearest);
+    kit::SetDrawBlendMode(0, 255);
+    for (int h : {sheet, sheetScreen, glow}) kit::DeleteImage(h);
 }
 
 }  // namespace
