@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 namespace kit::detail {
@@ -314,6 +315,36 @@ bool DrawUncovered(const Quad& q, const Rect& visible, const std::vector<Rect>& 
     return true;
 }
 
+// The parts of `q` still to draw, clipped to the target, into `out`: false
+// (nothing added) when nothing is left out of it.
+bool CutQuad(const Quad& q, const Rect& target, const std::vector<Rect>& later, const Surface& source,
+             const PixelSpans* clearOf, bool filtered, std::vector<Vertex>& out) {
+    const Rect& a = q.area;
+    const Rect visible{std::max(a.x0, target.x0), std::max(a.y0, target.y0), std::min(a.x1, target.x1),
+                       std::min(a.y1, target.y1)};
+    return visible.x1 > visible.x0 && visible.y1 > visible.y0 &&
+           DrawUncovered(q, visible, later, source, clearOf, filtered, out);
+}
+
+// Rewrites `vertices` quad by quad: `cut(i, out)` adds what is left of quad
+// i to `out` and returns true, or returns false, and the quad stays as it is.
+template <typename Cut>
+void RewriteQuads(std::vector<Vertex>& vertices, Cut cut) {
+    const size_t quads = vertices.size() / 6;
+    std::vector<Vertex> out;
+    out.reserve(vertices.size());
+    bool changed = false;
+    for (size_t i = 0; i < quads; ++i) {
+        if (cut(i, out)) {
+            changed = true;
+            continue;
+        }
+        out.insert(out.end(), vertices.begin() + static_cast<std::ptrdiff_t>(i * 6),
+                   vertices.begin() + static_cast<std::ptrdiff_t>(i * 6 + 6));
+    }
+    if (changed) vertices.swap(out);
+}
+
 }  // namespace
 
 void LeaveOutCoveredParts(const BatchKey& key, const Surface& source, int targetW, int targetH,
@@ -349,30 +380,15 @@ void LeaveOutCoveredParts(const BatchKey& key, const Surface& source, int target
     }
     if (covers.empty() && clearOf == nullptr) return;
     const Rect target{0, 0, static_cast<double>(targetW), static_cast<double>(targetH)};
-    std::vector<Vertex> out;
-    out.reserve(vertices.size());
-    bool changed = false;
-    for (size_t i = 0; i < quads; ++i) {
-        const Vertex* v = &vertices[i * 6];
+    RewriteQuads(vertices, [&](size_t i, std::vector<Vertex>& out) {
         std::vector<Rect> later;
         for (size_t k = 0; k < covers.size(); ++k) {
             if (coverOwner[k] > i) later.push_back(covers[k]);
         }
-        if (!read[i] || (later.empty() && clearOf == nullptr) || !CutsExactly(*read[i], source, key.linear)) {
-            out.insert(out.end(), v, v + 6);
-            continue;
-        }
-        const Rect& a = read[i]->area;
-        const Rect visible{std::max(a.x0, target.x0), std::max(a.y0, target.y0), std::min(a.x1, target.x1),
-                           std::min(a.y1, target.y1)};
-        if (visible.x1 <= visible.x0 || visible.y1 <= visible.y0 ||
-            !DrawUncovered(*read[i], visible, later, source, clearOf, key.linear, out)) {
-            out.insert(out.end(), v, v + 6);
-            continue;
-        }
-        changed = true;
-    }
-    if (changed) vertices.swap(out);
+        return read[i] && (!later.empty() || clearOf != nullptr) &&
+               CutsExactly(*read[i], source, key.linear) &&
+               CutQuad(*read[i], target, later, source, clearOf, key.linear, out);
+    });
 }
 
 void LeaveOutPartsUnder(const BatchKey& key, const Surface& source, int targetW, int targetH,
@@ -385,27 +401,11 @@ void LeaveOutPartsUnder(const BatchKey& key, const Surface& source, int targetW,
         later.push_back({static_cast<double>(p.x0), static_cast<double>(p.y0), static_cast<double>(p.x1),
                          static_cast<double>(p.y1)});
     const Rect target{0, 0, static_cast<double>(targetW), static_cast<double>(targetH)};
-    std::vector<Vertex> out;
-    out.reserve(vertices.size());
-    bool changed = false;
-    for (size_t i = 0; i < quads; ++i) {
-        const Vertex* v = &vertices[i * 6];
-        const std::optional<Quad> q = ReadQuad(v);
-        if (!q || !CutsExactly(*q, source, key.linear)) {
-            out.insert(out.end(), v, v + 6);
-            continue;
-        }
-        const Rect& a = q->area;
-        const Rect visible{std::max(a.x0, target.x0), std::max(a.y0, target.y0), std::min(a.x1, target.x1),
-                           std::min(a.y1, target.y1)};
-        if (visible.x1 <= visible.x0 || visible.y1 <= visible.y0 ||
-            !DrawUncovered(*q, visible, later, source, nullptr, key.linear, out)) {
-            out.insert(out.end(), v, v + 6);
-            continue;
-        }
-        changed = true;
-    }
-    if (changed) vertices.swap(out);
+    RewriteQuads(vertices, [&](size_t i, std::vector<Vertex>& out) {
+        const std::optional<Quad> q = ReadQuad(&vertices[i * 6]);
+        return q && CutsExactly(*q, source, key.linear) &&
+               CutQuad(*q, target, later, source, nullptr, key.linear, out);
+    });
 }
 
 }  // namespace kit::detail

@@ -42,6 +42,18 @@ int BandSheet() {
     return kit::MakeImageFromRgba(w, h, px.data(), true);
 }
 
+// A copy of `sheet` as a screen: drawn from, it covers nothing the kit can
+// know of, so batches from it are drawn whole.
+int AsScreen(int sheet) {
+    int w = 0, h = 0;
+    kit::GetImageSize(sheet, &w, &h);
+    const int screen = kit::MakeScreen(w, h, true);
+    kit::SetDrawScreen(screen);
+    kit::SetDrawBlendMode(14, 255);
+    kit::DrawImage(0, 0, sheet, true);
+    return screen;
+}
+
 struct StackCase {
     const char* name;
     int filter;
@@ -68,13 +80,7 @@ TEST(BatchOcclusion, CoveredPartsLeftOutChangeNoPixel) {
         {"nearest_added_four_times", kit::kDrawModeNearest, 1.0, 1.0f, 22},
     };
     const int sheet = BandSheet();
-    int sw = 0, sh = 0;
-    kit::GetImageSize(sheet, &sw, &sh);
-    // The same sheet as a screen, which is drawn whole.
-    const int sheetScreen = kit::MakeScreen(sw, sh, true);
-    kit::SetDrawScreen(sheetScreen);
-    kit::SetDrawBlendMode(14, 255);
-    kit::DrawImage(0, 0, sheet, true);
+    const int sheetScreen = AsScreen(sheet);
     const int target = kit::MakeScreen(64, 40, true);
     for (const StackCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,12 +164,7 @@ TEST(BatchOcclusion, WhatLaterBatchesCoverOfEarlierOnesChangesNoPixel) {
         {"other_target_between", {17, 22}, 17, false, true},
     };
     const int sheet = BandSheet();
-    int sw = 0, sh = 0;
-    kit::GetImageSize(sheet, &sw, &sh);
-    const int sheetScreen = kit::MakeScreen(sw, sh, true);
-    kit::SetDrawScreen(sheetScreen);
-    kit::SetDrawBlendMode(14, 255);
-    kit::DrawImage(0, 0, sheet, true);
+    const int sheetScreen = AsScreen(sheet);
     const int glow = GlowPicture(40, 24);
     for (const UnderCase& c : cases) {
         SCOPED_TRACE(c.name);
