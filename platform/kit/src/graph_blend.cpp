@@ -60,7 +60,8 @@ void main() {
 // The constants the blend functions compare and compute with are uniforms
 // set once when a program is built (SetShaderConstants), not literals: on a
 // software rasteriser the very same arithmetic against literals compiled to
-// code that cost up to half as much again a pixel, for the same bits.
+// slower code (the stage background's chain cost a third more a pixel), for
+// the same bits.
 #define KIT_SHADER_COMMON                                                        \
     "precision highp float;\n"                                                   \
     "uniform float u_zero;\n"                                                    \
