@@ -926,9 +926,14 @@ void SetFirstBlendUniforms(GLuint p, const GraphBlendPass& pass) {
 // which may take the top picture's alpha.
 bool KeepsOpaqueBottomOpaque(int type) { return type != 1 && type != 18; }
 
+// The pixels `a` and `b` share; empty (x0 >= x1 or y0 >= y1) when none.
+PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
 // `a` less `b`, as up to four rectangles.
 void Subtract(const PixelRect& a, const PixelRect& b, std::vector<PixelRect>& out) {
-    const PixelRect i{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    const PixelRect i = Intersection(a, b);
     if (i.x0 >= i.x1 || i.y0 >= i.y1) {
         out.push_back(a);
         return;
@@ -952,7 +957,7 @@ void TakeOpaqueBottomParts(const Rect& s, std::vector<PixelRect>& rects, std::ve
     for (const PixelRect& k : known) {
         next.clear();
         for (const PixelRect& r : rest) {
-            const PixelRect i{std::max(r.x0, k.x0), std::max(r.y0, k.y0), std::min(r.x1, k.x1), std::min(r.y1, k.y1)};
+            const PixelRect i = Intersection(r, k);
             if (i.x0 < i.x1 && i.y0 < i.y1) opaque.push_back(i);
             Subtract(r, k, next);
         }
@@ -1005,7 +1010,8 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     bool readsLevels = false;
     for (Part& p : parts) {
         if (p.rects->empty()) continue;
-        p.program = p.chained ? ChainProgram(pass.type, pass.type2, p.blended) : BlendProgram(pass.type, p.blended);
+        p.program =
+            p.chained ? ChainProgram(pass.type, pass.type2, p.blended) : BlendProgram(pass.type, p.blended);
         if (p.program == 0) return 0;
         // The second step reads the first one's result back through the
         // levels, and a pass drawn over its destination its own result.

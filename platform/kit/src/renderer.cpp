@@ -294,7 +294,8 @@ bool KeepsOpaque(const BlendRecipe& br, bool writesAlpha) {
     if (!writesAlpha) return true;
     // Alpha added onto an opaque pixel saturates; premultiplied over adds
     // the source's alpha to what the source leaves of the destination's.
-    return br.aEq == GL_FUNC_ADD && (br.aDst == GL_ONE || (br.aSrc == GL_ONE && br.aDst == GL_ONE_MINUS_SRC_ALPHA));
+    return br.aEq == GL_FUNC_ADD &&
+           (br.aDst == GL_ONE || (br.aSrc == GL_ONE && br.aDst == GL_ONE_MINUS_SRC_ALPHA));
 }
 
 bool DrawsPictureAsItIs(const DrawState& s) {
@@ -900,7 +901,7 @@ bool FillsWithOneColour(const BatchKey& key, const Surface& source, const Surfac
     const bool over = IsPremultipliedOver(br);
     const bool replace = br.rgbEq == GL_FUNC_ADD && br.rgbSrc == GL_ONE && br.rgbDst == GL_ZERO &&
                          br.aEq == GL_FUNC_ADD && br.aSrc == GL_ONE && br.aDst == GL_ZERO;
-    if (!(over || replace) || !key.alphaWrite || !br.alphaWrite || !key.targetAlpha) return false;
+    if (!(over || replace) || !WritesAlpha(key, br)) return false;
     if ((FeaturesOf(key, br) & ~kWhiteTexel) != 0) return false;
     UprightQuad q;
     if (!AsUprightQuad(v, count, &q) || q.x0 > 0 || q.y0 > 0 || q.x1 < target.w || q.y1 < target.h)
