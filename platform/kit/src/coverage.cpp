@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace kit::detail {
@@ -143,9 +144,55 @@ std::vector<PixelRect> Coverage::Rects(const PixelRect& within, bool marked) con
     return out;
 }
 
+void TileColours::Read(int w, int h, const uint8_t* rgba) {
+    w_ = std::max(w, 0);
+    h_ = std::max(h, 0);
+    cols_ = (w_ + kCoverTile - 1) / kCoverTile;
+    rows_ = (h_ + kCoverTile - 1) / kCoverTile;
+    colours_.assign(static_cast<size_t>(cols_) * rows_, 0);
+    uniform_.assign(static_cast<size_t>(cols_) * rows_, 1);
+    for (int y = 0; y < h_; ++y) {
+        const int row = y / kCoverTile;
+        for (int x = 0; x < w_; ++x) {
+            uint32_t c;
+            std::memcpy(&c, rgba + (static_cast<size_t>(y) * w_ + x) * 4, 4);
+            const size_t tile = static_cast<size_t>(row) * cols_ + x / kCoverTile;
+            // A tile's first pixel names its colour.
+            if (x % kCoverTile == 0 && y % kCoverTile == 0) {
+                colours_[tile] = c;
+            } else if (colours_[tile] != c) {
+                uniform_[tile] = 0;
+            }
+        }
+    }
+}
+
+bool TileColours::ColourOf(const PixelRect& r, uint32_t* colour) const {
+    if (r.x0 < 0 || r.y0 < 0 || r.x1 > w_ || r.y1 > h_ || r.x0 >= r.x1 || r.y0 >= r.y1) return false;
+    bool first = true;
+    for (int row = r.y0 / kCoverTile; row <= (r.y1 - 1) / kCoverTile; ++row) {
+        for (int col = r.x0 / kCoverTile; col <= (r.x1 - 1) / kCoverTile; ++col) {
+            const size_t tile = static_cast<size_t>(row) * cols_ + col;
+            if (!uniform_[tile] || (!first && colours_[tile] != *colour)) return false;
+            *colour = colours_[tile];
+            first = false;
+        }
+    }
+    return true;
+}
+
 namespace {
 std::unordered_map<GLuint, Coverage> g_known;
 std::unordered_map<GLuint, Coverage> g_opaque;
+// Read-back tile colours, and reads of pictures since their last write.
+std::unordered_map<GLuint, TileColours> g_colours;
+std::unordered_map<GLuint, int> g_readsSinceWrite;
+
+// Any write forgets what was read back of the framebuffer's picture.
+void ForgetPicture(GLuint fbo) {
+    g_colours.erase(fbo);
+    g_readsSinceWrite.erase(fbo);
+}
 
 // The framebuffer's opaque tiles, made empty for `w` x `h` when none were
 // known or their size differs.
@@ -175,17 +222,20 @@ const Coverage* KnownCoverage(GLuint fbo) {
 }
 
 void NoteTransparentClear(GLuint fbo, int w, int h) {
+    ForgetPicture(fbo);
     if (fbo != 0) g_known[fbo].Reset(w, h);
     g_opaque.erase(fbo);
 }
 
 void NoteGlWriteRect(GLuint fbo, int x0, int y0, int x1, int y1) {
+    ForgetPicture(fbo);
     const auto found = g_known.find(fbo);
     if (found != g_known.end()) found->second.MarkRect(x0, y0, x1, y1);
     UnmarkOpaque(fbo, [&](Coverage& written) { written.MarkRect(x0, y0, x1, y1); });
 }
 
 void NoteGlWriteTriangles(GLuint fbo, const Vertex* v, size_t count, bool keepsOpaque) {
+    ForgetPicture(fbo);
     const auto found = g_known.find(fbo);
     if (found != g_known.end()) {
         for (size_t i = 0; i + 2 < count; i += 3) found->second.MarkTriangle(v[i], v[i + 1], v[i + 2]);
@@ -197,10 +247,12 @@ void NoteGlWriteTriangles(GLuint fbo, const Vertex* v, size_t count, bool keepsO
 }
 
 void SetKnownCoverage(GLuint fbo, const Coverage& c) {
+    ForgetPicture(fbo);
     if (fbo != 0) g_known[fbo] = c;
 }
 
 void ForgetCoverage(GLuint fbo) {
+    ForgetPicture(fbo);
     g_known.erase(fbo);
     g_opaque.erase(fbo);
 }
@@ -212,13 +264,27 @@ const Coverage* KnownOpaque(GLuint fbo) {
 }
 
 void NoteOpaqueClear(GLuint fbo, int w, int h) {
+    ForgetPicture(fbo);
     if (fbo != 0) OpaqueOf(fbo, w, h).MarkAll();
 }
 
 void NoteOpaqueRects(GLuint fbo, int w, int h, const std::vector<PixelRect>& rects) {
+    ForgetPicture(fbo);
     if (fbo == 0 || rects.empty()) return;
     Coverage& c = OpaqueOf(fbo, w, h);
     for (const PixelRect& r : rects) c.MarkInside(r.x0, r.y0, r.x1, r.y1);
 }
+
+const TileColours* KnownTileColours(GLuint fbo) {
+    if (fbo == 0) return nullptr;
+    const auto found = g_colours.find(fbo);
+    return found == g_colours.end() ? nullptr : &found->second;
+}
+
+void NoteTileColours(GLuint fbo, TileColours colours) {
+    if (fbo != 0) g_colours[fbo] = std::move(colours);
+}
+
+bool NoteReadOfPicture(GLuint fbo) { return fbo != 0 && ++g_readsSinceWrite[fbo] >= 2; }
 
 }  // namespace kit::detail

@@ -86,4 +86,33 @@ void NoteOpaqueClear(GLuint fbo, int w, int h);
 // opaque pixels.
 void NoteOpaqueRects(GLuint fbo, int w, int h, const std::vector<PixelRect>& rects);
 
+// A framebuffer's picture, tile by tile, where a tile holds one colour in
+// every pixel: what a pass that reads the picture there would fetch, which
+// it may take from a uniform instead. Read back from the framebuffer, so
+// only for pictures that stay as they are from one read to the next (the
+// stage background's sliding pictures, drawn once a stage); the writes
+// noted above forget it.
+class TileColours {
+public:
+    // Tiles of the `w` x `h` pixels `rgba` holds (rows as read back).
+    void Read(int w, int h, const uint8_t* rgba);
+    int Width() const { return w_; }
+    int Height() const { return h_; }
+    // The colour (its bytes) every pixel of [x0, x1) x [y0, y1) holds,
+    // when the tiles under it all hold that one colour.
+    bool ColourOf(const PixelRect& r, uint32_t* colour) const;
+
+private:
+    int w_ = 0, h_ = 0, cols_ = 0, rows_ = 0;
+    std::vector<uint32_t> colours_;
+    std::vector<uint8_t> uniform_;
+};
+
+// The framebuffer's tile colours once known; null before.
+const TileColours* KnownTileColours(GLuint fbo);
+void NoteTileColours(GLuint fbo, TileColours colours);
+// A pass read the framebuffer's picture: true from the second read without
+// a write between, when reading its colours back is worth it.
+bool NoteReadOfPicture(GLuint fbo);
+
 }  // namespace kit::detail

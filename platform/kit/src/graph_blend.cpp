@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -190,7 +191,14 @@ in vec2 v_blend2;
 uniform float u_ratio2;
 #endif
 
-#if CHAINED || OVER
+#if UNIFORM_TOPS
+// Over the part drawn, each top picture holds one colour: its bytes over
+// 255, read as a fetch of that level would read them.
+uniform vec4 u_top1;
+uniform vec4 u_top2;
+#endif
+
+#if CHAINED || OVER || UNIFORM_TOPS
 // A result as a screen would hold it and a read of that screen give it
 // back (the first blend's, for the second; the last one, drawn over the
 // destination, as a draw of the screen holding it would): clamped and
@@ -213,9 +221,15 @@ vec4 stored(vec4 c) {
 
 void main() {
     vec4 S = texture(u_src, v_src);
+#if UNIFORM_TOPS
+    vec4 B = stored(u_top1);
+#else
     vec4 B = texture(u_blend, v_blend);
+#endif
     o_col = blendFirst(S, B, u_ratio);
-#if CHAINED
+#if CHAINED && UNIFORM_TOPS
+    o_col = blendSecond(stored(o_col), stored(u_top2), u_ratio2);
+#elif CHAINED
     o_col = blendSecond(stored(o_col), texture(u_blend2, v_blend2), u_ratio2);
 #endif
 #if OVER
@@ -376,6 +390,10 @@ struct Programs {
     // Chains by first and second type, then by whether drawn over the
     // destination; always texel for pixel.
     GLuint chain[kBlendTypes][kBlendTypes][2] = {};
+    // The same for the parts of a chain where the top pictures hold one
+    // colour (UNIFORM_TOPS): the first blend alone, and both.
+    GLuint blendUniformTop[kBlendTypes][2] = {};
+    GLuint chainUniformTops[kBlendTypes][kBlendTypes][2] = {};
     GLuint filter[kFilters] = {};
     // By layer count.
     GLuint present[kMaxPresentLayers + 1] = {};
@@ -391,6 +409,17 @@ struct Programs {
     bool levelsByArithmetic = false;
     GLuint levelMask = 0;
 } g_gb;
+
+void DeletePrograms(GLuint& program) {
+    if (program) glDeleteProgram(program);
+    program = 0;
+}
+
+// Every program of a table of programs.
+template <typename T, size_t N>
+void DeletePrograms(T (&programs)[N]) {
+    for (T& p : programs) DeletePrograms(p);
+}
 
 bool EnsureScratch(int i, int w, int h) {
     Surface& s = g_gb.scratch[i];
@@ -495,12 +524,14 @@ std::string LevelDefines(bool readsLevels) {
     return Define("LEVELS_BY_ARITHMETIC", g_gb.levelsByArithmetic);
 }
 
-GLuint BlendProgram(int type, bool over = false) {
+GLuint BlendProgram(int type, bool over = false, bool uniformTop = false) {
     if (type < 0 || type >= kBlendTypes) return 0;
     const std::string fragment = std::string(kBlendHead) + BlendStep("blendFirst", type) + BlendMain();
-    return ProgramVariant(g_gb.blend[type][over ? 1 : 0],
-                          Define("CHAINED", 0) + Define("OVER", over) + LevelDefines(over), fragment.c_str(),
-                          "graph blend", kBlendVertex);
+    GLuint& slot = uniformTop ? g_gb.blendUniformTop[type][over ? 1 : 0] : g_gb.blend[type][over ? 1 : 0];
+    return ProgramVariant(slot,
+                          Define("CHAINED", 0) + Define("OVER", over) + Define("UNIFORM_TOPS", uniformTop) +
+                              LevelDefines(over || uniformTop),
+                          fragment.c_str(), "graph blend", kBlendVertex);
 }
 
 // The texture of the 256 levels of a channel, made on first use; null when
@@ -515,13 +546,16 @@ const Surface* LevelsSurface() {
     return &g_gb.levels;
 }
 
-GLuint ChainProgram(int type, int type2, bool over) {
+GLuint ChainProgram(int type, int type2, bool over, bool uniformTops = false) {
     if (type < 0 || type >= kBlendTypes || type2 < 0 || type2 >= kBlendTypes) return 0;
     const std::string fragment = std::string(kBlendHead) + BlendStep("blendFirst", type) +
                                  BlendStep("blendSecond", type2) + BlendMain();
-    return ProgramVariant(g_gb.chain[type][type2][over ? 1 : 0],
-                          Define("CHAINED", 1) + Define("OVER", over) + LevelDefines(true), fragment.c_str(),
-                          "graph blend chain", kBlendVertex);
+    GLuint& slot = uniformTops ? g_gb.chainUniformTops[type][type2][over ? 1 : 0]
+                               : g_gb.chain[type][type2][over ? 1 : 0];
+    return ProgramVariant(slot,
+                          Define("CHAINED", 1) + Define("OVER", over) + Define("UNIFORM_TOPS", uniformTops) +
+                              LevelDefines(true),
+                          fragment.c_str(), "graph blend chain", kBlendVertex);
 }
 
 // Whether `r` lies texel for pixel, unflipped, over a destination of `w` x
@@ -779,6 +813,8 @@ void ReadChainLevelsByFetch(bool byFetch) {
             }
         }
     }
+    DeletePrograms(g_gb.blendUniformTop);
+    DeletePrograms(g_gb.chainUniformTops);
 }
 
 void GlShutdownGraphBlend() {
@@ -800,6 +836,8 @@ void GlShutdownGraphBlend() {
             }
         }
     }
+    DeletePrograms(g_gb.blendUniformTop);
+    DeletePrograms(g_gb.chainUniformTops);
     for (GLuint p : g_gb.filter) {
         if (p) glDeleteProgram(p);
     }
@@ -944,6 +982,21 @@ void Subtract(const PixelRect& a, const PixelRect& b, std::vector<PixelRect>& ou
     if (i.x1 < a.x1) out.push_back({i.x1, i.y0, a.x1, i.y1});
 }
 
+// Moves the parts of `rects` inside the rectangles `known` into `taken`.
+void TakeParts(std::vector<PixelRect>& rects, const std::vector<PixelRect>& known, std::vector<PixelRect>& taken) {
+    std::vector<PixelRect> rest = std::move(rects), next;
+    for (const PixelRect& k : known) {
+        next.clear();
+        for (const PixelRect& r : rest) {
+            const PixelRect i = Intersection(r, k);
+            if (i.x0 < i.x1 && i.y0 < i.y1) taken.push_back(i);
+            Subtract(r, k, next);
+        }
+        rest.swap(next);
+    }
+    rects = std::move(rest);
+}
+
 // Moves the parts of `rects` (relative to the destination's corner) where
 // the bottom picture `s`, texel for pixel under them, is known to be wholly
 // opaque into `opaque`.
@@ -951,19 +1004,80 @@ void TakeOpaqueBottomParts(const Rect& s, std::vector<PixelRect>& rects, std::ve
     const Coverage* c = KnownOpaque(s.s->fbo);
     if (c == nullptr || c->Width() != s.s->w || c->Height() != s.s->h || rects.empty()) return;
     std::vector<PixelRect> known = c->Rects({s.x, s.y, s.x + s.w, s.y + s.h}, true);
-    if (known.empty()) return;
     for (PixelRect& k : known) k = {k.x0 - s.x, k.y0 - s.y, k.x1 - s.x, k.y1 - s.y};
-    std::vector<PixelRect> rest = std::move(rects), next;
-    for (const PixelRect& k : known) {
-        next.clear();
-        for (const PixelRect& r : rest) {
-            const PixelRect i = Intersection(r, k);
-            if (i.x0 < i.x1 && i.y0 < i.y1) opaque.push_back(i);
-            Subtract(r, k, next);
-        }
-        rest.swap(next);
+    TakeParts(rects, known, opaque);
+}
+
+// The tile colours of the screen the picture `r` lies in: read back on the
+// second read of the screen without a write between, so a screen drawn
+// every frame is never read back. Null while not known.
+const TileColours* ColoursOfPicture(const Rect& r) {
+    const Surface& s = *r.s;
+    if (s.fbo == 0 || s.format != TexelFormat::Rgba8) return nullptr;
+    if (const TileColours* known = KnownTileColours(s.fbo)) return known;
+    if (!NoteReadOfPicture(s.fbo)) return nullptr;
+    std::vector<uint8_t> rgba(static_cast<size_t>(s.w) * s.h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, s.w, s.h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    TileColours colours;
+    colours.Read(s.w, s.h, rgba.data());
+    NoteTileColours(s.fbo, std::move(colours));
+    return KnownTileColours(s.fbo);
+}
+
+// A part of a chain's destination where each top picture reads one colour.
+struct UniformTops {
+    uint32_t colours[2] = {0, 0};  // bytes of the first and the second top picture's colour
+    Coverage tiles;                // of the destination
+};
+// Each distinct pair of colours is a draw of its own.
+constexpr size_t kMostUniformTops = 8;
+
+// The tiles of the destination `d` (`count` top pictures, texel for pixel
+// over it, with their colours) where each top picture reads one colour, by
+// the colours read.
+std::vector<UniformTops> UniformTopsOver(const Rect& d, const Rect* const* tops, const TileColours* const* colours,
+                                         int count) {
+    std::vector<UniformTops> found;
+    int originX[2], originY[2];
+    for (int i = 0; i < count; ++i) {
+        originX[i] = static_cast<int>(std::lround(tops[i]->uv[0] * static_cast<double>(tops[i]->s->w)));
+        originY[i] = static_cast<int>(std::lround(tops[i]->uv[1] * static_cast<double>(tops[i]->s->h)));
     }
-    rects = std::move(rest);
+    for (int y = 0; y < d.h; y += kCoverTile) {
+        for (int x = 0; x < d.w; x += kCoverTile) {
+            const PixelRect tile{x, y, std::min(x + kCoverTile, d.w), std::min(y + kCoverTile, d.h)};
+            uint32_t read[2] = {0, 0};
+            bool uniform = true;
+            for (int i = 0; i < count && uniform; ++i) {
+                const PixelRect under{tile.x0 + originX[i], tile.y0 + originY[i], tile.x1 + originX[i],
+                                      tile.y1 + originY[i]};
+                uniform = colours[i]->ColourOf(under, &read[i]);
+            }
+            if (!uniform) continue;
+            auto same = std::find_if(found.begin(), found.end(), [&](const UniformTops& u) {
+                return u.colours[0] == read[0] && u.colours[1] == read[1];
+            });
+            if (same == found.end()) {
+                if (found.size() == kMostUniformTops) continue;
+                found.push_back({{read[0], read[1]}, {}});
+                found.back().tiles.Reset(d.w, d.h);
+                same = found.end() - 1;
+            }
+            same->tiles.MarkRect(tile.x0, tile.y0, tile.x1, tile.y1);
+        }
+    }
+    return found;
+}
+
+// Sets a uniform to a colour's bytes over 255.
+void SetColourUniform(GLuint program, const char* name, uint32_t colour) {
+    uint8_t bytes[4];
+    std::memcpy(bytes, &colour, 4);
+    glUniform4f(glGetUniformLocation(program, name), bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f,
+                bytes[3] / 255.0f);
 }
 
 // A chain in one pass. Where the second top picture is known to hold
@@ -972,7 +1086,10 @@ void TakeOpaqueBottomParts(const Rect& s, std::vector<PixelRect>& rects, std::ve
 // which is what the two passes leave there. Drawn over the destination,
 // the parts where the bottom picture is known to be opaque give an opaque
 // result, which premultiplied over lays down as it is: those are written
-// without the blend stage.
+// without the blend stage. Where the top pictures hold one colour each
+// (a screen read back, such as a stage's sliding pictures), the part's
+// program takes the colours as uniforms instead of fetching them at every
+// pixel: the same values, for a software rasteriser's costliest step.
 int GlGraphBlendChain(const GraphBlendPass& pass) {
     const Rect& s = pass.src;
     const Rect& b = pass.blend;
@@ -997,31 +1114,58 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
         TakeOpaqueBottomParts(s, changed, changedOpaque);
         TakeOpaqueBottomParts(s, kept, keptOpaque);
     }
-    // Each part: its rectangles, whether the second blend runs there, and
-    // whether it goes through the blend stage.
+    // Each part: its rectangles, whether the second blend runs there,
+    // whether it goes through the blend stage, and the top pictures' colours
+    // when they are one there.
     struct Part {
-        const std::vector<PixelRect>* rects;
+        std::vector<PixelRect> rects;
         bool chained;
         bool blended;
+        bool uniformTops = false;
+        uint32_t top1 = 0, top2 = 0;
         GLuint program = 0;
     };
-    Part parts[] = {{&changed, true, over}, {&changedOpaque, true, false}, {&kept, false, over},
-                    {&keptOpaque, false, false}};
+    const TileColours* colours1 = ColoursOfPicture(b);
+    const TileColours* colours2 = ColoursOfPicture(b2);
+    std::vector<UniformTops> bothUniform, firstUniform;
+    if (colours1 != nullptr && colours2 != nullptr && !(changed.empty() && changedOpaque.empty())) {
+        const Rect* tops[] = {&b, &b2};
+        const TileColours* read[] = {colours1, colours2};
+        bothUniform = UniformTopsOver(d, tops, read, 2);
+    }
+    if (colours1 != nullptr && !(kept.empty() && keptOpaque.empty())) {
+        const Rect* tops[] = {&b};
+        firstUniform = UniformTopsOver(d, tops, &colours1, 1);
+    }
+    std::vector<Part> parts;
+    auto addParts = [&](std::vector<PixelRect>& rects, bool chained, bool blended) {
+        for (const UniformTops& u : chained ? bothUniform : firstUniform) {
+            if (rects.empty()) break;
+            Part part{{}, chained, blended, true, u.colours[0], u.colours[1]};
+            TakeParts(rects, u.tiles.Rects({0, 0, d.w, d.h}, true), part.rects);
+            if (!part.rects.empty()) parts.push_back(std::move(part));
+        }
+        if (!rects.empty()) parts.push_back({std::move(rects), chained, blended});
+    };
+    addParts(changed, true, over);
+    addParts(changedOpaque, true, false);
+    addParts(kept, false, over);
+    addParts(keptOpaque, false, false);
     bool readsLevels = false;
     for (Part& p : parts) {
-        if (p.rects->empty()) continue;
-        p.program =
-            p.chained ? ChainProgram(pass.type, pass.type2, p.blended) : BlendProgram(pass.type, p.blended);
+        p.program = p.chained ? ChainProgram(pass.type, pass.type2, p.blended, p.uniformTops)
+                              : BlendProgram(pass.type, p.blended, p.uniformTops);
         if (p.program == 0) return 0;
         // The second step reads the first one's result back through the
-        // levels, and a pass drawn over its destination its own result.
-        readsLevels = readsLevels || p.chained || p.blended;
+        // levels, a pass drawn over its destination its own result, and one
+        // given the top pictures' colours those.
+        readsLevels = readsLevels || p.chained || p.blended || p.uniformTops;
     }
+    if (parts.empty()) return 1;
     readsLevels = readsLevels && !g_gb.levelsByArithmetic;
     const Surface* levels = readsLevels ? LevelsSurface() : nullptr;
     if (readsLevels && levels == nullptr) return 0;
-    GLuint opening = 0;
-    for (const Part& p : parts) opening = opening != 0 ? opening : p.program;
+    const GLuint opening = parts.front().program;
     if (direct) {
         BeginDirectPass(opening, d);
     } else {
@@ -1036,7 +1180,6 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     BindTexture(2, b2.s->tex, false);
     if (levels != nullptr) BindTexture(3, levels->tex, false);
     for (const Part& p : parts) {
-        if (p.program == 0) continue;
         if (p.blended) {
             glEnable(GL_BLEND);
         } else {
@@ -1049,11 +1192,15 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
             SetRect(p.program, "u_blend2Rect", b2.uv);
             glUniform1f(glGetUniformLocation(p.program, "u_ratio2"), pass.ratio2 / 255.0f);
         }
-        if (p.chained || p.blended) {
+        if (p.chained || p.blended || p.uniformTops) {
             glUniform1i(glGetUniformLocation(p.program, "u_levels"), 3);
             glUniform1ui(glGetUniformLocation(p.program, "u_levelMask"), g_gb.levelMask);
         }
-        DrawRects(*p.rects, d.w, d.h);
+        if (p.uniformTops) {
+            SetColourUniform(p.program, "u_top1", p.top1);
+            SetColourUniform(p.program, "u_top2", p.top2);
+        }
+        DrawRects(p.rects, d.w, d.h);
     }
     RestoreTextureFilters(b2.s->tex, levels != nullptr ? levels->tex : 0);
     RestoreTextureFilters(s.s->tex, b.s->tex);

@@ -370,11 +370,12 @@ protected:
     // draw state `state` sets, into `want`; straight onto `got` with that
     // state. The draw calls of the straight way.
     int DrawChainOverBothWays(int bottom, int second, const std::function<void()>& state, int type1 = 23,
-                              int type2 = 28) {
+                              int type2 = 28, int first = -1) {
+        if (first == -1) first = top1;
         const int base = RandomPicture(kW, kH, 6);
         const int work = kit::MakeScreen(kW, kH, true);
         CopyInto(want, base);
-        EXPECT_EQ(kit::GraphBlendChainBlt(bottom, top1, second, work, 160, type1, 255, type2), 0);
+        EXPECT_EQ(kit::GraphBlendChainBlt(bottom, first, second, work, 160, type1, 255, type2), 0);
         kit::SetDrawScreen(want);
         state();
         EXPECT_EQ(kit::DrawImage(0, 0, work, true), 0);
@@ -383,7 +384,7 @@ protected:
         const int calls = DrawCalls([&] {
             kit::SetDrawScreen(got);
             state();
-            EXPECT_EQ(kit::DrawGraphBlendChain(bottom, top1, second, 160, type1, 255, type2), 0);
+            EXPECT_EQ(kit::DrawGraphBlendChain(bottom, first, second, 160, type1, 255, type2), 0);
         });
         kit::SetDrawBright(255, 255, 255);
         kit::DeleteImage(work);
@@ -676,6 +677,116 @@ TEST_P(ChainTypesOverAnOpaqueBottom, GiveTheBytesOfTheChainDrawnFromAScreen) {
 
 INSTANTIATE_TEST_SUITE_P(PremultipliedTypes, ChainTypesOverAnOpaqueBottom,
                          ::testing::Values(17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30));
+
+// Top pictures that are screens holding one colour over most of their
+// tiles, as a stage's sliding pictures do: from the second chain that reads
+// a screen without a write into it between, the kit reads its colours back
+// and draws those parts with the colours as uniforms. The bytes stay those
+// of the two blends (or of the chain drawn from a screen), and a write into
+// a top picture is seen by the next chain.
+struct UniformTopsCase {
+    const char* name;
+    int type1, type2;
+    bool over;  // drawn over a picture, else into a screen of its own
+    bool byFetch = false;  // levels read back through the texture of levels
+};
+
+class ChainsOverUniformTops : public ChainedBlends, public ::testing::WithParamInterface<UniformTopsCase> {
+protected:
+    static constexpr int kScreenW = kW + 40, kScreenH = kH + 30;
+    // Fills [x, x + w) x [y, y + h) of the draw screen with one
+    // premultiplied colour, as it is.
+    static void Fill(int x, int y, int w, int h, Px colour) {
+        const uint8_t texel[4] = {static_cast<uint8_t>(colour[0]), static_cast<uint8_t>(colour[1]),
+                                  static_cast<uint8_t>(colour[2]), static_cast<uint8_t>(colour[3])};
+        const int image = kit::MakeImageFromRgba(1, 1, texel, true);
+        kit::SetDrawBlendMode(14, 255);
+        kit::DrawExtendImage(x, y, x + w, y + h, image, true);
+        kit::DeleteImage(image);
+    }
+    // Draws a random picture of `w` x `h` at (x, y) of `screen`.
+    static void Patch(int screen, int x, int y, int w, int h, uint32_t seed) {
+        const int patch = RandomPicture(w, h, seed);
+        kit::SetDrawScreen(screen);
+        kit::SetDrawBlendMode(17, 255);
+        kit::DrawImage(x, y, patch, true);
+        kit::DeleteImage(patch);
+        kit::SetDrawScreen(kit::kBackBuffer);
+        kit::SetDrawBlendMode(0, 255);
+    }
+    static bool ColoursKnown(int screen) {
+        int x = 0, y = 0, w = 0, h = 0;
+        const kit::detail::Surface* s = kit::detail::SurfaceOf(screen, &x, &y, &w, &h);
+        return s != nullptr && kit::detail::KnownTileColours(s->fbo) != nullptr;
+    }
+    // The chain both ways over the views of the two screens; "" when the
+    // bytes agree.
+    std::string DrawBothWays(const UniformTopsCase& c) {
+        if (c.over) {
+            DrawChainOverBothWays(src, second, [] { kit::SetDrawBlendMode(17, 255); }, c.type1, c.type2, first);
+        } else {
+            EXPECT_EQ(kit::GraphBlendBlt(src, first, want, 160, c.type1), 0);
+            EXPECT_EQ(kit::GraphBlendBlt(want, second, want, 255, c.type2), 0);
+            EXPECT_EQ(kit::GraphBlendChainBlt(src, first, second, got, 160, c.type1, 255, c.type2), 0);
+        }
+        kit::ScreenFlip();
+        return FirstDifference();
+    }
+    void SetUp() override {
+        ChainedBlends::SetUp();
+        // The first: two colours side by side, and a random patch.
+        firstScreen = kit::MakeScreen(kScreenW, kScreenH, true);
+        kit::SetDrawScreen(firstScreen);
+        kit::ClearDrawScreen();
+        Fill(0, 0, kScreenW / 2, kScreenH, {90, 60, 30, 120});
+        Fill(kScreenW / 2, 0, kScreenW - kScreenW / 2, kScreenH, {20, 40, 80, 200});
+        Patch(firstScreen, 50, 30, 30, 20, 11);
+        // The second: one colour over the top half and another over the
+        // bottom right quarter, nothing over the bottom left one (where it
+        // changes nothing), and a random patch.
+        secondScreen = kit::MakeScreen(kScreenW, kScreenH, true);
+        kit::SetDrawScreen(secondScreen);
+        kit::ClearDrawScreen();
+        Fill(0, 0, kScreenW, kScreenH / 2, {60, 60, 60, 100});
+        Fill(kScreenW / 2, kScreenH / 2, kScreenW - kScreenW / 2, kScreenH - kScreenH / 2, {200, 10, 120, 255});
+        Patch(secondScreen, 120, 10, 25, 25, 12);
+        first = kit::DeriveImage(kViewX, kViewY, kW, kH, firstScreen);
+        second = kit::DeriveImage(kViewX + 5, kViewY + 3, kW, kH, secondScreen);
+        kit::ScreenFlip();
+    }
+    void TearDown() override {
+        for (int h : {first, second, firstScreen, secondScreen}) kit::DeleteImage(h);
+        ChainedBlends::TearDown();
+    }
+    int firstScreen = -1, secondScreen = -1, first = -1, second = -1;
+};
+
+TEST_P(ChainsOverUniformTops, GiveTheBytesOfTheTwoBlendsAndSeeWritesIntoTheTops) {
+    const UniformTopsCase& c = GetParam();
+    const LevelsByFetch levels(c.byFetch);
+    EXPECT_EQ(DrawBothWays(c), "") << "first read";
+    EXPECT_EQ(DrawBothWays(c), "") << "second read, colours read back";
+    EXPECT_TRUE(ColoursKnown(firstScreen));
+    EXPECT_TRUE(ColoursKnown(secondScreen));
+    EXPECT_EQ(DrawBothWays(c), "") << "colours known";
+    // A patch over the first screen's left colour and one over the
+    // second's right one, where the chain read them as uniforms.
+    Patch(firstScreen, 20, 20, 40, 30, 13);
+    Patch(secondScreen, 150, 60, 30, 30, 14);
+    EXPECT_FALSE(ColoursKnown(firstScreen));
+    EXPECT_EQ(DrawBothWays(c), "") << "after writes into the tops";
+    EXPECT_EQ(DrawBothWays(c), "") << "after writes, colours read back again";
+    EXPECT_TRUE(ColoursKnown(firstScreen));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, ChainsOverUniformTops,
+    ::testing::Values(UniformTopsCase{"overlay_then_soft_light", 23, 28, false},
+                      UniformTopsCase{"overlay_then_soft_light_over", 23, 28, true},
+                      UniformTopsCase{"overlay_then_soft_light_over_by_fetch", 23, 28, true, true},
+                      UniformTopsCase{"multiply_then_screen", 2, 5, false},
+                      UniformTopsCase{"hard_light_then_difference_by_fetch", 29, 20, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A draw screen the chain reads from, or of another size, takes the chain
 // through a screen of its own; bad types draw nothing.
