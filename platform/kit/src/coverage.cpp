@@ -7,6 +7,36 @@
 
 namespace kit::detail {
 
+PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+void Subtract(const PixelRect& a, const PixelRect& b, std::vector<PixelRect>& out) {
+    const PixelRect i = Intersection(a, b);
+    if (i.x0 >= i.x1 || i.y0 >= i.y1) {
+        out.push_back(a);
+        return;
+    }
+    if (a.y0 < i.y0) out.push_back({a.x0, a.y0, a.x1, i.y0});
+    if (i.y1 < a.y1) out.push_back({a.x0, i.y1, a.x1, a.y1});
+    if (a.x0 < i.x0) out.push_back({a.x0, i.y0, i.x0, i.y1});
+    if (i.x1 < a.x1) out.push_back({i.x1, i.y0, a.x1, i.y1});
+}
+
+void TakeRects(std::vector<PixelRect>& rects, const std::vector<PixelRect>& known, std::vector<PixelRect>& taken) {
+    std::vector<PixelRect> rest = std::move(rects), next;
+    for (const PixelRect& k : known) {
+        next.clear();
+        for (const PixelRect& r : rest) {
+            const PixelRect i = Intersection(r, k);
+            if (i.x0 < i.x1 && i.y0 < i.y1) taken.push_back(i);
+            Subtract(r, k, next);
+        }
+        rest.swap(next);
+    }
+    rects = std::move(rest);
+}
+
 void Coverage::Reset(int w, int h) {
     w_ = std::max(w, 0);
     h_ = std::max(h, 0);

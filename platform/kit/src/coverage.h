@@ -24,6 +24,13 @@ struct PixelRect {
     int64_t Area() const { return int64_t{x1 - x0} * (y1 - y0); }
 };
 
+// The pixels `a` and `b` share; empty (x0 >= x1 or y0 >= y1) when none.
+PixelRect Intersection(const PixelRect& a, const PixelRect& b);
+// `a` less `b`, as up to four rectangles added to `out`.
+void Subtract(const PixelRect& a, const PixelRect& b, std::vector<PixelRect>& out);
+// Moves the parts of `rects` inside the rectangles `known` into `taken`.
+void TakeRects(std::vector<PixelRect>& rects, const std::vector<PixelRect>& known, std::vector<PixelRect>& taken);
+
 class Coverage {
 public:
     // Nothing anywhere over `w` x `h` pixels.

@@ -964,39 +964,6 @@ void SetFirstBlendUniforms(GLuint p, const GraphBlendPass& pass) {
 // which may take the top picture's alpha.
 bool KeepsOpaqueBottomOpaque(int type) { return type != 1 && type != 18; }
 
-// The pixels `a` and `b` share; empty (x0 >= x1 or y0 >= y1) when none.
-PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
-
-// `a` less `b`, as up to four rectangles.
-void Subtract(const PixelRect& a, const PixelRect& b, std::vector<PixelRect>& out) {
-    const PixelRect i = Intersection(a, b);
-    if (i.x0 >= i.x1 || i.y0 >= i.y1) {
-        out.push_back(a);
-        return;
-    }
-    if (a.y0 < i.y0) out.push_back({a.x0, a.y0, a.x1, i.y0});
-    if (i.y1 < a.y1) out.push_back({a.x0, i.y1, a.x1, a.y1});
-    if (a.x0 < i.x0) out.push_back({a.x0, i.y0, i.x0, i.y1});
-    if (i.x1 < a.x1) out.push_back({i.x1, i.y0, a.x1, i.y1});
-}
-
-// Moves the parts of `rects` inside the rectangles `known` into `taken`.
-void TakeParts(std::vector<PixelRect>& rects, const std::vector<PixelRect>& known, std::vector<PixelRect>& taken) {
-    std::vector<PixelRect> rest = std::move(rects), next;
-    for (const PixelRect& k : known) {
-        next.clear();
-        for (const PixelRect& r : rest) {
-            const PixelRect i = Intersection(r, k);
-            if (i.x0 < i.x1 && i.y0 < i.y1) taken.push_back(i);
-            Subtract(r, k, next);
-        }
-        rest.swap(next);
-    }
-    rects = std::move(rest);
-}
-
 // Moves the parts of `rects` (relative to the destination's corner) where
 // the bottom picture `s`, texel for pixel under them, is known to be wholly
 // opaque into `opaque`.
@@ -1005,7 +972,7 @@ void TakeOpaqueBottomParts(const Rect& s, std::vector<PixelRect>& rects, std::ve
     if (c == nullptr || c->Width() != s.s->w || c->Height() != s.s->h || rects.empty()) return;
     std::vector<PixelRect> known = c->Rects({s.x, s.y, s.x + s.w, s.y + s.h}, true);
     for (PixelRect& k : known) k = {k.x0 - s.x, k.y0 - s.y, k.x1 - s.x, k.y1 - s.y};
-    TakeParts(rects, known, opaque);
+    TakeRects(rects, known, opaque);
 }
 
 // The tile colours of the screen the picture `r` lies in: read back on the
@@ -1095,6 +1062,12 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     const Rect& b = pass.blend;
     const Rect& b2 = pass.blend2;
     const Rect& d = pass.dest;
+    // Batches held for a destination the chain does not read wait for the
+    // parts it writes whatever lies there (DrawHeldBatchesUnder); any other
+    // held batch is drawn first.
+    const GLuint into = d.s->fbo;
+    if (into == 0 || into == s.s->fbo || into == b.s->fbo || into == b2.s->fbo || !HeldBatchesOnlyInto(into))
+        DrawHeldBatches();
     if (!LiesTexelForPixel(s, d.w, d.h) || !LiesTexelForPixel(b, d.w, d.h) || !LiesTexelForPixel(b2, d.w, d.h))
         return 0;
     std::vector<PixelRect> changed{PixelRect{0, 0, d.w, d.h}}, kept;
@@ -1142,7 +1115,7 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
         for (const UniformTops& u : chained ? bothUniform : firstUniform) {
             if (rects.empty()) break;
             Part part{{}, chained, blended, true, u.colours[0], u.colours[1]};
-            TakeParts(rects, u.tiles.Rects({0, 0, d.w, d.h}, true), part.rects);
+            TakeRects(rects, u.tiles.Rects({0, 0, d.w, d.h}, true), part.rects);
             if (!part.rects.empty()) parts.push_back(std::move(part));
         }
         if (!rects.empty()) parts.push_back({std::move(rects), chained, blended});
@@ -1165,6 +1138,14 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     readsLevels = readsLevels && !g_gb.levelsByArithmetic;
     const Surface* levels = readsLevels ? LevelsSurface() : nullptr;
     if (readsLevels && levels == nullptr) return 0;
+    // Drawn straight into the destination, the parts without the blend
+    // stage write their pixels whatever lies there.
+    std::vector<PixelRect> replaced;
+    for (const Part& p : parts) {
+        if (!direct || p.blended) continue;
+        for (const PixelRect& r : p.rects) replaced.push_back({r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y});
+    }
+    DrawHeldBatchesUnder(into, replaced);
     const GLuint opening = parts.front().program;
     if (direct) {
         BeginDirectPass(opening, d);
@@ -1215,8 +1196,8 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
 }  // namespace
 
 int GlGraphBlend(const GraphBlendPass& pass) {
-    DrawHeldBatches();
     if (pass.Chained()) return GlGraphBlendChain(pass);
+    DrawHeldBatches();
     const Rect& s = pass.src;
     const Rect& b = pass.blend;
     const Rect& d = pass.dest;

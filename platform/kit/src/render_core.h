@@ -272,6 +272,11 @@ int GlFilter(const FilterPass& pass);
 // first through this; no-op when none is held.
 void DrawHeldBatches();
 struct PixelRect;  // coverage.h
+// Whether every batch held goes into the framebuffer (or none is held).
+bool HeldBatchesOnlyInto(GLuint fbo);
+// Draws the held batches, first leaving out of those into the framebuffer
+// what `replaced` covers: pixels the next pass writes whatever lies there.
+void DrawHeldBatchesUnder(GLuint fbo, const std::vector<PixelRect>& replaced);
 // Told to the GL ES backend before a batch is handed over: its source and
 // the pixels it leaves opaque (both live until the hand-over returns).
 void DescribeNextBatch(const Surface& source, const std::vector<PixelRect>& opaque);

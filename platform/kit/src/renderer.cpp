@@ -428,20 +428,22 @@ bool GlMakeSurface(Surface& s, const uint8_t* pixels, bool withFbo) {
     return true;
 }
 
+void HoldClear(const Surface& s, const float rgba[4]);
+
 void GlClear(const Surface& s, float r, float g, float b, float a) {
-    DrawHeldBatches();
     const bool transparent = r == 0 && g == 0 && b == 0 && a == 0;
-    if (transparent && HoldsTransparentClear(s.fbo)) return;
+    if (transparent && HoldsTransparentClear(s.fbo)) {
+        DrawHeldBatches();
+        return;
+    }
     if (transparent) {
         NoteTransparentClear(s.fbo, s.w, s.h);
     } else {
         NoteGlWrite(s.fbo);
         if (a >= 1.0f) NoteOpaqueClear(s.fbo, s.w, s.h);
     }
-    BindTarget(s);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(r, g, b, a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const float rgba[4] = {r, g, b, a};
+    HoldClear(s, rgba);
 }
 
 const GlState::Program* SpriteProgram(unsigned features) {
@@ -666,12 +668,66 @@ bool RasterBatch(const BatchKey& k, const Vertex* v, size_t count) {
 // Their bookkeeping is done when they are handed over; a batch into another
 // target, and anything else that reaches the GL stage, draws them first, in
 // order (DrawHeldBatches).
+// A clear waits too (`clear`): the later batches' opaque pixels are taken
+// out of the rectangles it clears.
 struct HeldBatch {
     BatchKey key;
     Surface source;
     std::vector<Vertex> vertices;
+    bool clear = false;
+    float colour[4] = {0, 0, 0, 0};
+    std::vector<PixelRect> rects;  // of the target, what the clear still clears
 };
 std::vector<HeldBatch> g_heldBatches;
+
+// Clears the rectangles of the target.
+void RasterClear(const HeldBatch& h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, h.key.fbo);
+    glViewport(0, 0, h.key.targetW, h.key.targetH);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(h.colour[0], h.colour[1], h.colour[2], h.colour[3]);
+    const bool whole = h.rects.size() == 1 && h.rects[0].x0 == 0 && h.rects[0].y0 == 0 &&
+                       h.rects[0].x1 == h.key.targetW && h.rects[0].y1 == h.key.targetH;
+    if (whole) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& r : h.rects) {
+        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// Leaves out of a held batch or clear what `hidden` (pixels of its target
+// the next draw writes whatever lies under them) covers.
+void LeaveOutUnder(HeldBatch& h, const std::vector<PixelRect>& hidden) {
+    if (h.clear) {
+        std::vector<PixelRect> covered;
+        TakeRects(h.rects, hidden, covered);
+    } else {
+        LeaveOutPartsUnder(h.key, h.source, h.key.targetW, h.key.targetH, h.vertices, hidden);
+    }
+}
+
+// A clear replaces every pixel of its target: the batches held for that
+// target are not drawn, as nothing read them.
+void HoldClear(const Surface& s, const float rgba[4]) {
+    if (!g_heldBatches.empty() && g_heldBatches.front().key.fbo == s.fbo) {
+        g_heldBatches.clear();
+    } else {
+        DrawHeldBatches();
+    }
+    HeldBatch h;
+    h.key.fbo = s.fbo;
+    h.key.targetW = s.w;
+    h.key.targetH = s.h;
+    h.clear = true;
+    std::copy(rgba, rgba + 4, h.colour);
+    h.rects = {PixelRect{0, 0, s.w, s.h}};
+    g_heldBatches.push_back(std::move(h));
+}
 
 // What the renderer told of the batch it hands over next (DescribeNextBatch).
 struct NextBatch {
@@ -691,8 +747,7 @@ bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
     std::vector<HeldBatch>& held = g_heldBatches;
     if (!held.empty() && held.front().key.fbo != k.fbo) DrawHeldBatches();
     if (drawable && next.opaque != nullptr) {
-        for (HeldBatch& h : held)
-            LeaveOutPartsUnder(h.key, h.source, k.targetW, k.targetH, h.vertices, *next.opaque);
+        for (HeldBatch& h : held) LeaveOutUnder(h, *next.opaque);
     }
     // A batch whose leading rows go through the column is drawn now: the
     // column's passes would come before the batches held.
@@ -708,7 +763,7 @@ bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
     const bool writeAlpha = WritesAlpha(k, br);
     NoteGlWriteTriangles(k.fbo, v, count, KeepsOpaque(br, writeAlpha));
     if (holds) {
-        held.push_back(HeldBatch{k, *next.source, std::vector<Vertex>(v, v + count)});
+        held.push_back(HeldBatch{.key = k, .source = *next.source, .vertices = std::vector<Vertex>(v, v + count)});
         return true;
     }
     return RasterBatch(k, v, count);
@@ -803,8 +858,21 @@ void DrawHeldBatches() {
     std::vector<HeldBatch> held;
     held.swap(g_heldBatches);
     for (const HeldBatch& h : held) {
-        if (!h.vertices.empty()) RasterBatch(h.key, h.vertices.data(), h.vertices.size());
+        if (h.clear) {
+            RasterClear(h);
+        } else if (!h.vertices.empty()) {
+            RasterBatch(h.key, h.vertices.data(), h.vertices.size());
+        }
     }
+}
+
+bool HeldBatchesOnlyInto(GLuint fbo) { return g_heldBatches.empty() || g_heldBatches.front().key.fbo == fbo; }
+
+void DrawHeldBatchesUnder(GLuint fbo, const std::vector<PixelRect>& replaced) {
+    if (!g_heldBatches.empty() && g_heldBatches.front().key.fbo == fbo) {
+        for (HeldBatch& h : g_heldBatches) LeaveOutUnder(h, replaced);
+    }
+    DrawHeldBatches();
 }
 
 void DescribeNextBatch(const Surface& source, const std::vector<PixelRect>& opaque) {

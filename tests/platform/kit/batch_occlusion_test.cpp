@@ -146,6 +146,9 @@ struct UnderCase {
     bool readBetween = false;
     // A batch into another screen comes between them.
     bool otherTargetBetween = false;
+    // The target is drawn into (and that drawn) and cleared first: the
+    // clear waits, and the bands cover parts of it as they cover batches.
+    bool clearedFirst = false;
 };
 
 // Batches drawn before a batch of bands into the same target are drawn
@@ -162,6 +165,9 @@ TEST(BatchOcclusion, WhatLaterBatchesCoverOfEarlierOnesChangesNoPixel) {
         {"bands_without_alpha_write", {17, 22}, 288 + 17},
         {"pixels_read_between", {17, 22}, 17, true},
         {"other_target_between", {17, 22}, 17, false, true},
+        {"clear_under_bands", {0, 0}, 17, false, false, true},
+        {"clear_and_sky_and_glow_under_bands", {17, 18}, 17, false, false, true},
+        {"clear_under_bands_read_between", {0, 0}, 17, true, false, true},
     };
     const int sheet = BandSheet();
     const int sheetScreen = AsScreen(sheet);
@@ -184,6 +190,13 @@ TEST(BatchOcclusion, WhatLaterBatchesCoverOfEarlierOnesChangesNoPixel) {
             ReadBack(other);
             kit::SetDrawScreen(target);
             kit::SetDrawMode(kit::kDrawModeBilinear);
+            if (c.clearedFirst) {
+                kit::SetDrawBlendMode(17, 255);
+                kit::DrawRotaImage3F(3.0f, 2.0f, 0, 0, 1.2, 1.3, 0.0, glow, true);
+                ReadBack(target);
+                kit::SetDrawScreen(target);
+                kit::ClearDrawScreen();
+            }
             for (int k = 0; k < 2 && c.under[k] != 0; ++k) {
                 kit::SetDrawBlendMode(c.under[k], 255);
                 // Stretched over the whole target, a little off the pixel grid.
@@ -213,10 +226,15 @@ TEST(BatchOcclusion, WhatLaterBatchesCoverOfEarlierOnesChangesNoPixel) {
         EXPECT_EQ(differing, 0);
         if (c.readBetween) {
             EXPECT_EQ(between[0].rgba, between[1].rgba);
-            // The batches under the bands are there when read.
+            // The batches under the bands are there when read; a clear
+            // alone leaves nothing of what was drawn before it.
             int drawn = 0;
             for (size_t b = 3; b < between[0].rgba.size(); b += 4) drawn += between[0].rgba[b] != 0;
-            EXPECT_GT(drawn, 0);
+            if (c.under[0] != 0) {
+                EXPECT_GT(drawn, 0);
+            } else {
+                EXPECT_EQ(drawn, 0);
+            }
         }
     }
     kit::SetDrawScreen(kit::kBackBuffer);

@@ -683,12 +683,15 @@ INSTANTIATE_TEST_SUITE_P(PremultipliedTypes, ChainTypesOverAnOpaqueBottom,
 // a screen without a write into it between, the kit reads its colours back
 // and draws those parts with the colours as uniforms. The bytes stay those
 // of the two blends (or of the chain drawn from a screen), and a write into
-// a top picture is seen by the next chain.
+// a top picture is seen by the next chain. Drawn over a picture, the chain
+// follows a sprite still held back there, which it covers only where it
+// writes without the blend stage (over a bottom known to be opaque).
 struct UniformTopsCase {
     const char* name;
     int type1, type2;
     bool over;  // drawn over a picture, else into a screen of its own
     bool byFetch = false;  // levels read back through the texture of levels
+    bool opaqueBottom = false;
 };
 
 class ChainsOverUniformTops : public ChainedBlends, public ::testing::WithParamInterface<UniformTopsCase> {
@@ -722,12 +725,30 @@ protected:
     // The chain both ways over the views of the two screens; "" when the
     // bytes agree.
     std::string DrawBothWays(const UniformTopsCase& c) {
+        const int bottom = c.opaqueBottom ? opaqueBottom : src;
         if (c.over) {
-            DrawChainOverBothWays(src, second, [] { kit::SetDrawBlendMode(17, 255); }, c.type1, c.type2, first);
+            const int base = RandomPicture(kW, kH, 6);
+            const int sprite = RandomPicture(30, 20, 7);
+            const int work = kit::MakeScreen(kW, kH, true);
+            auto baseAndSprite = [&](int screen) {
+                CopyInto(screen, base);
+                kit::SetDrawScreen(screen);
+                kit::SetDrawBlendMode(17, 255);
+                kit::DrawImage(10, 10, sprite, true);
+            };
+            baseAndSprite(want);
+            EXPECT_EQ(kit::GraphBlendChainBlt(bottom, first, second, work, 160, c.type1, 255, c.type2), 0);
+            kit::SetDrawScreen(want);
+            kit::SetDrawBlendMode(17, 255);
+            EXPECT_EQ(kit::DrawImage(0, 0, work, true), 0);
+            baseAndSprite(got);
+            EXPECT_EQ(kit::DrawGraphBlendChain(bottom, first, second, 160, c.type1, 255, c.type2), 0);
+            for (int h : {base, sprite, work}) kit::DeleteImage(h);
+            kit::SetDrawScreen(kit::kBackBuffer);
         } else {
-            EXPECT_EQ(kit::GraphBlendBlt(src, first, want, 160, c.type1), 0);
+            EXPECT_EQ(kit::GraphBlendBlt(bottom, first, want, 160, c.type1), 0);
             EXPECT_EQ(kit::GraphBlendBlt(want, second, want, 255, c.type2), 0);
-            EXPECT_EQ(kit::GraphBlendChainBlt(src, first, second, got, 160, c.type1, 255, c.type2), 0);
+            EXPECT_EQ(kit::GraphBlendChainBlt(bottom, first, second, got, 160, c.type1, 255, c.type2), 0);
         }
         kit::ScreenFlip();
         return FirstDifference();
@@ -752,13 +773,17 @@ protected:
         Patch(secondScreen, 120, 10, 25, 25, 12);
         first = kit::DeriveImage(kViewX, kViewY, kW, kH, firstScreen);
         second = kit::DeriveImage(kViewX + 5, kViewY + 3, kW, kH, secondScreen);
+        opaque = OpaquePicture(kW, kH, 8);
+        opaqueBottom = kit::MakeScreen(kW, kH, true);
+        DrawOpaqueAllOver(opaqueBottom, opaque, kW, kH);
+        kit::SetDrawScreen(kit::kBackBuffer);
         kit::ScreenFlip();
     }
     void TearDown() override {
-        for (int h : {first, second, firstScreen, secondScreen}) kit::DeleteImage(h);
+        for (int h : {first, second, firstScreen, secondScreen, opaque, opaqueBottom}) kit::DeleteImage(h);
         ChainedBlends::TearDown();
     }
-    int firstScreen = -1, secondScreen = -1, first = -1, second = -1;
+    int firstScreen = -1, secondScreen = -1, first = -1, second = -1, opaque = -1, opaqueBottom = -1;
 };
 
 TEST_P(ChainsOverUniformTops, GiveTheBytesOfTheTwoBlendsAndSeeWritesIntoTheTops) {
@@ -784,6 +809,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UniformTopsCase{"overlay_then_soft_light", 23, 28, false},
                       UniformTopsCase{"overlay_then_soft_light_over", 23, 28, true},
                       UniformTopsCase{"overlay_then_soft_light_over_by_fetch", 23, 28, true, true},
+                      UniformTopsCase{"overlay_then_soft_light_over_an_opaque_bottom", 23, 28, true, false, true},
                       UniformTopsCase{"multiply_then_screen", 2, 5, false},
                       UniformTopsCase{"hard_light_then_difference_by_fetch", 29, 20, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
