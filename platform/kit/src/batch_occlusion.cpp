@@ -246,20 +246,39 @@ struct Stretch {
     bool operator==(const Stretch&) const = default;
 };
 
-// The stretches of a column from `top` to `bottom` left when the rows of
-// `hidden` (whole rows, first and one past the last, sorted by first row)
-// are taken out.
-void Uncovered(double top, double bottom, const std::vector<std::pair<double, double>>& hidden,
-               std::vector<Stretch>& out) {
+// The stretches of a column from `top` to `bottom` left when the hidden
+// rows [begin, end) (whole rows, first and one past the last, sorted by
+// first row) are taken out.
+template <typename Rows>
+void Uncovered(double top, double bottom, Rows begin, Rows end, std::vector<Stretch>& out) {
     out.clear();
     double at = top;
-    for (const auto& [first, pastLast] : hidden) {
+    for (Rows row = begin; row != end; ++row) {
+        const auto& [first, pastLast] = *row;
         if (pastLast <= at) continue;
         if (first >= bottom) break;
         if (first > at) out.push_back({at, first});
         at = std::max(at, pastLast);
     }
     if (at < bottom) out.push_back({at, bottom});
+}
+
+// Buffers kept from quad to quad: a layer stack's quads hide some hundred
+// kilobytes of column stretches each, which fresh buffers would take from
+// the system and zero every time. Drawing runs on one thread.
+struct CutScratch {
+    struct Hidden {
+        int a, b;  // first and last column
+        std::pair<double, double> rows;
+    };
+    std::vector<Hidden> covers;
+    std::vector<size_t> offset, filled;
+    std::vector<std::pair<double, double>> hidden;
+};
+
+CutScratch& Scratch() {
+    static CutScratch scratch;
+    return scratch;
 }
 
 // The parts of `q` (already clipped to `visible`) still to draw: column by
@@ -275,29 +294,49 @@ bool DrawUncovered(const Quad& q, const Rect& visible, const std::vector<Rect>& 
     const std::vector<double> start = clearOf != nullptr
                                           ? ClearTops(q, source, *clearOf, filtered, first, last)
                                           : std::vector<double>(columns, q.area.y0);
-    // Per pixel column, the whole rows the covers hide: a pixel is hidden
-    // when its centre lies inside a cover.
-    std::vector<std::vector<std::pair<double, double>>> hidden(columns);
+    // The whole rows each cover hides over the columns whose centres it
+    // spans: a pixel is hidden when its centre lies inside a cover.
+    CutScratch& scratch = Scratch();
+    std::vector<CutScratch::Hidden>& covers = scratch.covers;
+    covers.clear();
     bool any = std::any_of(start.begin(), start.end(), [&](double y) { return y != q.area.y0; });
     for (const Rect& c : later) {
         const double firstRow = std::max(std::ceil(c.y0 - 0.5), std::floor(visible.y0));
         const double pastRow = std::ceil(c.y1 - 0.5);
         if (pastRow <= firstRow || firstRow >= visible.y1) continue;
-        // The columns whose centres the cover spans.
         const int a = std::max(first, static_cast<int>(std::ceil(c.x0 - 0.5)));
         const int b = std::min(last - 1, static_cast<int>(std::floor(c.x1 - 0.5)));
-        for (int x = a; x <= b; ++x) hidden[static_cast<size_t>(x - first)].push_back({firstRow, pastRow});
-        if (a <= b) any = true;
+        if (a > b) continue;
+        covers.push_back({a, b, {firstRow, pastRow}});
+        any = true;
     }
     if (!any) return false;
+    // Per pixel column, its hidden rows, all columns' in one array (a count
+    // a column, then each column's rows from its offset): a layer stack
+    // hides thousands of column stretches a quad.
+    std::vector<size_t>& offset = scratch.offset;
+    offset.assign(columns + 1, 0);
+    for (const CutScratch::Hidden& h : covers) {
+        for (int x = h.a; x <= h.b; ++x) ++offset[static_cast<size_t>(x - first) + 1];
+    }
+    for (size_t x = 0; x < columns; ++x) offset[x + 1] += offset[x];
+    std::vector<std::pair<double, double>>& hidden = scratch.hidden;
+    hidden.resize(offset[columns]);
+    std::vector<size_t>& filled = scratch.filled;
+    filled.assign(offset.begin(), offset.end() - 1);
+    for (const CutScratch::Hidden& h : covers) {
+        for (int x = h.a; x <= h.b; ++x) hidden[filled[static_cast<size_t>(x - first)]++] = h.rows;
+    }
     // Per column, what is left; runs of columns left alike are one strip
     // each. The outer runs keep the quad's own edges (what lies beyond the
     // target is clipped anyway).
     std::vector<Stretch> runLeft, columnLeft;
     auto leftOf = [&](int x, std::vector<Stretch>& into) {
-        auto& rows = hidden[static_cast<size_t>(x - first)];
-        std::sort(rows.begin(), rows.end());
-        Uncovered(start[static_cast<size_t>(x - first)], q.area.y1, rows, into);
+        const size_t column = static_cast<size_t>(x - first);
+        const auto begin = hidden.begin() + static_cast<std::ptrdiff_t>(offset[column]);
+        const auto end = hidden.begin() + static_cast<std::ptrdiff_t>(offset[column + 1]);
+        std::sort(begin, end);
+        Uncovered(start[column], q.area.y1, begin, end, into);
     };
     leftOf(first, runLeft);
     int runStart = first;
