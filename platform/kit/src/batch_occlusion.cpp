@@ -430,6 +430,57 @@ void LeaveOutCoveredParts(const BatchKey& key, const Surface& source, int target
     });
 }
 
+bool TexelsOfQuad(const Surface& source, const std::vector<Vertex>& vertices, PixelRect* texels) {
+    if (vertices.size() != 6) return false;
+    const std::optional<Quad> q = ReadQuad(vertices.data());
+    if (!q) return false;
+    const std::optional<TexelFrame> f = FrameOf(*q, source);
+    if (!f || f->flippedY || f->mirroredX) return false;
+    *texels = {f->tx0, f->ty0, f->tx1 + 1, f->ty1 + 1};
+    return true;
+}
+
+bool SplitInsideOfQuad(const BatchKey& key, const Surface& source, int targetW, int targetH,
+                       std::vector<Vertex>& vertices, std::vector<Vertex>& inside) {
+    if (vertices.size() != 6) return false;
+    const std::optional<Quad> read = ReadQuad(vertices.data());
+    if (!read) return false;
+    const Quad& q = *read;
+    const std::optional<TexelFrame> frame = FrameOf(q, source);
+    if (!frame || frame->flippedY || frame->mirroredX) return false;
+    const TexelFrame& f = *frame;
+    const Rect& a = q.area;
+    // Steps from whole texel counts: texture coordinates of a sheet's cell
+    // are seldom exact in float.
+    const int texelsX = f.tx1 - f.tx0 + 1, texelsY = f.ty1 - f.ty0 + 1;
+    const double stepX = (a.x1 - a.x0) / texelsX, stepY = (a.y1 - a.y0) / texelsY;
+    if (!CutsOnWholePixels(stepX, stepY, a.x0, a.y0)) return false;
+    // A pixel centre at texel coordinate t (from the rectangle's edge) of a
+    // rectangle n texels across samples inside it where t lies in [0.5,
+    // n - 0.5) filtered (both texels of the pair around it) and in [0, n)
+    // unfiltered; a pixel more is given up either side.
+    const double from = key.linear ? 0.5 : 0.0;
+    auto insidePixels = [&](double edge, double perTexel, int texels, int size, int* first, int* past) {
+        const double lo = edge + from * perTexel - 0.5;               // first centre inside
+        const double hi = edge + (texels - from) * perTexel - 0.5;    // centres inside lie below
+        *first = std::max(static_cast<int>(std::ceil(lo)) + 1, 0);
+        *past = std::min(static_cast<int>(std::ceil(hi)) - 1, size);
+        return *first < *past;
+    };
+    int x0, x1, y0, y1;
+    if (!insidePixels(a.x0, stepX, texelsX, targetW, &x0, &x1) || !insidePixels(a.y0, stepY, texelsY, targetH, &y0, &y1))
+        return false;
+    std::vector<Vertex> rest;
+    EmitRect(q, a.x0, a.y0, a.x1, y0, rest);
+    EmitRect(q, a.x0, y1, a.x1, a.y1, rest);
+    EmitRect(q, a.x0, y0, x0, y1, rest);
+    EmitRect(q, x1, y0, a.x1, y1, rest);
+    inside.clear();
+    EmitRect(q, x0, y0, x1, y1, inside);
+    vertices.swap(rest);
+    return true;
+}
+
 void LeaveOutPartsUnder(const BatchKey& key, const Surface& source, int targetW, int targetH,
                         std::vector<Vertex>& vertices, const std::vector<PixelRect>& hidden) {
     const size_t quads = vertices.size() / 6;

@@ -37,4 +37,17 @@ void LeaveOutCoveredParts(const BatchKey& key, const Surface& source, int target
 void LeaveOutPartsUnder(const BatchKey& key, const Surface& source, int targetW, int targetH,
                         std::vector<Vertex>& vertices, const std::vector<PixelRect>& hidden);
 
+// The texels [x0, x1) x [y0, y1) of the source a batch of one upright,
+// unmirrored quad draws; false for any other batch.
+bool TexelsOfQuad(const Surface& source, const std::vector<Vertex>& vertices, PixelRect* texels);
+
+// Splits a batch of one upright quad into the pixels that sample (filtered
+// or not, with a pixel to spare) only texels of its own rectangle, moved
+// into `inside`, and the rest, left in `vertices`; the two draw the quad's
+// picture. False, with nothing moved, where texels do not span whole
+// pixels from a corner on a whole pixel (cut elsewhere, a part's own
+// interpolation could round a sample a step apart) or nothing is inside.
+bool SplitInsideOfQuad(const BatchKey& key, const Surface& source, int targetW, int targetH,
+                       std::vector<Vertex>& vertices, std::vector<Vertex>& inside);
+
 }  // namespace kit::detail

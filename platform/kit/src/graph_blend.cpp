@@ -238,6 +238,8 @@ void main() {
 }
 )";
 
+}  // namespace
+
 // The level by arithmetic: n / 255 as n times the constant, with the low
 // bits of the mantissa the mask clears dropped, as some rasterisers' fetch
 // of an 8-bit texel does. The mask is a uniform, so no compiler folds the
@@ -250,6 +252,8 @@ vec4 stored(vec4 c) {
     return uintBitsToFloat(floatBitsToUint(level) & u_levelMask);
 }
 )";
+
+namespace {
 
 // The probe: pixel n of a row of 256 is white in each channel where the
 // arithmetic gives the fetch of level n from the levels texture.
@@ -792,6 +796,12 @@ bool GlInitGraphBlend() {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);
     return true;
+}
+
+bool LevelsByArithmetic(GLuint* mask) {
+    if (!g_gb.levelReadingChosen) ChooseLevelReading();
+    *mask = g_gb.levelMask;
+    return g_gb.levelsByArithmetic;
 }
 
 void ReadChainLevelsByFetch(bool byFetch) {

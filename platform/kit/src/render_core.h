@@ -153,6 +153,10 @@ struct BatchKey {
     bool trans = true;
     int atCmp = -1;
     int atRef = 0;
+    // Every texel the batch samples is `texel` (its bytes): the GL ES
+    // backend takes it from a uniform instead of fetching it at every pixel.
+    bool uniformTexel = false;
+    uint8_t texel[4] = {0, 0, 0, 0};
     bool operator==(const BatchKey&) const = default;
 };
 // Whether a batch drawn with `key` through `br` writes the target's alpha.
@@ -263,6 +267,12 @@ void GlShutdownGraphBlend();
 // Chains read their stored levels back through the texture of levels
 // (true), or as the probe chooses (false): for tests of both ways.
 void ReadChainLevelsByFetch(bool byFetch);
+// Whether this rasteriser's fetch of an 8-bit level is known to the bit as
+// arithmetic (n / 255 with the low bits `mask` clears dropped): the probe
+// is made on first need. Programs given a texel's bytes compute what a
+// fetch of it gives with the arithmetic of kStoredByArithmetic.
+bool LevelsByArithmetic(GLuint* mask);
+extern const char* kStoredByArithmetic;
 void GlPresent(const PresentPlan& plan, int w, int h);
 int GlGraphBlend(const GraphBlendPass& pass);
 int GlFilter(const FilterPass& pass);

@@ -71,7 +71,7 @@ Renderer g_renderer;
 const RenderBackend* g_backend = &kGlesBackend;
 
 // Every combination of the sprite program's features (SpriteFeatures).
-constexpr unsigned kSpriteVariants = 256;
+constexpr unsigned kSpriteVariants = 512;
 
 // What only the GL ES backend holds.
 struct GlState {
@@ -79,7 +79,7 @@ struct GlState {
     // on first use, so the common draw runs the shortest shader.
     struct Program {
         GLuint id = 0;
-        GLint uScale = -1, uAtCmp = -1, uAtRef = -1;
+        GLint uScale = -1, uAtCmp = -1, uAtRef = -1, uTexel = -1, uLevelMask = -1;
     };
     Program programs[kSpriteVariants];
     GLuint vao = 0, vbo = 0;
@@ -113,7 +113,10 @@ void main() {
 // a straight texture premultiplied, force it opaque, draw a silhouette, test
 // the alpha, lift transparent parts to white for the multiply mode and scale
 // the colour for the x4 modes. Fills and shapes, drawn with the white texel,
-// skip the texture: a software rasteriser samples it on every pixel.
+// skip the texture: a software rasteriser samples it on every pixel. So do
+// the parts of a quad that sample one colour only (UNIFORM_TEXEL): the
+// texel's bytes come as a uniform and turn into what a fetch of them gives
+// by the arithmetic the probe found exact (stored, kStoredByArithmetic).
 enum SpriteFeatures : unsigned {
     kPremulTexel = 1,
     kOpaque = 2,
@@ -123,6 +126,7 @@ enum SpriteFeatures : unsigned {
     kMultiply = 32,
     kTimes4 = 64,
     kWhiteTexel = 128,
+    kUniformTexel = 256,
 };
 
 const char* kSpriteFragment = R"(
@@ -133,9 +137,14 @@ uniform float u_atRef;
 in vec2 v_uv;
 in vec4 v_col;
 out vec4 o_col;
+#ifdef UNIFORM_TEXEL
+uniform vec4 u_texel;  // the texel's bytes over 255
+#endif
 void main() {
 #ifdef WHITE_TEXEL
     vec4 t = vec4(1.0);
+#elif defined(UNIFORM_TEXEL)
+    vec4 t = stored(u_texel);
 #else
     vec4 t = texture(u_tex, v_uv);
 #endif
@@ -453,16 +462,19 @@ const GlState::Program* SpriteProgram(unsigned features) {
     const std::pair<unsigned, const char*> defines[] = {
         {kPremulTexel, "PREMUL_TEXEL"}, {kOpaque, "OPAQUE"},       {kSilhouette, "SILHOUETTE"},
         {kSilhouettePremul, "SILHOUETTE_PREMUL"}, {kAlphaTest, "ALPHA_TEST"}, {kMultiply, "MULTIPLY"},
-        {kTimes4, "TIMES4"}, {kWhiteTexel, "WHITE_TEXEL"}};
+        {kTimes4, "TIMES4"}, {kWhiteTexel, "WHITE_TEXEL"}, {kUniformTexel, "UNIFORM_TEXEL"}};
     for (const auto& [bit, name] : defines) {
         if (features & bit) fs += std::string("#define ") + name + "\n";
     }
+    if (features & kUniformTexel) fs += std::string("precision highp float;\n") + kStoredByArithmetic;
     fs += kSpriteFragment;
     p.id = CompileProgram(kSpriteVertex, fs.c_str(), "sprite");
     if (!p.id) return nullptr;
     p.uScale = glGetUniformLocation(p.id, "u_scale");
     p.uAtCmp = glGetUniformLocation(p.id, "u_atCmp");
     p.uAtRef = glGetUniformLocation(p.id, "u_atRef");
+    p.uTexel = glGetUniformLocation(p.id, "u_texel");
+    p.uLevelMask = glGetUniformLocation(p.id, "u_levelMask");
     glUseProgram(p.id);
     glUniform1i(glGetUniformLocation(p.id, "u_tex"), 0);
     return &p;
@@ -476,7 +488,11 @@ unsigned FeaturesOf(const BatchKey& k, const BlendRecipe& br) {
     if (k.atCmp > 0) features |= kAlphaTest;
     if (br.multiply) features |= kMultiply;
     if (br.times4) features |= kTimes4;
-    if (k.tex == WhiteSurface().tex) features |= kWhiteTexel;
+    if (k.tex == WhiteSurface().tex) {
+        features |= kWhiteTexel;
+    } else if (k.uniformTexel) {
+        features |= kUniformTexel;
+    }
     return features;
 }
 
@@ -634,7 +650,13 @@ size_t DrawFullWidthRunThroughColumn(const BatchKey& k, const Vertex* v, size_t 
 }
 
 // The triangles drawn on the GL stage, the bookkeeping done before.
-bool RasterBatch(const BatchKey& k, const Vertex* v, size_t count) {
+bool RasterBatch(const BatchKey& batchKey, const Vertex* v, size_t count) {
+    // A batch of one texel's colour is drawn by fetching it where the
+    // arithmetic is not known to give the fetch (made first: the probe
+    // binds its own target and program).
+    GLuint levelMask = 0;
+    BatchKey k = batchKey;
+    if (k.uniformTexel && !LevelsByArithmetic(&levelMask)) k.uniformTexel = false;
     BlendRecipe br = RecipeFor(k.mode);
     const bool writeAlpha = WritesAlpha(k, br);
     glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
@@ -647,6 +669,10 @@ bool RasterBatch(const BatchKey& k, const Vertex* v, size_t count) {
     if (features & kAlphaTest) {
         glUniform1i(prog->uAtCmp, k.atCmp);
         glUniform1f(prog->uAtRef, static_cast<float>(k.atRef));
+    }
+    if (features & kUniformTexel) {
+        glUniform1ui(prog->uLevelMask, levelMask);
+        glUniform4f(prog->uTexel, k.texel[0] / 255.0f, k.texel[1] / 255.0f, k.texel[2] / 255.0f, k.texel[3] / 255.0f);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, k.tex);
@@ -932,8 +958,10 @@ bool IsWholeTargetCopy(const Vertex* v, size_t count, int w, int h) {
 // Whether every texel of the rectangle [x0, x1) x [y0, y1) of an image's
 // surface is one colour, and which: read from the texture once (an image's
 // texels never change) for rectangles of a few texels, such as a box
-// sprite's cell stretched over a screen.
+// sprite's cell stretched over a screen, or of a sprite drawn over a large
+// part of its target.
 constexpr int kMostUniformTexels = 256;
+constexpr int kMostUniformSpriteTexels = 256 * 256;
 std::map<std::tuple<GLuint, int, int, int, int>, std::optional<std::array<uint8_t, 4>>> g_uniformTexels;
 
 std::optional<std::array<uint8_t, 4>> UniformColourOf(const Surface& s, int x0, int y0, int x1, int y1) {
@@ -1202,12 +1230,38 @@ bool PaintsWholeTarget(const BatchKey& key, const Surface& source, const Surface
     return FillsWithOneColour(key, source, target, v, count, rgba);
 }
 
-bool DrawBatchNow(const BatchKey& key, const Surface& source, const Surface& target, std::vector<Vertex>& v) {
-    float rgba[4];
-    if (FillsWithOneColour(key, source, target, v.data(), v.size(), rgba)) {
-        Backend().clear(target, rgba[0], rgba[1], rgba[2], rgba[3]);
-        return true;
-    }
+namespace {
+
+// A sprite this many pixels or more of its target is worth reading its
+// texels back for.
+constexpr int64_t kLeastUniformSpritePixels = 128 * 128;
+
+// Where a batch of one quad samples a rectangle of an image's texels all of
+// one colour (a box sprite stretched over a screen), the part of it that
+// samples nothing else, moved into `inside` and to be drawn with `insideKey`,
+// which gives the colour as a uniform.
+bool TakeUniformInside(const BatchKey& key, const Surface& source, const Surface& target, std::vector<Vertex>& v,
+                       std::vector<Vertex>& inside, BatchKey& insideKey) {
+    if (v.size() != 6 || source.fbo != 0 || key.tex == WhiteSurface().tex || key.uniformTexel) return false;
+    UprightQuad q;
+    if (!AsUprightQuad(v.data(), v.size(), &q)) return false;
+    const double w = std::min<double>(q.x1, target.w) - std::max<double>(q.x0, 0);
+    const double h = std::min<double>(q.y1, target.h) - std::max<double>(q.y0, 0);
+    if (w <= 0 || h <= 0 || w * h < static_cast<double>(kLeastUniformSpritePixels)) return false;
+    PixelRect texels;
+    if (!TexelsOfQuad(source, v, &texels) || texels.Area() > kMostUniformSpriteTexels) return false;
+    GLuint mask = 0;
+    if (!LevelsByArithmetic(&mask)) return false;
+    const auto colour = UniformColourOf(source, texels.x0, texels.y0, texels.x1, texels.y1);
+    if (!colour || !SplitInsideOfQuad(key, source, target.w, target.h, v, inside)) return false;
+    insideKey = key;
+    insideKey.uniformTexel = true;
+    std::copy(colour->begin(), colour->end(), insideKey.texel);
+    return true;
+}
+
+// The batch handed to the backend, without what its own quads cover.
+bool HandOver(const BatchKey& key, const Surface& source, const Surface& target, std::vector<Vertex>& v) {
     // Where a quad lays opaque texels the pixel ends opaque, and stays so
     // under the later quads when the blend keeps opaque pixels opaque.
     const BlendRecipe br = RecipeFor(key.mode);
@@ -1218,6 +1272,26 @@ bool DrawBatchNow(const BatchKey& key, const Surface& source, const Surface& tar
     if (!Backend().drawBatch(key, v.data(), v.size())) return false;
     NoteOpaqueRects(key.fbo, target.w, target.h, opaque);
     return true;
+}
+
+}  // namespace
+
+bool DrawBatchNow(const BatchKey& key, const Surface& source, const Surface& target, std::vector<Vertex>& v) {
+    float rgba[4];
+    if (FillsWithOneColour(key, source, target, v.data(), v.size(), rgba)) {
+        Backend().clear(target, rgba[0], rgba[1], rgba[2], rgba[3]);
+        return true;
+    }
+    std::vector<Vertex> inside;
+    BatchKey insideKey;
+    if (TakeUniformInside(key, source, target, v, inside, insideKey)) {
+        // The edges and the inside share no pixel: either may go first.
+        const bool edges = v.empty() || HandOver(key, source, target, v);
+        const bool middle = HandOver(insideKey, source, target, inside);
+        v.insert(v.end(), inside.begin(), inside.end());
+        return edges && middle;
+    }
+    return HandOver(key, source, target, v);
 }
 
 void Flush() {

@@ -243,4 +243,74 @@ TEST(BatchOcclusion, WhatLaterBatchesCoverOfEarlierOnesChangesNoPixel) {
     for (int h : {sheet, sheetScreen, glow}) kit::DeleteImage(h);
 }
 
+// A sheet cell all of one colour drawn over a large part of its target (a
+// box sprite stretched into a backdrop) is drawn in two parts: the pixels
+// that sample the cell only, with its colour given as a uniform, and the
+// edges, which sample its transparent gutter too. The picture is the one
+// the cell gives drawn from a screen, which is drawn whole.
+struct UniformCellCase {
+    const char* name;
+    int filter;
+    double scaleX, scaleY;
+    float x, y;
+    int mode;
+};
+
+TEST(BatchOcclusion, ACellOfOneColourDrawnInTwoPartsChangesNoPixel) {
+    EnsureKitWindow();
+    constexpr int kUniformW = 50, kUniformH = 30;
+    const UniformCellCase cases[] = {
+        {"four_times_filtered", kit::kDrawModeBilinear, 4.0, 4.0, 0.0f, 40.0f, 17},
+        {"filtered_over_the_edges", kit::kDrawModeBilinear, 6.0, 5.0, -7.0f, -3.0f, 17},
+        {"nearest", kit::kDrawModeNearest, 4.0, 5.0, 2.0f, 5.0f, 17},
+        {"filtered_added", kit::kDrawModeBilinear, 4.0, 4.0, 8.0f, 0.0f, 18},
+        {"filtered_multiplied", kit::kDrawModeBilinear, 4.0, 4.0, 0.0f, 8.0f, 11},
+        {"filtered_added_four_times", kit::kDrawModeBilinear, 4.0, 4.0, 0.0f, 8.0f, 22},
+        {"straight_alpha", kit::kDrawModeBilinear, 5.0, 4.0, 4.0f, 4.0f, 1},
+        // Texels over fractions of pixels: drawn whole.
+        {"filtered_odd_scale", kit::kDrawModeBilinear, 4.5, 4.25, 0.5f, 0.0f, 17},
+    };
+    // One cell of a premultiplied colour, and beside it one of gradients,
+    // each with a transparent gutter.
+    const int w = 2 * (kUniformW + 2), h = kUniformH + 2;
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
+    for (int y = 0; y < kUniformH; ++y) {
+        for (int x = 0; x < kUniformW; ++x) {
+            const uint8_t one[4] = {24, 40, 72, 80};
+            std::copy(one, one + 4, &px[(static_cast<size_t>(y + 1) * w + 1 + x) * 4]);
+            uint8_t* g = &px[(static_cast<size_t>(y + 1) * w + kUniformW + 3 + x) * 4];
+            g[3] = static_cast<uint8_t>(90 + x * 3);
+            for (int c = 0; c < 3; ++c) g[c] = static_cast<uint8_t>((x * 5 + y * 7 * c) % (g[3] + 1));
+        }
+    }
+    const int sheet = kit::MakeImageFromRgba(w, h, px.data(), true);
+    const int sheetScreen = AsScreen(sheet);
+    const int glow = GlowPicture(64, 40);
+    for (const UniformCellCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pixels got[2];
+        const int sources[2] = {sheet, sheetScreen};
+        for (int i = 0; i < 2; ++i) {
+            const int cell = kit::DeriveImage(1, 1, kUniformW, kUniformH, sources[i]);
+            const int target = kit::MakeScreen(256, 160, true);
+            kit::SetDrawScreen(target);
+            kit::SetDrawMode(kit::kDrawModeBilinear);
+            kit::SetDrawBlendMode(17, 255);
+            kit::DrawRotaImage3F(0.0f, 0.0f, 0, 0, 4.0, 4.0, 0.0, glow, true);
+            kit::SetDrawMode(c.filter);
+            kit::SetDrawBlendMode(c.mode, 255);
+            kit::DrawRotaImage3F(c.x, c.y, 0, 0, c.scaleX, c.scaleY, 0.0, cell, true);
+            got[i] = ReadBack(target);
+            for (int h : {cell, target}) kit::DeleteImage(h);
+        }
+        int differing = 0;
+        for (size_t b = 0; b < got[0].rgba.size(); ++b) differing += got[0].rgba[b] != got[1].rgba[b];
+        EXPECT_EQ(differing, 0);
+    }
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::SetDrawMode(kit::kDrawModeNearest);
+    kit::SetDrawBlendMode(0, 255);
+    for (int h : {sheet, sheetScreen, glow}) kit::DeleteImage(h);
+}
+
 }  // namespace
