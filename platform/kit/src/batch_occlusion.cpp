@@ -468,7 +468,8 @@ bool SplitInsideOfQuad(const BatchKey& key, const Surface& source, int targetW, 
         return *first < *past;
     };
     int x0, x1, y0, y1;
-    if (!insidePixels(a.x0, stepX, texelsX, targetW, &x0, &x1) || !insidePixels(a.y0, stepY, texelsY, targetH, &y0, &y1))
+    if (!insidePixels(a.x0, stepX, texelsX, targetW, &x0, &x1) ||
+        !insidePixels(a.y0, stepY, texelsY, targetH, &y0, &y1))
         return false;
     std::vector<Vertex> rest;
     EmitRect(q, a.x0, a.y0, a.x1, y0, rest);

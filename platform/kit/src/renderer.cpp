@@ -672,7 +672,8 @@ bool RasterBatch(const BatchKey& batchKey, const Vertex* v, size_t count) {
     }
     if (features & kUniformTexel) {
         glUniform1ui(prog->uLevelMask, levelMask);
-        glUniform4f(prog->uTexel, k.texel[0] / 255.0f, k.texel[1] / 255.0f, k.texel[2] / 255.0f, k.texel[3] / 255.0f);
+        glUniform4f(prog->uTexel, k.texel[0] / 255.0f, k.texel[1] / 255.0f, k.texel[2] / 255.0f,
+                    k.texel[3] / 255.0f);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, k.tex);
@@ -1240,8 +1241,8 @@ constexpr int64_t kLeastUniformSpritePixels = 128 * 128;
 // one colour (a box sprite stretched over a screen), the part of it that
 // samples nothing else, moved into `inside` and to be drawn with `insideKey`,
 // which gives the colour as a uniform.
-bool TakeUniformInside(const BatchKey& key, const Surface& source, const Surface& target, std::vector<Vertex>& v,
-                       std::vector<Vertex>& inside, BatchKey& insideKey) {
+bool TakeUniformInside(const BatchKey& key, const Surface& source, const Surface& target,
+                       std::vector<Vertex>& v, std::vector<Vertex>& inside, BatchKey& insideKey) {
     if (v.size() != 6 || source.fbo != 0 || key.tex == WhiteSurface().tex || key.uniformTexel) return false;
     UprightQuad q;
     if (!AsUprightQuad(v.data(), v.size(), &q)) return false;
