@@ -437,7 +437,7 @@ bool GlMakeSurface(Surface& s, const uint8_t* pixels, bool withFbo) {
     return true;
 }
 
-void HoldClear(const Surface& s, const float rgba[4]);
+void HoldClear(const Surface& s, const float rgba[4], std::vector<PixelRect> rects);
 
 void GlClear(const Surface& s, float r, float g, float b, float a) {
     const bool transparent = r == 0 && g == 0 && b == 0 && a == 0;
@@ -445,14 +445,19 @@ void GlClear(const Surface& s, float r, float g, float b, float a) {
         DrawHeldBatches();
         return;
     }
+    std::vector<PixelRect> rects{PixelRect{0, 0, s.w, s.h}};
     if (transparent) {
+        // Tiles known to hold transparent black already are left as they are.
+        const Coverage* known = KnownCoverage(s.fbo);
+        if (known != nullptr && known->Width() == s.w && known->Height() == s.h)
+            rects = known->Rects({0, 0, s.w, s.h}, true);
         NoteTransparentClear(s.fbo, s.w, s.h);
     } else {
         NoteGlWrite(s.fbo);
         if (a >= 1.0f) NoteOpaqueClear(s.fbo, s.w, s.h);
     }
     const float rgba[4] = {r, g, b, a};
-    HoldClear(s, rgba);
+    HoldClear(s, rgba, std::move(rects));
 }
 
 const GlState::Program* SpriteProgram(unsigned features) {
@@ -709,6 +714,7 @@ std::vector<HeldBatch> g_heldBatches;
 
 // Clears the rectangles of the target.
 void RasterClear(const HeldBatch& h) {
+    if (h.rects.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, h.key.fbo);
     glViewport(0, 0, h.key.targetW, h.key.targetH);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -740,7 +746,7 @@ void LeaveOutUnder(HeldBatch& h, const std::vector<PixelRect>& hidden) {
 
 // A clear replaces every pixel of its target: the batches held for that
 // target are not drawn, as nothing read them.
-void HoldClear(const Surface& s, const float rgba[4]) {
+void HoldClear(const Surface& s, const float rgba[4], std::vector<PixelRect> rects) {
     if (!g_heldBatches.empty() && g_heldBatches.front().key.fbo == s.fbo) {
         g_heldBatches.clear();
     } else {
@@ -752,7 +758,7 @@ void HoldClear(const Surface& s, const float rgba[4]) {
     h.key.targetH = s.h;
     h.clear = true;
     std::copy(rgba, rgba + 4, h.colour);
-    h.rects = {PixelRect{0, 0, s.w, s.h}};
+    h.rects = std::move(rects);
     g_heldBatches.push_back(std::move(h));
 }
 
