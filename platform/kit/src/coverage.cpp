@@ -174,18 +174,21 @@ std::vector<PixelRect> Coverage::Rects(const PixelRect& within, bool marked) con
     return out;
 }
 
-void TileColours::Read(int w, int h, const uint8_t* rgba) {
+void TileColours::Reset(int w, int h) {
     w_ = std::max(w, 0);
     h_ = std::max(h, 0);
     cols_ = (w_ + kCoverTile - 1) / kCoverTile;
     rows_ = (h_ + kCoverTile - 1) / kCoverTile;
     colours_.assign(static_cast<size_t>(cols_) * rows_, 0);
     uniform_.assign(static_cast<size_t>(cols_) * rows_, 1);
-    for (int y = 0; y < h_; ++y) {
+}
+
+void TileColours::ReadRows(int y0, int rows, const uint8_t* rgba) {
+    for (int y = std::max(y0, 0); y < std::min(y0 + rows, h_); ++y) {
         const int row = y / kCoverTile;
         for (int x = 0; x < w_; ++x) {
             uint32_t c;
-            std::memcpy(&c, rgba + (static_cast<size_t>(y) * w_ + x) * 4, 4);
+            std::memcpy(&c, rgba + (static_cast<size_t>(y - y0) * w_ + x) * 4, 4);
             const size_t tile = static_cast<size_t>(row) * cols_ + x / kCoverTile;
             // A tile's first pixel names its colour.
             if (x % kCoverTile == 0 && y % kCoverTile == 0) {

@@ -101,8 +101,11 @@ void NoteOpaqueRects(GLuint fbo, int w, int h, const std::vector<PixelRect>& rec
 // noted above forget it.
 class TileColours {
 public:
-    // Tiles of the `w` x `h` pixels `rgba` holds (rows as read back).
-    void Read(int w, int h, const uint8_t* rgba);
+    // Tiles of `w` x `h` pixels, none read yet.
+    void Reset(int w, int h);
+    // Reads `rows` rows of pixels from row `y0` (a tile row's first), as
+    // `rgba` holds them (rows as read back, the whole width).
+    void ReadRows(int y0, int rows, const uint8_t* rgba);
     int Width() const { return w_; }
     int Height() const { return h_; }
     // The colour (its bytes) every pixel of [x0, x1) x [y0, y1) holds,

@@ -993,13 +993,20 @@ const TileColours* ColoursOfPicture(const Rect& r) {
     if (s.fbo == 0 || s.format != TexelFormat::Rgba8) return nullptr;
     if (const TileColours* known = KnownTileColours(s.fbo)) return known;
     if (!NoteReadOfPicture(s.fbo)) return nullptr;
-    std::vector<uint8_t> rgba(static_cast<size_t>(s.w) * s.h * 4);
+    // A band of tile rows at a time: a whole screen's copy would add
+    // megabytes to the peak of a stage's first frame.
+    constexpr int kBandRows = 8 * kCoverTile;
+    std::vector<uint8_t> rgba(static_cast<size_t>(s.w) * kBandRows * 4);
+    TileColours colours;
+    colours.Reset(s.w, s.h);
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, s.w, s.h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (int y = 0; y < s.h; y += kBandRows) {
+        const int rows = std::min(kBandRows, s.h - y);
+        glReadPixels(0, y, s.w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        colours.ReadRows(y, rows, rgba.data());
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    TileColours colours;
-    colours.Read(s.w, s.h, rgba.data());
     NoteTileColours(s.fbo, std::move(colours));
     return KnownTileColours(s.fbo);
 }
