@@ -175,38 +175,36 @@ std::vector<PixelRect> Coverage::Rects(const PixelRect& within, bool marked) con
 }
 
 void TileColours::Reset(int w, int h) {
-    w_ = std::max(w, 0);
-    h_ = std::max(h, 0);
-    cols_ = (w_ + kCoverTile - 1) / kCoverTile;
-    rows_ = (h_ + kCoverTile - 1) / kCoverTile;
-    colours_.assign(static_cast<size_t>(cols_) * rows_, 0);
-    uniform_.assign(static_cast<size_t>(cols_) * rows_, 1);
+    mixed_.Reset(w, h);
+    colours_.assign(static_cast<size_t>(mixed_.Cols()) * mixed_.Rows(), 0);
 }
 
 void TileColours::ReadRows(int y0, int rows, const uint8_t* rgba) {
-    for (int y = std::max(y0, 0); y < std::min(y0 + rows, h_); ++y) {
+    const int w = mixed_.Width();
+    for (int y = std::max(y0, 0); y < std::min(y0 + rows, mixed_.Height()); ++y) {
         const int row = y / kCoverTile;
-        for (int x = 0; x < w_; ++x) {
+        for (int x = 0; x < w; ++x) {
             uint32_t c;
-            std::memcpy(&c, rgba + (static_cast<size_t>(y - y0) * w_ + x) * 4, 4);
-            const size_t tile = static_cast<size_t>(row) * cols_ + x / kCoverTile;
+            std::memcpy(&c, rgba + (static_cast<size_t>(y - y0) * w + x) * 4, 4);
+            const int col = x / kCoverTile;
+            uint32_t& first = colours_[static_cast<size_t>(row) * mixed_.Cols() + col];
             // A tile's first pixel names its colour.
             if (x % kCoverTile == 0 && y % kCoverTile == 0) {
-                colours_[tile] = c;
-            } else if (colours_[tile] != c) {
-                uniform_[tile] = 0;
+                first = c;
+            } else if (first != c) {
+                mixed_.MarkTile(col, row);
             }
         }
     }
 }
 
 bool TileColours::ColourOf(const PixelRect& r, uint32_t* colour) const {
-    if (r.x0 < 0 || r.y0 < 0 || r.x1 > w_ || r.y1 > h_ || r.x0 >= r.x1 || r.y0 >= r.y1) return false;
+    if (r.x0 < 0 || r.y0 < 0 || r.x1 > Width() || r.y1 > Height() || r.x0 >= r.x1 || r.y0 >= r.y1) return false;
     bool first = true;
     for (int row = r.y0 / kCoverTile; row <= (r.y1 - 1) / kCoverTile; ++row) {
         for (int col = r.x0 / kCoverTile; col <= (r.x1 - 1) / kCoverTile; ++col) {
-            const size_t tile = static_cast<size_t>(row) * cols_ + col;
-            if (!uniform_[tile] || (!first && colours_[tile] != *colour)) return false;
+            const size_t tile = static_cast<size_t>(row) * mixed_.Cols() + col;
+            if (mixed_.TileMarked(col, row) || (!first && colours_[tile] != *colour)) return false;
             *colour = colours_[tile];
             first = false;
         }

@@ -106,16 +106,15 @@ public:
     // Reads `rows` rows of pixels from row `y0` (a tile row's first), as
     // `rgba` holds them (rows as read back, the whole width).
     void ReadRows(int y0, int rows, const uint8_t* rgba);
-    int Width() const { return w_; }
-    int Height() const { return h_; }
+    int Width() const { return mixed_.Width(); }
+    int Height() const { return mixed_.Height(); }
     // The colour (its bytes) every pixel of [x0, x1) x [y0, y1) holds,
     // when the tiles under it all hold that one colour.
     bool ColourOf(const PixelRect& r, uint32_t* colour) const;
 
 private:
-    int w_ = 0, h_ = 0, cols_ = 0, rows_ = 0;
-    std::vector<uint32_t> colours_;
-    std::vector<uint8_t> uniform_;
+    std::vector<uint32_t> colours_;  // each tile's first pixel
+    Coverage mixed_;                 // marks the tiles of more than one colour
 };
 
 // The framebuffer's tile colours once known; null before.
