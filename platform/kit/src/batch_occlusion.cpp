@@ -313,7 +313,10 @@ bool DrawUncovered(const Quad& q, const Rect& visible, const std::vector<Rect>& 
     if (!any) return false;
     // Per pixel column, its hidden rows, all columns' in one array (a count
     // a column, then each column's rows from its offset): a layer stack
-    // hides thousands of column stretches a quad.
+    // hides thousands of column stretches a quad. The covers are taken in
+    // the order of their rows, so each column's come sorted.
+    std::sort(covers.begin(), covers.end(),
+              [](const CutScratch::Hidden& l, const CutScratch::Hidden& r) { return l.rows < r.rows; });
     std::vector<size_t>& offset = scratch.offset;
     offset.assign(columns + 1, 0);
     for (const CutScratch::Hidden& h : covers) {
@@ -335,7 +338,6 @@ bool DrawUncovered(const Quad& q, const Rect& visible, const std::vector<Rect>& 
         const size_t column = static_cast<size_t>(x - first);
         const auto begin = hidden.begin() + static_cast<std::ptrdiff_t>(offset[column]);
         const auto end = hidden.begin() + static_cast<std::ptrdiff_t>(offset[column + 1]);
-        std::sort(begin, end);
         Uncovered(start[column], q.area.y1, begin, end, into);
     };
     leftOf(first, runLeft);
