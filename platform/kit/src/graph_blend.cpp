@@ -1064,16 +1064,132 @@ void SetColourUniform(GLuint program, const char* name, uint32_t colour) {
                 bytes[3] / 255.0f);
 }
 
-// A chain in one pass. Where the second top picture is known to hold
-// transparent black, the second blend would give the first one's result
-// back as stored: those parts are drawn by the first blend's own program,
-// which is what the two passes leave there. Drawn over the destination,
-// the parts where the bottom picture is known to be opaque give an opaque
-// result, which premultiplied over lays down as it is: those are written
-// without the blend stage. Where the top pictures hold one colour each
-// (a screen read back, such as a stage's sliding pictures), the part's
-// program takes the colours as uniforms instead of fetching them at every
-// pixel: the same values, for a software rasteriser's costliest step.
+// A part of a chain's destination: its rectangles, whether the second blend
+// runs there, whether it goes through the blend stage, and the top
+// pictures' colours when they are one there.
+struct ChainPart {
+    std::vector<PixelRect> rects;
+    bool chained;
+    bool blended;
+    bool uniformTops = false;
+    uint32_t top1 = 0, top2 = 0;
+    GLuint program = 0;
+};
+
+// The chain's destination in parts. Where the second top picture is known
+// to hold transparent black, the second blend would give the first one's
+// result back as stored: those parts are drawn by the first blend's own
+// program, which is what the two passes leave there. Drawn over the
+// destination (`overRecipe`), the parts where the bottom picture is known
+// to be opaque give an opaque result, which premultiplied over lays down as
+// it is: those are written without the blend stage. Where the top pictures
+// hold one colour each (a screen read back, such as a stage's sliding
+// pictures), the part's program takes the colours as uniforms instead of
+// fetching them at every pixel: the same values, for a software
+// rasteriser's costliest step.
+std::vector<ChainPart> ChainParts(const GraphBlendPass& pass, const std::optional<BlendRecipe>& overRecipe) {
+    const Rect& s = pass.src;
+    const Rect& b = pass.blend;
+    const Rect& b2 = pass.blend2;
+    const Rect& d = pass.dest;
+    std::vector<PixelRect> changed{PixelRect{0, 0, d.w, d.h}}, kept;
+    if (auto region = TopPictureRegion(b2, d, pass.type2)) {
+        changed = std::move(region->changed);
+        kept = std::move(region->kept);
+    }
+    std::vector<PixelRect> changedOpaque, keptOpaque;
+    if (overRecipe && IsPremultipliedOver(*overRecipe) && KeepsOpaqueBottomOpaque(pass.type) &&
+        KeepsOpaqueBottomOpaque(pass.type2)) {
+        TakeOpaqueBottomParts(s, changed, changedOpaque);
+        TakeOpaqueBottomParts(s, kept, keptOpaque);
+    }
+    const TileColours* colours1 = ColoursOfPicture(b);
+    const TileColours* colours2 = ColoursOfPicture(b2);
+    std::vector<UniformTops> bothUniform, firstUniform;
+    if (colours1 != nullptr && colours2 != nullptr && !(changed.empty() && changedOpaque.empty())) {
+        const Rect* tops[] = {&b, &b2};
+        const TileColours* read[] = {colours1, colours2};
+        bothUniform = UniformTopsOver(d, tops, read, 2);
+    }
+    if (colours1 != nullptr && !(kept.empty() && keptOpaque.empty())) {
+        const Rect* tops[] = {&b};
+        firstUniform = UniformTopsOver(d, tops, &colours1, 1);
+    }
+    std::vector<ChainPart> parts;
+    auto addParts = [&](std::vector<PixelRect>& rects, bool chained, bool blended) {
+        for (const UniformTops& u : chained ? bothUniform : firstUniform) {
+            if (rects.empty()) break;
+            ChainPart part{{}, chained, blended, true, u.colours[0], u.colours[1]};
+            TakeRects(rects, u.tiles.Rects({0, 0, d.w, d.h}, true), part.rects);
+            if (!part.rects.empty()) parts.push_back(std::move(part));
+        }
+        if (!rects.empty()) parts.push_back({std::move(rects), chained, blended});
+    };
+    const bool over = overRecipe.has_value();
+    addParts(changed, true, over);
+    addParts(changedOpaque, true, false);
+    addParts(kept, false, over);
+    addParts(keptOpaque, false, false);
+    return parts;
+}
+
+// Each part's program; false when one cannot be built. `readsLevels`: some
+// program reads stored levels back.
+bool BuildChainPrograms(const GraphBlendPass& pass, std::vector<ChainPart>& parts, bool* readsLevels) {
+    *readsLevels = false;
+    for (ChainPart& p : parts) {
+        p.program = p.chained ? ChainProgram(pass.type, pass.type2, p.blended, p.uniformTops)
+                              : BlendProgram(pass.type, p.blended, p.uniformTops);
+        if (p.program == 0) return false;
+        // The second step reads the first one's result back through the
+        // levels, a pass drawn over its destination its own result, and one
+        // given the top pictures' colours those.
+        *readsLevels = *readsLevels || p.chained || p.blended || p.uniformTops;
+    }
+    return true;
+}
+
+// The pixels of the destination's surface that the parts write whatever
+// lies there: drawn straight into the destination, those without the blend
+// stage.
+std::vector<PixelRect> ReplacedPixels(const std::vector<ChainPart>& parts, const Rect& d, bool direct) {
+    std::vector<PixelRect> replaced;
+    for (const ChainPart& p : parts) {
+        if (!direct || p.blended) continue;
+        for (const PixelRect& r : p.rects) replaced.push_back({r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y});
+    }
+    return replaced;
+}
+
+// Draws each part with its program and uniforms (the pass begun, its
+// pictures bound).
+void DrawChainParts(const GraphBlendPass& pass, const std::vector<ChainPart>& parts) {
+    for (const ChainPart& p : parts) {
+        if (p.blended) {
+            glEnable(GL_BLEND);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        glUseProgram(p.program);
+        SetFirstBlendUniforms(p.program, pass);
+        if (p.chained) {
+            glUniform1i(glGetUniformLocation(p.program, "u_blend2"), 2);
+            SetRect(p.program, "u_blend2Rect", pass.blend2.uv);
+            glUniform1f(glGetUniformLocation(p.program, "u_ratio2"), pass.ratio2 / 255.0f);
+        }
+        if (p.chained || p.blended || p.uniformTops) {
+            glUniform1i(glGetUniformLocation(p.program, "u_levels"), 3);
+            glUniform1ui(glGetUniformLocation(p.program, "u_levelMask"), g_gb.levelMask);
+        }
+        if (p.uniformTops) {
+            SetColourUniform(p.program, "u_top1", p.top1);
+            SetColourUniform(p.program, "u_top2", p.top2);
+        }
+        DrawRects(p.rects, pass.dest.w, pass.dest.h);
+    }
+}
+
+// A chain in one pass, in the parts ChainParts finds.
 int GlGraphBlendChain(const GraphBlendPass& pass) {
     const Rect& s = pass.src;
     const Rect& b = pass.blend;
@@ -1087,82 +1203,20 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
         DrawHeldBatches();
     if (!LiesTexelForPixel(s, d.w, d.h) || !LiesTexelForPixel(b, d.w, d.h) || !LiesTexelForPixel(b2, d.w, d.h))
         return 0;
-    std::vector<PixelRect> changed{PixelRect{0, 0, d.w, d.h}}, kept;
-    if (auto region = TopPictureRegion(b2, d, pass.type2)) {
-        changed = std::move(region->changed);
-        kept = std::move(region->kept);
-    }
     const bool over = pass.Over();
     const bool direct = !ReadsDestination(d, s, &b);
     // Drawn over the destination, the pass blends onto it where it lies.
     if (over && !direct) return 0;
     const std::optional<BlendRecipe> overRecipe =
         over ? std::optional<BlendRecipe>(RecipeFor(pass.overMode)) : std::nullopt;
-    std::vector<PixelRect> changedOpaque, keptOpaque;
-    if (overRecipe && IsPremultipliedOver(*overRecipe) && KeepsOpaqueBottomOpaque(pass.type) &&
-        KeepsOpaqueBottomOpaque(pass.type2)) {
-        TakeOpaqueBottomParts(s, changed, changedOpaque);
-        TakeOpaqueBottomParts(s, kept, keptOpaque);
-    }
-    // Each part: its rectangles, whether the second blend runs there,
-    // whether it goes through the blend stage, and the top pictures' colours
-    // when they are one there.
-    struct Part {
-        std::vector<PixelRect> rects;
-        bool chained;
-        bool blended;
-        bool uniformTops = false;
-        uint32_t top1 = 0, top2 = 0;
-        GLuint program = 0;
-    };
-    const TileColours* colours1 = ColoursOfPicture(b);
-    const TileColours* colours2 = ColoursOfPicture(b2);
-    std::vector<UniformTops> bothUniform, firstUniform;
-    if (colours1 != nullptr && colours2 != nullptr && !(changed.empty() && changedOpaque.empty())) {
-        const Rect* tops[] = {&b, &b2};
-        const TileColours* read[] = {colours1, colours2};
-        bothUniform = UniformTopsOver(d, tops, read, 2);
-    }
-    if (colours1 != nullptr && !(kept.empty() && keptOpaque.empty())) {
-        const Rect* tops[] = {&b};
-        firstUniform = UniformTopsOver(d, tops, &colours1, 1);
-    }
-    std::vector<Part> parts;
-    auto addParts = [&](std::vector<PixelRect>& rects, bool chained, bool blended) {
-        for (const UniformTops& u : chained ? bothUniform : firstUniform) {
-            if (rects.empty()) break;
-            Part part{{}, chained, blended, true, u.colours[0], u.colours[1]};
-            TakeRects(rects, u.tiles.Rects({0, 0, d.w, d.h}, true), part.rects);
-            if (!part.rects.empty()) parts.push_back(std::move(part));
-        }
-        if (!rects.empty()) parts.push_back({std::move(rects), chained, blended});
-    };
-    addParts(changed, true, over);
-    addParts(changedOpaque, true, false);
-    addParts(kept, false, over);
-    addParts(keptOpaque, false, false);
+    std::vector<ChainPart> parts = ChainParts(pass, overRecipe);
     bool readsLevels = false;
-    for (Part& p : parts) {
-        p.program = p.chained ? ChainProgram(pass.type, pass.type2, p.blended, p.uniformTops)
-                              : BlendProgram(pass.type, p.blended, p.uniformTops);
-        if (p.program == 0) return 0;
-        // The second step reads the first one's result back through the
-        // levels, a pass drawn over its destination its own result, and one
-        // given the top pictures' colours those.
-        readsLevels = readsLevels || p.chained || p.blended || p.uniformTops;
-    }
+    if (!BuildChainPrograms(pass, parts, &readsLevels)) return 0;
     if (parts.empty()) return 1;
     readsLevels = readsLevels && !g_gb.levelsByArithmetic;
     const Surface* levels = readsLevels ? LevelsSurface() : nullptr;
     if (readsLevels && levels == nullptr) return 0;
-    // Drawn straight into the destination, the parts without the blend
-    // stage write their pixels whatever lies there.
-    std::vector<PixelRect> replaced;
-    for (const Part& p : parts) {
-        if (!direct || p.blended) continue;
-        for (const PixelRect& r : p.rects) replaced.push_back({r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y});
-    }
-    DrawHeldBatchesUnder(into, replaced);
+    DrawHeldBatchesUnder(into, ReplacedPixels(parts, d, direct));
     const GLuint opening = parts.front().program;
     if (direct) {
         BeginDirectPass(opening, d);
@@ -1177,29 +1231,7 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     BindTexture(1, b.s->tex, false);
     BindTexture(2, b2.s->tex, false);
     if (levels != nullptr) BindTexture(3, levels->tex, false);
-    for (const Part& p : parts) {
-        if (p.blended) {
-            glEnable(GL_BLEND);
-        } else {
-            glDisable(GL_BLEND);
-        }
-        glUseProgram(p.program);
-        SetFirstBlendUniforms(p.program, pass);
-        if (p.chained) {
-            glUniform1i(glGetUniformLocation(p.program, "u_blend2"), 2);
-            SetRect(p.program, "u_blend2Rect", b2.uv);
-            glUniform1f(glGetUniformLocation(p.program, "u_ratio2"), pass.ratio2 / 255.0f);
-        }
-        if (p.chained || p.blended || p.uniformTops) {
-            glUniform1i(glGetUniformLocation(p.program, "u_levels"), 3);
-            glUniform1ui(glGetUniformLocation(p.program, "u_levelMask"), g_gb.levelMask);
-        }
-        if (p.uniformTops) {
-            SetColourUniform(p.program, "u_top1", p.top1);
-            SetColourUniform(p.program, "u_top2", p.top2);
-        }
-        DrawRects(p.rects, d.w, d.h);
-    }
+    DrawChainParts(pass, parts);
     RestoreTextureFilters(b2.s->tex, levels != nullptr ? levels->tex : 0);
     RestoreTextureFilters(s.s->tex, b.s->tex);
     if (direct) {
