@@ -615,42 +615,78 @@ size_t FullWidthRun(const BatchKey& k, const Vertex* v, size_t count, int* top, 
 
 bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count);
 
+// What the column held after the last run drawn through it: the run's
+// state and corners, and the bytes of its rows. A screen's run comes back
+// alike frame after frame (the field's bands), and then is not drawn again.
+struct ColumnRows {
+    BatchKey key;
+    std::vector<Vertex> narrow;
+    int top = 0, bottom = 0;
+    std::vector<uint8_t> rgba;  // rows top to bottom - 1
+};
+ColumnRows g_columnRows;
+
+// The bytes of the rows [top, bottom) the quads `narrow` leave in the
+// column, drawn with the batch's own state: read back when the run is not
+// the last one drawn through the column. Null when the column cannot be had.
+const std::vector<uint8_t>* RowsThroughColumn(const BatchKey& k, std::vector<Vertex>& narrow, int top, int bottom) {
+    ColumnRows& last = g_columnRows;
+    if (last.key == k && last.top == top && last.bottom == bottom && last.narrow.size() == narrow.size() &&
+        std::memcmp(last.narrow.data(), narrow.data(), narrow.size() * sizeof(Vertex)) == 0)
+        return &last.rgba;
+    last = ColumnRows{};
+    if (!ColumnOfHeight(k.targetH)) return nullptr;
+    GlClear(g_column, 0, 0, 0, 0);
+    BatchKey column = k;
+    column.fbo = g_column.fbo;
+    column.targetW = 1;
+    if (!GlDrawBatch(column, narrow.data(), narrow.size())) return nullptr;
+    DrawHeldBatches();
+    std::vector<uint8_t> rgba(static_cast<size_t>(bottom - top) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, g_column.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, top, 1, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    last = ColumnRows{k, std::move(narrow), top, bottom, std::move(rgba)};
+    return &last.rgba;
+}
+
+// Clears each run of alike rows of `rgba` (rows [top, bottom) of the
+// target) to its colour: what a copy of the column across them writes.
+void ClearRowsAcross(const BatchKey& k, int top, int bottom, const std::vector<uint8_t>& rgba) {
+    NoteGlWriteRect(k.fbo, 0, top, k.targetW, bottom);
+    glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
+    glViewport(0, 0, k.targetW, k.targetH);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_SCISSOR_TEST);
+    for (int y = top; y < bottom;) {
+        const uint8_t* colour = &rgba[static_cast<size_t>(y - top) * 4];
+        int end = y + 1;
+        while (end < bottom && std::memcmp(&rgba[static_cast<size_t>(end - top) * 4], colour, 4) == 0) ++end;
+        glClearColor(colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, colour[3] / 255.0f);
+        glScissor(0, y, k.targetW, end - y);
+        glClear(GL_COLOR_BUFFER_BIT);
+        y = end;
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 // The leading full-width quads of the batch, when every pixel of their rows
 // holds transparent black: drawn into the column with the batch's own
-// state, then copied across the rows texel for pixel. The pixels are those
-// the quads write, for a copy of the rows in place of each quad's blending
-// over all of them. The number of vertices drawn; 0 when not done.
+// state, and each row of the column then cleared across the target. The
+// pixels are those the quads write, for clears of the rows in place of each
+// quad's blending over all of them. The number of vertices drawn; 0 when
+// not done.
 size_t DrawFullWidthRunThroughColumn(const BatchKey& k, const Vertex* v, size_t count) {
     int top = 0, bottom = 0;
     const size_t quads = FullWidthRun(k, v, count, &top, &bottom);
     if (quads == 0) return 0;
     const Coverage* coverage = KnownCoverage(k.fbo);
     if (coverage == nullptr || !coverage->Rects({0, top, k.targetW, bottom}, true).empty()) return 0;
-    if (!ColumnOfHeight(k.targetH)) return 0;
-    GlClear(g_column, 0, 0, 0, 0);
     std::vector<Vertex> narrow(v, v + quads * 6);
     for (Vertex& corner : narrow) corner.x = corner.x <= 0 ? 0.0f : 1.0f;
-    BatchKey column = k;
-    column.fbo = g_column.fbo;
-    column.targetW = 1;
-    if (!GlDrawBatch(column, narrow.data(), narrow.size())) return 0;
-    BatchKey copy{};
-    copy.tex = g_column.tex;
-    copy.fbo = k.fbo;
-    copy.targetW = k.targetW;
-    copy.targetH = k.targetH;
-    copy.targetAlpha = k.targetAlpha;
-    copy.mode = kBlendCopy;
-    copy.alphaWrite = k.alphaWrite;
-    const float y0 = static_cast<float>(top), y1 = static_cast<float>(bottom);
-    const float v0 = y0 / static_cast<float>(k.targetH), v1 = y1 / static_cast<float>(k.targetH);
-    const float x1 = static_cast<float>(k.targetW);
-    const Vertex a{0.0f, y0, 0.0f, v0, 65535, 65535, 65535, 65535};
-    const Vertex b{x1, y0, 1.0f, v0, 65535, 65535, 65535, 65535};
-    const Vertex c{x1, y1, 1.0f, v1, 65535, 65535, 65535, 65535};
-    const Vertex d{0.0f, y1, 0.0f, v1, 65535, 65535, 65535, 65535};
-    const Vertex rows[6] = {a, b, c, a, c, d};
-    if (!GlDrawBatch(copy, rows, 6)) return 0;
+    const std::vector<uint8_t>* rows = RowsThroughColumn(k, narrow, top, bottom);
+    if (rows == nullptr) return 0;
+    ClearRowsAcross(k, top, bottom, *rows);
     return quads * 6;
 }
 
@@ -833,6 +869,7 @@ void GlShutdown() {
     GlShutdownGraphBlend();
     if (g_column.tex != 0) GlFreeSurface(g_column);
     g_column = Surface{};
+    g_columnRows = ColumnRows{};
     if (g_gl.samplers[0]) glDeleteSamplers(2, g_gl.samplers);
     if (g_gl.vbo) glDeleteBuffers(1, &g_gl.vbo);
     if (g_gl.vao) glDeleteVertexArrays(1, &g_gl.vao);

@@ -358,9 +358,10 @@ TEST(WholeTargetFill, WritesWhatTheDrawWrites) {
 namespace {
 
 // Full-width boxes of one colour drawn in one batch over transparent rows
-// are drawn once into a column and copied across; each case draws them so
-// and, as the reference, with a draw of another image between each two,
-// which parts the batch, and compares every byte.
+// are drawn once into a column whose rows are then cleared across; each case
+// draws them so twice (the second time from the rows the column held) and,
+// as the reference, with a draw of another image between each two, which
+// parts the batch, and compares every byte.
 struct FullWidthCase {
     const char* name;
     int mode;
@@ -394,8 +395,9 @@ TEST(FullWidthRuns, DrawnThroughAColumnWriteWhatEachBoxWrites) {
     const int redDot = test_support::SolidImage(1, 1, 255, 0, 0, 255);
     for (const FullWidthCase& c : cases) {
         SCOPED_TRACE(c.name);
-        test_support::Pixels got[2];
-        for (int parted = 0; parted < 2; ++parted) {
+        test_support::Pixels got[3];
+        for (int pass = 0; pass < 3; ++pass) {
+            const bool parted = pass == 2;
             kit::SetDrawScreen(target);
             kit::ClearDrawScreen();
             if (c.rowsDrawnBefore) {
@@ -412,9 +414,10 @@ TEST(FullWidthRuns, DrawnThroughAColumnWriteWhatEachBoxWrites) {
                 kit::DrawFillBox(0, band.top, kW, band.bottom, band.colour);
             }
             if (c.narrowBoxAfter) kit::DrawFillBox(10, 5, 50, 75, 0x40ff40);
-            got[parted] = ReadBack(target);
+            got[pass] = ReadBack(target);
         }
-        EXPECT_EQ(got[0].rgba, got[1].rgba);
+        EXPECT_EQ(got[0].rgba, got[2].rgba) << "first draw";
+        EXPECT_EQ(got[1].rgba, got[2].rgba) << "drawn again";
     }
     kit::SetDrawScreen(kit::kBackBuffer);
     kit::SetDrawBlendMode(0, 255);
