@@ -13,6 +13,10 @@
 #include <tuple>
 #include <utility>
 
+#include <GLES3/gl3.h>
+// After the core header: the extension header names its types.
+#include <GLES2/gl2ext.h>
+
 #include "batch_occlusion.h"
 #include "coverage.h"
 #include "kit/graphics.h"
@@ -85,6 +89,11 @@ struct GlState {
     GLuint vao = 0, vbo = 0;
     GLuint samplers[2] = {0, 0};
     size_t vboCapacity = 0;
+    // Screens store their texels blue first where the driver offers it: a
+    // software rasteriser blends into and stores that order, its own,
+    // several per cent faster a pass (the bytes read back are the same
+    // either way; the blend stage may round an edge a level apart).
+    bool bgraScreens = false;
 } g_gl;
 
 // Framebuffers that hold only a transparent clear: clearing one again
@@ -400,8 +409,19 @@ void GlFreeSurface(Surface& s) {
     s.tex = 0;
 }
 
+bool GlMakeSurface(Surface& s, const uint8_t* pixels, bool withFbo);
+
+// A screen the driver would not make in the blue-first order after all:
+// every later one is made in RGBA order.
+bool MakeInRgbaOrder(Surface& s, bool withFbo) {
+    LogMessage(LogLevel::Info, "kit::Init", "screens store their texels in RGBA order");
+    g_gl.bgraScreens = false;
+    return GlMakeSurface(s, nullptr, withFbo);
+}
+
 bool GlMakeSurface(Surface& s, const uint8_t* pixels, bool withFbo) {
     DrawHeldBatches();
+    const bool bgra = withFbo && pixels == nullptr && s.format == TexelFormat::Rgba8 && g_gl.bgraScreens;
     glGenTextures(1, &s.tex);
     glBindTexture(GL_TEXTURE_2D, s.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -412,6 +432,8 @@ bool GlMakeSurface(Surface& s, const uint8_t* pixels, bool withFbo) {
         for (GLenum channel :
              {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
             glTexParameteri(GL_TEXTURE_2D, channel, GL_RED);
+    } else if (bgra) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, s.w, s.h, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.w, s.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     }
@@ -421,7 +443,7 @@ bool GlMakeSurface(Surface& s, const uint8_t* pixels, bool withFbo) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (glGetError() != GL_NO_ERROR) {
         GlFreeSurface(s);
-        return false;
+        return bgra && MakeInRgbaOrder(s, withFbo);
     }
     if (withFbo) {
         glGenFramebuffers(1, &s.fbo);
@@ -431,7 +453,7 @@ bool GlMakeSurface(Surface& s, const uint8_t* pixels, bool withFbo) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (status != GL_FRAMEBUFFER_COMPLETE) {
             GlFreeSurface(s);
-            return false;
+            return bgra && MakeInRgbaOrder(s, withFbo);
         }
     }
     return true;
@@ -841,6 +863,8 @@ bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
 bool GlInit() {
     // The everyday variant is built now, so a broken driver fails Init.
     if (!SpriteProgram(0)) return false;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    g_gl.bgraScreens = extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
     glGenVertexArrays(1, &g_gl.vao);
     glGenBuffers(1, &g_gl.vbo);
     glBindVertexArray(g_gl.vao);
