@@ -432,25 +432,39 @@ void LeaveOutCoveredParts(const BatchKey& key, const Surface& source, int target
     });
 }
 
-bool TexelsOfQuad(const Surface& source, const std::vector<Vertex>& vertices, PixelRect* texels) {
-    if (vertices.size() != 6) return false;
+namespace {
+
+// A batch of one upright quad sampling its texels unflipped and unmirrored:
+// the quad and its texel frame.
+struct UprightTexels {
+    Quad quad;
+    TexelFrame frame;
+};
+std::optional<UprightTexels> UprightTexelsOf(const Surface& source, const std::vector<Vertex>& vertices) {
+    if (vertices.size() != 6) return std::nullopt;
     const std::optional<Quad> q = ReadQuad(vertices.data());
-    if (!q) return false;
+    if (!q) return std::nullopt;
     const std::optional<TexelFrame> f = FrameOf(*q, source);
-    if (!f || f->flippedY || f->mirroredX) return false;
-    *texels = {f->tx0, f->ty0, f->tx1 + 1, f->ty1 + 1};
+    if (!f || f->flippedY || f->mirroredX) return std::nullopt;
+    return UprightTexels{*q, *f};
+}
+
+}  // namespace
+
+bool TexelsOfQuad(const Surface& source, const std::vector<Vertex>& vertices, PixelRect* texels) {
+    const std::optional<UprightTexels> read = UprightTexelsOf(source, vertices);
+    if (!read) return false;
+    const TexelFrame& f = read->frame;
+    *texels = {f.tx0, f.ty0, f.tx1 + 1, f.ty1 + 1};
     return true;
 }
 
 bool SplitInsideOfQuad(const BatchKey& key, const Surface& source, int targetW, int targetH,
                        std::vector<Vertex>& vertices, std::vector<Vertex>& inside) {
-    if (vertices.size() != 6) return false;
-    const std::optional<Quad> read = ReadQuad(vertices.data());
+    const std::optional<UprightTexels> read = UprightTexelsOf(source, vertices);
     if (!read) return false;
-    const Quad& q = *read;
-    const std::optional<TexelFrame> frame = FrameOf(q, source);
-    if (!frame || frame->flippedY || frame->mirroredX) return false;
-    const TexelFrame& f = *frame;
+    const Quad& q = read->quad;
+    const TexelFrame& f = read->frame;
     const Rect& a = q.area;
     // Steps from whole texel counts: texture coordinates of a sheet's cell
     // are seldom exact in float.

@@ -636,6 +636,7 @@ size_t FullWidthRun(const BatchKey& k, const Vertex* v, size_t count, int* top, 
 }
 
 bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count);
+bool GlReadPixels(const Surface& s, int x, int y, int w, int h, uint8_t* out);
 
 // What the column held after the last run drawn through it: the run's
 // state and corners, and the bytes of its rows. A screen's run comes back
@@ -663,11 +664,8 @@ const std::vector<uint8_t>* RowsThroughColumn(const BatchKey& k, std::vector<Ver
     column.fbo = g_column.fbo;
     column.targetW = 1;
     if (!GlDrawBatch(column, narrow.data(), narrow.size())) return nullptr;
-    DrawHeldBatches();
     std::vector<uint8_t> rgba(static_cast<size_t>(bottom - top) * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, g_column.fbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, top, 1, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    GlReadPixels(g_column, 0, top, 1, bottom - top, rgba.data());
     last = ColumnRows{k, std::move(narrow), top, bottom, std::move(rgba)};
     return &last.rgba;
 }
