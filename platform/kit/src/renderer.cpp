@@ -1360,8 +1360,48 @@ bool DrawBatchNow(const BatchKey& key, const Surface& source, const Surface& tar
     return HandOver(key, source, target, v);
 }
 
+namespace {
+
+// Whether a fragment of zero colour and alpha leaves the target's pixel as
+// it is under `br`: the source adds nothing, and the target keeps its whole
+// weight. (Multiply towards white turns a zero colour into white.)
+bool ZeroSourceKeepsTarget(const BlendRecipe& br) {
+    auto keeps = [](GLenum eq, GLenum dst) {
+        return (eq == GL_FUNC_ADD || eq == GL_FUNC_REVERSE_SUBTRACT) &&
+               (dst == GL_ONE || dst == GL_ONE_MINUS_SRC_ALPHA || dst == GL_ONE_MINUS_SRC_COLOR);
+    };
+    return !br.multiply && keeps(br.rgbEq, br.rgbDst) && keeps(br.aEq, br.aDst);
+}
+
+bool ZeroTint(const Vertex& v) { return (v.r | v.g | v.b | v.a) == 0; }
+
+// Leaves out the batch's groups of six vertices (a quad, or two triangles)
+// that are all of zero tint where such fragments keep the target: they
+// change no pixel. A fading line or a beam at no strength is drawn so, and
+// left in it would cost its fill and make a screen drawn again to the same
+// picture look changed whenever it moved. Whole groups keep the quads of the
+// rest where they were.
+void LeaveOutInvisibleQuads(const BatchKey& key, std::vector<Vertex>& v) {
+    if (v.size() % 6 != 0 || !ZeroSourceKeepsTarget(RecipeFor(key.mode))) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < v.size(); i += 6) {
+        if (std::all_of(v.begin() + i, v.begin() + i + 6, ZeroTint)) continue;
+        if (kept != i) std::copy(v.begin() + i, v.begin() + i + 6, v.begin() + kept);
+        kept += 6;
+    }
+    v.resize(kept);
+}
+
+}  // namespace
+
 void Flush() {
     Renderer& r = g_renderer;
+    if (r.pendingVertices > 0 && r.ready && Backend().takesPixels) {
+        LeaveOutInvisibleQuads(r.key, r.vertices);
+        // Wholly invisible, the batch still counts as drawn, as it did.
+        if (r.vertices.empty()) ++r.drawCalls;
+        r.pendingVertices = r.vertices.size();
+    }
     if (r.pendingVertices > 0 && r.ready) {
         if (CanDeferAsLayer(r)) {
             // The flip samples the layer: a copy into it must be there.

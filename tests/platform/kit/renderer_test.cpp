@@ -143,6 +143,14 @@ TEST_P(BlendTable, TintedBrightnessMatchesFormula) {
     CheckCase(GetParam(), tint);
 }
 
+// Black brightness at no strength gives a draw of zero tint, which the kit
+// leaves out where such a draw keeps the target; where it writes (the
+// copies) it must still be drawn.
+TEST_P(BlendTable, BlackBrightnessMatchesFormula) {
+    const int black[3] = {0, 0, 0};
+    CheckCase(GetParam(), black);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, BlendTable,
     ::testing::Values(BlendCase{"alpha", 1, 255, true}, BlendCase{"alpha_half", 1, 128, true},
@@ -157,7 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{"pm_add_half", 18, 128, true}, BlendCase{"pm_subtract", 19, 255, true},
                       BlendCase{"pm_subtract_half", 19, 128, true}, BlendCase{"pm_add_x4", 22, 64, true}, BlendCase{"screen_space_alone", 33, 128, true},
                       BlendCase{"alpha_kept_alpha", 289, 255, true}, BlendCase{"alpha_kept_pm_alpha", 305, 128, true},
-                      BlendCase{"alpha_kept_add", 290, 255, true}),
+                      BlendCase{"alpha_kept_add", 290, 255, true}, BlendCase{"alpha_zero", 1, 0, true},
+                      BlendCase{"pm_alpha_zero", 17, 0, true}, BlendCase{"add_zero", 2, 0, true},
+                      BlendCase{"subtract_zero", 3, 0, true}, BlendCase{"inverse_zero", 9, 0, true},
+                      BlendCase{"multiply_zero", 11, 0, true}, BlendCase{"none_zero", 0, 0, true},
+                      BlendCase{"copy_zero", 14, 0, true}, BlendCase{"alpha_kept_pm_alpha_zero", 305, 0, true}),
     [](const ::testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
 
 TEST(DrawState, BlendModeAndBrightnessReadBackWhatWasSet) {
