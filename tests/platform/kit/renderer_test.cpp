@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{"pm_alpha_zero", 17, 0, true}, BlendCase{"add_zero", 2, 0, true},
                       BlendCase{"subtract_zero", 3, 0, true}, BlendCase{"inverse_zero", 9, 0, true},
                       BlendCase{"multiply_zero", 11, 0, true}, BlendCase{"none_zero", 0, 0, true},
-                      BlendCase{"copy_zero", 14, 0, true}, BlendCase{"alpha_kept_pm_alpha_zero", 305, 0, true}),
+                      BlendCase{"copy_zero", 14, 0, true},
+                      BlendCase{"alpha_kept_pm_alpha_zero", 305, 0, true}),
     [](const ::testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
 
 TEST(DrawState, BlendModeAndBrightnessReadBackWhatWasSet) {
