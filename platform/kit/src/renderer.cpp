@@ -652,7 +652,8 @@ ColumnRows g_columnRows;
 // The bytes of the rows [top, bottom) the quads `narrow` leave in the
 // column, drawn with the batch's own state: read back when the run is not
 // the last one drawn through the column. Null when the column cannot be had.
-const std::vector<uint8_t>* RowsThroughColumn(const BatchKey& k, std::vector<Vertex>& narrow, int top, int bottom) {
+const std::vector<uint8_t>* RowsThroughColumn(const BatchKey& k, std::vector<Vertex> narrow, int top,
+                                              int bottom) {
     ColumnRows& last = g_columnRows;
     if (last.key == k && last.top == top && last.bottom == bottom && last.narrow.size() == narrow.size() &&
         std::memcmp(last.narrow.data(), narrow.data(), narrow.size() * sizeof(Vertex)) == 0)
@@ -704,7 +705,7 @@ size_t DrawFullWidthRunThroughColumn(const BatchKey& k, const Vertex* v, size_t 
     if (coverage == nullptr || !coverage->Rects({0, top, k.targetW, bottom}, true).empty()) return 0;
     std::vector<Vertex> narrow(v, v + quads * 6);
     for (Vertex& corner : narrow) corner.x = corner.x <= 0 ? 0.0f : 1.0f;
-    const std::vector<uint8_t>* rows = RowsThroughColumn(k, narrow, top, bottom);
+    const std::vector<uint8_t>* rows = RowsThroughColumn(k, std::move(narrow), top, bottom);
     if (rows == nullptr) return 0;
     ClearRowsAcross(k, top, bottom, *rows);
     return quads * 6;
@@ -862,7 +863,8 @@ bool GlInit() {
     // The everyday variant is built now, so a broken driver fails Init.
     if (!SpriteProgram(0)) return false;
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    g_gl.bgraScreens = extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
+    g_gl.bgraScreens =
+        extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
     glGenVertexArrays(1, &g_gl.vao);
     glGenBuffers(1, &g_gl.vbo);
     glBindVertexArray(g_gl.vao);
