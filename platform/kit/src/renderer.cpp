@@ -1377,17 +1377,30 @@ bool ZeroSourceKeepsTarget(const BlendRecipe& br) {
 
 bool ZeroTint(const Vertex& v) { return (v.r | v.g | v.b | v.a) == 0; }
 
+// Whether the triangle's corners lie on one line: it covers no pixel centre
+// and draws nothing, in any mode.
+bool WithoutArea(const Vertex* t) {
+    const double ax = t[1].x - t[0].x, ay = t[1].y - t[0].y;
+    const double bx = t[2].x - t[0].x, by = t[2].y - t[0].y;
+    return ax * by - ay * bx == 0.0;
+}
+
 // Leaves out the batch's groups of six vertices (a quad, or two triangles)
-// that are all of zero tint where such fragments keep the target: they
-// change no pixel. A fading line or a beam at no strength is drawn so, and
-// left in it would cost its fill and make a screen drawn again to the same
-// picture look changed whenever it moved. Whole groups keep the quads of the
-// rest where they were.
+// that draw nothing: both triangles without area (a bar or a mark at no
+// width), or all of zero tint where such fragments keep the target. A
+// fading line or a beam at no strength is drawn so, and left in it would
+// cost its fill and make a screen drawn again to the same picture look
+// changed whenever it moved; a mark at no width costs a draw of its own
+// where modes alternate. Whole groups keep the quads of the rest where they
+// were.
 void LeaveOutInvisibleQuads(const BatchKey& key, std::vector<Vertex>& v) {
-    if (v.size() % 6 != 0 || !ZeroSourceKeepsTarget(RecipeFor(key.mode))) return;
+    if (v.size() % 6 != 0) return;
+    const bool zeroTintKeeps = ZeroSourceKeepsTarget(RecipeFor(key.mode));
     size_t kept = 0;
     for (size_t i = 0; i < v.size(); i += 6) {
-        if (std::all_of(v.begin() + i, v.begin() + i + 6, ZeroTint)) continue;
+        const Vertex* group = &v[i];
+        if (WithoutArea(group) && WithoutArea(group + 3)) continue;
+        if (zeroTintKeeps && std::all_of(group, group + 6, ZeroTint)) continue;
         if (kept != i) std::copy(v.begin() + i, v.begin() + i + 6, v.begin() + kept);
         kept += 6;
     }

@@ -9,6 +9,7 @@
 
 #include "kit/graphics.h"
 #include "kit/shapes.h"
+#include "kit/window.h"
 #include "tests/support/kit_window.h"
 
 namespace {
@@ -283,6 +284,65 @@ TEST(Batching, ALongRunOfDrawsKeepsItsOrderAcrossBatches) {
     EXPECT_EQ(px.at(1, 1)[1], (last / 256) % 256);
     EXPECT_EQ(px.at(10, 1)[0], 0) << "the first quad";
     EXPECT_EQ(px.at(10, 1)[2], 7) << "the first quad";
+    kit::DeleteImage(white);
+    kit::DeleteImage(screen);
+}
+
+// Marks at no width or no height (a health bar's spent part at full health)
+// draw nothing, in the same batch as quads that do and between batches of
+// alternating modes: the quads around them keep their pixels and their
+// order.
+TEST(Batching, MarksWithoutAreaLeaveTheirNeighboursAsDrawn) {
+    EnsureKitWindow();
+    const int screen = kit::MakeScreen(16, 16, true);
+    const int white = test_support::SolidImage(1, 1, 255, 255, 255, 255);
+    auto draw = [&](bool withMarks) {
+        kit::SetDrawScreen(screen);
+        FillScreen(screen, 40, 50, 60, 255);
+        kit::SetDrawBright(100, 20, 10);
+        for (int mode : {2, 3, 2}) {
+            kit::SetDrawBlendMode(mode, 255);
+            if (withMarks) kit::DrawExtendImage(4, 0, 4, 16, white, true);  // no width
+            kit::DrawExtendImage(mode == 3 ? 9 : 8, 2, 10, 14, white, true);
+            if (withMarks) kit::DrawExtendImage(0, 7, 16, 7, white, true);  // no height
+        }
+        kit::SetDrawBright(255, 255, 255);
+        kit::SetDrawScreen(kit::kBackBuffer);
+        return ReadBack(screen);
+    };
+    const test_support::Pixels plain = draw(false);
+    const test_support::Pixels marked = draw(true);
+    EXPECT_EQ(marked.rgba, plain.rgba);
+    // Column 8 is added to twice, column 9 also taken from once between;
+    // the marks' column 4 keeps its fill.
+    EXPECT_EQ(marked.at(8, 5)[0], 40 + 2 * 100);
+    EXPECT_EQ(marked.at(9, 5)[0], 40 + 100);
+    EXPECT_EQ(marked.at(4, 5)[0], 40);
+    kit::DeleteImage(white);
+    kit::DeleteImage(screen);
+}
+
+// A batch of marks without area alone still counts as the draw it was.
+TEST(Batching, ABatchOfMarksWithoutAreaCountsAsADraw) {
+    EnsureKitWindow();
+    const int screen = kit::MakeScreen(16, 16, true);
+    const int white = test_support::SolidImage(1, 1, 255, 255, 255, 255);
+    auto calls = [&](int width) {
+        kit::SetDrawScreen(screen);
+        kit::SetDrawBlendMode(2, 255);
+        kit::DrawExtendImage(4, 0, 4 + width, 16, white, true);
+        kit::SetDrawBlendMode(3, 255);
+        kit::DrawExtendImage(6, 0, 6 + width, 16, white, true);
+        kit::SetDrawBlendMode(1, 255);
+        kit::SetDrawScreen(kit::kBackBuffer);
+        kit::ScreenFlip();
+        return kit::GetDrawCallCount();
+    };
+    kit::ScreenFlip();  // what earlier tests drew is counted in that frame
+    const int withoutArea = calls(0);
+    const int withArea = calls(1);
+    EXPECT_EQ(withoutArea, withArea);
+    EXPECT_GE(withArea, 2);
     kit::DeleteImage(white);
     kit::DeleteImage(screen);
 }
