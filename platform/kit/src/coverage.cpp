@@ -219,10 +219,26 @@ std::unordered_map<GLuint, Coverage> g_opaque;
 std::unordered_map<GLuint, TileColours> g_colours;
 std::unordered_map<GLuint, int> g_readsSinceWrite;
 
-// Any write forgets what was read back of the framebuffer's picture.
-void ForgetPicture(GLuint fbo) {
+// Watched framebuffers' tiles written since the watch began, each
+// framebuffer's write serial, and whether a clear is being held back.
+std::unordered_map<GLuint, Coverage> g_watched;
+std::unordered_map<GLuint, uint64_t> g_serials;
+uint64_t g_nextSerial = 1;
+bool g_holdingBackClear = false;
+
+// Any write forgets what was read back of the framebuffer's picture, raises
+// its serial and marks, where it is watched, what `mark` marks.
+template <typename Mark>
+void Written(GLuint fbo, Mark mark) {
     g_colours.erase(fbo);
     g_readsSinceWrite.erase(fbo);
+    g_serials[fbo] = g_nextSerial++;
+    if (g_holdingBackClear) return;
+    const auto watched = g_watched.find(fbo);
+    if (watched != g_watched.end()) mark(watched->second);
+}
+void ForgetPicture(GLuint fbo) {
+    Written(fbo, [](Coverage& c) { c.MarkAll(); });
 }
 
 // The framebuffer's opaque tiles, made empty for `w` x `h` when none were
@@ -259,14 +275,16 @@ void NoteTransparentClear(GLuint fbo, int w, int h) {
 }
 
 void NoteGlWriteRect(GLuint fbo, int x0, int y0, int x1, int y1) {
-    ForgetPicture(fbo);
+    Written(fbo, [&](Coverage& c) { c.MarkRect(x0, y0, x1, y1); });
     const auto found = g_known.find(fbo);
     if (found != g_known.end()) found->second.MarkRect(x0, y0, x1, y1);
     UnmarkOpaque(fbo, [&](Coverage& written) { written.MarkRect(x0, y0, x1, y1); });
 }
 
 void NoteGlWriteTriangles(GLuint fbo, const Vertex* v, size_t count, bool keepsOpaque) {
-    ForgetPicture(fbo);
+    Written(fbo, [&](Coverage& c) {
+        for (size_t i = 0; i + 2 < count; i += 3) c.MarkTriangle(v[i], v[i + 1], v[i + 2]);
+    });
     const auto found = g_known.find(fbo);
     if (found != g_known.end()) {
         for (size_t i = 0; i + 2 < count; i += 3) found->second.MarkTriangle(v[i], v[i + 1], v[i + 2]);
@@ -300,7 +318,9 @@ void NoteOpaqueClear(GLuint fbo, int w, int h) {
 }
 
 void NoteOpaqueRects(GLuint fbo, int w, int h, const std::vector<PixelRect>& rects) {
-    ForgetPicture(fbo);
+    // Said of pixels a noted write just wrote: not a write of its own.
+    g_colours.erase(fbo);
+    g_readsSinceWrite.erase(fbo);
     if (fbo == 0 || rects.empty()) return;
     Coverage& c = OpaqueOf(fbo, w, h);
     for (const PixelRect& r : rects) c.MarkInside(r.x0, r.y0, r.x1, r.y1);
@@ -317,5 +337,28 @@ void NoteTileColours(GLuint fbo, TileColours colours) {
 }
 
 bool NoteReadOfPicture(GLuint fbo) { return fbo != 0 && ++g_readsSinceWrite[fbo] >= 2; }
+
+void WatchWrites(GLuint fbo, int w, int h) {
+    if (fbo != 0) g_watched[fbo].Reset(w, h);
+}
+
+const Coverage* WrittenSinceWatch(GLuint fbo) {
+    const auto found = g_watched.find(fbo);
+    return found == g_watched.end() ? nullptr : &found->second;
+}
+
+uint64_t WriteSerial(GLuint fbo) {
+    const auto found = g_serials.find(fbo);
+    return found == g_serials.end() ? 0 : found->second;
+}
+
+HoldingBackClear::HoldingBackClear() { g_holdingBackClear = true; }
+HoldingBackClear::~HoldingBackClear() { g_holdingBackClear = false; }
+
+void NoteClearedRects(GLuint fbo, const std::vector<PixelRect>& rects) {
+    Written(fbo, [&](Coverage& c) {
+        for (const PixelRect& r : rects) c.MarkRect(r.x0, r.y0, r.x1, r.y1);
+    });
+}
 
 }  // namespace kit::detail

@@ -93,6 +93,27 @@ void NoteOpaqueClear(GLuint fbo, int w, int h);
 // opaque pixels.
 void NoteOpaqueRects(GLuint fbo, int w, int h, const std::vector<PixelRect>& rects);
 
+// Writes into a framebuffer since a pass began watching it: the tiles any
+// noted write may have touched, so a pass can tell which of its last
+// results still lie there untouched. A clear held back (HoldingBackClear)
+// counts where it is drawn in the end (NoteClearedRects).
+void WatchWrites(GLuint fbo, int w, int h);
+// The tiles written since WatchWrites; null when not watched.
+const Coverage* WrittenSinceWatch(GLuint fbo);
+// A serial every noted write of the framebuffer raises: the same serial
+// twice, and its picture did not change between.
+uint64_t WriteSerial(GLuint fbo);
+// While a clear is being held back, its notes mark nothing watched.
+class HoldingBackClear {
+public:
+    HoldingBackClear();
+    ~HoldingBackClear();
+    HoldingBackClear(const HoldingBackClear&) = delete;
+    HoldingBackClear& operator=(const HoldingBackClear&) = delete;
+};
+// A held clear drew these rectangles of the framebuffer.
+void NoteClearedRects(GLuint fbo, const std::vector<PixelRect>& rects);
+
 // A framebuffer's picture, tile by tile, where a tile holds one colour in
 // every pixel: what a pass that reads the picture there would fetch, which
 // it may take from a uniform instead. Read back from the framebuffer, so

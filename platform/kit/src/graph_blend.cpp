@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "coverage.h"
@@ -827,7 +828,12 @@ void ReadChainLevelsByFetch(bool byFetch) {
     DeletePrograms(g_gb.chainUniformTops);
 }
 
+namespace {
+void ForgetChainRecords();
+}  // namespace
+
 void GlShutdownGraphBlend() {
+    ForgetChainRecords();
     for (Surface& s : g_gb.scratch) FreeSurface(s);
     FreeSurface(g_gb.levels);
     if (g_gb.vbo) glDeleteBuffers(1, &g_gb.vbo);
@@ -1189,6 +1195,95 @@ void DrawChainParts(const GraphBlendPass& pass, const std::vector<ChainPart>& pa
     }
 }
 
+// What a chain's whole tiles written straight (not through the blend
+// stage), with one colour of each top picture, were drawn from: there the
+// result is a function of the bottom picture's pixels and the two colours
+// alone.
+struct TileInputs {
+    bool chained;
+    uint32_t top1, top2;
+    bool operator==(const TileInputs&) const = default;
+};
+
+// The last chain drawn into a screen: the pass (but for where its top
+// pictures lie, which reach the qualifying tiles only as their colours),
+// the bottom picture's write serial, and the qualifying tiles' inputs, by
+// tile of the destination rectangle.
+struct ChainRecord {
+    GLuint destTex = 0, srcTex = 0, srcFbo = 0;
+    uint64_t srcSerial = 0;
+    int srcX = 0, srcY = 0, destX = 0, destY = 0, destW = 0, destH = 0;
+    int type = 0, type2 = 0, ratio = 0, ratio2 = 0, overMode = 0;
+    std::unordered_map<int, TileInputs> tiles;
+    bool SamePass(const ChainRecord& o) const {
+        return destTex == o.destTex && srcTex == o.srcTex && srcFbo == o.srcFbo && srcSerial == o.srcSerial &&
+               srcX == o.srcX && srcY == o.srcY && destX == o.destX && destY == o.destY && destW == o.destW &&
+               destH == o.destH && type == o.type && type2 == o.type2 && ratio == o.ratio &&
+               ratio2 == o.ratio2 && overMode == o.overMode;
+    }
+};
+// By the destination's framebuffer.
+std::unordered_map<GLuint, ChainRecord> g_chainRecords;
+
+void ForgetChainRecords() { g_chainRecords.clear(); }
+
+ChainRecord RecordOf(const GraphBlendPass& pass, const std::vector<ChainPart>& parts) {
+    const Rect& s = pass.src;
+    const Rect& d = pass.dest;
+    ChainRecord r{d.s->tex, s.s->tex, s.s->fbo, WriteSerial(s.s->fbo), s.x, s.y, d.x, d.y, d.w, d.h,
+                  pass.type, pass.type2, pass.ratio, pass.ratio2, pass.overMode, {}};
+    const int cols = (d.w + kCoverTile - 1) / kCoverTile;
+    for (const ChainPart& p : parts) {
+        if (!p.uniformTops || p.blended) continue;
+        Coverage inside;
+        inside.Reset(d.w, d.h);
+        for (const PixelRect& q : p.rects) inside.MarkInside(q.x0, q.y0, q.x1, q.y1);
+        for (int row = 0; row < inside.Rows(); ++row) {
+            for (int col = 0; col < inside.Cols(); ++col) {
+                if (inside.TileMarked(col, row)) r.tiles[row * cols + col] = {p.chained, p.top1, p.top2};
+            }
+        }
+    }
+    return r;
+}
+
+// The tiles of the destination rectangle that still hold what the chain
+// `now` would draw there: drawn by the last chain into the screen from the
+// same inputs and the same bottom picture, and written by nothing since.
+// They are taken out of the parts (parts left empty are dropped) and
+// returned, merged into rectangles.
+std::vector<PixelRect> KeepRepeatedTiles(const GraphBlendPass& pass, const ChainRecord& now,
+                                         std::vector<ChainPart>& parts) {
+    const Rect& d = pass.dest;
+    const auto last = g_chainRecords.find(d.s->fbo);
+    const Coverage* written = WrittenSinceWatch(d.s->fbo);
+    if (last == g_chainRecords.end() || !last->second.SamePass(now) || written == nullptr ||
+        written->Width() != d.s->w || written->Height() != d.s->h || d.x % kCoverTile != 0 ||
+        d.y % kCoverTile != 0)
+        return {};
+    const int cols = (d.w + kCoverTile - 1) / kCoverTile;
+    Coverage repeated;
+    repeated.Reset(d.w, d.h);
+    bool any = false;
+    for (const auto& [index, inputs] : now.tiles) {
+        const auto was = last->second.tiles.find(index);
+        const int col = index % cols, row = index / cols;
+        if (was == last->second.tiles.end() || !(was->second == inputs) ||
+            written->TileMarked(col + d.x / kCoverTile, row + d.y / kCoverTile))
+            continue;
+        repeated.MarkTile(col, row);
+        any = true;
+    }
+    if (!any) return {};
+    const std::vector<PixelRect> rects = repeated.Rects({0, 0, d.w, d.h}, true);
+    for (ChainPart& p : parts) {
+        std::vector<PixelRect> taken;
+        TakeRects(p.rects, rects, taken);
+    }
+    std::erase_if(parts, [](const ChainPart& p) { return p.rects.empty(); });
+    return rects;
+}
+
 // A chain in one pass, in the parts ChainParts finds.
 int GlGraphBlendChain(const GraphBlendPass& pass) {
     const Rect& s = pass.src;
@@ -1216,7 +1311,23 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     readsLevels = readsLevels && !g_gb.levelsByArithmetic;
     const Surface* levels = readsLevels ? LevelsSurface() : nullptr;
     if (readsLevels && levels == nullptr) return 0;
-    DrawHeldBatchesUnder(into, ReplacedPixels(parts, d, direct));
+    // Tiles that still hold this chain's result are left as they are, and
+    // whatever waits to be drawn into them first is not drawn there.
+    ChainRecord now = RecordOf(pass, parts);
+    const std::vector<PixelRect> repeated =
+        direct ? KeepRepeatedTiles(pass, now, parts) : std::vector<PixelRect>{};
+    std::vector<PixelRect> replaced = ReplacedPixels(parts, d, direct);
+    for (const PixelRect& r : repeated) replaced.push_back({r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y});
+    DrawHeldBatchesUnder(into, replaced);
+    if (direct) {
+        g_chainRecords[into] = std::move(now);
+    } else {
+        g_chainRecords.erase(into);
+    }
+    if (parts.empty()) {
+        WatchWrites(into, d.s->w, d.s->h);
+        return 1;
+    }
     const GLuint opening = parts.front().program;
     if (direct) {
         BeginDirectPass(opening, d);
@@ -1239,6 +1350,8 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     } else {
         FinishPass(0, d);
     }
+    // What is written into the destination from here on.
+    if (direct) WatchWrites(into, d.s->w, d.s->h);
     return 1;
 }
 

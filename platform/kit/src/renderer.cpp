@@ -475,6 +475,9 @@ void GlClear(const Surface& s, float r, float g, float b, float a) {
             rects = known->Rects({0, 0, s.w, s.h}, true);
         NoteTransparentClear(s.fbo, s.w, s.h);
     } else {
+        // Watched writes are noted where the clear is drawn in the end: a
+        // pass may yet keep it off pixels it leaves as they are.
+        HoldingBackClear holding;
         NoteGlWrite(s.fbo);
         if (a >= 1.0f) NoteOpaqueClear(s.fbo, s.w, s.h);
     }
@@ -772,6 +775,7 @@ std::vector<HeldBatch> g_heldBatches;
 // Clears the rectangles of the target.
 void RasterClear(const HeldBatch& h) {
     if (h.rects.empty()) return;
+    NoteClearedRects(h.key.fbo, h.rects);
     glBindFramebuffer(GL_FRAMEBUFFER, h.key.fbo);
     glViewport(0, 0, h.key.targetW, h.key.targetH);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

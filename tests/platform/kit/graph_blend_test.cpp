@@ -814,6 +814,61 @@ INSTANTIATE_TEST_SUITE_P(
                       UniformTopsCase{"hard_light_then_difference_by_fetch", 29, 20, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A chain drawn into the same screen again, over an opaque bottom with one
+// colour of each top picture over most of it, keeps the tiles that still
+// hold its result and draws the rest, as a paused stage's background is
+// drawn frame after frame. Each frame clears the screen, draws the chain
+// over it and a sprite over part of the result; the screen must hold what a
+// fresh screen drawn the same way holds, as the frames repeat, the sprite
+// moves and the bottom and a top picture change.
+class RepeatedChains : public ChainsOverUniformTops {};
+
+TEST_F(RepeatedChains, KeepOnlyTheTilesThatStillHoldTheirResult) {
+    const int sprite = RandomPicture(30, 20, 7);
+    const int black = test_support::SolidImage(1, 1, 0, 0, 0, 255);
+    int top2 = second;
+    auto frame = [&](int screen, int spriteX) {
+        // Filled opaque black, which the kit clears.
+        kit::SetDrawScreen(screen);
+        kit::SetDrawBlendMode(14, 255);
+        kit::DrawExtendImage(0, 0, kW, kH, black, true);
+        kit::SetDrawBlendMode(17, 255);
+        EXPECT_EQ(kit::DrawGraphBlendChain(opaqueBottom, first, top2, 160, 23, 255, 28), 0);
+        kit::SetDrawBlendMode(17, 255);
+        kit::DrawImage(spriteX, 10, sprite, true);
+        kit::SetDrawScreen(kit::kBackBuffer);
+        kit::ScreenFlip();
+    };
+    auto step = [&](int spriteX) {
+        frame(got, spriteX);
+        kit::DeleteImage(want);
+        want = kit::MakeScreen(kW, kH, true);
+        frame(want, spriteX);
+        return FirstDifference();
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(step(10), "") << "frame " << i << ", nothing changed";
+    EXPECT_EQ(step(60), "") << "the sprite moved";
+    EXPECT_EQ(step(60), "") << "again";
+    // Over tiles where both top pictures hold one colour.
+    const int patch = OpaquePicture(60, 40, 15);
+    kit::SetDrawScreen(opaqueBottom);
+    kit::SetDrawBlendMode(17, 255);
+    kit::DrawImage(140, 20, patch, true);
+    kit::SetDrawScreen(kit::kBackBuffer);
+    EXPECT_EQ(step(60), "") << "the bottom changed";
+    EXPECT_EQ(step(60), "") << "again";
+    // Another second top picture, of other colours over the same tiles (as
+    // a sliding picture brings another of its colours under a tile).
+    top2 = kit::DeriveImage(kViewX + 5, kViewY + 3, kW, kH, firstScreen);
+    EXPECT_EQ(step(60), "") << "another top picture";
+    EXPECT_EQ(step(60), "") << "again";
+    Patch(secondScreen, 150, 60, 30, 30, 14);
+    EXPECT_EQ(step(60), "") << "a top picture changed";
+    EXPECT_EQ(step(60), "") << "again";
+    EXPECT_EQ(step(60), "") << "its colours read back";
+    for (int h : {sprite, patch, black, top2}) kit::DeleteImage(h);
+}
+
 // A draw screen the chain reads from, or of another size, takes the chain
 // through a screen of its own; bad types draw nothing.
 TEST_F(ChainedBlends, DrawnOverTheirOwnSourceOrAnotherSizeGoThroughAScreen) {
