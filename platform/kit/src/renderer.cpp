@@ -1384,8 +1384,11 @@ bool ZeroTint(const Vertex& v) { return (v.r | v.g | v.b | v.a) == 0; }
 // Whether the triangle's corners lie on one line: it covers no pixel centre
 // and draws nothing, in any mode.
 bool WithoutArea(const Vertex* t) {
-    const double ax = t[1].x - t[0].x, ay = t[1].y - t[0].y;
-    const double bx = t[2].x - t[0].x, by = t[2].y - t[0].y;
+    // In double, where the corners' differences are exact and a triangle
+    // of any area the rasteriser could see does not come out as zero.
+    const double x0 = t[0].x, y0 = t[0].y;
+    const double ax = t[1].x - x0, ay = t[1].y - y0;
+    const double bx = t[2].x - x0, by = t[2].y - y0;
     return ax * by - ay * bx == 0.0;
 }
 
