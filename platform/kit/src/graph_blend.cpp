@@ -1200,21 +1200,23 @@ void DrawChainParts(const GraphBlendPass& pass, const std::vector<ChainPart>& pa
 // result is a function of the bottom picture's pixels and the two colours
 // alone.
 struct TileInputs {
-    bool chained;
-    uint32_t top1, top2;
+    bool qualifies = false;  // the tile is one of those
+    bool chained = false;
+    uint32_t top1 = 0, top2 = 0;
     bool operator==(const TileInputs&) const = default;
 };
 
 // The last chain drawn into a screen: the pass (but for where its top
 // pictures lie, which reach the qualifying tiles only as their colours),
-// the bottom picture's write serial, and the qualifying tiles' inputs, by
-// tile of the destination rectangle.
+// the bottom picture's write serial, and every tile's inputs, row by row
+// over the destination rectangle (a flat table: a stage frame's chain has
+// thousands of tiles, and the table is made anew each frame).
 struct ChainRecord {
     GLuint destTex = 0, srcTex = 0, srcFbo = 0;
     uint64_t srcSerial = 0;
     int srcX = 0, srcY = 0, destX = 0, destY = 0, destW = 0, destH = 0;
     int type = 0, type2 = 0, ratio = 0, ratio2 = 0, overMode = 0;
-    std::unordered_map<int, TileInputs> tiles;
+    std::vector<TileInputs> tiles;
     bool SamePass(const ChainRecord& o) const {
         return destTex == o.destTex && srcTex == o.srcTex && srcFbo == o.srcFbo && srcSerial == o.srcSerial &&
                srcX == o.srcX && srcY == o.srcY && destX == o.destX && destY == o.destY && destW == o.destW &&
@@ -1232,15 +1234,17 @@ ChainRecord RecordOf(const GraphBlendPass& pass, const std::vector<ChainPart>& p
     const Rect& d = pass.dest;
     ChainRecord r{d.s->tex, s.s->tex, s.s->fbo, WriteSerial(s.s->fbo), s.x, s.y, d.x, d.y, d.w, d.h,
                   pass.type, pass.type2, pass.ratio, pass.ratio2, pass.overMode, {}};
-    const int cols = (d.w + kCoverTile - 1) / kCoverTile;
+    Coverage inside;
+    inside.Reset(d.w, d.h);
+    r.tiles.resize(static_cast<size_t>(inside.Cols()) * inside.Rows());
     for (const ChainPart& p : parts) {
         if (!p.uniformTops || p.blended) continue;
-        Coverage inside;
         inside.Reset(d.w, d.h);
         for (const PixelRect& q : p.rects) inside.MarkInside(q.x0, q.y0, q.x1, q.y1);
         for (int row = 0; row < inside.Rows(); ++row) {
             for (int col = 0; col < inside.Cols(); ++col) {
-                if (inside.TileMarked(col, row)) r.tiles[row * cols + col] = {p.chained, p.top1, p.top2};
+                if (!inside.TileMarked(col, row)) continue;
+                r.tiles[static_cast<size_t>(row) * inside.Cols() + col] = {true, p.chained, p.top1, p.top2};
             }
         }
     }
@@ -1261,14 +1265,13 @@ std::vector<PixelRect> KeepRepeatedTiles(const GraphBlendPass& pass, const Chain
         written->Width() != d.s->w || written->Height() != d.s->h || d.x % kCoverTile != 0 ||
         d.y % kCoverTile != 0)
         return {};
-    const int cols = (d.w + kCoverTile - 1) / kCoverTile;
     Coverage repeated;
     repeated.Reset(d.w, d.h);
+    const std::vector<TileInputs>& was = last->second.tiles;
     bool any = false;
-    for (const auto& [index, inputs] : now.tiles) {
-        const auto was = last->second.tiles.find(index);
-        const int col = index % cols, row = index / cols;
-        if (was == last->second.tiles.end() || !(was->second == inputs) ||
+    for (size_t i = 0; i < now.tiles.size() && i < was.size(); ++i) {
+        const int col = static_cast<int>(i) % repeated.Cols(), row = static_cast<int>(i) / repeated.Cols();
+        if (!now.tiles[i].qualifies || !(was[i] == now.tiles[i]) ||
             written->TileMarked(col + d.x / kCoverTile, row + d.y / kCoverTile))
             continue;
         repeated.MarkTile(col, row);
@@ -1313,7 +1316,7 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     if (readsLevels && levels == nullptr) return 0;
     // Tiles that still hold this chain's result are left as they are, and
     // whatever waits to be drawn into them first is not drawn there.
-    ChainRecord now = RecordOf(pass, parts);
+    ChainRecord now = direct ? RecordOf(pass, parts) : ChainRecord{};
     const std::vector<PixelRect> repeated =
         direct ? KeepRepeatedTiles(pass, now, parts) : std::vector<PixelRect>{};
     std::vector<PixelRect> replaced = ReplacedPixels(parts, d, direct);
