@@ -200,24 +200,7 @@ uniform vec4 u_top2;
 #endif
 
 #if CHAINED || OVER || UNIFORM_TOPS
-// A result as a screen would hold it and a read of that screen give it
-// back (the first blend's, for the second; the last one, drawn over the
-// destination, as a draw of the screen holding it would): clamped and
-// rounded to 8 bits a channel (to the nearest, ties to even, as the store
-// rounds), then turned into the value a fetch of the stored level gives.
-// That value is the rasteriser's own, not always n / 255 to the last bit,
-// and what follows can round differently on it.
-#if LEVELS_BY_ARITHMETIC
-STORED_BY_ARITHMETIC
-#else
-// A fetch from a texture of the 256 levels gives the very value.
-uniform sampler2D u_levels;
-vec4 stored(vec4 c) {
-    ivec4 n = ivec4(roundEven(clamp(c, 0.0, 1.0) * 255.0));
-    return vec4(texelFetch(u_levels, ivec2(n.r, 0), 0).r, texelFetch(u_levels, ivec2(n.g, 0), 0).g,
-                texelFetch(u_levels, ivec2(n.b, 0), 0).b, texelFetch(u_levels, ivec2(n.a, 0), 0).a);
-}
-#endif
+STORED_LEVEL
 #endif
 
 void main() {
@@ -236,6 +219,65 @@ void main() {
 #if OVER
     o_col = stored(o_col);
 #endif
+}
+)";
+
+// A result as a screen would hold it and a read of that screen give it
+// back (the first blend's, for the second; the last one, drawn over the
+// destination, as a draw of the screen holding it would): clamped and
+// rounded to 8 bits a channel (to the nearest, ties to even, as the store
+// rounds), then turned into the value a fetch of the stored level gives.
+// That value is the rasteriser's own, not always n / 255 to the last bit,
+// and what follows can round differently on it.
+const char* kStoredLevel = R"(#if LEVELS_BY_ARITHMETIC
+STORED_BY_ARITHMETIC
+#else
+// A fetch from a texture of the 256 levels gives the very value.
+uniform sampler2D u_levels;
+vec4 stored(vec4 c) {
+    ivec4 n = ivec4(roundEven(clamp(c, 0.0, 1.0) * 255.0));
+    return vec4(texelFetch(u_levels, ivec2(n.r, 0), 0).r, texelFetch(u_levels, ivec2(n.g, 0), 0).g,
+                texelFetch(u_levels, ivec2(n.b, 0), 0).b, texelFetch(u_levels, ivec2(n.a, 0), 0).a);
+}
+#endif)";
+
+// The parts of a chain over an opaque bottom picture where each top picture
+// holds one colour, by table. There each channel of the result depends on
+// the same channel of the bottom texel alone (every blend type but the
+// channel selections), so the chain's own program, drawn once over a row of
+// the 256 levels, gives every result it can give there: the pass looks each
+// channel up in that row instead of running both blends at every pixel.
+// The row holds the program's results as stored; drawn over the
+// destination (OVER), they are read back as the program reads a stored
+// result back, so the blend stage receives the very same values.
+const char* kTableMain = R"(
+uniform sampler2D u_src;
+uniform sampler2D u_table;
+uniform int u_tableRow;
+in vec2 v_src;
+out vec4 o_col;
+#if OVER
+STORED_LEVEL
+#endif
+void main() {
+    // The level of each channel of the bottom texel.
+    ivec3 n = ivec3(texture(u_src, v_src).rgb * 255.0 + 0.5);
+    vec4 t = texelFetch(u_table, ivec2(n.r, u_tableRow), 0);
+    o_col = vec4(t.r, texelFetch(u_table, ivec2(n.g, u_tableRow), 0).g,
+                 texelFetch(u_table, ivec2(n.b, u_tableRow), 0).b, t.a);
+#if OVER
+    o_col = stored(o_col);
+#endif
+}
+)";
+
+// Writes the table's input row: texel n holds level n in each colour
+// channel and is opaque.
+const char* kTableInputFragment = R"(#version 300 es
+precision highp float;
+out vec4 o_col;
+void main() {
+    o_col = vec4(vec3(floor(gl_FragCoord.x) / 255.0), 1.0);
 }
 )";
 
@@ -399,6 +441,9 @@ struct Programs {
     // colour (UNIFORM_TOPS): the first blend alone, and both.
     GLuint blendUniformTop[kBlendTypes][2] = {};
     GLuint chainUniformTops[kBlendTypes][kBlendTypes][2] = {};
+    // The parts of a chain drawn by table, by whether drawn over the
+    // destination.
+    GLuint table[2] = {};
     GLuint filter[kFilters] = {};
     // By layer count.
     GLuint present[kMaxPresentLayers + 1] = {};
@@ -413,6 +458,9 @@ struct Programs {
     bool levelReadingChosen = false;
     bool levelsByArithmetic = false;
     GLuint levelMask = 0;
+    // The chains' tables (a row each) and the row they are drawn from.
+    Surface tables, tableInput;
+    bool tablesRefused = false;
 } g_gb;
 
 void DeletePrograms(GLuint& program) {
@@ -510,14 +558,20 @@ std::string BlendStep(const char* name, int type) {
            "#undef STEP_TYPE\n#undef STEP_NAME\n";
 }
 
-// The main function of a blend program, with the chosen way of reading a
-// stored level back.
-std::string BlendMain() {
-    std::string main = kBlendMain;
-    const std::string slot = "STORED_BY_ARITHMETIC";
-    main.replace(main.find(slot), slot.size(), kStoredByArithmetic);
+// A program's source with the way of reading a stored level back put in.
+std::string WithStoredLevel(const char* source) {
+    std::string stored = kStoredLevel;
+    const std::string arithmetic = "STORED_BY_ARITHMETIC";
+    stored.replace(stored.find(arithmetic), arithmetic.size(), kStoredByArithmetic);
+    std::string main = source;
+    const std::string slot = "STORED_LEVEL";
+    if (const size_t at = main.find(slot); at != std::string::npos) main.replace(at, slot.size(), stored);
     return main;
 }
+
+// The main function of a blend program, with the chosen way of reading a
+// stored level back.
+std::string BlendMain() { return WithStoredLevel(kBlendMain); }
 
 void ChooseLevelReading();
 
@@ -826,15 +880,20 @@ void ReadChainLevelsByFetch(bool byFetch) {
     }
     DeletePrograms(g_gb.blendUniformTop);
     DeletePrograms(g_gb.chainUniformTops);
+    DeletePrograms(g_gb.table);
 }
 
 namespace {
 void ForgetChainRecords();
+void ForgetTables();
 }  // namespace
 
 void GlShutdownGraphBlend() {
     ForgetChainRecords();
+    ForgetTables();
     for (Surface& s : g_gb.scratch) FreeSurface(s);
+    FreeSurface(g_gb.tables);
+    FreeSurface(g_gb.tableInput);
     FreeSurface(g_gb.levels);
     if (g_gb.vbo) glDeleteBuffers(1, &g_gb.vbo);
     if (g_gb.vao) glDeleteVertexArrays(1, &g_gb.vao);
@@ -854,6 +913,7 @@ void GlShutdownGraphBlend() {
     }
     DeletePrograms(g_gb.blendUniformTop);
     DeletePrograms(g_gb.chainUniformTops);
+    DeletePrograms(g_gb.table);
     for (GLuint p : g_gb.filter) {
         if (p) glDeleteProgram(p);
     }
@@ -1080,6 +1140,7 @@ struct ChainPart {
     bool uniformTops = false;
     uint32_t top1 = 0, top2 = 0;
     GLuint program = 0;
+    int tableRow = -1;  // the row of the chains' tables it is drawn by, if any
 };
 
 // The chain's destination in parts. Where the second top picture is known
@@ -1167,8 +1228,161 @@ std::vector<PixelRect> ReplacedPixels(const std::vector<ChainPart>& parts, const
     return replaced;
 }
 
+// Binds a part's program and sets its uniforms (the levels texture, where
+// read, on unit 3).
+void UsePartProgram(const GraphBlendPass& pass, const ChainPart& p) {
+    glUseProgram(p.program);
+    SetFirstBlendUniforms(p.program, pass);
+    if (p.chained) {
+        glUniform1i(glGetUniformLocation(p.program, "u_blend2"), 2);
+        SetRect(p.program, "u_blend2Rect", pass.blend2.uv);
+        glUniform1f(glGetUniformLocation(p.program, "u_ratio2"), pass.ratio2 / 255.0f);
+    }
+    if (p.chained || p.blended || p.uniformTops) {
+        glUniform1i(glGetUniformLocation(p.program, "u_levels"), 3);
+        glUniform1ui(glGetUniformLocation(p.program, "u_levelMask"), g_gb.levelMask);
+    }
+    if (p.uniformTops) {
+        SetColourUniform(p.program, "u_top1", p.top1);
+        SetColourUniform(p.program, "u_top2", p.top2);
+    }
+}
+
+// The chains' tables: a row of 256 results for each set of uniforms a part
+// drawn by table was drawn with, kept while they are in use (a stage's
+// chain draws the same colours frame after frame) and made again when a
+// row is taken for other uniforms.
+constexpr int kTableRows = 32;
+
+struct TableKey {
+    int type = 0, type2 = 0, ratio = 0, ratio2 = 0;
+    bool blended = false;
+    uint32_t top1 = 0, top2 = 0;
+    bool operator==(const TableKey&) const = default;
+};
+
+struct TableRow {
+    TableKey key;
+    bool made = false;
+    uint64_t lastUse = 0;
+};
+
+struct Tables {
+    TableRow rows[kTableRows];
+    uint64_t uses = 0;
+} g_tables;
+
+void ForgetTables() { g_tables = Tables{}; }
+
+// Whether each channel of a blend's result depends on the same channel of
+// its pictures alone: every type but the channel selections.
+bool WorksByChannel(int type) { return type != 1 && type != 18; }
+
+GLuint TableProgram(bool over) {
+    const std::string fragment = std::string(KIT_SHADER_COMMON) + WithStoredLevel(kTableMain);
+    return ProgramVariant(g_gb.table[over ? 1 : 0], Define("OVER", over) + LevelDefines(over), fragment.c_str(),
+                          "graph blend table", kBlendVertex);
+}
+
+// The tables' surface and their input row, made on first use; false (for
+// the rest of the run: chains are then drawn by their programs) when they
+// cannot be made.
+bool EnsureTableSurfaces() {
+    if (g_gb.tables.tex && g_gb.tableInput.tex) return true;
+    if (g_gb.tablesRefused) return false;
+    g_gb.tablesRefused = true;
+    if (!MakeSurface(g_gb.tables, 256, kTableRows, nullptr, true)) return false;
+    if (!MakeSurface(g_gb.tableInput, 256, 1, nullptr, true)) {
+        FreeSurface(g_gb.tables);
+        return false;
+    }
+    const GLuint program = CompileProgram(kQuadVertex, kTableInputFragment, "graph blend table input");
+    if (program == 0) {
+        FreeSurface(g_gb.tables);
+        FreeSurface(g_gb.tableInput);
+        return false;
+    }
+    g_gb.tablesRefused = false;
+    BindTarget(g_gb.tableInput);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glUseProgram(program);
+    DrawFullQuad();
+    glDeleteProgram(program);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_BLEND);
+    return true;
+}
+
+// Draws the part's own program over the input row into row `row` of the
+// tables (the levels texture, where read, bound on unit 3).
+void MakeTableRow(const GraphBlendPass& pass, const ChainPart& p, int row) {
+    glBindFramebuffer(GL_FRAMEBUFFER, g_gb.tables.fbo);
+    glViewport(0, row, 256, 1);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    UsePartProgram(pass, p);
+    const float whole[4] = {0, 0, 1, 1};
+    SetRect(p.program, "u_srcRect", whole);
+    BindTexture(0, g_gb.tableInput.tex, false);
+    DrawFullQuad();
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_BLEND);
+}
+
+// The row of the tables that holds the part's results, made if no row does;
+// -1 when the tables cannot be made.
+int TableRowFor(const GraphBlendPass& pass, const ChainPart& p) {
+    const TableKey key{pass.type, pass.type2, pass.ratio, pass.ratio2, p.blended, p.top1, p.top2};
+    ++g_tables.uses;
+    int oldest = 0;
+    for (int i = 0; i < kTableRows; ++i) {
+        TableRow& r = g_tables.rows[i];
+        if (r.made && r.key == key) {
+            r.lastUse = g_tables.uses;
+            return i;
+        }
+        if (r.lastUse < g_tables.rows[oldest].lastUse) oldest = i;
+    }
+    if (!EnsureTableSurfaces()) return -1;
+    MakeTableRow(pass, p, oldest);
+    g_tables.rows[oldest] = {key, true, g_tables.uses};
+    return oldest;
+}
+
+// Moves the parts of the chain where both blends run with one colour of
+// each top picture, over the bottom picture where it is known to be opaque,
+// into parts of their own drawn by table (`levels`: the levels texture,
+// where programs read it). A part of the first blend alone is drawn by its
+// program: its few steps cost a software rasteriser less than the table's
+// three fetches.
+void TakeTableParts(const GraphBlendPass& pass, std::vector<ChainPart>& parts, const Surface* levels) {
+    if (!WorksByChannel(pass.type) || !WorksByChannel(pass.type2)) return;
+    if (levels != nullptr) BindTexture(3, levels->tex, false);
+    const size_t count = parts.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!parts[i].uniformTops || !parts[i].chained) continue;
+        std::vector<PixelRect> opaque;
+        TakeOpaqueBottomParts(pass.src, parts[i].rects, opaque);
+        if (opaque.empty()) continue;
+        ChainPart byTable = parts[i];
+        byTable.rects = std::move(opaque);
+        const GLuint program = TableProgram(byTable.blended);
+        byTable.tableRow = program != 0 ? TableRowFor(pass, byTable) : -1;
+        if (byTable.tableRow < 0) {
+            parts[i].rects.insert(parts[i].rects.end(), byTable.rects.begin(), byTable.rects.end());
+            continue;
+        }
+        byTable.program = program;
+        parts.push_back(std::move(byTable));
+    }
+    std::erase_if(parts, [](const ChainPart& p) { return p.rects.empty(); });
+    RestoreTextureFilters(0, 0);
+}
+
 // Draws each part with its program and uniforms (the pass begun, its
-// pictures bound).
+// pictures bound, the tables on unit 4 where a part is drawn by them).
 void DrawChainParts(const GraphBlendPass& pass, const std::vector<ChainPart>& parts) {
     for (const ChainPart& p : parts) {
         if (p.blended) {
@@ -1176,20 +1390,16 @@ void DrawChainParts(const GraphBlendPass& pass, const std::vector<ChainPart>& pa
         } else {
             glDisable(GL_BLEND);
         }
-        glUseProgram(p.program);
-        SetFirstBlendUniforms(p.program, pass);
-        if (p.chained) {
-            glUniform1i(glGetUniformLocation(p.program, "u_blend2"), 2);
-            SetRect(p.program, "u_blend2Rect", pass.blend2.uv);
-            glUniform1f(glGetUniformLocation(p.program, "u_ratio2"), pass.ratio2 / 255.0f);
-        }
-        if (p.chained || p.blended || p.uniformTops) {
+        if (p.tableRow >= 0) {
+            glUseProgram(p.program);
+            glUniform1i(glGetUniformLocation(p.program, "u_src"), 0);
+            SetRect(p.program, "u_srcRect", pass.src.uv);
+            glUniform1i(glGetUniformLocation(p.program, "u_table"), 4);
+            glUniform1i(glGetUniformLocation(p.program, "u_tableRow"), p.tableRow);
             glUniform1i(glGetUniformLocation(p.program, "u_levels"), 3);
             glUniform1ui(glGetUniformLocation(p.program, "u_levelMask"), g_gb.levelMask);
-        }
-        if (p.uniformTops) {
-            SetColourUniform(p.program, "u_top1", p.top1);
-            SetColourUniform(p.program, "u_top2", p.top2);
+        } else {
+            UsePartProgram(pass, p);
         }
         DrawRects(p.rects, pass.dest.w, pass.dest.h);
     }
@@ -1314,6 +1524,8 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     readsLevels = readsLevels && !g_gb.levelsByArithmetic;
     const Surface* levels = readsLevels ? LevelsSurface() : nullptr;
     if (readsLevels && levels == nullptr) return 0;
+    TakeTableParts(pass, parts, levels);
+    const bool byTable = std::any_of(parts.begin(), parts.end(), [](const ChainPart& p) { return p.tableRow >= 0; });
     // Tiles that still hold this chain's result are left as they are, and
     // whatever waits to be drawn into them first is not drawn there.
     ChainRecord now = direct ? RecordOf(pass, parts) : ChainRecord{};
@@ -1345,6 +1557,7 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     BindTexture(1, b.s->tex, false);
     BindTexture(2, b2.s->tex, false);
     if (levels != nullptr) BindTexture(3, levels->tex, false);
+    if (byTable) BindTexture(4, g_gb.tables.tex, false);
     DrawChainParts(pass, parts);
     RestoreTextureFilters(b2.s->tex, levels != nullptr ? levels->tex : 0);
     RestoreTextureFilters(s.s->tex, b.s->tex);

@@ -692,6 +692,7 @@ struct UniformTopsCase {
     bool over;  // drawn over a picture, else into a screen of its own
     bool byFetch = false;  // levels read back through the texture of levels
     bool opaqueBottom = false;
+    int ratio1 = 160, ratio2 = 255;
 };
 
 class ChainsOverUniformTops : public ChainedBlends, public ::testing::WithParamInterface<UniformTopsCase> {
@@ -737,18 +738,18 @@ protected:
                 kit::DrawImage(10, 10, sprite, true);
             };
             baseAndSprite(want);
-            EXPECT_EQ(kit::GraphBlendChainBlt(bottom, first, second, work, 160, c.type1, 255, c.type2), 0);
+            EXPECT_EQ(kit::GraphBlendChainBlt(bottom, first, second, work, c.ratio1, c.type1, c.ratio2, c.type2), 0);
             kit::SetDrawScreen(want);
             kit::SetDrawBlendMode(17, 255);
             EXPECT_EQ(kit::DrawImage(0, 0, work, true), 0);
             baseAndSprite(got);
-            EXPECT_EQ(kit::DrawGraphBlendChain(bottom, first, second, 160, c.type1, 255, c.type2), 0);
+            EXPECT_EQ(kit::DrawGraphBlendChain(bottom, first, second, c.ratio1, c.type1, c.ratio2, c.type2), 0);
             for (int h : {base, sprite, work}) kit::DeleteImage(h);
             kit::SetDrawScreen(kit::kBackBuffer);
         } else {
-            EXPECT_EQ(kit::GraphBlendBlt(bottom, first, want, 160, c.type1), 0);
-            EXPECT_EQ(kit::GraphBlendBlt(want, second, want, 255, c.type2), 0);
-            EXPECT_EQ(kit::GraphBlendChainBlt(bottom, first, second, got, 160, c.type1, 255, c.type2), 0);
+            EXPECT_EQ(kit::GraphBlendBlt(bottom, first, want, c.ratio1, c.type1), 0);
+            EXPECT_EQ(kit::GraphBlendBlt(want, second, want, c.ratio2, c.type2), 0);
+            EXPECT_EQ(kit::GraphBlendChainBlt(bottom, first, second, got, c.ratio1, c.type1, c.ratio2, c.type2), 0);
         }
         kit::ScreenFlip();
         return FirstDifference();
@@ -813,6 +814,50 @@ INSTANTIATE_TEST_SUITE_P(
                       UniformTopsCase{"multiply_then_screen", 2, 5, false},
                       UniformTopsCase{"hard_light_then_difference_by_fetch", 29, 20, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Over a bottom known to be opaque, where both top pictures hold one colour,
+// each channel of a chain's result follows from the same channel of the
+// bottom alone, so the kit draws those parts from a table of the chain's
+// own results. Every type that works channel by channel, as the first step
+// and as the second, drawn into a screen of its own and over a picture,
+// must still give the bytes of the two blends.
+class ChainTypesOverUniformTops : public ChainsOverUniformTops {};
+
+TEST_F(ChainTypesOverUniformTops, GiveTheBytesOfTheTwoBlendsForEveryTypeThatWorksByChannel) {
+    std::vector<int> types;
+    for (int t = 0; t <= 30; ++t) {
+        const bool known = t <= 13 || t >= 17;
+        if (known && t != 1 && t != 18) types.push_back(t);
+    }
+    // The colours of the top pictures are read back from the second read on.
+    const UniformTopsCase first{"", 23, 28, false, false, true};
+    EXPECT_EQ(DrawBothWays(first), "") << "first read";
+    for (size_t i = 0; i < types.size(); ++i) {
+        const int type1 = types[i], type2 = types[(i + 5) % types.size()];
+        for (const bool over : {false, true}) {
+            const UniformTopsCase c{"", type1, type2, over, false, true};
+            EXPECT_EQ(DrawBothWays(c), "") << "types " << type1 << " then " << type2 << (over ? ", over" : "");
+        }
+    }
+    EXPECT_TRUE(ColoursKnown(firstScreen));
+    EXPECT_TRUE(ColoursKnown(secondScreen));
+}
+
+// Chains over the same pictures one after another, each differing from the
+// one before in one input only, each drawn from a table of its own.
+TEST_F(ChainTypesOverUniformTops, TellTheirTablesApartByEveryInput) {
+    const UniformTopsCase chains[] = {
+        {"the first", 23, 28, false, false, true},
+        {"another second type", 23, 29, false, false, true},
+        {"another first type", 22, 29, false, false, true},
+        {"another first strength", 22, 29, false, false, true, 90},
+        {"another second strength", 22, 29, false, false, true, 90, 130},
+        {"drawn over a picture", 22, 29, true, false, true, 90, 130},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const UniformTopsCase& c : chains) EXPECT_EQ(DrawBothWays(c), "") << c.name << ", round " << round;
+    }
+}
 
 // A chain drawn into the same screen again, over an opaque bottom with one
 // colour of each top picture over most of it, keeps the tiles that still
