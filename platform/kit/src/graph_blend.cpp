@@ -571,7 +571,9 @@ std::string WithStoredLevel(const char* source) {
 
 // The main function of a blend program, with the chosen way of reading a
 // stored level back.
-std::string BlendMain() { return WithStoredLevel(kBlendMain); }
+std::string BlendMain() {
+    return WithStoredLevel(kBlendMain);
+}
 
 void ChooseLevelReading();
 
@@ -1272,16 +1274,20 @@ struct Tables {
     uint64_t uses = 0;
 } g_tables;
 
-void ForgetTables() { g_tables = Tables{}; }
+void ForgetTables() {
+    g_tables = Tables{};
+}
 
 // Whether each channel of a blend's result depends on the same channel of
 // its pictures alone: every type but the channel selections.
-bool WorksByChannel(int type) { return type != 1 && type != 18; }
+bool WorksByChannel(int type) {
+    return type != 1 && type != 18;
+}
 
 GLuint TableProgram(bool over) {
     const std::string fragment = std::string(KIT_SHADER_COMMON) + WithStoredLevel(kTableMain);
-    return ProgramVariant(g_gb.table[over ? 1 : 0], Define("OVER", over) + LevelDefines(over), fragment.c_str(),
-                          "graph blend table", kBlendVertex);
+    return ProgramVariant(g_gb.table[over ? 1 : 0], Define("OVER", over) + LevelDefines(over),
+                          fragment.c_str(), "graph blend table", kBlendVertex);
 }
 
 // The tables' surface and their input row, made on first use; false (for
@@ -1525,7 +1531,8 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     const Surface* levels = readsLevels ? LevelsSurface() : nullptr;
     if (readsLevels && levels == nullptr) return 0;
     TakeTableParts(pass, parts, levels);
-    const bool byTable = std::any_of(parts.begin(), parts.end(), [](const ChainPart& p) { return p.tableRow >= 0; });
+    const bool byTable =
+        std::any_of(parts.begin(), parts.end(), [](const ChainPart& p) { return p.tableRow >= 0; });
     // Tiles that still hold this chain's result are left as they are, and
     // whatever waits to be drawn into them first is not drawn there.
     ChainRecord now = direct ? RecordOf(pass, parts) : ChainRecord{};

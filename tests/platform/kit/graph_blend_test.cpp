@@ -738,18 +738,22 @@ protected:
                 kit::DrawImage(10, 10, sprite, true);
             };
             baseAndSprite(want);
-            EXPECT_EQ(kit::GraphBlendChainBlt(bottom, first, second, work, c.ratio1, c.type1, c.ratio2, c.type2), 0);
+            EXPECT_EQ(
+                kit::GraphBlendChainBlt(bottom, first, second, work, c.ratio1, c.type1, c.ratio2, c.type2),
+                0);
             kit::SetDrawScreen(want);
             kit::SetDrawBlendMode(17, 255);
             EXPECT_EQ(kit::DrawImage(0, 0, work, true), 0);
             baseAndSprite(got);
-            EXPECT_EQ(kit::DrawGraphBlendChain(bottom, first, second, c.ratio1, c.type1, c.ratio2, c.type2), 0);
+            EXPECT_EQ(kit::DrawGraphBlendChain(bottom, first, second, c.ratio1, c.type1, c.ratio2, c.type2),
+                      0);
             for (int h : {base, sprite, work}) kit::DeleteImage(h);
             kit::SetDrawScreen(kit::kBackBuffer);
         } else {
             EXPECT_EQ(kit::GraphBlendBlt(bottom, first, want, c.ratio1, c.type1), 0);
             EXPECT_EQ(kit::GraphBlendBlt(want, second, want, c.ratio2, c.type2), 0);
-            EXPECT_EQ(kit::GraphBlendChainBlt(bottom, first, second, got, c.ratio1, c.type1, c.ratio2, c.type2), 0);
+            EXPECT_EQ(
+                kit::GraphBlendChainBlt(bottom, first, second, got, c.ratio1, c.type1, c.ratio2, c.type2), 0);
         }
         kit::ScreenFlip();
         return FirstDifference();
@@ -836,7 +840,8 @@ TEST_F(ChainTypesOverUniformTops, GiveTheBytesOfTheTwoBlendsForEveryTypeThatWork
         const int type1 = types[i], type2 = types[(i + 5) % types.size()];
         for (const bool over : {false, true}) {
             const UniformTopsCase c{"", type1, type2, over, false, true};
-            EXPECT_EQ(DrawBothWays(c), "") << "types " << type1 << " then " << type2 << (over ? ", over" : "");
+            EXPECT_EQ(DrawBothWays(c), "")
+                << "types " << type1 << " then " << type2 << (over ? ", over" : "");
         }
     }
     EXPECT_TRUE(ColoursKnown(firstScreen));
@@ -855,7 +860,8 @@ TEST_F(ChainTypesOverUniformTops, TellTheirTablesApartByEveryInput) {
         {"drawn over a picture", 22, 29, true, false, true, 90, 130},
     };
     for (int round = 0; round < 2; ++round) {
-        for (const UniformTopsCase& c : chains) EXPECT_EQ(DrawBothWays(c), "") << c.name << ", round " << round;
+        for (const UniformTopsCase& c : chains)
+            EXPECT_EQ(DrawBothWays(c), "") << c.name << ", round " << round;
     }
 }
 
