@@ -241,14 +241,14 @@ vec4 stored(vec4 c) {
 }
 #endif)";
 
-// The parts of a chain over an opaque bottom picture where each top picture
-// holds one colour, by table. There each channel of the result depends on
-// the same channel of the bottom texel alone (every blend type but the
-// channel selections), so the chain's own program, drawn once over a row of
-// the 256 levels, gives every result it can give there: the pass looks each
-// channel up in that row instead of running both blends at every pixel.
-// The row holds the program's results as stored; drawn over the
-// destination (OVER), they are read back as the program reads a stored
+// The parts of a chain where both blends run over an opaque bottom picture
+// and each top picture holds one colour, by table. There each channel of
+// the result depends on the same channel of the bottom texel alone (every
+// blend type but the channel selections), so the chain's own program, drawn
+// once over a row of the 256 levels, gives every result it can give there:
+// the pass looks each channel up in that row instead of running both blends
+// at every pixel. The row holds the program's results as stored; drawn over
+// the destination (OVER), they are read back as the program reads a stored
 // result back, so the blend stage receives the very same values.
 const char* kTableMain = R"(
 uniform sampler2D u_src;
