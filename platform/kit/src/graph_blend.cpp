@@ -1321,8 +1321,8 @@ bool EnsureTableSurfaces() {
 }
 
 // Draws the part's own program over the input row into row `row` of the
-// tables (the levels texture, where read, bound on unit 3).
-void MakeTableRow(const GraphBlendPass& pass, const ChainPart& p, int row) {
+// tables (`levels`: the levels texture, where programs read it).
+void MakeTableRow(const GraphBlendPass& pass, const ChainPart& p, int row, const Surface* levels) {
     glBindFramebuffer(GL_FRAMEBUFFER, g_gb.tables.fbo);
     glViewport(0, row, 256, 1);
     glDisable(GL_BLEND);
@@ -1331,6 +1331,7 @@ void MakeTableRow(const GraphBlendPass& pass, const ChainPart& p, int row) {
     const float whole[4] = {0, 0, 1, 1};
     SetRect(p.program, "u_srcRect", whole);
     BindTexture(0, g_gb.tableInput.tex, false);
+    if (levels != nullptr) BindTexture(3, levels->tex, false);
     DrawFullQuad();
     glActiveTexture(GL_TEXTURE0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1339,7 +1340,7 @@ void MakeTableRow(const GraphBlendPass& pass, const ChainPart& p, int row) {
 
 // The row of the tables that holds the part's results, made if no row does;
 // -1 when the tables cannot be made.
-int TableRowFor(const GraphBlendPass& pass, const ChainPart& p) {
+int TableRowFor(const GraphBlendPass& pass, const ChainPart& p, const Surface* levels) {
     const TableKey key{pass.type, pass.type2, pass.ratio, pass.ratio2, p.blended, p.top1, p.top2};
     ++g_tables.uses;
     int oldest = 0;
@@ -1352,7 +1353,7 @@ int TableRowFor(const GraphBlendPass& pass, const ChainPart& p) {
         if (r.lastUse < g_tables.rows[oldest].lastUse) oldest = i;
     }
     if (!EnsureTableSurfaces()) return -1;
-    MakeTableRow(pass, p, oldest);
+    MakeTableRow(pass, p, oldest, levels);
     g_tables.rows[oldest] = {key, true, g_tables.uses};
     return oldest;
 }
@@ -1365,7 +1366,6 @@ int TableRowFor(const GraphBlendPass& pass, const ChainPart& p) {
 // three fetches.
 void TakeTableParts(const GraphBlendPass& pass, std::vector<ChainPart>& parts, const Surface* levels) {
     if (!WorksByChannel(pass.type) || !WorksByChannel(pass.type2)) return;
-    if (levels != nullptr) BindTexture(3, levels->tex, false);
     const size_t count = parts.size();
     for (size_t i = 0; i < count; ++i) {
         if (!parts[i].uniformTops || !parts[i].chained) continue;
@@ -1375,7 +1375,7 @@ void TakeTableParts(const GraphBlendPass& pass, std::vector<ChainPart>& parts, c
         ChainPart byTable = parts[i];
         byTable.rects = std::move(opaque);
         const GLuint program = TableProgram(byTable.blended);
-        byTable.tableRow = program != 0 ? TableRowFor(pass, byTable) : -1;
+        byTable.tableRow = program != 0 ? TableRowFor(pass, byTable, levels) : -1;
         if (byTable.tableRow < 0) {
             parts[i].rects.insert(parts[i].rects.end(), byTable.rects.begin(), byTable.rects.end());
             continue;
@@ -1384,7 +1384,6 @@ void TakeTableParts(const GraphBlendPass& pass, std::vector<ChainPart>& parts, c
         parts.push_back(std::move(byTable));
     }
     std::erase_if(parts, [](const ChainPart& p) { return p.rects.empty(); });
-    RestoreTextureFilters(0, 0);
 }
 
 // Draws each part with its program and uniforms (the pass begun, its
@@ -1402,8 +1401,11 @@ void DrawChainParts(const GraphBlendPass& pass, const std::vector<ChainPart>& pa
             SetRect(p.program, "u_srcRect", pass.src.uv);
             glUniform1i(glGetUniformLocation(p.program, "u_table"), 4);
             glUniform1i(glGetUniformLocation(p.program, "u_tableRow"), p.tableRow);
-            glUniform1i(glGetUniformLocation(p.program, "u_levels"), 3);
-            glUniform1ui(glGetUniformLocation(p.program, "u_levelMask"), g_gb.levelMask);
+            // Drawn over the destination, it reads its result back as stored.
+            if (p.blended) {
+                glUniform1i(glGetUniformLocation(p.program, "u_levels"), 3);
+                glUniform1ui(glGetUniformLocation(p.program, "u_levelMask"), g_gb.levelMask);
+            }
         } else {
             UsePartProgram(pass, p);
         }
