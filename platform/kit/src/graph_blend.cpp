@@ -1230,6 +1230,13 @@ std::vector<PixelRect> ReplacedPixels(const std::vector<ChainPart>& parts, const
     return replaced;
 }
 
+// The uniforms of a program that reads stored levels back: the levels
+// texture on unit 3, and the mask of the arithmetic.
+void SetStoredLevelUniforms(GLuint program) {
+    glUniform1i(glGetUniformLocation(program, "u_levels"), 3);
+    glUniform1ui(glGetUniformLocation(program, "u_levelMask"), g_gb.levelMask);
+}
+
 // Binds a part's program and sets its uniforms (the levels texture, where
 // read, on unit 3).
 void UsePartProgram(const GraphBlendPass& pass, const ChainPart& p) {
@@ -1240,10 +1247,7 @@ void UsePartProgram(const GraphBlendPass& pass, const ChainPart& p) {
         SetRect(p.program, "u_blend2Rect", pass.blend2.uv);
         glUniform1f(glGetUniformLocation(p.program, "u_ratio2"), pass.ratio2 / 255.0f);
     }
-    if (p.chained || p.blended || p.uniformTops) {
-        glUniform1i(glGetUniformLocation(p.program, "u_levels"), 3);
-        glUniform1ui(glGetUniformLocation(p.program, "u_levelMask"), g_gb.levelMask);
-    }
+    if (p.chained || p.blended || p.uniformTops) SetStoredLevelUniforms(p.program);
     if (p.uniformTops) {
         SetColourUniform(p.program, "u_top1", p.top1);
         SetColourUniform(p.program, "u_top2", p.top2);
@@ -1386,6 +1390,18 @@ void TakeTableParts(const GraphBlendPass& pass, std::vector<ChainPart>& parts, c
     std::erase_if(parts, [](const ChainPart& p) { return p.rects.empty(); });
 }
 
+// Binds the program of a part drawn by table and sets its uniforms (the
+// tables on unit 4).
+void UseTableProgram(const GraphBlendPass& pass, const ChainPart& p) {
+    glUseProgram(p.program);
+    glUniform1i(glGetUniformLocation(p.program, "u_src"), 0);
+    SetRect(p.program, "u_srcRect", pass.src.uv);
+    glUniform1i(glGetUniformLocation(p.program, "u_table"), 4);
+    glUniform1i(glGetUniformLocation(p.program, "u_tableRow"), p.tableRow);
+    // Drawn over the destination, it reads its result back as stored.
+    if (p.blended) SetStoredLevelUniforms(p.program);
+}
+
 // Draws each part with its program and uniforms (the pass begun, its
 // pictures bound, the tables on unit 4 where a part is drawn by them).
 void DrawChainParts(const GraphBlendPass& pass, const std::vector<ChainPart>& parts) {
@@ -1396,16 +1412,7 @@ void DrawChainParts(const GraphBlendPass& pass, const std::vector<ChainPart>& pa
             glDisable(GL_BLEND);
         }
         if (p.tableRow >= 0) {
-            glUseProgram(p.program);
-            glUniform1i(glGetUniformLocation(p.program, "u_src"), 0);
-            SetRect(p.program, "u_srcRect", pass.src.uv);
-            glUniform1i(glGetUniformLocation(p.program, "u_table"), 4);
-            glUniform1i(glGetUniformLocation(p.program, "u_tableRow"), p.tableRow);
-            // Drawn over the destination, it reads its result back as stored.
-            if (p.blended) {
-                glUniform1i(glGetUniformLocation(p.program, "u_levels"), 3);
-                glUniform1ui(glGetUniformLocation(p.program, "u_levelMask"), g_gb.levelMask);
-            }
+            UseTableProgram(pass, p);
         } else {
             UsePartProgram(pass, p);
         }
