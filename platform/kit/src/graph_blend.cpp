@@ -14,6 +14,7 @@
 #include "kit/log.h"
 #include "raster_frames.h"
 #include "render_core.h"
+#include "table_writes.h"
 
 namespace kit::detail {
 namespace {
@@ -1143,6 +1144,7 @@ struct ChainPart {
     uint32_t top1 = 0, top2 = 0;
     GLuint program = 0;
     int tableRow = -1;  // the row of the chains' tables it is drawn by, if any
+    bool onCpu = false;  // drawn by table, written by the CPU
 };
 
 // The chain's destination in parts. Where the second top picture is known
@@ -1262,7 +1264,7 @@ constexpr int kTableRows = 32;
 
 struct TableKey {
     int type = 0, type2 = 0, ratio = 0, ratio2 = 0;
-    bool blended = false;
+    bool chained = false, blended = false;
     uint32_t top1 = 0, top2 = 0;
     bool operator==(const TableKey&) const = default;
 };
@@ -1275,6 +1277,7 @@ struct TableRow {
 
 struct Tables {
     TableRow rows[kTableRows];
+    LevelTable read[kTableRows];  // each row as read back, for parts written by the CPU
     uint64_t uses = 0;
 } g_tables;
 
@@ -1338,14 +1341,16 @@ void MakeTableRow(const GraphBlendPass& pass, const ChainPart& p, int row, const
     if (levels != nullptr) BindTexture(3, levels->tex, false);
     DrawFullQuad();
     glActiveTexture(GL_TEXTURE0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ReadLevelTable(g_gb.tables, row, g_tables.read[row]);
     glEnable(GL_BLEND);
 }
 
 // The row of the tables that holds the part's results, made if no row does;
 // -1 when the tables cannot be made.
 int TableRowFor(const GraphBlendPass& pass, const ChainPart& p, const Surface* levels) {
-    const TableKey key{pass.type, pass.type2, pass.ratio, pass.ratio2, p.blended, p.top1, p.top2};
+    const TableKey key =
+        p.chained ? TableKey{pass.type, pass.type2, pass.ratio, pass.ratio2, true, p.blended, p.top1, p.top2}
+                  : TableKey{pass.type, 0, pass.ratio, 0, false, p.blended, p.top1, 0};
     ++g_tables.uses;
     int oldest = 0;
     for (int i = 0; i < kTableRows; ++i) {
@@ -1365,14 +1370,18 @@ int TableRowFor(const GraphBlendPass& pass, const ChainPart& p, const Surface* l
 // Moves the parts of the chain where both blends run with one colour of
 // each top picture, over the bottom picture where it is known to be opaque,
 // into parts of their own drawn by table (`levels`: the levels texture,
-// where programs read it). A part of the first blend alone is drawn by its
-// program: its few steps cost a software rasteriser less than the table's
-// three fetches.
-void TakeTableParts(const GraphBlendPass& pass, std::vector<ChainPart>& parts, const Surface* levels) {
-    if (!WorksByChannel(pass.type) || !WorksByChannel(pass.type2)) return;
+// where programs read it). Where the CPU writes the parts (`onCpu`: the
+// pass is drawn straight into its destination), those written without the
+// blend stage are taken, and those of the first blend alone as well. Drawn
+// by the rasteriser, a part of the first blend alone keeps its program: its
+// few steps cost a software rasteriser less than the table's three fetches.
+void TakeTableParts(const GraphBlendPass& pass, std::vector<ChainPart>& parts, const Surface* levels,
+                    bool onCpu) {
+    if (!WorksByChannel(pass.type)) return;
     const size_t count = parts.size();
     for (size_t i = 0; i < count; ++i) {
-        if (!parts[i].uniformTops || !parts[i].chained) continue;
+        const bool cpu = onCpu && !parts[i].blended;
+        if (!parts[i].uniformTops || !(parts[i].chained ? WorksByChannel(pass.type2) : cpu)) continue;
         std::vector<PixelRect> opaque;
         TakeOpaqueBottomParts(pass.src, parts[i].rects, opaque);
         if (opaque.empty()) continue;
@@ -1385,6 +1394,7 @@ void TakeTableParts(const GraphBlendPass& pass, std::vector<ChainPart>& parts, c
             continue;
         }
         byTable.program = program;
+        byTable.onCpu = cpu;
         parts.push_back(std::move(byTable));
     }
     std::erase_if(parts, [](const ChainPart& p) { return p.rects.empty(); });
@@ -1400,6 +1410,28 @@ void UseTableProgram(const GraphBlendPass& pass, const ChainPart& p) {
     glUniform1i(glGetUniformLocation(p.program, "u_tableRow"), p.tableRow);
     // Drawn over the destination, it reads its result back as stored.
     if (p.blended) SetStoredLevelUniforms(p.program);
+}
+
+// Writes the parts drawn by table that the CPU writes, and takes them out
+// of `parts`; a part it cannot write stays, for its program.
+void WriteCpuParts(const GraphBlendPass& pass, std::vector<ChainPart>& parts) {
+    const Rect& s = pass.src;
+    const Rect& d = pass.dest;
+    // The bottom picture's first texel under the destination's corner.
+    const int srcX = static_cast<int>(std::lround(s.uv[0] * s.s->w));
+    const int srcY = static_cast<int>(std::lround(s.uv[1] * s.s->h));
+    bool wrote = false;
+    for (ChainPart& p : parts) {
+        if (!p.onCpu) continue;
+        if (!WriteThroughTable(*s.s, srcX, srcY, *d.s, d.x, d.y, p.rects, g_tables.read[p.tableRow])) {
+            p.onCpu = false;
+            continue;
+        }
+        p.rects.clear();
+        wrote = true;
+    }
+    if (wrote) NoteGlWriteRect(d.s->fbo, d.x, d.y, d.x + d.w, d.y + d.h);
+    std::erase_if(parts, [](const ChainPart& p) { return p.rects.empty(); });
 }
 
 // Draws each part with its program and uniforms (the pass begun, its
@@ -1539,9 +1571,7 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     readsLevels = readsLevels && !g_gb.levelsByArithmetic;
     const Surface* levels = readsLevels ? LevelsSurface() : nullptr;
     if (readsLevels && levels == nullptr) return 0;
-    TakeTableParts(pass, parts, levels);
-    const bool byTable =
-        std::any_of(parts.begin(), parts.end(), [](const ChainPart& p) { return p.tableRow >= 0; });
+    TakeTableParts(pass, parts, levels, direct);
     // Tiles that still hold this chain's result are left as they are, and
     // whatever waits to be drawn into them first is not drawn there.
     ChainRecord now = direct ? RecordOf(pass, parts) : ChainRecord{};
@@ -1550,6 +1580,7 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     std::vector<PixelRect> replaced = ReplacedPixels(parts, d, direct);
     for (const PixelRect& r : repeated) replaced.push_back({r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y});
     DrawHeldBatchesUnder(into, replaced);
+    if (direct) WriteCpuParts(pass, parts);
     if (direct) {
         g_chainRecords[into] = std::move(now);
     } else {
@@ -1573,6 +1604,8 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     BindTexture(1, b.s->tex, false);
     BindTexture(2, b2.s->tex, false);
     if (levels != nullptr) BindTexture(3, levels->tex, false);
+    const bool byTable =
+        std::any_of(parts.begin(), parts.end(), [](const ChainPart& p) { return p.tableRow >= 0; });
     if (byTable) BindTexture(4, g_gb.tables.tex, false);
     DrawChainParts(pass, parts);
     RestoreTextureFilters(b2.s->tex, levels != nullptr ? levels->tex : 0);

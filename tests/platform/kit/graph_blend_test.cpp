@@ -848,6 +848,52 @@ TEST_F(ChainTypesOverUniformTops, GiveTheBytesOfTheTwoBlendsForEveryTypeThatWork
     EXPECT_TRUE(ColoursKnown(secondScreen));
 }
 
+// The parts drawn by table are written where the bottom picture and the
+// destination lie in their screens: here both are views into larger
+// screens, at corners of their own, and nothing of the destination's screen
+// around its view may change.
+TEST_F(ChainTypesOverUniformTops, ReadAndWriteViewsAtTheirCorners) {
+    const int wideOpaque = OpaquePicture(kScreenW, kScreenH, 9);
+    const int bottomScreen = kit::MakeScreen(kScreenW, kScreenH, true);
+    DrawOpaqueAllOver(bottomScreen, wideOpaque, kScreenW, kScreenH);
+    const int bottom = kit::DeriveImage(kViewX + 9, kViewY + 4, kW, kH, bottomScreen);
+    const int destScreen = kit::MakeScreen(kScreenW, kScreenH, true);
+    constexpr int kDestX = kViewX + 17, kDestY = kViewY + 11;
+    const int dest = kit::DeriveImage(kDestX, kDestY, kW, kH, destScreen);
+    ASSERT_NE(bottom, -1);
+    ASSERT_NE(dest, -1);
+    const int pairs[][2] = {{23, 28}, {2, 5}, {29, 20}};
+    // From the second round on the top pictures' colours are known.
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& types : pairs) {
+            EXPECT_EQ(kit::GraphBlendBlt(bottom, first, want, 160, types[0]), 0);
+            EXPECT_EQ(kit::GraphBlendBlt(want, second, want, 255, types[1]), 0);
+            kit::SetDrawScreen(destScreen);
+            kit::ClearDrawScreen();
+            kit::SetDrawScreen(kit::kBackBuffer);
+            EXPECT_EQ(kit::GraphBlendChainBlt(bottom, first, second, dest, 160, types[0], 255, types[1]), 0);
+            kit::ScreenFlip();
+            const auto a = ReadBack(want), b = ReadBack(dest), around = ReadBack(destScreen);
+            ASSERT_EQ(a.rgba.size(), b.rgba.size());
+            EXPECT_TRUE(a.rgba == b.rgba)
+                << "types " << types[0] << " then " << types[1] << ", round " << round;
+            size_t touched = 0;
+            for (int y = 0; y < kScreenH; ++y) {
+                for (int x = 0; x < kScreenW; ++x) {
+                    const bool inside = x >= kDestX && x < kDestX + kW && y >= kDestY && y < kDestY + kH;
+                    const size_t i = (static_cast<size_t>(y) * kScreenW + x) * 4;
+                    if (!inside &&
+                        (around.rgba[i] | around.rgba[i + 1] | around.rgba[i + 2] | around.rgba[i + 3]))
+                        ++touched;
+                }
+            }
+            EXPECT_EQ(touched, 0u) << "pixels around the view, types " << types[0] << " then " << types[1];
+        }
+    }
+    for (int h : {wideOpaque, bottomScreen, bottom, destScreen, dest})
+        kit::DeleteImage(h);
+}
+
 // Chains over the same pictures one after another, each differing from the
 // one before in one input only, each drawn from a table of its own.
 TEST_F(ChainTypesOverUniformTops, TellTheirTablesApartByEveryInput) {

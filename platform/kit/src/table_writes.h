@@ -1,0 +1,40 @@
+#pragma once
+// Internal to the kit: parts of a screen written by the CPU through a
+// table of 256 results.
+//
+// Where each channel of a pass's result follows from the same channel of
+// one picture's texel alone (a chain's blends over an opaque bottom, with
+// one colour of each top picture), the pass is a lookup per channel. A
+// software rasteriser spends ten to fifteen nanoseconds a pixel on such a
+// pass, however plain its program; reading the texels back, looking them up
+// and writing the results in costs a few. The table holds what the pass's
+// own program gave for each level, so the bytes are the program's.
+#include <cstdint>
+#include <vector>
+
+#include "coverage.h"
+#include "render_core.h"
+
+namespace kit::detail {
+
+// One table: texel n (RGBA bytes) is the result for a texel of level n in
+// every colour channel. A texel's result takes its red from the table's
+// texel at the texel's red level, green at its green level, blue at its
+// blue level, and alpha from the texel at its red level (the program's
+// table lookup does the same).
+struct LevelTable {
+    uint8_t rgba[256 * 4];
+};
+
+// Writes the rectangles `rects` (pixels relative to (destX, destY), bottom
+// row first as the framebuffer's) of `dest` from the texels of `src` under
+// them, texel for pixel from (srcX, srcY) on, through `table`. Both must be
+// screens (a framebuffer each) of 8-bit RGBA texels. False, having written
+// nothing, when the destination's texel order is not one it can write.
+bool WriteThroughTable(const Surface& src, int srcX, int srcY, const Surface& dest, int destX, int destY,
+                       const std::vector<PixelRect>& rects, const LevelTable& table);
+
+// Reads row `row` of the framebuffer of `s` (256 texels wide) into `table`.
+void ReadLevelTable(const Surface& s, int row, LevelTable& table);
+
+}  // namespace kit::detail
