@@ -59,7 +59,9 @@ constexpr size_t kBandTexels = 32 * 1024;
 
 bool WriteThroughTable(const Surface& src, int srcX, int srcY, const Surface& dest, int destX, int destY,
                        const std::vector<PixelRect>& rects, const LevelTable& table) {
-    if (src.fbo == 0 || dest.tex == 0) return false;
+    if (src.fbo == 0 || dest.tex == 0 || src.format != TexelFormat::Rgba8 ||
+        dest.format != TexelFormat::Rgba8)
+        return false;
     // The destination stays bound to unit 0 for the uploads.
     glActiveTexture(GL_TEXTURE0);
     const GLenum srcOrder = TexelOrder(src.tex) == GL_BGRA_EXT && ReadsBlueFirst() ? GL_BGRA_EXT : GL_RGBA;

@@ -28,9 +28,10 @@ struct LevelTable {
 
 // Writes the rectangles `rects` (pixels relative to (destX, destY), bottom
 // row first as the framebuffer's) of `dest` from the texels of `src` under
-// them, texel for pixel from (srcX, srcY) on, through `table`. Both must be
-// screens (a framebuffer each) of 8-bit RGBA texels. False, having written
-// nothing, when the destination's texel order is not one it can write.
+// them, texel for pixel from (srcX, srcY) on, through `table`. False, having
+// written nothing, unless both are screens of 8-bit RGBA texels (the source
+// with a framebuffer) and the destination's texel order is one it can
+// write.
 bool WriteThroughTable(const Surface& src, int srcX, int srcY, const Surface& dest, int destX, int destY,
                        const std::vector<PixelRect>& rects, const LevelTable& table);
 
