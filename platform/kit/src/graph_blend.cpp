@@ -1088,6 +1088,14 @@ struct UniformTops {
 // Each distinct pair of colours is a draw of its own.
 constexpr size_t kMostUniformTops = 8;
 
+// The texel of its surface that a picture lying texel for pixel starts at.
+struct TexelOrigin {
+    int x, y;
+    explicit TexelOrigin(const Rect& r)
+        : x(static_cast<int>(std::lround(r.uv[0] * static_cast<double>(r.s->w)))),
+          y(static_cast<int>(std::lround(r.uv[1] * static_cast<double>(r.s->h)))) {}
+};
+
 // The tiles of the destination `d` (`count` top pictures, texel for pixel
 // over it, with their colours) where each top picture reads one colour, by
 // the colours read.
@@ -1096,8 +1104,9 @@ std::vector<UniformTops> UniformTopsOver(const Rect& d, const Rect* const* tops,
     std::vector<UniformTops> found;
     int originX[2], originY[2];
     for (int i = 0; i < count; ++i) {
-        originX[i] = static_cast<int>(std::lround(tops[i]->uv[0] * static_cast<double>(tops[i]->s->w)));
-        originY[i] = static_cast<int>(std::lround(tops[i]->uv[1] * static_cast<double>(tops[i]->s->h)));
+        const TexelOrigin origin(*tops[i]);
+        originX[i] = origin.x;
+        originY[i] = origin.y;
     }
     for (int y = 0; y < d.h; y += kCoverTile) {
         for (int x = 0; x < d.w; x += kCoverTile) {
@@ -1341,8 +1350,10 @@ void MakeTableRow(const GraphBlendPass& pass, const ChainPart& p, int row, const
     if (levels != nullptr) BindTexture(3, levels->tex, false);
     DrawFullQuad();
     glActiveTexture(GL_TEXTURE0);
-    ReadLevelTable(g_gb.tables, row, g_tables.read[row]);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glEnable(GL_BLEND);
+    // Kept for the parts the CPU writes.
+    Backend().readPixels(g_gb.tables, 0, row, 256, 1, g_tables.read[row].rgba);
 }
 
 // The row of the tables that holds the part's results, made if no row does;
@@ -1417,13 +1428,11 @@ void UseTableProgram(const GraphBlendPass& pass, const ChainPart& p) {
 void WriteCpuParts(const GraphBlendPass& pass, std::vector<ChainPart>& parts) {
     const Rect& s = pass.src;
     const Rect& d = pass.dest;
-    // The bottom picture's first texel under the destination's corner.
-    const int srcX = static_cast<int>(std::lround(s.uv[0] * s.s->w));
-    const int srcY = static_cast<int>(std::lround(s.uv[1] * s.s->h));
+    const TexelOrigin from(s);
     bool wrote = false;
     for (ChainPart& p : parts) {
         if (!p.onCpu) continue;
-        if (!WriteThroughTable(*s.s, srcX, srcY, *d.s, d.x, d.y, p.rects, g_tables.read[p.tableRow])) {
+        if (!WriteThroughTable(*s.s, from.x, from.y, *d.s, d.x, d.y, p.rects, g_tables.read[p.tableRow])) {
             p.onCpu = false;
             continue;
         }
@@ -1580,8 +1589,8 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     std::vector<PixelRect> replaced = ReplacedPixels(parts, d, direct);
     for (const PixelRect& r : repeated) replaced.push_back({r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y});
     DrawHeldBatchesUnder(into, replaced);
-    if (direct) WriteCpuParts(pass, parts);
     if (direct) {
+        WriteCpuParts(pass, parts);
         g_chainRecords[into] = std::move(now);
     } else {
         g_chainRecords.erase(into);

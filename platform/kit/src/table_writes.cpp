@@ -96,11 +96,4 @@ bool WriteThroughTable(const Surface& src, int srcX, int srcY, const Surface& de
     return true;
 }
 
-void ReadLevelTable(const Surface& s, int row, LevelTable& table) {
-    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, row, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, table.rgba);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 }  // namespace kit::detail

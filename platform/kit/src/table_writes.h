@@ -35,7 +35,4 @@ struct LevelTable {
 bool WriteThroughTable(const Surface& src, int srcX, int srcY, const Surface& dest, int destX, int destY,
                        const std::vector<PixelRect>& rects, const LevelTable& table);
 
-// Reads row `row` of the framebuffer of `s` (256 texels wide) into `table`.
-void ReadLevelTable(const Surface& s, int row, LevelTable& table);
-
 }  // namespace kit::detail
