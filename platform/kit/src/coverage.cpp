@@ -176,12 +176,37 @@ std::vector<PixelRect> Coverage::Rects(const PixelRect& within, bool marked) con
 
 void TileColours::Reset(int w, int h) {
     mixed_.Reset(w, h);
-    colours_.assign(static_cast<size_t>(mixed_.Cols()) * mixed_.Rows(), 0);
+    const size_t tiles = static_cast<size_t>(mixed_.Cols()) * mixed_.Rows();
+    colours_.assign(tiles, 0);
+    palette_.clear();
+    lastIndex_ = 0;
+    paletteOverflow_ = false;
+    tileIndex_.assign(tiles, 0);
+    block_.assign(tiles, -1);
+    blockIndices_.clear();
+}
+
+bool TileColours::IndexOf(uint32_t colour, uint8_t* index) {
+    // Neighbouring pixels mostly share a colour.
+    if (!palette_.empty() && palette_[lastIndex_] == colour) {
+        *index = lastIndex_;
+        return true;
+    }
+    const auto found = std::find(palette_.begin(), palette_.end(), colour);
+    if (found != palette_.end()) {
+        *index = lastIndex_ = static_cast<uint8_t>(found - palette_.begin());
+        return true;
+    }
+    if (palette_.size() == kMostPaletteColours) return false;
+    *index = lastIndex_ = static_cast<uint8_t>(palette_.size());
+    palette_.push_back(colour);
+    return true;
 }
 
 void TileColours::ReadRows(int y0, int rows, const uint8_t* rgba) {
     const int w = mixed_.Width();
-    for (int y = std::max(y0, 0); y < std::min(y0 + rows, mixed_.Height()); ++y) {
+    const int yEnd = std::min(y0 + rows, mixed_.Height());
+    for (int y = std::max(y0, 0); y < yEnd; ++y) {
         const int row = y / kCoverTile;
         for (int x = 0; x < w; ++x) {
             uint32_t c;
@@ -196,6 +221,58 @@ void TileColours::ReadRows(int y0, int rows, const uint8_t* rgba) {
             }
         }
     }
+    // The palette, once each tile row read is whole: indices of a one-colour
+    // tile's colour, and of every pixel of a mixed tile.
+    for (int row = std::max(y0, 0) / kCoverTile; row * kCoverTile < yEnd && !paletteOverflow_; ++row) {
+        const int top = row * kCoverTile;
+        const int bottom = std::min(top + kCoverTile, mixed_.Height());
+        if (top < y0 || bottom > yEnd) continue;
+        for (int col = 0; col < mixed_.Cols() && !paletteOverflow_; ++col) {
+            const size_t tile = static_cast<size_t>(row) * mixed_.Cols() + col;
+            if (!mixed_.TileMarked(col, row)) {
+                paletteOverflow_ = !IndexOf(colours_[tile], &tileIndex_[tile]);
+                continue;
+            }
+            block_[tile] = static_cast<int32_t>(blockIndices_.size() / (kCoverTile * kCoverTile));
+            blockIndices_.resize(blockIndices_.size() + kCoverTile * kCoverTile, 0);
+            uint8_t* block = &blockIndices_[static_cast<size_t>(block_[tile]) * kCoverTile * kCoverTile];
+            const int left = col * kCoverTile, right = std::min(left + kCoverTile, w);
+            for (int y = top; y < bottom && !paletteOverflow_; ++y) {
+                for (int x = left; x < right && !paletteOverflow_; ++x) {
+                    uint32_t c;
+                    std::memcpy(&c, rgba + (static_cast<size_t>(y - y0) * w + x) * 4, 4);
+                    paletteOverflow_ = !IndexOf(c, &block[(y - top) * kCoverTile + (x - left)]);
+                }
+            }
+        }
+    }
+    if (paletteOverflow_) {
+        palette_.clear();
+        blockIndices_.clear();
+        blockIndices_.shrink_to_fit();
+    }
+}
+
+bool TileColours::RowIndices(int x, int y, int n, uint8_t* out) const {
+    if (!HasPalette() || x < 0 || y < 0 || n < 0 || x + n > Width() || y >= Height()) return false;
+    const int row = y / kCoverTile;
+    const int inRow = (y % kCoverTile) * kCoverTile;
+    while (n > 0) {
+        const int col = x / kCoverTile;
+        const int run = std::min(n, (col + 1) * kCoverTile - x);
+        const size_t tile = static_cast<size_t>(row) * mixed_.Cols() + col;
+        if (block_[tile] < 0) {
+            std::memset(out, tileIndex_[tile], static_cast<size_t>(run));
+        } else {
+            const uint8_t* block =
+                &blockIndices_[static_cast<size_t>(block_[tile]) * kCoverTile * kCoverTile];
+            std::memcpy(out, block + inRow + x % kCoverTile, static_cast<size_t>(run));
+        }
+        out += run;
+        x += run;
+        n -= run;
+    }
+    return true;
 }
 
 bool TileColours::ColourOf(const PixelRect& r, uint32_t* colour) const {

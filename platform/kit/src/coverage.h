@@ -133,9 +133,31 @@ public:
     // when the tiles under it all hold that one colour.
     bool ColourOf(const PixelRect& r, uint32_t* colour) const;
 
+    // Every pixel's colour, as an index into a palette, where the picture
+    // holds at most kMostPaletteColours colours (false otherwise): kept for
+    // the tiles of more than one colour, so a pass can look up the pixels
+    // there without fetching them.
+    static constexpr int kMostPaletteColours = 256;
+    bool HasPalette() const { return !paletteOverflow_ && !palette_.empty(); }
+    int PaletteSize() const { return static_cast<int>(palette_.size()); }
+    uint32_t PaletteColour(int index) const { return palette_[static_cast<size_t>(index)]; }
+    // The palette indices of the `n` pixels from (x, y) on along the row;
+    // false when the run leaves the picture or there is no palette.
+    bool RowIndices(int x, int y, int n, uint8_t* out) const;
+
 private:
+    // The palette index of a colour, added when new; false when the
+    // palette is full.
+    bool IndexOf(uint32_t colour, uint8_t* index);
+
     std::vector<uint32_t> colours_;  // each tile's first pixel
     Coverage mixed_;                 // marks the tiles of more than one colour
+    std::vector<uint32_t> palette_;
+    uint8_t lastIndex_ = 0;
+    bool paletteOverflow_ = false;
+    std::vector<uint8_t> tileIndex_;     // a one-colour tile's palette index
+    std::vector<int32_t> block_;         // a mixed tile's block of indices, -1 for none
+    std::vector<uint8_t> blockIndices_;  // kCoverTile x kCoverTile indices a block, rows in order
 };
 
 // The framebuffer's tile colours once known; null before.

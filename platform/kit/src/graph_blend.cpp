@@ -462,6 +462,9 @@ struct Programs {
     // The chains' tables (a row each) and the row they are drawn from.
     Surface tables, tableInput;
     bool tablesRefused = false;
+    // Where tables for the CPU's writes of pixels whose top pictures vary
+    // are drawn, a batch of rows at a time, and read back.
+    Surface pixelTables;
 } g_gb;
 
 void DeletePrograms(GLuint& program) {
@@ -897,6 +900,7 @@ void GlShutdownGraphBlend() {
     for (Surface& s : g_gb.scratch) FreeSurface(s);
     FreeSurface(g_gb.tables);
     FreeSurface(g_gb.tableInput);
+    FreeSurface(g_gb.pixelTables);
     FreeSurface(g_gb.levels);
     if (g_gb.vbo) glDeleteBuffers(1, &g_gb.vbo);
     if (g_gb.vao) glDeleteVertexArrays(1, &g_gb.vao);
@@ -1154,6 +1158,9 @@ struct ChainPart {
     GLuint program = 0;
     int tableRow = -1;  // the row of the chains' tables it is drawn by, if any
     bool onCpu = false;  // drawn by table, written by the CPU
+    // Written by the CPU, each pixel through the table of the top pictures'
+    // colours there (the part's top pictures vary within a tile).
+    bool pixelTops = false;
 };
 
 // The chain's destination in parts. Where the second top picture is known
@@ -1278,6 +1285,17 @@ struct TableKey {
     bool operator==(const TableKey&) const = default;
 };
 
+struct TableKeyHash {
+    size_t operator()(const TableKey& k) const {
+        uint64_t h = 1469598103934665603ull;
+        for (uint64_t v :
+             {uint64_t(k.type), uint64_t(k.type2), uint64_t(k.ratio), uint64_t(k.ratio2),
+              uint64_t(k.chained) << 1 | uint64_t(k.blended), uint64_t(k.top1), uint64_t(k.top2)})
+            h = (h ^ v) * 1099511628211ull;
+        return static_cast<size_t>(h);
+    }
+};
+
 struct TableRow {
     TableKey key;
     bool made = false;
@@ -1288,7 +1306,18 @@ struct Tables {
     TableRow rows[kTableRows];
     LevelTable read[kTableRows];  // each row as read back, for parts written by the CPU
     uint64_t uses = 0;
+    // The tables of the CPU's parts whose top pictures vary by pixel, by the
+    // colours met at a pixel: a stage's chain meets the same few hundred
+    // pairs frame after frame.
+    std::unordered_map<TableKey, LevelTable, TableKeyHash> byPixel;
+    std::array<int, 4> lastParams{};  // the last pass's types and ratios
 } g_tables;
+
+// At most this many tables by pixel are kept (a KiB each): past it they are
+// all forgotten and made again as they are met.
+constexpr size_t kMostPixelTables = 1024;
+// At most this many tables by pixel are made for one pass.
+constexpr size_t kMostNewPixelTables = 64;
 
 void ForgetTables() {
     g_tables = Tables{};
@@ -1336,10 +1365,11 @@ bool EnsureTableSurfaces() {
     return true;
 }
 
-// Draws the part's own program over the input row into row `row` of the
-// tables (`levels`: the levels texture, where programs read it).
-void MakeTableRow(const GraphBlendPass& pass, const ChainPart& p, int row, const Surface* levels) {
-    glBindFramebuffer(GL_FRAMEBUFFER, g_gb.tables.fbo);
+// Draws the part's own program over the input row into row `row` of
+// `tables` (`levels`: the levels texture, where programs read it).
+void DrawTableRow(const GraphBlendPass& pass, const ChainPart& p, const Surface& tables, int row,
+                  const Surface* levels) {
+    glBindFramebuffer(GL_FRAMEBUFFER, tables.fbo);
     glViewport(0, row, 256, 1);
     glDisable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -1352,7 +1382,12 @@ void MakeTableRow(const GraphBlendPass& pass, const ChainPart& p, int row, const
     glActiveTexture(GL_TEXTURE0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glEnable(GL_BLEND);
-    // Kept for the parts the CPU writes.
+}
+
+// Makes row `row` of the chains' tables for the part, and keeps it as read
+// back for the parts the CPU writes.
+void MakeTableRow(const GraphBlendPass& pass, const ChainPart& p, int row, const Surface* levels) {
+    DrawTableRow(pass, p, g_gb.tables, row, levels);
     Backend().readPixels(g_gb.tables, 0, row, 256, 1, g_tables.read[row].rgba);
 }
 
@@ -1376,6 +1411,40 @@ int TableRowFor(const GraphBlendPass& pass, const ChainPart& p, const Surface* l
     MakeTableRow(pass, p, oldest, levels);
     g_tables.rows[oldest] = {key, true, g_tables.uses};
     return oldest;
+}
+
+// The read-back colours of the part's top pictures (the second null for a
+// part of the first blend alone), when each has a palette; false otherwise.
+bool TopPalettes(const GraphBlendPass& pass, bool chained, const TileColours** top1,
+                 const TileColours** top2) {
+    *top1 = KnownTileColours(pass.blend.s->fbo);
+    *top2 = chained ? KnownTileColours(pass.blend2.s->fbo) : nullptr;
+    if (*top1 == nullptr || !(*top1)->HasPalette()) return false;
+    return !chained || (*top2 != nullptr && (*top2)->HasPalette());
+}
+
+// Where the CPU writes a chain's parts, the parts over an opaque bottom
+// whose top pictures vary within a tile (their edges and stripes) are taken
+// too, to be written pixel by pixel through the table of the colours met
+// there; the rest keep their programs.
+void TakePixelTopsParts(const GraphBlendPass& pass, std::vector<ChainPart>& parts) {
+    const size_t count = parts.size();
+    for (size_t i = 0; i < count; ++i) {
+        const ChainPart& p = parts[i];
+        if (p.uniformTops || p.blended || p.tableRow >= 0 || (p.chained && !WorksByChannel(pass.type2)))
+            continue;
+        const TileColours *top1, *top2;
+        if (!TopPalettes(pass, p.chained, &top1, &top2)) continue;
+        std::vector<PixelRect> opaque;
+        TakeOpaqueBottomParts(pass.src, parts[i].rects, opaque);
+        if (opaque.empty()) continue;
+        // Keeps the part's program, for when the CPU cannot write it.
+        ChainPart byPixel = parts[i];
+        byPixel.rects = std::move(opaque);
+        byPixel.onCpu = true;
+        byPixel.pixelTops = true;
+        parts.push_back(std::move(byPixel));
+    }
 }
 
 // Moves the parts of the chain where both blends run with one colour of
@@ -1408,6 +1477,7 @@ void TakeTableParts(const GraphBlendPass& pass, std::vector<ChainPart>& parts, c
         byTable.onCpu = cpu;
         parts.push_back(std::move(byTable));
     }
+    if (onCpu) TakePixelTopsParts(pass, parts);
     std::erase_if(parts, [](const ChainPart& p) { return p.rects.empty(); });
 }
 
@@ -1423,17 +1493,137 @@ void UseTableProgram(const GraphBlendPass& pass, const ChainPart& p) {
     if (p.blended) SetStoredLevelUniforms(p.program);
 }
 
-// Writes the parts drawn by table that the CPU writes, and takes them out
-// of `parts`; a part it cannot write stays, for its program.
-void WriteCpuParts(const GraphBlendPass& pass, std::vector<ChainPart>& parts) {
+// The table of a pixel part's colours `top1` and `top2` (0 for a part of
+// the first blend alone).
+TableKey PixelTableKey(const GraphBlendPass& pass, const ChainPart& p, uint32_t top1, uint32_t top2) {
+    return p.chained ? TableKey{pass.type, pass.type2, pass.ratio, pass.ratio2, true, false, top1, top2}
+                     : TableKey{pass.type, 0, pass.ratio, 0, false, false, top1, 0};
+}
+
+// Rows of tables drawn at a time, then read back together.
+constexpr int kPixelTableRows = 64;
+
+// Makes the tables of `keys` for the pixel part `p`, drawn by the program
+// its colours would be given as uniforms, a batch of rows at a time, into
+// the kept tables; false when they cannot be drawn.
+bool MakePixelTables(const GraphBlendPass& pass, const ChainPart& p, const std::vector<TableKey>& keys,
+                     const Surface* levels) {
+    if (!EnsureTableSurfaces()) return false;
+    if (g_gb.pixelTables.tex == 0 && !MakeSurface(g_gb.pixelTables, 256, kPixelTableRows, nullptr, true))
+        return false;
+    ChainPart uniform = p;
+    uniform.uniformTops = true;
+    uniform.program =
+        p.chained ? ChainProgram(pass.type, pass.type2, false, true) : BlendProgram(pass.type, false, true);
+    if (uniform.program == 0) return false;
+    std::vector<uint8_t> rows(static_cast<size_t>(256) * 4 * kPixelTableRows);
+    for (size_t first = 0; first < keys.size(); first += kPixelTableRows) {
+        const int count = static_cast<int>(std::min<size_t>(kPixelTableRows, keys.size() - first));
+        for (int i = 0; i < count; ++i) {
+            uniform.top1 = keys[first + i].top1;
+            uniform.top2 = keys[first + i].top2;
+            DrawTableRow(pass, uniform, g_gb.pixelTables, i, levels);
+        }
+        if (!Backend().readPixels(g_gb.pixelTables, 0, 0, 256, count, rows.data())) return false;
+        for (int i = 0; i < count; ++i)
+            std::memcpy(g_tables.byPixel[keys[first + i]].rgba, &rows[static_cast<size_t>(i) * 256 * 4],
+                        256 * 4);
+    }
+    return true;
+}
+
+// Makes sure the tables of the pairs met are kept; false when some are not.
+// A few new pairs are made at once; many (a new stage's first frames) a
+// batch a frame while the pass stays the same, as a fade's passes change
+// every frame and their tables would serve one frame only.
+bool KeepPixelTables(const GraphBlendPass& pass, const ChainPart& p,
+                     const std::vector<std::pair<size_t, TableKey>>& metKeys, const Surface* levels) {
+    const std::array<int, 4> params{pass.type, pass.type2, pass.ratio, pass.ratio2};
+    const bool steady = params == g_tables.lastParams;
+    g_tables.lastParams = params;
+    auto missingOf = [&] {
+        std::vector<TableKey> missing;
+        for (const auto& [m, key] : metKeys) {
+            if (!g_tables.byPixel.contains(key)) missing.push_back(key);
+        }
+        return missing;
+    };
+    std::vector<TableKey> missing = missingOf();
+    if (missing.empty()) return true;
+    if (g_tables.byPixel.size() + missing.size() > kMostPixelTables) {
+        g_tables.byPixel.clear();
+        missing = missingOf();
+    }
+    if (missing.size() <= kMostNewPixelTables) return MakePixelTables(pass, p, missing, levels);
+    if (steady) {
+        missing.resize(kMostNewPixelTables);
+        MakePixelTables(pass, p, missing, levels);
+    }
+    return false;
+}
+
+// Writes a part whose top pictures vary by pixel: each pixel through the
+// table of the two colours there. False, having written nothing, when a
+// top picture's colours are not known there or the tables are not all
+// kept yet.
+bool WritePixelTopsPart(const GraphBlendPass& pass, const ChainPart& p, const Surface* levels) {
+    const TileColours *top1, *top2;
+    if (!TopPalettes(pass, p.chained, &top1, &top2)) return false;
+    const TexelOrigin from(pass.src), at1(pass.blend), at2(p.chained ? pass.blend2 : pass.blend);
+    const int n2 = top2 != nullptr ? top2->PaletteSize() : 1;
+    int widest = 0;
+    for (const PixelRect& r : p.rects)
+        widest = std::max(widest, r.x1 - r.x0);
+    std::vector<uint8_t> i1(static_cast<size_t>(widest)), i2(static_cast<size_t>(widest), 0);
+    auto indices = [&](int x, int y, int n) {
+        return top1->RowIndices(x + at1.x, y + at1.y, n, i1.data()) &&
+               (top2 == nullptr || top2->RowIndices(x + at2.x, y + at2.y, n, i2.data()));
+    };
+    // The pairs of colours the part meets, and the tables not yet kept.
+    std::vector<uint8_t> met(static_cast<size_t>(top1->PaletteSize()) * n2, 0);
+    for (const PixelRect& r : p.rects) {
+        for (int y = r.y0; y < r.y1; ++y) {
+            if (!indices(r.x0, y, r.x1 - r.x0)) return false;
+            for (int x = 0; x < r.x1 - r.x0; ++x)
+                met[static_cast<size_t>(i1[x]) * n2 + i2[x]] = 1;
+        }
+    }
+    std::vector<std::pair<size_t, TableKey>> metKeys;
+    for (size_t m = 0; m < met.size(); ++m) {
+        if (!met[m]) continue;
+        metKeys.emplace_back(
+            m, PixelTableKey(pass, p, top1->PaletteColour(static_cast<int>(m / n2)),
+                             top2 != nullptr ? top2->PaletteColour(static_cast<int>(m % n2)) : 0));
+    }
+    if (!KeepPixelTables(pass, p, metKeys, levels)) return false;
+    std::vector<const LevelTable*> tables(met.size(), nullptr);
+    for (const auto& [m, key] : metKeys)
+        tables[m] = &g_tables.byPixel.at(key);
+    const RowTables rowTables = [&](int x, int y, int n, const LevelTable** out) {
+        indices(x, y, n);
+        for (int k = 0; k < n; ++k)
+            out[k] = tables[static_cast<size_t>(i1[k]) * n2 + i2[k]];
+    };
+    const Rect& d = pass.dest;
+    return WriteThroughPixelTables(*pass.src.s, from.x, from.y, *d.s, d.x, d.y, p.rects, rowTables);
+}
+
+// Writes the parts that the CPU writes, and takes them out of `parts`; a
+// part it cannot write stays, for its program (`levels`: the levels
+// texture, where programs read it).
+void WriteCpuParts(const GraphBlendPass& pass, std::vector<ChainPart>& parts, const Surface* levels) {
     const Rect& s = pass.src;
     const Rect& d = pass.dest;
     const TexelOrigin from(s);
     bool wrote = false;
     for (ChainPart& p : parts) {
         if (!p.onCpu) continue;
-        if (!WriteThroughTable(*s.s, from.x, from.y, *d.s, d.x, d.y, p.rects, g_tables.read[p.tableRow])) {
+        const bool written = p.pixelTops ? WritePixelTopsPart(pass, p, levels)
+                                         : WriteThroughTable(*s.s, from.x, from.y, *d.s, d.x, d.y, p.rects,
+                                                             g_tables.read[p.tableRow]);
+        if (!written) {
             p.onCpu = false;
+            p.pixelTops = false;
             continue;
         }
         p.rects.clear();
@@ -1590,7 +1780,7 @@ int GlGraphBlendChain(const GraphBlendPass& pass) {
     for (const PixelRect& r : repeated) replaced.push_back({r.x0 + d.x, r.y0 + d.y, r.x1 + d.x, r.y1 + d.y});
     DrawHeldBatchesUnder(into, replaced);
     if (direct) {
-        WriteCpuParts(pass, parts);
+        WriteCpuParts(pass, parts, levels);
         g_chainRecords[into] = std::move(now);
     } else {
         g_chainRecords.erase(into);

@@ -10,6 +10,7 @@
 // and writing the results in costs a few. The table holds what the pass's
 // own program gave for each level, so the bytes are the program's.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "coverage.h"
@@ -34,5 +35,16 @@ struct LevelTable {
 // write.
 bool WriteThroughTable(const Surface& src, int srcX, int srcY, const Surface& dest, int destX, int destY,
                        const std::vector<PixelRect>& rects, const LevelTable& table);
+
+// Gives the tables of `n` pixels of a row, from (x, y) on (relative to the
+// destination's corner, as the rectangles are), one a pixel into `out`.
+using RowTables = std::function<void(int x, int y, int n, const LevelTable** out)>;
+
+// As WriteThroughTable, each pixel through a table of its own: where a
+// pass's result at a pixel follows from each channel of the picture's texel
+// under it and from things that vary by pixel (the colours of the pass's
+// other pictures there), which pick the table.
+bool WriteThroughPixelTables(const Surface& src, int srcX, int srcY, const Surface& dest, int destX,
+                             int destY, const std::vector<PixelRect>& rects, const RowTables& rowTables);
 
 }  // namespace kit::detail

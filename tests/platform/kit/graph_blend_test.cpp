@@ -911,6 +911,71 @@ TEST_F(ChainTypesOverUniformTops, TellTheirTablesApartByEveryInput) {
     }
 }
 
+// Top pictures whose colours vary within tiles (stripes, and the rows of a
+// fading edge) but hold few colours in all, as a stage's sliding pictures
+// do at their edges and stripes. Over a bottom known to be opaque the kit
+// writes those parts pixel by pixel through a table for each pair of
+// colours met there, made a batch at a time. The bytes stay those of the
+// two blends while the tables are being made, once all are kept, when the
+// chain's strength changes from one pass to the next, and drawn over a
+// picture.
+class ChainsOverVaryingTops : public ChainsOverUniformTops {
+protected:
+    void SetUp() override {
+        ChainsOverUniformTops::SetUp();
+        // The first: columns of three pixels in four colours over the left
+        // half, rows fading in over the right half.
+        kit::SetDrawScreen(firstScreen);
+        kit::ClearDrawScreen();
+        const Px columns[] = {{90, 60, 30, 120}, {20, 40, 80, 200}, {200, 150, 20, 255}, {0, 0, 0, 0}};
+        for (int x = 0; x < kScreenW / 2; x += 3)
+            Fill(x, 0, 3, kScreenH, columns[(x / 3) % 4]);
+        for (int y = 0; y < kScreenH; ++y) {
+            const int a = 40 + 2 * y;
+            Fill(kScreenW / 2, y, kScreenW - kScreenW / 2, 1, {a / 2, a / 3, a / 4, a});
+        }
+        // The second: rows of two pixels in five colours over the top half,
+        // one colour over the bottom right quarter, nothing elsewhere.
+        kit::SetDrawScreen(secondScreen);
+        kit::ClearDrawScreen();
+        const Px rows[] = {
+            {60, 60, 60, 100}, {10, 200, 30, 255}, {5, 5, 40, 60}, {0, 0, 0, 0}, {128, 64, 0, 128}};
+        for (int y = 0; y < kScreenH / 2; y += 2)
+            Fill(0, y, kScreenW, 2, rows[(y / 2) % 5]);
+        Fill(kScreenW / 2, kScreenH / 2, kScreenW - kScreenW / 2, kScreenH - kScreenH / 2,
+             {200, 10, 120, 255});
+        kit::SetDrawScreen(kit::kBackBuffer);
+        kit::ScreenFlip();
+    }
+    static bool PaletteKnown(int screen) {
+        int x = 0, y = 0, w = 0, h = 0;
+        const kit::detail::Surface* s = kit::detail::SurfaceOf(screen, &x, &y, &w, &h);
+        const kit::detail::TileColours* colours =
+            s != nullptr ? kit::detail::KnownTileColours(s->fbo) : nullptr;
+        return colours != nullptr && colours->HasPalette();
+    }
+};
+
+TEST_F(ChainsOverVaryingTops, GiveTheBytesOfTheTwoBlendsAsTheirTablesAreMadeAndKept) {
+    // The pairs met are more than one pass makes tables for: the first
+    // passes draw the parts by program while the tables are made.
+    for (int round = 0; round < 10; ++round) {
+        const UniformTopsCase c{"", 23, 28, false, false, true};
+        EXPECT_EQ(DrawBothWays(c), "") << "round " << round;
+    }
+    EXPECT_TRUE(PaletteKnown(firstScreen));
+    EXPECT_TRUE(PaletteKnown(secondScreen));
+    // A fade: every pass at another strength.
+    for (int ratio = 200; ratio > 60; ratio -= 20) {
+        const UniformTopsCase c{"", 23, 28, false, false, true, ratio, 255};
+        EXPECT_EQ(DrawBothWays(c), "") << "first strength " << ratio;
+    }
+    for (int round = 0; round < 6; ++round) {
+        const UniformTopsCase c{"", 29, 20, true, false, true};
+        EXPECT_EQ(DrawBothWays(c), "") << "drawn over a picture, round " << round;
+    }
+}
+
 // A chain drawn into the same screen again, over an opaque bottom with one
 // colour of each top picture over most of it, keeps the tiles that still
 // hold its result and draws the rest, as a paused stage's background is
