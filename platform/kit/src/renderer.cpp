@@ -75,7 +75,7 @@ Renderer g_renderer;
 const RenderBackend* g_backend = &kGlesBackend;
 
 // Every combination of the sprite program's features (SpriteFeatures).
-constexpr unsigned kSpriteVariants = 512;
+constexpr unsigned kSpriteVariants = 1024;
 
 // What only the GL ES backend holds.
 struct GlState {
@@ -126,6 +126,9 @@ void main() {
 // the parts of a quad that sample one colour only (UNIFORM_TEXEL): the
 // texel's bytes come as a uniform and turn into what a fetch of them gives
 // by the arithmetic the probe found exact (stored, kStoredByArithmetic).
+// A batch whose every vertex has full tint (FULL_TINT) leaves out the
+// multiply by a tint of exactly one, and with it the tint's interpolation
+// at every pixel: the same values, for less of the rasteriser's work.
 enum SpriteFeatures : unsigned {
     kPremulTexel = 1,
     kOpaque = 2,
@@ -136,6 +139,7 @@ enum SpriteFeatures : unsigned {
     kTimes4 = 64,
     kWhiteTexel = 128,
     kUniformTexel = 256,
+    kFullTint = 512,
 };
 
 const char* kSpriteFragment = R"(
@@ -169,7 +173,11 @@ void main() {
 #ifdef PREMUL_TEXEL
     t.rgb *= t.a;
 #endif
+#ifdef FULL_TINT
+    vec4 c = t;
+#else
     vec4 c = t * v_col;
+#endif
 #ifdef ALPHA_TEST
     float a = floor(c.a * 255.0 + 0.5);
     bool pass = true;
@@ -489,10 +497,16 @@ const GlState::Program* SpriteProgram(unsigned features) {
     GlState::Program& p = g_gl.programs[features % kSpriteVariants];
     if (p.id) return &p;
     std::string fs = "#version 300 es\n";
-    const std::pair<unsigned, const char*> defines[] = {
-        {kPremulTexel, "PREMUL_TEXEL"}, {kOpaque, "OPAQUE"},       {kSilhouette, "SILHOUETTE"},
-        {kSilhouettePremul, "SILHOUETTE_PREMUL"}, {kAlphaTest, "ALPHA_TEST"}, {kMultiply, "MULTIPLY"},
-        {kTimes4, "TIMES4"}, {kWhiteTexel, "WHITE_TEXEL"}, {kUniformTexel, "UNIFORM_TEXEL"}};
+    const std::pair<unsigned, const char*> defines[] = {{kPremulTexel, "PREMUL_TEXEL"},
+                                                        {kOpaque, "OPAQUE"},
+                                                        {kSilhouette, "SILHOUETTE"},
+                                                        {kSilhouettePremul, "SILHOUETTE_PREMUL"},
+                                                        {kAlphaTest, "ALPHA_TEST"},
+                                                        {kMultiply, "MULTIPLY"},
+                                                        {kTimes4, "TIMES4"},
+                                                        {kWhiteTexel, "WHITE_TEXEL"},
+                                                        {kUniformTexel, "UNIFORM_TEXEL"},
+                                                        {kFullTint, "FULL_TINT"}};
     for (const auto& [bit, name] : defines) {
         if (features & bit) fs += std::string("#define ") + name + "\n";
     }
@@ -714,6 +728,11 @@ size_t DrawFullWidthRunThroughColumn(const BatchKey& k, const Vertex* v, size_t 
     return quads * 6;
 }
 
+// Whether a vertex's tint leaves every channel as it is.
+bool FullTint(const Vertex& v) {
+    return (v.r & v.g & v.b & v.a) == 65535;
+}
+
 // The triangles drawn on the GL stage, the bookkeeping done before.
 bool RasterBatch(const BatchKey& batchKey, const Vertex* v, size_t count) {
     // A batch of one texel's colour is drawn by fetching it where the
@@ -727,6 +746,7 @@ bool RasterBatch(const BatchKey& batchKey, const Vertex* v, size_t count) {
     glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
     glViewport(0, 0, k.targetW, k.targetH);
     unsigned features = FeaturesOf(k, br);
+    if (std::all_of(v, v + count, FullTint)) features |= kFullTint;
     const GlState::Program* prog = SpriteProgram(features);
     if (!prog) return false;
     glUseProgram(prog->id);
