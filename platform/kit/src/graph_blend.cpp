@@ -1391,12 +1391,18 @@ void MakeTableRow(const GraphBlendPass& pass, const ChainPart& p, int row, const
     Backend().readPixels(g_gb.tables, 0, row, 256, 1, g_tables.read[row].rgba);
 }
 
+// The key of the table of a part of the pass with the top pictures'
+// colours `top1` and `top2`: a part of the first blend alone is told apart
+// by neither the second blend nor the second colour.
+TableKey KeyOfTable(const GraphBlendPass& pass, bool chained, bool blended, uint32_t top1, uint32_t top2) {
+    return chained ? TableKey{pass.type, pass.type2, pass.ratio, pass.ratio2, true, blended, top1, top2}
+                   : TableKey{pass.type, 0, pass.ratio, 0, false, blended, top1, 0};
+}
+
 // The row of the tables that holds the part's results, made if no row does;
 // -1 when the tables cannot be made.
 int TableRowFor(const GraphBlendPass& pass, const ChainPart& p, const Surface* levels) {
-    const TableKey key =
-        p.chained ? TableKey{pass.type, pass.type2, pass.ratio, pass.ratio2, true, p.blended, p.top1, p.top2}
-                  : TableKey{pass.type, 0, pass.ratio, 0, false, p.blended, p.top1, 0};
+    const TableKey key = KeyOfTable(pass, p.chained, p.blended, p.top1, p.top2);
     ++g_tables.uses;
     int oldest = 0;
     for (int i = 0; i < kTableRows; ++i) {
@@ -1493,13 +1499,6 @@ void UseTableProgram(const GraphBlendPass& pass, const ChainPart& p) {
     if (p.blended) SetStoredLevelUniforms(p.program);
 }
 
-// The table of a pixel part's colours `top1` and `top2` (0 for a part of
-// the first blend alone).
-TableKey PixelTableKey(const GraphBlendPass& pass, const ChainPart& p, uint32_t top1, uint32_t top2) {
-    return p.chained ? TableKey{pass.type, pass.type2, pass.ratio, pass.ratio2, true, false, top1, top2}
-                     : TableKey{pass.type, 0, pass.ratio, 0, false, false, top1, 0};
-}
-
 // Rows of tables drawn at a time, then read back together.
 constexpr int kPixelTableRows = 64;
 
@@ -1591,9 +1590,9 @@ bool WritePixelTopsPart(const GraphBlendPass& pass, const ChainPart& p, const Su
     std::vector<std::pair<size_t, TableKey>> metKeys;
     for (size_t m = 0; m < met.size(); ++m) {
         if (!met[m]) continue;
-        metKeys.emplace_back(
-            m, PixelTableKey(pass, p, top1->PaletteColour(static_cast<int>(m / n2)),
-                             top2 != nullptr ? top2->PaletteColour(static_cast<int>(m % n2)) : 0));
+        metKeys.emplace_back(m,
+                             KeyOfTable(pass, p.chained, false, top1->PaletteColour(static_cast<int>(m / n2)),
+                                        top2 != nullptr ? top2->PaletteColour(static_cast<int>(m % n2)) : 0));
     }
     if (!KeepPixelTables(pass, p, metKeys, levels)) return false;
     std::vector<const LevelTable*> tables(met.size(), nullptr);
