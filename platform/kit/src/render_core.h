@@ -3,6 +3,7 @@
 // sprite batch) used by the window, image, shape and graph-blend modules.
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -88,6 +89,15 @@ struct Vertex {
     float x, y, u, v;
     uint16_t r, g, b, a;  // 0..65535
 };
+
+// Whether one quad (two triangles sharing a diagonal) maps an upright
+// rectangle of texels onto the pixels [x0, x1) x [y0, y1): each corner
+// on the rectangle's corners, each side at one texture coordinate.
+struct UprightQuad {
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;  // at (x0, y0) and (x1, y1)
+};
+bool AsUprightQuad(const Vertex* v, size_t count, UprightQuad* q);
 
 // Buffers the shape builder (shapes.cpp) reuses from one shape to the next:
 // a frame draws many small shapes (every line of the field's grid is one),

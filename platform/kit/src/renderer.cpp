@@ -24,6 +24,7 @@
 #include "raster_frames.h"
 #include "render_core.h"
 #include "repeated_screens.h"
+#include "sprite_writes.h"
 
 namespace kit::detail {
 
@@ -582,13 +583,8 @@ bool TrianglesShareADiagonal(const Vertex* v) {
     return found == 2 && v[shared[0]].x != v[shared[1]].x && v[shared[0]].y != v[shared[1]].y;
 }
 
-// Whether one quad (two triangles sharing a diagonal) maps an upright
-// rectangle of texels onto the pixels [x0, x1) x [y0, y1): each corner
-// on the rectangle's corners, each side at one texture coordinate.
-struct UprightQuad {
-    float x0, y0, x1, y1;
-    float u0, v0, u1, v1;  // at (x0, y0) and (x1, y1)
-};
+}  // namespace
+
 bool AsUprightQuad(const Vertex* v, size_t count, UprightQuad* q) {
     if (count != 6) return false;
     float xs[2] = {v[0].x, v[0].x}, ys[2] = {v[0].y, v[0].y};
@@ -625,6 +621,8 @@ bool AsUprightQuad(const Vertex* v, size_t count, UprightQuad* q) {
     *q = {xs[0], ys[0], xs[1], ys[1], us[0], vs[0], us[1], vs[1]};
     return true;
 }
+
+namespace {
 
 // How many of the batch's leading quads (at least two) span the target's
 // whole width in one colour from the white texture, and the rows they
@@ -789,8 +787,95 @@ struct HeldBatch {
     bool clear = false;
     float colour[4] = {0, 0, 0, 0};
     std::vector<PixelRect> rects;  // of the target, what the clear still clears
+    Surface target;                // a clear's
 };
 std::vector<HeldBatch> g_heldBatches;
+
+// Whether the CPU writes a held batch as RasterBatch would draw it: the
+// plain sprite program at full tint, premultiplied over with alpha
+// written, from an image it can read.
+bool SpriteWritesTakeHeld(const HeldBatch& h) {
+    const BlendRecipe br = RecipeFor(h.key.mode);
+    const Vertex* v = h.vertices.data();
+    const size_t count = h.vertices.size();
+    return !h.clear && FeaturesOf(h.key, br) == 0 && IsPremultipliedOver(br) && WritesAlpha(h.key, br) &&
+           std::all_of(v, v + count, FullTint) && SpriteWritesTake(h.key, h.source, v, count);
+}
+
+// Batches into a screen are written by the CPU once their quads hold at
+// least half as many pixels as the screen: below, the upload of the whole
+// screen costs about what the rasteriser saves.
+constexpr int64_t kScreenPixelsPerLeastSpriteWrite = 2;
+
+// A picture written by the CPU, kept from one use to the next (a window's
+// worth of texels).
+SpritePicture g_spritePicture;
+
+// The pixels of the held batches from `first` on that the CPU takes, up to
+// the first it does not; `end` is set past them.
+int64_t TakenPixels(const std::vector<HeldBatch>& held, size_t first, size_t* end) {
+    int64_t pixels = 0;
+    size_t i = first;
+    for (; i < held.size() && SpriteWritesTakeHeld(held[i]); ++i)
+        pixels += SpritePixels(held[i].vertices.data(), held[i].vertices.size());
+    *end = i;
+    return pixels;
+}
+
+// Whether the CPU is to write the held entries: a transparent clear of a
+// screen first, and batches after it that the CPU takes, large enough to be
+// worth it.
+bool WritesHeldOnCpu(const std::vector<HeldBatch>& held) {
+    if (held.size() < 2 || !held[0].clear) return false;
+    const HeldBatch& clear = held[0];
+    if (clear.colour[0] != 0 || clear.colour[1] != 0 || clear.colour[2] != 0 || clear.colour[3] != 0)
+        return false;
+    int64_t pixels = 0;
+    for (size_t i = 1; i < held.size();) {
+        size_t end = i;
+        pixels += TakenPixels(held, i, &end);
+        i = std::max(end, i + 1);
+    }
+    const int64_t screenPixels = static_cast<int64_t>(clear.target.w) * clear.target.h;
+    return pixels * kScreenPixelsPerLeastSpriteWrite >= screenPixels;
+}
+
+// Draws the held entries of a screen whose transparent clear comes first
+// (WritesHeldOnCpu): the clear leaves every pixel transparent (tiles it
+// skips already were, and parts later batches cover opaquely are written by
+// them), so the picture starts transparent on the CPU. Runs of batches the
+// CPU takes are written there; a batch it does not take is drawn by the
+// rasteriser over the picture once the screen has it, and a large run after
+// that reads the screen back first. False, having drawn nothing, when the
+// screen's texels are not in an order the CPU writes.
+bool DrawHeldThroughCpu(const std::vector<HeldBatch>& held) {
+    const HeldBatch& clear = held[0];
+    const Surface& target = clear.target;
+    if (!StartSpritePicture(target, &g_spritePicture)) return false;
+    if (!clear.rects.empty()) NoteClearedRects(clear.key.fbo, clear.rects);
+    const int64_t screenPixels = static_cast<int64_t>(target.w) * target.h;
+    bool onCpu = true;  // the picture holds the screen's pixels, the screen not yet
+    for (size_t i = 1; i < held.size();) {
+        size_t end = i;
+        const int64_t pixels = TakenPixels(held, i, &end);
+        if (end > i && (onCpu || pixels * kScreenPixelsPerLeastSpriteWrite >= screenPixels)) {
+            if (!onCpu) ReadSpritePicture(target, &g_spritePicture);
+            onCpu = true;
+            for (; i < end; ++i)
+                WriteSprites(held[i].key, held[i].source, held[i].vertices.data(), held[i].vertices.size(),
+                             &g_spritePicture);
+            continue;
+        }
+        if (onCpu) UploadSpritePicture(target, g_spritePicture);
+        onCpu = false;
+        for (end = std::max(end, i + 1); i < end; ++i) {
+            if (!held[i].vertices.empty())
+                RasterBatch(held[i].key, held[i].vertices.data(), held[i].vertices.size());
+        }
+    }
+    if (onCpu) UploadSpritePicture(target, g_spritePicture);
+    return true;
+}
 
 // Clears the rectangles of the target.
 void RasterClear(const HeldBatch& h) {
@@ -838,6 +923,7 @@ void HoldClear(const Surface& s, const float rgba[4], std::vector<PixelRect> rec
     h.key.targetW = s.w;
     h.key.targetH = s.h;
     h.clear = true;
+    h.target = s;
     std::copy(rgba, rgba + 4, h.colour);
     h.rects = std::move(rects);
     g_heldBatches.push_back(std::move(h));
@@ -868,7 +954,21 @@ bool GlDrawBatch(const BatchKey& k, const Vertex* v, size_t count) {
     int runTop = 0, runBottom = 0;
     const bool holds = drawable && next.source != nullptr && count % 6 == 0 && count / 6 <= kMostHeldQuads &&
                        FullWidthRun(k, v, count, &runTop, &runBottom) == 0;
-    if (!holds) DrawHeldBatches();
+    if (!holds) {
+        // A batch drawn at once over the clear of its screen that waits
+        // may be written by the CPU with it.
+        if (drawable && next.source != nullptr && !held.empty() && held.front().clear &&
+            held.front().key.fbo == k.fbo) {
+            HeldBatch now{.key = k, .source = *next.source, .vertices = std::vector<Vertex>(v, v + count)};
+            if (SpriteWritesTakeHeld(now)) {
+                held.push_back(std::move(now));
+                DrawHeldBatches();
+                NoteGlWriteTriangles(k.fbo, v, count, KeepsOpaque(br, WritesAlpha(k, br)));
+                return true;
+            }
+        }
+        DrawHeldBatches();
+    }
     if (const size_t done = DrawFullWidthRunThroughColumn(k, v, count)) {
         v += done;
         count -= done;
@@ -969,12 +1069,13 @@ bool GlReadWindow(int w, int h, uint8_t* out) {
     return true;
 }
 
-}  // namespace
-
-void DrawHeldBatches() {
+// Draws the held batches; the CPU may write the first of them when every
+// pixel of their target is theirs to write (`cpuMayWrite`).
+void DrawHeld(bool cpuMayWrite) {
     // Taken out first: the list is empty while they draw.
     std::vector<HeldBatch> held;
     held.swap(g_heldBatches);
+    if (cpuMayWrite && WritesHeldOnCpu(held) && DrawHeldThroughCpu(held)) return;
     for (const HeldBatch& h : held) {
         if (h.clear) {
             RasterClear(h);
@@ -984,13 +1085,20 @@ void DrawHeldBatches() {
     }
 }
 
+}  // namespace
+
+void DrawHeldBatches() {
+    DrawHeld(true);
+}
+
 bool HeldBatchesOnlyInto(GLuint fbo) { return g_heldBatches.empty() || g_heldBatches.front().key.fbo == fbo; }
 
 void DrawHeldBatchesUnder(GLuint fbo, const std::vector<PixelRect>& replaced) {
     if (!g_heldBatches.empty() && g_heldBatches.front().key.fbo == fbo) {
         for (HeldBatch& h : g_heldBatches) LeaveOutUnder(h, replaced);
     }
-    DrawHeldBatches();
+    // What is replaced keeps its pixels: the CPU's picture would write them.
+    DrawHeld(replaced.empty());
 }
 
 void DescribeNextBatch(const Surface& source, const std::vector<PixelRect>& opaque) {
@@ -1283,6 +1391,7 @@ void FreeSurface(Surface& s) {
     }
     ForgetRasterSurface(s.tex);
     ForgetUniformTexels(s.tex);
+    ForgetSpriteTexels(s.tex);
     Backend().freeSurface(s);
 }
 

@@ -9,11 +9,6 @@
 
 namespace kit::detail {
 
-namespace {
-
-// How a screen's texture stores its texels, as its upload names them; 0
-// when it is neither of the two orders of 8-bit RGBA (or the driver cannot
-// say).
 GLenum TexelOrder(GLuint tex) {
     GLint internal = 0;
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -24,7 +19,6 @@ GLenum TexelOrder(GLuint tex) {
     return 0;
 }
 
-// Whether the driver reads a framebuffer back in blue-first order.
 bool ReadsBlueFirst() {
     static const bool reads = [] {
         const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -32,6 +26,8 @@ bool ReadsBlueFirst() {
     }();
     return reads;
 }
+
+namespace {
 
 // Looks each texel of `texels` up in its table, in place: read in one
 // texel order and written in the other or the same (blue first, or red

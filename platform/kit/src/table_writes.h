@@ -27,6 +27,14 @@ struct LevelTable {
     uint8_t rgba[256 * 4];
 };
 
+// How a screen's texture stores its texels, as its upload names them
+// (GL_RGBA or GL_BGRA_EXT); 0 when it is neither of the two orders of 8-bit
+// RGBA (or the driver cannot say). Leaves the texture bound to the active
+// unit.
+GLenum TexelOrder(GLuint tex);
+// Whether the driver reads a framebuffer back in blue-first order.
+bool ReadsBlueFirst();
+
 // Writes the rectangles `rects` (pixels relative to (destX, destY), bottom
 // row first as the framebuffer's) of `dest` from the texels of `src` under
 // them, texel for pixel from (srcX, srcY) on, through `table`. False, having
