@@ -12,6 +12,7 @@
 #include "coverage.h"
 #include "kit/graphics.h"
 #include "kit/log.h"
+#include "present_writes.h"
 #include "raster_frames.h"
 #include "render_core.h"
 #include "table_writes.h"
@@ -81,30 +82,36 @@ void main() {
 // bound with nearest filtering, so each pixel's sample lands on its own
 // texel's centre and reads that texel as it is; a software rasteriser
 // fetches it that way faster than through integer texel coordinates.
+// Each layer is laid over the bytes below it in integer steps (a channel
+// is s + round(d * (255 - sa) / 255), cut to 255), the arithmetic the CPU
+// composes the window with (LayOver), so both give the same bytes on any
+// driver. The integers are highp: a product of two bytes overflows the
+// sixteen bits a driver may give mediump ones.
 const char* kPresentFragment = KIT_SHADER_COMMON R"(
+precision highp int;
 uniform sampler2D u_layer0;
 uniform sampler2D u_layer1;
 uniform sampler2D u_layer2;
-uniform vec4 u_base;
+uniform ivec4 u_base;
 in vec2 v_layer;
 out vec4 o_col;
-vec4 layer(sampler2D s) { return texture(s, v_layer); }
+ivec4 layer(sampler2D s) { return ivec4(round(texture(s, v_layer) * 255.0)); }
+ivec4 over(ivec4 s, ivec4 d) {
+    ivec4 t = d * (255 - s.a) + 128;
+    return min(s + ((t + (t >> 8)) >> 8), 255);
+}
 void main() {
-    vec4 c = u_base;
-    vec4 s;
+    ivec4 c = u_base;
 #if COUNT > 0
-    s = layer(u_layer0);
-    c = s + c * (1.0 - s.a);
+    c = over(layer(u_layer0), c);
 #endif
 #if COUNT > 1
-    s = layer(u_layer1);
-    c = s + c * (1.0 - s.a);
+    c = over(layer(u_layer1), c);
 #endif
 #if COUNT > 2
-    s = layer(u_layer2);
-    c = s + c * (1.0 - s.a);
+    c = over(layer(u_layer2), c);
 #endif
-    o_col = c;
+    o_col = vec4(c) / 255.0;
 }
 )";
 
@@ -895,6 +902,7 @@ void ForgetTables();
 }  // namespace
 
 void GlShutdownGraphBlend() {
+    FreePresentWrites();
     ForgetChainRecords();
     ForgetTables();
     for (Surface& s : g_gb.scratch) FreeSurface(s);
@@ -996,7 +1004,9 @@ void PresentLayers(const PresentPlan& plan, unsigned mask, const std::vector<Pix
         BindTexture(i, layer.tex, w != layer.w || h != layer.h);
         glUniform1i(glGetUniformLocation(p, kLayerUniforms[i]), i);
     }
-    glUniform4f(glGetUniformLocation(p, "u_base"), plan.base[0], plan.base[1], plan.base[2], plan.base[3]);
+    int base[4];
+    BaseBytes(plan, base);
+    glUniform4i(glGetUniformLocation(p, "u_base"), base[0], base[1], base[2], base[3]);
     // Not counted: the count is of what the frame drew.
     if (rects != nullptr) {
         DrawRects(*rects, w, h);
@@ -1011,6 +1021,7 @@ void PresentLayers(const PresentPlan& plan, unsigned mask, const std::vector<Pix
 
 void GlPresent(const PresentPlan& plan, int w, int h) {
     DrawHeldBatches();
+    if (PresentOnCpu(plan, w, h)) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glDisable(GL_BLEND);

@@ -1014,6 +1014,7 @@ bool GlInit() {
 
 void GlShutdown() {
     g_heldBatches.clear();
+    g_spritePicture = SpritePicture{};
     GlShutdownGraphBlend();
     if (g_column.tex != 0) GlFreeSurface(g_column);
     g_column = Surface{};

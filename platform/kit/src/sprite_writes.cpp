@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "table_writes.h"
+#include "texel_lanes.h"
 
 namespace kit::detail {
 
@@ -103,22 +104,10 @@ bool QuadAxes(const UprightQuad& q, const Surface& source, bool linear, AxisSamp
            AxisOf(q.y0, q.y1, q.v0, q.v1, source.h, linear, y);
 }
 
-// A texel's four channels spread into 16-bit lanes, so the arithmetic of
-// all four runs at once without one lane reaching into the next.
-constexpr uint64_t kLanes = 0x00ff00ff00ff00ffull;
-inline uint64_t Spread(uint32_t t) {
-    const uint64_t x = t;
-    return (x & 0xffu) | ((x & 0xff00u) << 8) | ((x & 0xff0000u) << 16) | ((x & 0xff000000u) << 24);
-}
-inline uint32_t Gather(uint64_t x) {
-    return static_cast<uint32_t>((x & 0xffu) | ((x >> 8) & 0xff00u) | ((x >> 16) & 0xff0000u) |
-                                 ((x >> 24) & 0xff000000u));
-}
-
 // The 8-bit sampler's linear step between two texels, channel by channel,
 // at `w` 256ths of the way from `a` to `b`.
 inline uint64_t LerpLanes(uint64_t a, uint64_t b, uint64_t w) {
-    return ((a * (256 - w) + b * w + 0x0080008000800080ull) >> 8) & kLanes;
+    return ((a * (256 - w) + b * w + kLaneHalves) >> 8) & kLanes;
 }
 inline uint32_t Lerp2d(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fs, uint32_t ft) {
     const uint64_t top = LerpLanes(Spread(a), Spread(b), fs), bottom = LerpLanes(Spread(c), Spread(d), fs);
@@ -130,11 +119,8 @@ inline uint32_t Lerp2d(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t 
 // alpha leaves, the sum saturated.
 inline uint32_t Over(uint32_t src, uint32_t dst) {
     const uint64_t m = Spread(dst) * (255 - (src >> 24));
-    const uint64_t share = ((m + ((m >> 8) & kLanes) + 0x0080008000800080ull) >> 8) & kLanes;
-    uint64_t sum = Spread(src) + share;
-    const uint64_t overflow = sum & 0x0100010001000100ull;
-    sum |= overflow - (overflow >> 8);
-    return Gather(sum & kLanes);
+    const uint64_t share = ((m + ((m >> 8) & kLanes) + kLaneHalves) >> 8) & kLanes;
+    return Gather(SaturateLanes(Spread(src) + share));
 }
 
 inline void Lay(uint32_t src, uint32_t* dst) {

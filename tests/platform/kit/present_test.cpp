@@ -6,7 +6,6 @@
 // the colours the draws ask for.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,14 +83,14 @@ public:
         return p;
     }
     // The colour in the middle of each quadrant.
-    static void ExpectQuadrants(const Pixels& px, const Rgba (&want)[4], int tolerance, const std::string& what) {
+    static void ExpectQuadrants(const Pixels& px, const Rgba (&want)[4], const std::string& what) {
         ASSERT_GT(px.w, 0) << what;
         for (int q = 0; q < 4; ++q) {
             const uint8_t* p = px.at(q % 2 * px.w / 2 + px.w / 4, q / 2 * px.h / 2 + px.h / 4);
             const int got[4] = {p[0], p[1], p[2], p[3]};
             const int expected[4] = {want[q].r, want[q].g, want[q].b, want[q].a};
             for (int c = 0; c < 4; ++c)
-                EXPECT_LE(std::abs(got[c] - expected[c]), tolerance) << what << ", quadrant " << q << ", channel " << c;
+                EXPECT_EQ(got[c], expected[c]) << what << ", quadrant " << q << ", channel " << c;
         }
     }
 
@@ -107,10 +106,11 @@ TEST_F(Present, WindowAndBackBufferShowTheComposedPicture) {
         const char* what;
         std::function<void(Present&)> frame;  // after the back buffer's clear to black
         Rgba want[4];
-        int windowTolerance;  // one pass over several layers may round apart
     };
     const Case cases[] = {
-        {"one screen", [&](Present& t) { t.Compose(t.Layer(0, red)); }, {Over(red, kBlack), kBlack, kBlack, kBlack}, 0},
+        {"one screen",
+         [&](Present& t) { t.Compose(t.Layer(0, red)); },
+         {Over(red, kBlack), kBlack, kBlack, kBlack}},
         {"three screens",
          [&](Present& t) {
              t.Compose(t.Layer(0, red));
@@ -119,19 +119,20 @@ TEST_F(Present, WindowAndBackBufferShowTheComposedPicture) {
              t.Box(third, 0, grey);
              t.Compose(third);
          },
-         {Over(grey, Over(red, kBlack)), Over(green, kBlack), blue, kBlack}, 1},
+         {Over(grey, Over(red, kBlack)), Over(green, kBlack), blue, kBlack}},
         {"four screens",
          [&](Present& t) {
-             for (int q = 0; q < 4; ++q) t.Compose(t.Layer(q, green));
+             for (int q = 0; q < 4; ++q)
+                 t.Compose(t.Layer(q, green));
          },
-         {Over(green, kBlack), Over(green, kBlack), Over(green, kBlack), Over(green, kBlack)}, 0},
+         {Over(green, kBlack), Over(green, kBlack), Over(green, kBlack), Over(green, kBlack)}},
         {"a screen drawn into after it was composed",
          [&](Present& t) {
              const int screen = t.Layer(0, red);
              t.Compose(screen);
              t.Box(screen, 3, blue);
          },
-         {Over(red, kBlack), kBlack, kBlack, kBlack}, 0},
+         {Over(red, kBlack), kBlack, kBlack, kBlack}},
         {"a screen cleared after it was composed",
          [&](Present& t) {
              const int screen = t.Layer(1, green);
@@ -139,7 +140,7 @@ TEST_F(Present, WindowAndBackBufferShowTheComposedPicture) {
              kit::SetDrawScreen(screen);
              kit::ClearDrawScreen();
          },
-         {kBlack, Over(green, kBlack), kBlack, kBlack}, 0},
+         {kBlack, Over(green, kBlack), kBlack, kBlack}},
         {"a screen deleted after it was composed",
          [&](Present& t) {
              const int screen = t.Layer(2, red);
@@ -147,45 +148,45 @@ TEST_F(Present, WindowAndBackBufferShowTheComposedPicture) {
              kit::DeleteImage(screen);
              t.screens.pop_back();
          },
-         {kBlack, kBlack, Over(red, kBlack), kBlack}, 0},
+         {kBlack, kBlack, Over(red, kBlack), kBlack}},
         {"a box drawn over the composed screen",
          [&](Present& t) {
              t.Compose(t.Layer(0, red));
              kit::SetDrawBlendMode(0, 255);
              kit::DrawBox(t.w / 2, t.h / 2, t.w, t.h, 0x00FF00, true);
          },
-         {Over(red, kBlack), kBlack, kBlack, {0, 255, 0, 255}}, 0},
+         {Over(red, kBlack), kBlack, kBlack, {0, 255, 0, 255}}},
         {"a screen composed at twice its size",
          [&](Present& t) {
              const int screen = t.Layer(0, green);
              kit::SetDrawBlendMode(kPremultipliedOver, 255);
              kit::DrawRotaImage(t.w, t.h, 2.0, 0.0, screen, true);
          },
-         {Over(green, kBlack), Over(green, kBlack), Over(green, kBlack), Over(green, kBlack)}, 0},
+         {Over(green, kBlack), Over(green, kBlack), Over(green, kBlack), Over(green, kBlack)}},
         {"a screen composed with another blend",
          [&](Present& t) {
              const int screen = t.Layer(3, blue);
              kit::SetDrawBlendMode(2, 255);
              kit::DrawImage(0, 0, screen, true);
          },
-         {kBlack, kBlack, kBlack, blue}, 0},
+         {kBlack, kBlack, kBlack, blue}},
         {"a graph blend of the back buffer onto itself after the compose",
          [&](Present& t) {
              t.Compose(t.Layer(0, {100, 50, 0, 255}));
              kit::GraphBlendBlt(kit::kBackBuffer, kit::kBackBuffer, kit::kBackBuffer, 255, 0);
          },
-         {{100, 50, 0, 255}, kBlack, kBlack, kBlack}, 0},
-        {"nothing but the clear", [](Present&) {}, {kBlack, kBlack, kBlack, kBlack}, 0},
+         {{100, 50, 0, 255}, kBlack, kBlack, kBlack}},
+        {"nothing but the clear", [](Present&) {}, {kBlack, kBlack, kBlack, kBlack}},
     };
     for (const Case& c : cases) {
         kit::SetDrawScreen(kit::kBackBuffer);
         kit::ClearDrawScreen();
         c.frame(*this);
         ASSERT_EQ(kit::ScreenFlip(), 0);
-        ExpectQuadrants(Window(), c.want, c.windowTolerance, std::string(c.what) + ", window");
-        ExpectQuadrants(ReadBack(kit::kBackBuffer), c.want, 0, std::string(c.what) + ", back buffer");
+        ExpectQuadrants(Window(), c.want, std::string(c.what) + ", window");
+        ExpectQuadrants(ReadBack(kit::kBackBuffer), c.want, std::string(c.what) + ", back buffer");
         // The read-back drew the held-back screens; the window still agrees.
-        ExpectQuadrants(Window(), c.want, c.windowTolerance, std::string(c.what) + ", window after the read");
+        ExpectQuadrants(Window(), c.want, std::string(c.what) + ", window after the read");
         for (int screen : screens) kit::DeleteImage(screen);
         screens.clear();
     }
@@ -235,7 +236,8 @@ TEST_F(Present, EveryPixelOfSparseScreensReachesTheWindow) {
             const Rgba want = Over(rgba(b, x, y), Over(rgba(a, x, y), base));
             const Rgba got = rgba(window, x, y);
             const int diff[4] = {got.r - want.r, got.g - want.g, got.b - want.b, got.a - want.a};
-            for (int c = 0; c < 4; ++c) ASSERT_LE(std::abs(diff[c]), 1) << x << "," << y << " channel " << c;
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(diff[c], 0) << x << "," << y << " channel " << c;
         }
     }
 }
@@ -249,8 +251,8 @@ TEST_F(Present, AClearToABackgroundColourIsShownUnderTheScreens) {
     ASSERT_EQ(kit::ScreenFlip(), 0);
     const Rgba base = {10, 20, 30, 255};
     const Rgba want[4] = {base, base, base, {0, 0, 255, 255}};
-    ExpectQuadrants(Window(), want, 0, "window");
-    ExpectQuadrants(ReadBack(kit::kBackBuffer), want, 0, "back buffer");
+    ExpectQuadrants(Window(), want, "window");
+    ExpectQuadrants(ReadBack(kit::kBackBuffer), want, "back buffer");
 }
 
 // A compose that waits for the flip is still a draw call of its frame.
