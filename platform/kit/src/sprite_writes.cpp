@@ -260,7 +260,9 @@ bool StartSpritePicture(const Surface& target, SpritePicture* picture) {
     picture->w = target.w;
     picture->h = target.h;
     picture->blueFirst = order == GL_BGRA_EXT;
-    picture->texels.assign(static_cast<size_t>(target.w) * target.h, 0u);
+    // Kept from one picture to the next; a plain memset clears it fastest.
+    picture->texels.resize(static_cast<size_t>(target.w) * target.h);
+    std::memset(picture->texels.data(), 0, picture->texels.size() * sizeof(uint32_t));
     return true;
 }
 
