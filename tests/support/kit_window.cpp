@@ -42,6 +42,16 @@ int SolidImage(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return kit::MakeImageFromRgba(w, h, px.data(), true);
 }
 
+int ScreenCopyOf(int image) {
+    int w = 0, h = 0;
+    kit::GetImageSize(image, &w, &h);
+    const int screen = kit::MakeScreen(w, h, true);
+    kit::SetDrawScreen(screen);
+    kit::SetDrawBlendMode(14, 255);
+    kit::DrawImage(0, 0, image, true);
+    return screen;
+}
+
 void FillScreen(int screen, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     int prevTarget = kit::GetDrawScreen();
     int mode, param, br, bg, bb;

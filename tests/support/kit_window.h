@@ -25,6 +25,12 @@ Pixels ReadBack(int handle);
 // A w x h image of one colour, stored as given (no conversion).
 int SolidImage(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
+// A screen of the image's size holding its texels as they are: drawn from,
+// it covers nothing the kit can know of, and the CPU never writes batches
+// from it, so its batches are the rasteriser's alone. Leaves it the draw
+// screen with blend mode 14.
+int ScreenCopyOf(int image);
+
 // Fills a whole screen (or the back buffer) with exactly this RGBA.
 void FillScreen(int screen, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 

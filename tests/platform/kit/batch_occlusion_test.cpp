@@ -42,18 +42,6 @@ int BandSheet() {
     return kit::MakeImageFromRgba(w, h, px.data(), true);
 }
 
-// A copy of `sheet` as a screen: drawn from, it covers nothing the kit can
-// know of, so batches from it are drawn whole.
-int AsScreen(int sheet) {
-    int w = 0, h = 0;
-    kit::GetImageSize(sheet, &w, &h);
-    const int screen = kit::MakeScreen(w, h, true);
-    kit::SetDrawScreen(screen);
-    kit::SetDrawBlendMode(14, 255);
-    kit::DrawImage(0, 0, sheet, true);
-    return screen;
-}
-
 struct StackCase {
     const char* name;
     int filter;
@@ -80,7 +68,7 @@ TEST(BatchOcclusion, CoveredPartsLeftOutChangeNoPixel) {
         {"nearest_added_four_times", kit::kDrawModeNearest, 1.0, 1.0f, 22},
     };
     const int sheet = BandSheet();
-    const int sheetScreen = AsScreen(sheet);
+    const int sheetScreen = test_support::ScreenCopyOf(sheet);
     const int target = kit::MakeScreen(64, 40, true);
     for (const StackCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,7 +158,7 @@ TEST(BatchOcclusion, WhatLaterBatchesCoverOfEarlierOnesChangesNoPixel) {
         {"clear_under_bands_read_between", {0, 0}, 17, true, false, true},
     };
     const int sheet = BandSheet();
-    const int sheetScreen = AsScreen(sheet);
+    const int sheetScreen = test_support::ScreenCopyOf(sheet);
     const int glow = GlowPicture(40, 24);
     for (const UnderCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,7 +272,7 @@ TEST(BatchOcclusion, ACellOfOneColourDrawnInTwoPartsChangesNoPixel) {
         }
     }
     const int sheet = kit::MakeImageFromRgba(w, h, px.data(), true);
-    const int sheetScreen = AsScreen(sheet);
+    const int sheetScreen = test_support::ScreenCopyOf(sheet);
     const int glow = GlowPicture(64, 40);
     for (const UniformCellCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -61,26 +61,32 @@ std::vector<uint8_t> NoiseTexels(int w, int h, uint32_t seed) {
     return px;
 }
 
-// Texels `pick(x, y)` of each layer laid over the base, as RGBA bytes.
-template <typename Pick>
-uint32_t Expected(const int base[4], int layers, Pick pick, int x, int y) {
-    int c[4] = {base[0], base[1], base[2], base[3]};
-    for (int i = 0; i < layers; ++i) {
-        const uint8_t* s = pick(i, x, y);
-        for (int ch = 0; ch < 4; ++ch)
-            c[ch] = LaidOver(s[ch], s[3], c[ch]);
-    }
-    return static_cast<uint32_t>(c[0] | c[1] << 8 | c[2] << 16) | static_cast<uint32_t>(c[3]) << 24;
-}
-
 struct WindowPixels {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    uint32_t At(int x, int y) const {
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-        return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<uint32_t>(p[3]) << 24;
-    }
 };
+
+// The pixels of the window that are not `layers` pictures of its size
+// (RGBA rows, top first) laid over the base.
+int PixelsNotComposed(const WindowPixels& window, const int base[4], const std::vector<uint8_t>* texels,
+                      int layers) {
+    int wrong = 0;
+    for (size_t at = 0; at < window.rgba.size(); at += 4) {
+        int c[4] = {base[0], base[1], base[2], base[3]};
+        for (int i = 0; i < layers; ++i) {
+            const uint8_t* s = &texels[i][at];
+            for (int ch = 0; ch < 4; ++ch)
+                c[ch] = LaidOver(s[ch], s[3], c[ch]);
+        }
+        for (int ch = 0; ch < 4; ++ch) {
+            if (window.rgba[at + ch] != c[ch]) {
+                ++wrong;
+                break;
+            }
+        }
+    }
+    return wrong;
+}
 
 // Screens of the window's size composed over the cleared back buffer wait
 // for the flip, which the CPU composes: one layer of noise everywhere, one
@@ -132,13 +138,7 @@ TEST(PresentWrites, LayersOfTheWindowsSizeAreComposedExactly) {
     ASSERT_EQ(window.w, w);
     ASSERT_EQ(window.h, h);
     const int base[4] = {10, 200, 30, 255};
-    auto pick = [&](int i, int x, int y) { return &texels[i][(static_cast<size_t>(y) * w + x) * 4]; };
-    int wrong = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x)
-            wrong += window.At(x, y) != Expected(base, 3, pick, x, y);
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(PixelsNotComposed(window, base, texels, 3), 0);
     kit::SetBackgroundColor(0, 0, 0);
     for (int screen : screens)
         kit::DeleteImage(screen);
@@ -176,14 +176,9 @@ TEST(PresentWrites, ScaledLayersAreComposedExactly) {
     for (kit::detail::Surface& s : layers)
         kit::detail::FreeSurface(s);
     ASSERT_EQ(window.w, w);
+    ASSERT_EQ(window.h, h);
     const int base[4] = {40, 0, 255, 255};
-    auto pick = [&](int i, int x, int y) { return &texels[i][(static_cast<size_t>(y) * w + x) * 4]; };
-    int wrong = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x)
-            wrong += window.At(x, y) != Expected(base, 2, pick, x, y);
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(PixelsNotComposed(window, base, texels, 2), 0);
 }
 
 }  // namespace

@@ -63,16 +63,6 @@ int SpriteTestSheet() {
     return kit::MakeImageFromRgba(kSheetW, kSheetH, px.data(), true);
 }
 
-// A copy of `sheet` as a screen: batches drawn from it are never written by
-// the CPU.
-int SheetCopyAsScreen(int sheet) {
-    const int screen = kit::MakeScreen(kSheetW, kSheetH, true);
-    kit::SetDrawScreen(screen);
-    kit::SetDrawBlendMode(14, 255);
-    kit::DrawImage(0, 0, sheet, true);
-    return screen;
-}
-
 // One sprite: the whole sheet or a part of it, its top-left at (x, y).
 struct SheetSprite {
     bool part;
@@ -138,7 +128,7 @@ TEST(SpriteWrites, PictureIsTheOneTheRasteriserDraws) {
           {{{false, 30, 10, 2.0}}, kit::kDrawModeBilinear, 17, true}}},
     };
     const int sheet = SpriteTestSheet();
-    const int sheetScreen = SheetCopyAsScreen(sheet);
+    const int sheetScreen = test_support::ScreenCopyOf(sheet);
     const int target = kit::MakeScreen(kTargetW, kTargetH, true);
     for (const SpriteWriteCase& c : cases) {
         SCOPED_TRACE(c.name);
