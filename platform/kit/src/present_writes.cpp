@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -33,10 +32,6 @@ struct PresentWrites {
     std::vector<unsigned> tileMasks;  // of one band's tile row
 };
 PresentWrites g_present;
-
-uint32_t SwapRedAndBlue(uint32_t t) {
-    return (t & 0xff00ff00u) | ((t >> 16) & 0xffu) | ((t & 0xffu) << 16);
-}
 
 bool EnsurePicture(int w, int h) {
     Surface& s = g_present.picture;

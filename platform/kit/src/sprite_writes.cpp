@@ -25,10 +25,6 @@ struct SpriteTexels {
 };
 std::unordered_map<GLuint, SpriteTexels> g_spriteTexels;
 
-uint32_t SwapRedAndBlue(uint32_t t) {
-    return (t & 0xff00ff00u) | ((t >> 16) & 0xffu) | ((t & 0xffu) << 16);
-}
-
 // The texels of the image whose texture is `source`, read back once and
 // kept until the image is freed.
 const SpriteTexels* TexelsOf(const Surface& source, bool blueFirst) {

@@ -21,6 +21,12 @@ inline uint32_t Gather(uint64_t x) {
                                  ((x >> 24) & 0xff000000u));
 }
 
+// A texel with its first and third bytes swapped: red-first order to
+// blue-first and back.
+inline uint32_t SwapRedAndBlue(uint32_t t) {
+    return (t & 0xff00ff00u) | ((t >> 16) & 0xffu) | ((t & 0xffu) << 16);
+}
+
 // Lanes of at most 510 each, every one above 255 cut to 255.
 inline uint64_t SaturateLanes(uint64_t sum) {
     const uint64_t overflow = sum & 0x0100010001000100ull;
