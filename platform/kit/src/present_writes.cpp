@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#if defined(__SSE2__)
+#ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
@@ -29,7 +29,7 @@ struct PresentWrites {
     GLenum order = 0;  // its texel order (TexelOrder)
     std::vector<uint32_t> layerRows[kMaxPresentLayers];
     std::vector<uint32_t> out;
-    std::vector<unsigned> tileMasks;  // of one band's tile row
+    std::vector<unsigned> bandMasks;  // of the band's tiles, tile row by tile row
 };
 PresentWrites g_present;
 
@@ -44,21 +44,52 @@ bool EnsurePicture(int w, int h) {
     return true;
 }
 
-// Which layers show in each tile of the tile row `row` (bit i: layer i):
-// a layer whose coverage is known only where a draw may have left colour.
-void MasksOfTileRow(const Coverage* const* known, int count, int row, int cols,
-                    std::vector<unsigned>* masks) {
-    masks->assign(static_cast<size_t>(cols), 0u);
-    for (int col = 0; col < cols; ++col) {
-        unsigned mask = 0;
-        for (int i = 0; i < count; ++i) {
-            if (known[i] == nullptr || known[i]->TileMarked(col, row)) mask |= 1u << i;
-        }
-        (*masks)[static_cast<size_t>(col)] = mask;
+// The layers one plan lays over the window, and what the CPU composes them
+// with: the base colour in the texel order the layers read back in, and
+// each layer's known coverage (null where anything may be anywhere).
+struct Composition {
+    const PresentPlan* plan;
+    int w, h, cols;
+    bool blueFirst;
+    uint32_t base;
+    const Coverage* known[kMaxPresentLayers];
+};
+
+Composition CompositionOf(const PresentPlan& plan, int w, int h) {
+    Composition c{&plan, w, h, (w + kCoverTile - 1) / kCoverTile, ReadsBlueFirst(), 0, {}};
+    int bytes[4];
+    BaseBytes(plan, bytes);
+    c.base = static_cast<uint32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16) |
+             static_cast<uint32_t>(bytes[3]) << 24;
+    if (c.blueFirst) c.base = SwapRedAndBlue(c.base);
+    for (int i = 0; i < plan.count; ++i) {
+        const Coverage* known = KnownCoverage(plan.layers[i]->fbo);
+        if (known != nullptr && known->Width() == w && known->Height() == h) c.known[i] = known;
     }
+    return c;
 }
 
-#if defined(__SSE2__)
+// Which layers show in each tile of the band's tile rows (bit i: layer i),
+// row by row into g_present.bandMasks: a layer whose coverage is known only
+// where a draw may have left colour. Returns the layers any of them shows.
+unsigned MasksOfBand(const Composition& c, int y0, int rows) {
+    std::vector<unsigned>& masks = g_present.bandMasks;
+    masks.clear();
+    unsigned any = 0;
+    for (int row = y0 / kCoverTile; row * kCoverTile < y0 + rows; ++row) {
+        for (int col = 0; col < c.cols; ++col) {
+            unsigned mask = 0;
+            for (int i = 0; i < c.plan->count; ++i) {
+                if (c.known[i] == nullptr || c.known[i]->TileMarked(col, row)) mask |= 1u << i;
+            }
+            masks.push_back(mask);
+            any |= mask;
+        }
+    }
+    return any;
+}
+
+#ifdef __SSE2__
 // LayOver on four texels at once, channel by channel in 16-bit lanes; the
 // pack back to bytes saturates, which is the cut to 255.
 inline __m128i LayOverFour(__m128i src, __m128i dst) {
@@ -90,7 +121,7 @@ void ComposeRun(const uint32_t* const* layers, unsigned mask, uint32_t base, int
         return;
     }
     int x = 0;
-#if defined(__SSE2__)
+#ifdef __SSE2__
     const __m128i bases = _mm_set1_epi32(static_cast<int>(base));
     for (; x + 4 <= n; x += 4) {
         __m128i c = bases;
@@ -124,6 +155,70 @@ uint32_t LayOver(uint32_t src, uint32_t dst) {
     return Gather(SaturateLanes(Spread(src) + share));
 }
 
+namespace {
+
+// Reads the band's rows of the layers in `layers` (a mask), whole rows wide.
+void ReadBand(const Composition& c, unsigned layers, int y0, int rows) {
+    for (int i = 0; i < c.plan->count; ++i) {
+        if ((layers & (1u << i)) == 0) continue;
+        std::vector<uint32_t>& texels = g_present.layerRows[i];
+        texels.resize(static_cast<size_t>(c.w) * kBandRows);
+        glBindFramebuffer(GL_FRAMEBUFFER, c.plan->layers[i]->fbo);
+        glReadPixels(0, y0, c.w, rows, c.blueFirst ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
+}
+
+// Composes the band's pixels into g_present.out, a run of tiles that show
+// the same layers at a time.
+void ComposeBand(const Composition& c, int y0, int rows) {
+    g_present.out.resize(static_cast<size_t>(c.w) * kBandRows);
+    const unsigned* masks = g_present.bandMasks.data();
+    for (int row = y0 / kCoverTile; row * kCoverTile < y0 + rows; ++row, masks += c.cols) {
+        const int rowEnd = std::min((row + 1) * kCoverTile, y0 + rows);
+        for (int col = 0; col < c.cols;) {
+            int end = col + 1;
+            while (end < c.cols && masks[end] == masks[col])
+                ++end;
+            const int x0 = col * kCoverTile, x1 = std::min(end * kCoverTile, c.w);
+            for (int y = row * kCoverTile; y < rowEnd; ++y) {
+                const size_t at = static_cast<size_t>(y - y0) * c.w + x0;
+                const uint32_t* layers[kMaxPresentLayers] = {};
+                for (int i = 0; i < c.plan->count; ++i) {
+                    if (!g_present.layerRows[i].empty()) layers[i] = g_present.layerRows[i].data() + at;
+                }
+                ComposeRun(layers, masks[col], c.base, x1 - x0, g_present.out.data() + at);
+            }
+            col = end;
+        }
+    }
+}
+
+// Uploads the composed band into the window's picture, in its texel order.
+void UploadBand(const Composition& c, int y0, int rows) {
+    uint32_t* out = g_present.out.data();
+    if ((g_present.order == GL_BGRA_EXT) != c.blueFirst) {
+        for (size_t i = 0; i < static_cast<size_t>(c.w) * rows; ++i)
+            out[i] = SwapRedAndBlue(out[i]);
+    }
+    glBindTexture(GL_TEXTURE_2D, g_present.picture.tex);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, c.w, rows, g_present.order, GL_UNSIGNED_BYTE, out);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// Copies the picture into the window upside down: the layers' first row is
+// the picture's top, the window's the bottom. A driver that keeps the
+// window's rows top down copies the rows as they are.
+void CopyPictureIntoWindow(int w, int h) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_present.picture.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(0, h, w, 0, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace
+
 bool PresentOnCpu(const PresentPlan& plan, int w, int h) {
     for (int i = 0; i < plan.count; ++i) {
         const Surface& layer = *plan.layers[i];
@@ -131,82 +226,18 @@ bool PresentOnCpu(const PresentPlan& plan, int w, int h) {
             return false;
     }
     if (!EnsurePicture(w, h) || g_present.order == 0) return false;
-    const GLenum pictureOrder = g_present.order;
     // Composed in the order the layers read back in most cheaply; the alpha
     // channel is last in both, and the arithmetic treats the others alike.
-    const bool blueFirst = ReadsBlueFirst();
-    const GLenum readOrder = blueFirst ? GL_BGRA_EXT : GL_RGBA;
-    int baseBytes[4];
-    BaseBytes(plan, baseBytes);
-    uint32_t base = static_cast<uint32_t>(baseBytes[0] | baseBytes[1] << 8 | baseBytes[2] << 16) |
-                    static_cast<uint32_t>(baseBytes[3]) << 24;
-    if (blueFirst) base = SwapRedAndBlue(base);
-
-    const Coverage* known[kMaxPresentLayers] = {};
-    for (int i = 0; i < plan.count; ++i) {
-        const Coverage* c = KnownCoverage(plan.layers[i]->fbo);
-        if (c != nullptr && c->Width() == w && c->Height() == h) known[i] = c;
-    }
-    const int cols = (w + kCoverTile - 1) / kCoverTile;
-    const size_t bandTexels = static_cast<size_t>(w) * kBandRows;
-    g_present.out.resize(bandTexels);
+    const Composition c = CompositionOf(plan, w, h);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     for (int y0 = 0; y0 < h; y0 += kBandRows) {
         const int rows = std::min(kBandRows, h - y0);
-        // The layers any tile of the band shows, read back whole rows wide.
-        unsigned bandMask = 0;
-        for (int row = y0 / kCoverTile; row * kCoverTile < y0 + rows; ++row) {
-            MasksOfTileRow(known, plan.count, row, cols, &g_present.tileMasks);
-            for (unsigned m : g_present.tileMasks)
-                bandMask |= m;
-        }
-        for (int i = 0; i < plan.count; ++i) {
-            if ((bandMask & (1u << i)) == 0) continue;
-            std::vector<uint32_t>& texels = g_present.layerRows[i];
-            texels.resize(bandTexels);
-            glBindFramebuffer(GL_FRAMEBUFFER, plan.layers[i]->fbo);
-            glReadPixels(0, y0, w, rows, readOrder, GL_UNSIGNED_BYTE, texels.data());
-        }
-        for (int row = y0 / kCoverTile; row * kCoverTile < y0 + rows; ++row) {
-            MasksOfTileRow(known, plan.count, row, cols, &g_present.tileMasks);
-            const std::vector<unsigned>& masks = g_present.tileMasks;
-            const int rowEnd = std::min((row + 1) * kCoverTile, y0 + rows);
-            for (int col = 0; col < cols;) {
-                int end = col + 1;
-                while (end < cols && masks[static_cast<size_t>(end)] == masks[static_cast<size_t>(col)])
-                    ++end;
-                const int x0 = col * kCoverTile, x1 = std::min(end * kCoverTile, w);
-                for (int y = row * kCoverTile; y < rowEnd; ++y) {
-                    const size_t at = static_cast<size_t>(y - y0) * w + x0;
-                    const uint32_t* layers[kMaxPresentLayers] = {};
-                    for (int i = 0; i < plan.count; ++i) {
-                        if (!g_present.layerRows[i].empty()) layers[i] = g_present.layerRows[i].data() + at;
-                    }
-                    ComposeRun(layers, masks[static_cast<size_t>(col)], base, x1 - x0,
-                               g_present.out.data() + at);
-                }
-                col = end;
-            }
-        }
-        uint32_t* out = g_present.out.data();
-        if ((pictureOrder == GL_BGRA_EXT) != blueFirst) {
-            for (size_t i = 0; i < static_cast<size_t>(w) * rows; ++i)
-                out[i] = SwapRedAndBlue(out[i]);
-        }
-        glBindTexture(GL_TEXTURE_2D, g_present.picture.tex);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, rows, pictureOrder, GL_UNSIGNED_BYTE, out);
+        ReadBand(c, MasksOfBand(c, y0, rows), y0, rows);
+        ComposeBand(c, y0, rows);
+        UploadBand(c, y0, rows);
     }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    // Upside down into the window: the layers' first row is the picture's
-    // top, the window's the bottom. A driver that keeps the window's rows
-    // top down copies the rows as they are.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_present.picture.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBlitFramebuffer(0, h, w, 0, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    CopyPictureIntoWindow(w, h);
     return true;
 }
 

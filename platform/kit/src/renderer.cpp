@@ -811,44 +811,54 @@ constexpr int64_t kScreenPixelsPerLeastSpriteWrite = 2;
 // worth of texels).
 SpritePicture g_spritePicture;
 
-// The pixels of the held batches from `first` on that the CPU takes, up to
-// the first it does not; `end` is set past them.
-int64_t TakenPixels(const std::vector<HeldBatch>& held, size_t first, size_t* end) {
+// For each held entry, the pixels of its quads when the CPU takes it, and
+// -1 when it does not (the clear first among them).
+std::vector<int64_t> TakesOf(const std::vector<HeldBatch>& held) {
+    std::vector<int64_t> takes(held.size(), -1);
+    for (size_t i = 0; i < held.size(); ++i) {
+        if (SpriteWritesTakeHeld(held[i]))
+            takes[i] = SpritePixels(held[i].vertices.data(), held[i].vertices.size());
+    }
+    return takes;
+}
+
+// The pixels of the run of taken entries from `first` on; `end` is set
+// past it.
+int64_t TakenPixels(const std::vector<int64_t>& takes, size_t first, size_t* end) {
     int64_t pixels = 0;
     size_t i = first;
-    for (; i < held.size() && SpriteWritesTakeHeld(held[i]); ++i)
-        pixels += SpritePixels(held[i].vertices.data(), held[i].vertices.size());
+    for (; i < takes.size() && takes[i] >= 0; ++i)
+        pixels += takes[i];
     *end = i;
     return pixels;
 }
 
-// Whether the CPU is to write the held entries: a transparent clear of a
-// screen first, and batches after it that the CPU takes, large enough to be
-// worth it.
-bool WritesHeldOnCpu(const std::vector<HeldBatch>& held) {
+// Whether the held entries start with a transparent clear of a screen,
+// which the CPU's picture may start from.
+bool StartsWithTransparentClear(const std::vector<HeldBatch>& held) {
     if (held.size() < 2 || !held[0].clear) return false;
-    const HeldBatch& clear = held[0];
-    if (clear.colour[0] != 0 || clear.colour[1] != 0 || clear.colour[2] != 0 || clear.colour[3] != 0)
-        return false;
+    const float* c = held[0].colour;
+    return c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0;
+}
+
+// Whether the batches the CPU takes after that clear are large enough to
+// be worth writing.
+bool WorthWritingOnCpu(const std::vector<HeldBatch>& held, const std::vector<int64_t>& takes) {
     int64_t pixels = 0;
-    for (size_t i = 1; i < held.size();) {
-        size_t end = i;
-        pixels += TakenPixels(held, i, &end);
-        i = std::max(end, i + 1);
-    }
-    const int64_t screenPixels = static_cast<int64_t>(clear.target.w) * clear.target.h;
-    return pixels * kScreenPixelsPerLeastSpriteWrite >= screenPixels;
+    for (int64_t t : takes)
+        pixels += std::max<int64_t>(t, 0);
+    const Surface& target = held[0].target;
+    return pixels * kScreenPixelsPerLeastSpriteWrite >= static_cast<int64_t>(target.w) * target.h;
 }
 
 // Draws the held entries of a screen whose transparent clear comes first
-// (WritesHeldOnCpu): the clear leaves every pixel transparent (tiles it
-// skips already were, and parts later batches cover opaquely are written by
-// them), so the picture starts transparent on the CPU. Runs of batches the
-// CPU takes are written there; a batch it does not take is drawn by the
-// rasteriser over the picture once the screen has it, and a large run after
-// that reads the screen back first. False, having drawn nothing, when the
-// screen's texels are not in an order the CPU writes.
-bool DrawHeldThroughCpu(const std::vector<HeldBatch>& held) {
+// (StartsWithTransparentClear), with what the CPU takes of them: the clear leaves every pixel transparent
+// (tiles it skips already were, and parts later batches cover opaquely are written by them), so the picture
+// starts transparent on the CPU. Runs of batches the CPU takes are written there; a batch it does not take is
+// drawn by the rasteriser over the picture once the screen has it, and a large run after that reads the
+// screen back first. False, having drawn nothing, when the screen's texels are not in an order the CPU
+// writes.
+bool DrawHeldThroughCpu(const std::vector<HeldBatch>& held, const std::vector<int64_t>& takes) {
     const HeldBatch& clear = held[0];
     const Surface& target = clear.target;
     if (!StartSpritePicture(target, &g_spritePicture)) return false;
@@ -857,7 +867,7 @@ bool DrawHeldThroughCpu(const std::vector<HeldBatch>& held) {
     bool onCpu = true;  // the picture holds the screen's pixels, the screen not yet
     for (size_t i = 1; i < held.size();) {
         size_t end = i;
-        const int64_t pixels = TakenPixels(held, i, &end);
+        const int64_t pixels = TakenPixels(takes, i, &end);
         if (end > i && (onCpu || pixels * kScreenPixelsPerLeastSpriteWrite >= screenPixels)) {
             if (!onCpu) ReadSpritePicture(target, &g_spritePicture);
             onCpu = true;
@@ -1076,7 +1086,10 @@ void DrawHeld(bool cpuMayWrite) {
     // Taken out first: the list is empty while they draw.
     std::vector<HeldBatch> held;
     held.swap(g_heldBatches);
-    if (cpuMayWrite && WritesHeldOnCpu(held) && DrawHeldThroughCpu(held)) return;
+    if (cpuMayWrite && StartsWithTransparentClear(held)) {
+        const std::vector<int64_t> takes = TakesOf(held);
+        if (WorthWritingOnCpu(held, takes) && DrawHeldThroughCpu(held, takes)) return;
+    }
     for (const HeldBatch& h : held) {
         if (h.clear) {
             RasterClear(h);

@@ -34,14 +34,8 @@ const SpriteTexels* TexelsOf(const Surface& source, bool blueFirst) {
         kept.w = source.w;
         kept.h = source.h;
         kept.texels.resize(static_cast<size_t>(source.w) * source.h);
-        GLuint fbo = 0;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, source.tex, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(0, 0, source.w, source.h, GL_RGBA, GL_UNSIGNED_BYTE, kept.texels.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
+        Backend().readPixels(source, 0, 0, source.w, source.h,
+                             reinterpret_cast<uint8_t*>(kept.texels.data()));
         kept.blueFirst = false;
     }
     if (kept.blueFirst != blueFirst) {
