@@ -19,10 +19,11 @@ using test_support::ReadBack;
 constexpr int kSheetW = 40, kSheetH = 24;
 constexpr int kTargetW = 128, kTargetH = 80;
 
-// A sheet with what the CPU's shortcuts key on: its top rows opaque and
-// flat, one colour each (filtered, the first row is sampled twice above
-// the sheet's edge); blocks of flat colour, opaque and translucent; rows of
-// noise of every alpha; and a band with a wavy transparent edge.
+// A sheet with what the CPU's shortcuts key on: its top rows opaque, the
+// first in stripes and the second flat (filtered, the first row is sampled
+// twice above the sheet's edge, then with the second); blocks of flat
+// colour, opaque and translucent; rows of noise of every alpha; and a band
+// with a wavy transparent edge.
 int SpriteTestSheet() {
     std::vector<uint8_t> px(static_cast<size_t>(kSheetW) * kSheetH * 4);
     uint32_t seed = 12345;
@@ -34,7 +35,7 @@ int SpriteTestSheet() {
         for (int x = 0; x < kSheetW; ++x) {
             int a = 255, c[3] = {0, 0, 0};
             if (y < 2) {
-                c[0] = y == 0 ? 220 : 30;
+                c[0] = y == 0 ? (x % 3 == 0 ? 220 : 120) : 30;
                 c[1] = 90;
                 c[2] = y == 0 ? 40 : 200;
             } else if (y < 8) {
