@@ -24,6 +24,7 @@
 #include "raster_frames.h"
 #include "render_core.h"
 #include "repeated_screens.h"
+#include "row_halves.h"
 #include "sprite_writes.h"
 
 namespace kit::detail {
@@ -871,9 +872,11 @@ bool DrawHeldThroughCpu(const std::vector<HeldBatch>& held, const std::vector<in
         if (end > i && (onCpu || pixels * kScreenPixelsPerLeastSpriteWrite >= screenPixels)) {
             if (!onCpu) ReadSpritePicture(target, &g_spritePicture);
             onCpu = true;
+            std::vector<SpriteBatch> batches;
             for (; i < end; ++i)
-                WriteSprites(held[i].key, held[i].source, held[i].vertices.data(), held[i].vertices.size(),
-                             &g_spritePicture);
+                batches.push_back(SpriteBatch{&held[i].key, &held[i].source, held[i].vertices.data(),
+                                              held[i].vertices.size()});
+            WriteSpriteBatches(batches, &g_spritePicture);
             continue;
         }
         if (onCpu) UploadSpritePicture(target, g_spritePicture);
@@ -1025,6 +1028,7 @@ bool GlInit() {
 void GlShutdown() {
     g_heldBatches.clear();
     g_spritePicture = SpritePicture{};
+    StopRowHelper();
     GlShutdownGraphBlend();
     if (g_column.tex != 0) GlFreeSurface(g_column);
     g_column = Surface{};

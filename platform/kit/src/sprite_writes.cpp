@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "row_halves.h"
 #include "table_writes.h"
 #include "texel_lanes.h"
 
@@ -145,8 +146,8 @@ struct ColumnRun {
 
 void WriteFilteredQuad(const SpriteTexels& t, const AxisSamples& ax, const AxisSamples& ay, int x0, int x1,
                        int y0, int y1, SpritePicture* picture) {
-    static std::vector<ColumnRun> runs;
-    static std::vector<uint32_t> weights;
+    thread_local std::vector<ColumnRun> runs;
+    thread_local std::vector<uint32_t> weights;
     runs.clear();
     weights.resize(static_cast<size_t>(x1 - x0));
     for (int x = x0; x < x1; ++x) {
@@ -256,23 +257,60 @@ bool StartSpritePicture(const Surface& target, SpritePicture* picture) {
     return true;
 }
 
-void WriteSprites(const BatchKey& key, const Surface& source, const Vertex* v, size_t count,
-                  SpritePicture* picture) {
-    const SpriteTexels* texels = nullptr;
+namespace {
+
+// Writes the batch's pixels of picture rows [rowBegin, rowEnd) from
+// `texels` (the source's, read beforehand).
+void WriteSpritesInRows(const BatchKey& key, const Surface& source, const SpriteTexels& texels, const Vertex* v,
+                        size_t count, int rowBegin, int rowEnd, SpritePicture* picture) {
     for (size_t i = 0; i + 6 <= count; i += 6) {
         UprightQuad q;
         AxisSamples ax, ay;
         if (!AsUprightQuad(v + i, 6, &q) || !QuadAxes(q, source, key.linear, &ax, &ay)) continue;
         const int x0 = std::max(ax.first, 0), x1 = std::min(ax.end, picture->w);
-        const int y0 = std::max(ay.first, 0), y1 = std::min(ay.end, picture->h);
+        const int y0 = std::max({ay.first, 0, rowBegin}), y1 = std::min({ay.end, picture->h, rowEnd});
         if (x0 >= x1 || y0 >= y1) continue;
-        if (texels == nullptr) texels = TexelsOf(source, picture->blueFirst);
         if (key.linear) {
-            WriteFilteredQuad(*texels, ax, ay, x0, x1, y0, y1, picture);
+            WriteFilteredQuad(texels, ax, ay, x0, x1, y0, y1, picture);
         } else {
-            WriteNearestQuad(*texels, ax, ay, x0, x1, y0, y1, picture);
+            WriteNearestQuad(texels, ax, ay, x0, x1, y0, y1, picture);
         }
     }
+}
+
+// Whether any quad of the batch lies on the picture (then the CPU needs
+// the source's texels).
+bool ShowsOn(const BatchKey& key, const Surface& source, const Vertex* v, size_t count,
+             const SpritePicture& picture) {
+    for (size_t i = 0; i + 6 <= count; i += 6) {
+        UprightQuad q;
+        AxisSamples ax, ay;
+        if (!AsUprightQuad(v + i, 6, &q) || !QuadAxes(q, source, key.linear, &ax, &ay)) continue;
+        if (std::max(ax.first, 0) < std::min(ax.end, picture.w) && std::max(ay.first, 0) < std::min(ay.end, picture.h))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void WriteSpriteBatches(const std::vector<SpriteBatch>& batches, SpritePicture* picture) {
+    // The texels are read back here, on the drawing thread, which alone
+    // may call the driver; each row of the picture then depends only on the
+    // batches' quads over it, so the two halves of the rows are written at
+    // once.
+    std::vector<const SpriteTexels*> texels(batches.size(), nullptr);
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const SpriteBatch& b = batches[i];
+        if (ShowsOn(*b.key, *b.source, b.v, b.count, *picture)) texels[i] = TexelsOf(*b.source, picture->blueFirst);
+    }
+    ForRowHalves(picture->h, [&](int rowBegin, int rowEnd) {
+        for (size_t i = 0; i < batches.size(); ++i) {
+            const SpriteBatch& b = batches[i];
+            if (texels[i] != nullptr)
+                WriteSpritesInRows(*b.key, *b.source, *texels[i], b.v, b.count, rowBegin, rowEnd, picture);
+        }
+    });
 }
 
 void UploadSpritePicture(const Surface& target, const SpritePicture& picture) {

@@ -37,9 +37,16 @@ struct SpritePicture {
 // screen's texel order is not one the CPU writes (then nothing is to be
 // written on the CPU).
 bool StartSpritePicture(const Surface& target, SpritePicture* picture);
-// Writes a batch SpriteWritesTake accepted over the picture.
-void WriteSprites(const BatchKey& key, const Surface& source, const Vertex* v, size_t count,
-                  SpritePicture* picture);
+// A batch SpriteWritesTake accepted (its parts live with the caller).
+struct SpriteBatch {
+    const BatchKey* key;
+    const Surface* source;
+    const Vertex* v;
+    size_t count;
+};
+// Writes the batches, in order, over the picture; the two halves of its
+// rows at once where the process has two cores.
+void WriteSpriteBatches(const std::vector<SpriteBatch>& batches, SpritePicture* picture);
 // Reads `target` (a screen) back into the picture it was started as.
 void ReadSpritePicture(const Surface& target, SpritePicture* picture);
 // Uploads the picture into `target`.
