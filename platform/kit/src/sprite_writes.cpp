@@ -261,8 +261,8 @@ namespace {
 
 // Writes the batch's pixels of picture rows [rowBegin, rowEnd) from
 // `texels` (the source's, read beforehand).
-void WriteSpritesInRows(const BatchKey& key, const Surface& source, const SpriteTexels& texels, const Vertex* v,
-                        size_t count, int rowBegin, int rowEnd, SpritePicture* picture) {
+void WriteSpritesInRows(const BatchKey& key, const Surface& source, const SpriteTexels& texels,
+                        const Vertex* v, size_t count, int rowBegin, int rowEnd, SpritePicture* picture) {
     for (size_t i = 0; i + 6 <= count; i += 6) {
         UprightQuad q;
         AxisSamples ax, ay;
@@ -286,7 +286,8 @@ bool ShowsOn(const BatchKey& key, const Surface& source, const Vertex* v, size_t
         UprightQuad q;
         AxisSamples ax, ay;
         if (!AsUprightQuad(v + i, 6, &q) || !QuadAxes(q, source, key.linear, &ax, &ay)) continue;
-        if (std::max(ax.first, 0) < std::min(ax.end, picture.w) && std::max(ay.first, 0) < std::min(ay.end, picture.h))
+        if (std::max(ax.first, 0) < std::min(ax.end, picture.w) &&
+            std::max(ay.first, 0) < std::min(ay.end, picture.h))
             return true;
     }
     return false;
@@ -302,7 +303,8 @@ void WriteSpriteBatches(const std::vector<SpriteBatch>& batches, SpritePicture* 
     std::vector<const SpriteTexels*> texels(batches.size(), nullptr);
     for (size_t i = 0; i < batches.size(); ++i) {
         const SpriteBatch& b = batches[i];
-        if (ShowsOn(*b.key, *b.source, b.v, b.count, *picture)) texels[i] = TexelsOf(*b.source, picture->blueFirst);
+        if (ShowsOn(*b.key, *b.source, b.v, b.count, *picture))
+            texels[i] = TexelsOf(*b.source, picture->blueFirst);
     }
     ForRowHalves(picture->h, [&](int rowBegin, int rowEnd) {
         for (size_t i = 0; i < batches.size(); ++i) {
