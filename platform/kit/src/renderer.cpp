@@ -24,7 +24,7 @@
 #include "raster_frames.h"
 #include "render_core.h"
 #include "repeated_screens.h"
-#include "row_halves.h"
+#include "row_parts.h"
 #include "sprite_writes.h"
 
 namespace kit::detail {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "row_halves.h"
+#include "row_parts.h"
 #include "table_writes.h"
 #include "texel_lanes.h"
 
@@ -298,15 +298,15 @@ bool ShowsOn(const BatchKey& key, const Surface& source, const Vertex* v, size_t
 void WriteSpriteBatches(const std::vector<SpriteBatch>& batches, SpritePicture* picture) {
     // The texels are read back here, on the drawing thread, which alone
     // may call the driver; each row of the picture then depends only on the
-    // batches' quads over it, so the two halves of the rows are written at
-    // once.
+    // batches' quads over it, so parts of the rows are written on two
+    // threads at once.
     std::vector<const SpriteTexels*> texels(batches.size(), nullptr);
     for (size_t i = 0; i < batches.size(); ++i) {
         const SpriteBatch& b = batches[i];
         if (ShowsOn(*b.key, *b.source, b.v, b.count, *picture))
             texels[i] = TexelsOf(*b.source, picture->blueFirst);
     }
-    ForRowHalves(picture->h, [&](int rowBegin, int rowEnd) {
+    ForRowParts(picture->h, [&](int rowBegin, int rowEnd) {
         for (size_t i = 0; i < batches.size(); ++i) {
             const SpriteBatch& b = batches[i];
             if (texels[i] != nullptr)

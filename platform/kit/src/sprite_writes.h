@@ -44,8 +44,8 @@ struct SpriteBatch {
     const Vertex* v;
     size_t count;
 };
-// Writes the batches, in order, over the picture; the two halves of its
-// rows at once where the process has two cores.
+// Writes the batches, in order, over the picture; parts of its rows on two
+// threads at once where the process has two cores.
 void WriteSpriteBatches(const std::vector<SpriteBatch>& batches, SpritePicture* picture);
 // Reads `target` (a screen) back into the picture it was started as.
 void ReadSpritePicture(const Surface& target, SpritePicture* picture);
