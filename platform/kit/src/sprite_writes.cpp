@@ -259,58 +259,53 @@ bool StartSpritePicture(const Surface& target, SpritePicture* picture) {
 
 namespace {
 
-// Writes the batch's pixels of picture rows [rowBegin, rowEnd) from
-// `texels` (the source's, read beforehand).
-void WriteSpritesInRows(const BatchKey& key, const Surface& source, const SpriteTexels& texels,
-                        const Vertex* v, size_t count, int rowBegin, int rowEnd, SpritePicture* picture) {
-    for (size_t i = 0; i + 6 <= count; i += 6) {
-        UprightQuad q;
-        AxisSamples ax, ay;
-        if (!AsUprightQuad(v + i, 6, &q) || !QuadAxes(q, source, key.linear, &ax, &ay)) continue;
-        const int x0 = std::max(ax.first, 0), x1 = std::min(ax.end, picture->w);
-        const int y0 = std::max({ay.first, 0, rowBegin}), y1 = std::min({ay.end, picture->h, rowEnd});
-        if (x0 >= x1 || y0 >= y1) continue;
-        if (key.linear) {
-            WriteFilteredQuad(texels, ax, ay, x0, x1, y0, y1, picture);
-        } else {
-            WriteNearestQuad(texels, ax, ay, x0, x1, y0, y1, picture);
+// A quad to write, its sampling worked out once for every part of the rows.
+struct QuadWrite {
+    const SpriteTexels* texels;
+    bool linear;
+    AxisSamples ax, ay;
+    int x0, x1;  // its columns on the picture
+};
+
+// The quads of the batches that lie on the picture, in order, each with its
+// source's texels (read back here: only the drawing thread calls the
+// driver).
+std::vector<QuadWrite> QuadWritesOf(const std::vector<SpriteBatch>& batches, const SpritePicture& picture) {
+    std::vector<QuadWrite> writes;
+    for (const SpriteBatch& b : batches) {
+        const SpriteTexels* texels = nullptr;
+        for (size_t i = 0; i + 6 <= b.count; i += 6) {
+            UprightQuad q;
+            QuadWrite w;
+            if (!AsUprightQuad(b.v + i, 6, &q) || !QuadAxes(q, *b.source, b.key->linear, &w.ax, &w.ay))
+                continue;
+            w.x0 = std::max(w.ax.first, 0);
+            w.x1 = std::min(w.ax.end, picture.w);
+            if (w.x0 >= w.x1 || std::max(w.ay.first, 0) >= std::min(w.ay.end, picture.h)) continue;
+            if (texels == nullptr) texels = TexelsOf(*b.source, picture.blueFirst);
+            w.texels = texels;
+            w.linear = b.key->linear;
+            writes.push_back(w);
         }
     }
-}
-
-// Whether any quad of the batch lies on the picture (then the CPU needs
-// the source's texels).
-bool ShowsOn(const BatchKey& key, const Surface& source, const Vertex* v, size_t count,
-             const SpritePicture& picture) {
-    for (size_t i = 0; i + 6 <= count; i += 6) {
-        UprightQuad q;
-        AxisSamples ax, ay;
-        if (!AsUprightQuad(v + i, 6, &q) || !QuadAxes(q, source, key.linear, &ax, &ay)) continue;
-        if (std::max(ax.first, 0) < std::min(ax.end, picture.w) &&
-            std::max(ay.first, 0) < std::min(ay.end, picture.h))
-            return true;
-    }
-    return false;
+    return writes;
 }
 
 }  // namespace
 
 void WriteSpriteBatches(const std::vector<SpriteBatch>& batches, SpritePicture* picture) {
-    // The texels are read back here, on the drawing thread, which alone
-    // may call the driver; each row of the picture then depends only on the
-    // batches' quads over it, so parts of the rows are written on two
-    // threads at once.
-    std::vector<const SpriteTexels*> texels(batches.size(), nullptr);
-    for (size_t i = 0; i < batches.size(); ++i) {
-        const SpriteBatch& b = batches[i];
-        if (ShowsOn(*b.key, *b.source, b.v, b.count, *picture))
-            texels[i] = TexelsOf(*b.source, picture->blueFirst);
-    }
+    const std::vector<QuadWrite> writes = QuadWritesOf(batches, *picture);
+    // Each row of the picture depends only on the quads over it: parts of
+    // the rows are written on two threads at once.
     ForRowParts(picture->h, [&](int rowBegin, int rowEnd) {
-        for (size_t i = 0; i < batches.size(); ++i) {
-            const SpriteBatch& b = batches[i];
-            if (texels[i] != nullptr)
-                WriteSpritesInRows(*b.key, *b.source, *texels[i], b.v, b.count, rowBegin, rowEnd, picture);
+        for (const QuadWrite& w : writes) {
+            const int y0 = std::max({w.ay.first, 0, rowBegin}), y1 = std::min({w.ay.end, picture->h, rowEnd});
+            if (y0 >= y1) continue;
+            if (w.linear) {
+                WriteFilteredQuad(*w.texels, w.ax, w.ay, w.x0, w.x1, y0, y1, picture);
+            } else {
+                WriteNearestQuad(*w.texels, w.ax, w.ay, w.x0, w.x1, y0, y1, picture);
+            }
         }
     });
 }
