@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "row_parts.h"
 #include "table_writes.h"
@@ -144,29 +145,44 @@ struct ColumnRun {
     int64_t left, right;  // the columns, clamped to the picture
 };
 
-void WriteFilteredQuad(const SpriteTexels& t, const AxisSamples& ax, const AxisSamples& ay, int x0, int x1,
-                       int y0, int y1, SpritePicture* picture) {
-    thread_local std::vector<ColumnRun> runs;
-    thread_local std::vector<uint32_t> weights;
-    runs.clear();
-    weights.resize(static_cast<size_t>(x1 - x0));
+// Where a filtered quad's pixel columns x0 to x1 sample: the runs between
+// the same two texel columns, each pixel's weight, and the first and last
+// texel columns any of them reads. The same for every row of the quad.
+struct FilteredColumns {
+    std::vector<ColumnRun> runs;
+    std::vector<uint32_t> weights;  // from pixel x0 on
+    int64_t first = 0, last = 0;
+};
+
+FilteredColumns ColumnsOf(const SpriteTexels& t, const AxisSamples& ax, int x0, int x1) {
+    FilteredColumns c;
+    c.weights.resize(static_cast<size_t>(x1 - x0));
     for (int x = x0; x < x1; ++x) {
         const int64_t s = ax.at + (x - ax.first) * ax.step;
         const int64_t column = FloorTexel(s);
-        weights[static_cast<size_t>(x - x0)] = static_cast<uint32_t>(s & 255);
+        c.weights[static_cast<size_t>(x - x0)] = static_cast<uint32_t>(s & 255);
         const int64_t left = std::clamp<int64_t>(column, 0, t.w - 1);
         const int64_t right = std::clamp<int64_t>(column + 1, 0, t.w - 1);
-        if (!runs.empty() && runs.back().left == left && runs.back().right == right) {
-            runs.back().x1 = x + 1;
+        if (!c.runs.empty() && c.runs.back().left == left && c.runs.back().right == right) {
+            c.runs.back().x1 = x + 1;
         } else {
-            runs.push_back({x, x + 1, left, right});
+            c.runs.push_back({x, x + 1, left, right});
         }
     }
-    int64_t first = runs.front().left, last = runs.front().right;
-    for (const ColumnRun& run : runs) {
-        first = std::min({first, run.left, run.right});
-        last = std::max({last, run.left, run.right});
+    c.first = c.runs.front().left;
+    c.last = c.runs.front().right;
+    for (const ColumnRun& run : c.runs) {
+        c.first = std::min({c.first, run.left, run.right});
+        c.last = std::max({c.last, run.left, run.right});
     }
+    return c;
+}
+
+void WriteFilteredQuad(const SpriteTexels& t, const FilteredColumns& columns, const AxisSamples& ay, int x0,
+                       int x1, int y0, int y1, SpritePicture* picture) {
+    const std::vector<ColumnRun>& runs = columns.runs;
+    const std::vector<uint32_t>& weights = columns.weights;
+    const int64_t first = columns.first, last = columns.last;
     const size_t texelBytes = static_cast<size_t>(last - first + 1) * sizeof(uint32_t);
     const size_t pixelBytes = static_cast<size_t>(x1 - x0) * sizeof(uint32_t);
     // A row between two equal rows of opaque texels is the same row after
@@ -259,12 +275,14 @@ bool StartSpritePicture(const Surface& target, SpritePicture* picture) {
 
 namespace {
 
-// A quad to write, its sampling worked out once for every part of the rows.
+// A quad to write, its sampling (and, filtered, its columns) worked out
+// once for every part of the rows.
 struct QuadWrite {
     const SpriteTexels* texels;
     bool linear;
     AxisSamples ax, ay;
-    int x0, x1;  // its columns on the picture
+    int x0, x1;               // its columns on the picture
+    FilteredColumns columns;  // filtered, where those sample
 };
 
 // The quads of the batches that lie on the picture, in order, each with its
@@ -285,7 +303,8 @@ std::vector<QuadWrite> QuadWritesOf(const std::vector<SpriteBatch>& batches, con
             if (texels == nullptr) texels = TexelsOf(*b.source, picture.blueFirst);
             w.texels = texels;
             w.linear = b.key->linear;
-            writes.push_back(w);
+            if (w.linear) w.columns = ColumnsOf(*texels, w.ax, w.x0, w.x1);
+            writes.push_back(std::move(w));
         }
     }
     return writes;
@@ -302,7 +321,7 @@ void WriteSpriteBatches(const std::vector<SpriteBatch>& batches, SpritePicture* 
             const int y0 = std::max({w.ay.first, 0, rowBegin}), y1 = std::min({w.ay.end, picture->h, rowEnd});
             if (y0 >= y1) continue;
             if (w.linear) {
-                WriteFilteredQuad(*w.texels, w.ax, w.ay, w.x0, w.x1, y0, y1, picture);
+                WriteFilteredQuad(*w.texels, w.columns, w.ay, w.x0, w.x1, y0, y1, picture);
             } else {
                 WriteNearestQuad(*w.texels, w.ax, w.ay, w.x0, w.x1, y0, y1, picture);
             }
