@@ -1609,10 +1609,16 @@ bool WritePixelTopsPart(const GraphBlendPass& pass, const ChainPart& p, const Su
     std::vector<const LevelTable*> tables(met.size(), nullptr);
     for (const auto& [m, key] : metKeys)
         tables[m] = &g_tables.byPixel.at(key);
+    // Called from two threads at once (the rows are shared with a helper):
+    // each thread keeps its own indices.
     const RowTables rowTables = [&](int x, int y, int n, const LevelTable** out) {
-        indices(x, y, n);
+        thread_local std::vector<uint8_t> j1, j2;
+        j1.resize(static_cast<size_t>(n));
+        j2.assign(static_cast<size_t>(n), 0);
+        top1->RowIndices(x + at1.x, y + at1.y, n, j1.data());
+        if (top2 != nullptr) top2->RowIndices(x + at2.x, y + at2.y, n, j2.data());
         for (int k = 0; k < n; ++k)
-            out[k] = tables[static_cast<size_t>(i1[k]) * n2 + i2[k]];
+            out[k] = tables[static_cast<size_t>(j1[k]) * n2 + j2[k]];
     };
     const Rect& d = pass.dest;
     return WriteThroughPixelTables(*pass.src.s, from.x, from.y, *d.s, d.x, d.y, p.rects, rowTables);

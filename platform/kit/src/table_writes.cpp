@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "row_parts.h"
+
 namespace kit::detail {
 
 GLenum TexelOrder(GLuint tex) {
@@ -56,12 +58,59 @@ LookUpFunction LookUpFor(bool inBlueFirst, bool outBlueFirst) {
     return outBlueFirst ? LookUp<false, true, kPerPixel> : LookUp<false, false, kPerPixel>;
 }
 
-// Texels read, looked up and written at a time: a band of a rectangle's
-// rows, so a whole window's part needs no window-sized buffer.
-constexpr size_t kBandTexels = 32 * 1024;
+// Texels read, looked up and written at a time: a chunk of the rectangles'
+// rows (a window's part in two chunks), so no window-sized buffer is kept,
+// while a chunk has rows enough to share its lookups with a helper thread.
+constexpr size_t kChunkTexels = 512 * 1024;
 
-// Reads, looks up and writes the rectangles band by band; the tables of a
-// band's rows come from `table` or, when it is null, from `rowTables`.
+// Consecutive rows of one rectangle within a chunk, and where their texels
+// start in the chunk's buffer.
+struct RowRun {
+    const PixelRect* rect;
+    int y0, rows;
+    size_t firstRow;  // the run's first row among the chunk's rows
+    size_t offset;    // bytes into the chunk's buffer
+};
+
+// Reads the chunk's rows back, looks them up (the rows shared with the
+// helper thread: each row depends on its own texels alone) and writes them
+// into the destination.
+void WriteChunk(const std::vector<RowRun>& runs, size_t chunkRows, std::vector<uint8_t>& buffer, int srcX,
+                int srcY, int destX, int destY, GLenum srcOrder, GLenum order, LookUpFunction lookUp,
+                const LevelTable* table, const RowTables* rowTables) {
+    for (const RowRun& run : runs) {
+        const PixelRect& r = *run.rect;
+        glReadPixels(srcX + r.x0, srcY + run.y0, r.x1 - r.x0, run.rows, srcOrder, GL_UNSIGNED_BYTE,
+                     buffer.data() + run.offset);
+    }
+    ForRowParts(static_cast<int>(chunkRows), [&](int begin, int end) {
+        thread_local std::vector<const LevelTable*> tables;
+        size_t k = 0;
+        for (int row = begin; row < end; ++row) {
+            while (runs[k].firstRow + static_cast<size_t>(runs[k].rows) <= static_cast<size_t>(row))
+                ++k;
+            const RowRun& run = runs[k];
+            const int w = run.rect->x1 - run.rect->x0;
+            const int inRun = row - static_cast<int>(run.firstRow);
+            uint8_t* texels = buffer.data() + run.offset + static_cast<size_t>(inRun) * w * 4;
+            if (table != nullptr) {
+                lookUp(texels, static_cast<size_t>(w), table, nullptr);
+            } else {
+                tables.resize(static_cast<size_t>(w));
+                (*rowTables)(run.rect->x0, run.y0 + inRun, w, tables.data());
+                lookUp(texels, static_cast<size_t>(w), nullptr, tables.data());
+            }
+        }
+    });
+    for (const RowRun& run : runs) {
+        const PixelRect& r = *run.rect;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, destX + r.x0, destY + run.y0, r.x1 - r.x0, run.rows, order,
+                        GL_UNSIGNED_BYTE, buffer.data() + run.offset);
+    }
+}
+
+// Reads, looks up and writes the rectangles chunk by chunk; the tables of a
+// chunk's rows come from `table` or, when it is null, from `rowTables`.
 bool WriteBands(const Surface& src, int srcX, int srcY, const Surface& dest, int destX, int destY,
                 const std::vector<PixelRect>& rects, const LevelTable* table, const RowTables* rowTables) {
     if (src.fbo == 0 || dest.tex == 0 || src.format != TexelFormat::Rgba8 ||
@@ -78,34 +127,39 @@ bool WriteBands(const Surface& src, int srcX, int srcY, const Surface& dest, int
     const bool inBlueFirst = srcOrder == GL_BGRA_EXT, outBlueFirst = order == GL_BGRA_EXT;
     const LookUpFunction lookUp = table != nullptr ? LookUpFor<false>(inBlueFirst, outBlueFirst)
                                                    : LookUpFor<true>(inBlueFirst, outBlueFirst);
-    std::vector<uint8_t> band;
-    std::vector<const LevelTable*> tables;
     glBindFramebuffer(GL_FRAMEBUFFER, src.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> buffer;
+    std::vector<RowRun> runs;
+    size_t chunkRows = 0, chunkBytes = 0;
+    auto writeChunk = [&] {
+        if (runs.empty()) return;
+        buffer.resize(chunkBytes);
+        WriteChunk(runs, chunkRows, buffer, srcX, srcY, destX, destY, srcOrder, order, lookUp, table,
+                   rowTables);
+        runs.clear();
+        chunkRows = 0;
+        chunkBytes = 0;
+    };
     for (const PixelRect& r : rects) {
         const int w = r.x1 - r.x0;
         if (w <= 0) continue;
-        const int bandRows = std::max(1, static_cast<int>(kBandTexels / static_cast<size_t>(w)));
-        if (table == nullptr) tables.resize(static_cast<size_t>(w));
-        for (int y = r.y0; y < r.y1; y += bandRows) {
-            const int rows = std::min(bandRows, r.y1 - y);
-            const size_t texels = static_cast<size_t>(w) * static_cast<size_t>(rows);
-            band.resize(texels * 4);
-            glReadPixels(srcX + r.x0, srcY + y, w, rows, srcOrder, GL_UNSIGNED_BYTE, band.data());
-            if (table != nullptr) {
-                lookUp(band.data(), texels, table, nullptr);
-            } else {
-                for (int row = 0; row < rows; ++row) {
-                    (*rowTables)(r.x0, y + row, w, tables.data());
-                    lookUp(band.data() + static_cast<size_t>(row) * w * 4, static_cast<size_t>(w), nullptr,
-                           tables.data());
-                }
+        const size_t rowBytes = static_cast<size_t>(w) * 4;
+        for (int y = r.y0; y < r.y1;) {
+            const size_t room = kChunkTexels * 4 - chunkBytes;
+            if (room < rowBytes) {
+                writeChunk();
+                continue;
             }
-            glTexSubImage2D(GL_TEXTURE_2D, 0, destX + r.x0, destY + y, w, rows, order, GL_UNSIGNED_BYTE,
-                            band.data());
+            const int rows = std::min(r.y1 - y, static_cast<int>(room / rowBytes));
+            runs.push_back({&r, y, rows, chunkRows, chunkBytes});
+            chunkRows += static_cast<size_t>(rows);
+            chunkBytes += rowBytes * static_cast<size_t>(rows);
+            y += rows;
         }
     }
+    writeChunk();
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;

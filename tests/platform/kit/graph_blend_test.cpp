@@ -911,6 +911,55 @@ TEST_F(ChainTypesOverUniformTops, TellTheirTablesApartByEveryInput) {
     }
 }
 
+// A chain over a whole window: its largest part written by table holds more
+// texels than the CPU reads back, looks up and writes at a time, so its rows
+// are cut where it crosses from one batch into the next, and each batch's
+// lookups are shared with a helper thread. Top pictures of one colour over
+// most of the window, with stripes and a second colour beside it (looked up
+// pixel by pixel, the tables changing along rows and down columns), over a
+// random opaque bottom: the bytes must stay those of the two blends, while
+// the tables are made and once they are kept.
+TEST_F(ChainTypesOverUniformTops, WriteAWindowSizedChainInBatches) {
+    constexpr int kBigW = 1280, kBigH = 720;
+    const int bigOpaque = OpaquePicture(kBigW, kBigH, 21);
+    const int bottom = kit::MakeScreen(kBigW, kBigH, true);
+    DrawOpaqueAllOver(bottom, bigOpaque, kBigW, kBigH);
+    const int tops[2] = {kit::MakeScreen(kBigW, kBigH, true), kit::MakeScreen(kBigW, kBigH, true)};
+    kit::SetDrawScreen(tops[0]);
+    kit::ClearDrawScreen();
+    Fill(0, 0, 1100, kBigH, {90, 60, 30, 120});
+    const Px stripes[] = {{200, 150, 20, 255}, {0, 0, 0, 0}, {60, 60, 60, 100}};
+    for (int x = 1100; x < kBigW; x += 2)
+        Fill(x, 0, 2, kBigH, stripes[(x / 2) % 3]);
+    kit::SetDrawScreen(tops[1]);
+    kit::ClearDrawScreen();
+    Fill(0, 0, kBigW, kBigH, {60, 60, 60, 100});
+    Fill(1100, 333, kBigW - 1100, kBigH - 333, {200, 10, 120, 255});
+    const int bigWant = kit::MakeScreen(kBigW, kBigH, true), bigGot = kit::MakeScreen(kBigW, kBigH, true);
+    kit::SetDrawScreen(kit::kBackBuffer);
+    kit::ScreenFlip();
+    for (int round = 0; round < 8; ++round) {
+        EXPECT_EQ(kit::GraphBlendBlt(bottom, tops[0], bigWant, 160, 23), 0);
+        EXPECT_EQ(kit::GraphBlendBlt(bigWant, tops[1], bigWant, 255, 28), 0);
+        EXPECT_EQ(kit::GraphBlendChainBlt(bottom, tops[0], tops[1], bigGot, 160, 23, 255, 28), 0);
+        kit::ScreenFlip();
+        const auto a = ReadBack(bigWant), b = ReadBack(bigGot);
+        ASSERT_EQ(a.rgba.size(), b.rgba.size());
+        size_t differing = 0, first = a.rgba.size();
+        for (size_t i = 0; i < a.rgba.size(); ++i) {
+            if (a.rgba[i] == b.rgba[i]) continue;
+            ++differing;
+            first = std::min(first, i);
+        }
+        EXPECT_EQ(differing, 0u) << "round " << round << ", first at pixel (" << first / 4 % kBigW << ", "
+                                 << first / 4 / kBigW << ")";
+    }
+    EXPECT_TRUE(ColoursKnown(tops[0]));
+    EXPECT_TRUE(ColoursKnown(tops[1]));
+    for (int h : {bigOpaque, bottom, tops[0], tops[1], bigWant, bigGot})
+        kit::DeleteImage(h);
+}
+
 // Top pictures whose colours vary within tiles (stripes, and the rows of a
 // fading edge) but hold few colours in all, as a stage's sliding pictures
 // do at their edges and stripes. Over a bottom known to be opaque the kit
