@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "row_parts.h"
 
@@ -59,9 +60,24 @@ LookUpFunction LookUpFor(bool inBlueFirst, bool outBlueFirst) {
 }
 
 // Texels read, looked up and written at a time: a chunk of the rectangles'
-// rows (a window's part in two chunks), so no window-sized buffer is kept,
+// rows (a window's part in four chunks), so no window-sized buffer is kept,
 // while a chunk has rows enough to share its lookups with a helper thread.
-constexpr size_t kChunkTexels = 512 * 1024;
+constexpr size_t kChunkTexels = 256 * 1024;
+// Chunks of fewer texels are looked up on the drawing thread alone.
+constexpr size_t kLeastSharedTexels = 48 * 1024;
+
+// The chunk's texels, kept from one chunk to the next (a buffer made anew
+// for each was faulted in again each frame). Every byte is read back into
+// before it is used, so it is never cleared.
+uint8_t* ChunkBuffer(size_t bytes) {
+    static std::unique_ptr<uint8_t[]> buffer;
+    static size_t size = 0;
+    if (size < bytes) {
+        buffer = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+        size = bytes;
+    }
+    return buffer.get();
+}
 
 // Consecutive rows of one rectangle within a chunk, and where their texels
 // start in the chunk's buffer.
@@ -75,15 +91,15 @@ struct RowRun {
 // Reads the chunk's rows back, looks them up (the rows shared with the
 // helper thread: each row depends on its own texels alone) and writes them
 // into the destination.
-void WriteChunk(const std::vector<RowRun>& runs, size_t chunkRows, std::vector<uint8_t>& buffer, int srcX,
-                int srcY, int destX, int destY, GLenum srcOrder, GLenum order, LookUpFunction lookUp,
-                const LevelTable* table, const RowTables* rowTables) {
+void WriteChunk(const std::vector<RowRun>& runs, size_t chunkRows, size_t chunkBytes, uint8_t* buffer,
+                int srcX, int srcY, int destX, int destY, GLenum srcOrder, GLenum order,
+                LookUpFunction lookUp, const LevelTable* table, const RowTables* rowTables) {
     for (const RowRun& run : runs) {
         const PixelRect& r = *run.rect;
         glReadPixels(srcX + r.x0, srcY + run.y0, r.x1 - r.x0, run.rows, srcOrder, GL_UNSIGNED_BYTE,
-                     buffer.data() + run.offset);
+                     buffer + run.offset);
     }
-    ForRowParts(static_cast<int>(chunkRows), [&](int begin, int end) {
+    const auto lookUpRows = [&](int begin, int end) {
         thread_local std::vector<const LevelTable*> tables;
         size_t k = 0;
         for (int row = begin; row < end; ++row) {
@@ -92,7 +108,7 @@ void WriteChunk(const std::vector<RowRun>& runs, size_t chunkRows, std::vector<u
             const RowRun& run = runs[k];
             const int w = run.rect->x1 - run.rect->x0;
             const int inRun = row - static_cast<int>(run.firstRow);
-            uint8_t* texels = buffer.data() + run.offset + static_cast<size_t>(inRun) * w * 4;
+            uint8_t* texels = buffer + run.offset + static_cast<size_t>(inRun) * w * 4;
             if (table != nullptr) {
                 lookUp(texels, static_cast<size_t>(w), table, nullptr);
             } else {
@@ -101,11 +117,17 @@ void WriteChunk(const std::vector<RowRun>& runs, size_t chunkRows, std::vector<u
                 lookUp(texels, static_cast<size_t>(w), nullptr, tables.data());
             }
         }
-    });
+    };
+    // Waking the helper costs more than a small chunk's lookups.
+    if (chunkBytes < kLeastSharedTexels * 4) {
+        lookUpRows(0, static_cast<int>(chunkRows));
+    } else {
+        ForRowParts(static_cast<int>(chunkRows), lookUpRows);
+    }
     for (const RowRun& run : runs) {
         const PixelRect& r = *run.rect;
         glTexSubImage2D(GL_TEXTURE_2D, 0, destX + r.x0, destY + run.y0, r.x1 - r.x0, run.rows, order,
-                        GL_UNSIGNED_BYTE, buffer.data() + run.offset);
+                        GL_UNSIGNED_BYTE, buffer + run.offset);
     }
 }
 
@@ -130,14 +152,13 @@ bool WriteBands(const Surface& src, int srcX, int srcY, const Surface& dest, int
     glBindFramebuffer(GL_FRAMEBUFFER, src.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<uint8_t> buffer;
+
     std::vector<RowRun> runs;
     size_t chunkRows = 0, chunkBytes = 0;
     auto writeChunk = [&] {
         if (runs.empty()) return;
-        buffer.resize(chunkBytes);
-        WriteChunk(runs, chunkRows, buffer, srcX, srcY, destX, destY, srcOrder, order, lookUp, table,
-                   rowTables);
+        WriteChunk(runs, chunkRows, chunkBytes, ChunkBuffer(chunkBytes), srcX, srcY, destX, destY, srcOrder,
+                   order, lookUp, table, rowTables);
         runs.clear();
         chunkRows = 0;
         chunkBytes = 0;
