@@ -110,6 +110,12 @@ void Coverage::MarkTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
     if (bottom < 0.0 || top >= h_) return;
     const int firstRow = static_cast<int>(std::max(top, 0.0)) / kCoverTile;
     const int lastRow = static_cast<int>(std::min(bottom, static_cast<double>(h_ - 1))) / kCoverTile;
+    if (firstRow == lastRow && top >= 0.0 && bottom <= h_ - 1) {
+        // Wholly inside one tile row's band (most of a frame's triangles are
+        // small): its span there is that of its corners.
+        MarkRow(firstRow, std::min({a.x, b.x, c.x}), std::max({a.x, b.x, c.x}));
+        return;
+    }
     for (int row = firstRow; row <= lastRow; ++row) {
         // The triangle within the band of the tile row (a pixel to spare
         // above and below): its span is reached at a corner inside the

@@ -4,6 +4,7 @@
 // fetching them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -108,3 +109,58 @@ TEST(TileColours, KeepNoPaletteForManyColoursOrRunsOutsideThePicture) {
 }
 
 }  // namespace
+
+// Triangles of every size, inside one tile row's band and across several,
+// partly off the picture: every tile holding a pixel whose centre lies
+// inside the triangle is marked, and no tile away from the triangle's
+// bounds (a pixel and a half to spare) is.
+TEST(Coverage, MarkEveryTileATriangleTouchesAndNoneAwayFromIt) {
+    using kit::detail::Coverage;
+    using kit::detail::kCoverTile;
+    using kit::detail::Vertex;
+    constexpr int kW = 200, kH = 100;
+    uint32_t seed = 12345u;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    auto inside = [](const Vertex& a, const Vertex& b, const Vertex& c, double px, double py) {
+        auto side = [&](const Vertex& p, const Vertex& q) {
+            return (static_cast<double>(q.x) - p.x) * (py - p.y) -
+                   (static_cast<double>(q.y) - p.y) * (px - p.x);
+        };
+        const double d0 = side(a, b), d1 = side(b, c), d2 = side(c, a);
+        return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
+    };
+    const float sizes[] = {3.0f, 9.0f, 30.0f, 120.0f};
+    for (int i = 0; i < 600; ++i) {
+        const float size = sizes[i % 4];
+        const float cx = next(-20.0f, kW + 20.0f), cy = next(-20.0f, kH + 20.0f);
+        Vertex v[3] = {};
+        for (Vertex& p : v) {
+            p.x = cx + next(-size, size);
+            p.y = cy + next(-size, size);
+        }
+        Coverage coverage;
+        coverage.Reset(kW, kH);
+        coverage.MarkTriangle(v[0], v[1], v[2]);
+        const double xmin = std::min({v[0].x, v[1].x, v[2].x}), xmax = std::max({v[0].x, v[1].x, v[2].x});
+        const double ymin = std::min({v[0].y, v[1].y, v[2].y}), ymax = std::max({v[0].y, v[1].y, v[2].y});
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const bool marked = coverage.TileMarked(x / kCoverTile, y / kCoverTile);
+                if (inside(v[0], v[1], v[2], x + 0.5, y + 0.5))
+                    ASSERT_TRUE(marked) << "triangle " << i << ", pixel (" << x << ", " << y << ")";
+            }
+        }
+        for (int row = 0; row < coverage.Rows(); ++row) {
+            for (int col = 0; col < coverage.Cols(); ++col) {
+                if (!coverage.TileMarked(col, row)) continue;
+                const bool nearBounds =
+                    col * kCoverTile <= xmax + 1.5 && (col + 1) * kCoverTile >= xmin - 1.5 &&
+                    row * kCoverTile <= ymax + 1.5 && (row + 1) * kCoverTile >= ymin - 1.5;
+                ASSERT_TRUE(nearBounds) << "triangle " << i << ", tile (" << col << ", " << row << ")";
+            }
+        }
+    }
+}
