@@ -168,12 +168,13 @@ bool WriteBands(const Surface& src, int srcX, int srcY, const Surface& dest, int
         if (w <= 0) continue;
         const size_t rowBytes = static_cast<size_t>(w) * 4;
         for (int y = r.y0; y < r.y1;) {
-            const size_t room = kChunkTexels * 4 - chunkBytes;
-            if (room < rowBytes) {
+            const size_t room = kChunkTexels * 4 - std::min(chunkBytes, kChunkTexels * 4);
+            if (room < rowBytes && !runs.empty()) {
                 writeChunk();
                 continue;
             }
-            const int rows = std::min(r.y1 - y, static_cast<int>(room / rowBytes));
+            // A row wider than a chunk is a chunk of its own.
+            const int rows = std::clamp(static_cast<int>(room / rowBytes), 1, r.y1 - y);
             runs.push_back({&r, y, rows, chunkRows, chunkBytes});
             chunkRows += static_cast<size_t>(rows);
             chunkBytes += rowBytes * static_cast<size_t>(rows);
