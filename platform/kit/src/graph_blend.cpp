@@ -1584,16 +1584,18 @@ bool WritePixelTopsPart(const GraphBlendPass& pass, const ChainPart& p, const Su
     int widest = 0;
     for (const PixelRect& r : p.rects)
         widest = std::max(widest, r.x1 - r.x0);
-    std::vector<uint8_t> i1(static_cast<size_t>(widest)), i2(static_cast<size_t>(widest), 0);
-    auto indices = [&](int x, int y, int n) {
-        return top1->RowIndices(x + at1.x, y + at1.y, n, i1.data()) &&
-               (top2 == nullptr || top2->RowIndices(x + at2.x, y + at2.y, n, i2.data()));
+    // The two top pictures' colour indices of `n` pixels of a row; `into2`
+    // keeps its zeros without a second top picture.
+    auto indices = [&](int x, int y, int n, uint8_t* into1, uint8_t* into2) {
+        return top1->RowIndices(x + at1.x, y + at1.y, n, into1) &&
+               (top2 == nullptr || top2->RowIndices(x + at2.x, y + at2.y, n, into2));
     };
+    std::vector<uint8_t> i1(static_cast<size_t>(widest)), i2(static_cast<size_t>(widest), 0);
     // The pairs of colours the part meets, and the tables not yet kept.
     std::vector<uint8_t> met(static_cast<size_t>(top1->PaletteSize()) * n2, 0);
     for (const PixelRect& r : p.rects) {
         for (int y = r.y0; y < r.y1; ++y) {
-            if (!indices(r.x0, y, r.x1 - r.x0)) return false;
+            if (!indices(r.x0, y, r.x1 - r.x0, i1.data(), i2.data())) return false;
             for (int x = 0; x < r.x1 - r.x0; ++x)
                 met[static_cast<size_t>(i1[x]) * n2 + i2[x]] = 1;
         }
@@ -1615,8 +1617,7 @@ bool WritePixelTopsPart(const GraphBlendPass& pass, const ChainPart& p, const Su
         thread_local std::vector<uint8_t> j1, j2;
         j1.resize(static_cast<size_t>(n));
         j2.assign(static_cast<size_t>(n), 0);
-        top1->RowIndices(x + at1.x, y + at1.y, n, j1.data());
-        if (top2 != nullptr) top2->RowIndices(x + at2.x, y + at2.y, n, j2.data());
+        indices(x, y, n, j1.data(), j2.data());
         for (int k = 0; k < n; ++k)
             out[k] = tables[static_cast<size_t>(j1[k]) * n2 + j2[k]];
     };

@@ -11,9 +11,10 @@ namespace kit::detail {
 
 namespace {
 
-// Fewer rows than this are done on the caller's thread alone: waking the
-// helper costs some microseconds.
+// Fewer rows or texels than these are done on the caller's thread alone:
+// waking the helper costs more than their work.
 constexpr int kLeastSplitRows = 64;
+constexpr int64_t kLeastSplitTexels = 48 * 1024;
 // Parts a job is cut into: small enough that the part the helper is in
 // when the caller runs out is short to wait for.
 constexpr int kParts = 8;
@@ -112,8 +113,8 @@ bool HasSecondCore() {
 
 }  // namespace
 
-void ForRowParts(int rows, const std::function<void(int begin, int end)>& work) {
-    if (rows < kLeastSplitRows || !HasSecondCore()) {
+void ForRowParts(int rows, int64_t texels, const std::function<void(int begin, int end)>& work) {
+    if (rows < kLeastSplitRows || texels < kLeastSplitTexels || !HasSecondCore()) {
         if (rows > 0) work(0, rows);
         return;
     }

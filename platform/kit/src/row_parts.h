@@ -9,6 +9,7 @@
 // waits for a helper that has not started (it takes every part itself),
 // only for the part the helper is writing, so a busy machine costs no more
 // than doing all of it on one thread.
+#include <cstdint>
 #include <functional>
 
 namespace kit::detail {
@@ -16,8 +17,9 @@ namespace kit::detail {
 // Runs `work(begin, end)` over rows [0, rows) in parts, each exactly once,
 // on the caller's thread and a helper thread, and returns when all are
 // done. All on the caller's thread where the process may run on a single
-// core or there are too few rows to be worth a hand-over.
-void ForRowParts(int rows, const std::function<void(int begin, int end)>& work);
+// core, or the rows (holding `texels` in all) are too few to be worth a
+// hand-over.
+void ForRowParts(int rows, int64_t texels, const std::function<void(int begin, int end)>& work);
 
 // Ends the helper thread (the renderer shuts down); a later call starts it
 // again.

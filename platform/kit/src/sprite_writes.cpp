@@ -316,7 +316,7 @@ void WriteSpriteBatches(const std::vector<SpriteBatch>& batches, SpritePicture* 
     const std::vector<QuadWrite> writes = QuadWritesOf(batches, *picture);
     // Each row of the picture depends only on the quads over it: parts of
     // the rows are written on two threads at once.
-    ForRowParts(picture->h, [&](int rowBegin, int rowEnd) {
+    ForRowParts(picture->h, int64_t{picture->w} * picture->h, [&](int rowBegin, int rowEnd) {
         for (const QuadWrite& w : writes) {
             const int y0 = std::max({w.ay.first, 0, rowBegin}), y1 = std::min({w.ay.end, picture->h, rowEnd});
             if (y0 >= y1) continue;

@@ -63,8 +63,6 @@ LookUpFunction LookUpFor(bool inBlueFirst, bool outBlueFirst) {
 // rows (a window's part in four chunks), so no window-sized buffer is kept,
 // while a chunk has rows enough to share its lookups with a helper thread.
 constexpr size_t kChunkTexels = 256 * 1024;
-// Chunks of fewer texels are looked up on the drawing thread alone.
-constexpr size_t kLeastSharedTexels = 48 * 1024;
 
 // The chunk's texels, kept from one chunk to the next (a buffer made anew
 // for each was faulted in again each frame). Every byte is read back into
@@ -118,12 +116,7 @@ void WriteChunk(const std::vector<RowRun>& runs, size_t chunkRows, size_t chunkB
             }
         }
     };
-    // Waking the helper costs more than a small chunk's lookups.
-    if (chunkBytes < kLeastSharedTexels * 4) {
-        lookUpRows(0, static_cast<int>(chunkRows));
-    } else {
-        ForRowParts(static_cast<int>(chunkRows), lookUpRows);
-    }
+    ForRowParts(static_cast<int>(chunkRows), static_cast<int64_t>(chunkBytes / 4), lookUpRows);
     for (const RowRun& run : runs) {
         const PixelRect& r = *run.rect;
         glTexSubImage2D(GL_TEXTURE_2D, 0, destX + r.x0, destY + run.y0, r.x1 - r.x0, run.rows, order,

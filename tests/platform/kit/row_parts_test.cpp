@@ -22,7 +22,7 @@ TEST(RowParts, EveryRowIsDoneOnceBeforeTheCallReturns) {
             SCOPED_TRACE(testing::Message() << rows << " rows, slow helper " << slowHelper);
             for (int round = 0; round < 3; ++round) {
                 std::vector<std::atomic<int>> done(static_cast<size_t>(rows));
-                ForRowParts(rows, [&](int begin, int end) {
+                ForRowParts(rows, int64_t{rows} * 1280, [&](int begin, int end) {
                     EXPECT_LE(0, begin);
                     EXPECT_LT(begin, end);
                     EXPECT_LE(end, rows);
