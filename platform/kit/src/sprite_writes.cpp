@@ -10,6 +10,10 @@
 #include <unordered_map>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "row_parts.h"
 #include "table_writes.h"
 #include "texel_lanes.h"
@@ -101,10 +105,6 @@ bool QuadAxes(const UprightQuad& q, const Surface& source, bool linear, AxisSamp
 inline uint64_t LerpLanes(uint64_t a, uint64_t b, uint64_t w) {
     return ((a * (256 - w) + b * w + kLaneHalves) >> 8) & kLanes;
 }
-inline uint32_t Lerp2d(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fs, uint32_t ft) {
-    const uint64_t top = LerpLanes(Spread(a), Spread(b), fs), bottom = LerpLanes(Spread(c), Spread(d), fs);
-    return Gather(LerpLanes(top, bottom, ft));
-}
 
 // Premultiplied over, as the blend stage does it on 8-bit channels: the
 // destination's share rounded from its product with what the source's
@@ -123,16 +123,6 @@ inline void Lay(uint32_t src, uint32_t* dst) {
     }
 }
 
-// One colour laid over `n` pixels.
-inline void LayRun(uint32_t src, uint32_t* dst, int n) {
-    if ((src >> 24) == 255) {
-        std::fill_n(dst, n, src);
-    } else if (src != 0) {
-        for (int i = 0; i < n; ++i)
-            dst[i] = Over(src, dst[i]);
-    }
-}
-
 inline int64_t FloorTexel(int64_t at) {
     return at >> 8;
 }
@@ -146,12 +136,11 @@ struct ColumnRun {
 };
 
 // Where a filtered quad's pixel columns x0 to x1 sample: the runs between
-// the same two texel columns, each pixel's weight, and the first and last
-// texel columns any of them reads. The same for every row of the quad.
+// the same two texel columns, and each pixel's weight. The same for every
+// row of the quad.
 struct FilteredColumns {
     std::vector<ColumnRun> runs;
     std::vector<uint32_t> weights;  // from pixel x0 on
-    int64_t first = 0, last = 0;
 };
 
 FilteredColumns ColumnsOf(const SpriteTexels& t, const AxisSamples& ax, int x0, int x1) {
@@ -169,56 +158,139 @@ FilteredColumns ColumnsOf(const SpriteTexels& t, const AxisSamples& ax, int x0, 
             c.runs.push_back({x, x + 1, left, right});
         }
     }
-    c.first = c.runs.front().left;
-    c.last = c.runs.front().right;
-    for (const ColumnRun& run : c.runs) {
-        c.first = std::min({c.first, run.left, run.right});
-        c.last = std::max({c.last, run.left, run.right});
-    }
     return c;
+}
+
+// One texel row of the image filtered across the quad's columns: the
+// sampler's first step, the same for every pixel row that samples this
+// texel row.
+void FilterTexelRow(const uint32_t* texels, const FilteredColumns& columns, int x0, uint32_t* out) {
+    for (const ColumnRun& run : columns.runs) {
+        const uint32_t a = texels[run.left], b = texels[run.right];
+        if (a == b) {
+            std::fill_n(out + (run.x0 - x0), run.x1 - run.x0, a);
+            continue;
+        }
+        const uint64_t left = Spread(a), right = Spread(b);
+        for (int x = run.x0; x < run.x1; ++x)
+            out[x - x0] = Gather(LerpLanes(left, right, columns.weights[static_cast<size_t>(x - x0)]));
+    }
+}
+
+// The two texel rows a pixel row samples between, filtered across the
+// quad's columns: kept while the next pixel rows sample them too, as a
+// magnified quad's rows do several at a time and a quad at its own size
+// shares one row with the next pixel row.
+class FilteredRows {
+public:
+    FilteredRows(const SpriteTexels& t, const FilteredColumns& columns, int x0, int x1)
+        : t_(t), columns_(columns), x0_(x0) {
+        for (std::vector<uint32_t>& k : kept_)
+            k.resize(static_cast<size_t>(x1 - x0));
+    }
+    // Texel row `row` filtered; `keep` is the other row the pixel row needs.
+    const uint32_t* Of(int64_t row, int64_t keep) {
+        for (int i = 0; i < 2; ++i) {
+            if (rows_[i] == row) return kept_[i].data();
+        }
+        const int slot = rows_[0] == keep ? 1 : 0;
+        rows_[slot] = row;
+        FilterTexelRow(t_.texels.data() + row * t_.w, columns_, x0_, kept_[slot].data());
+        return kept_[slot].data();
+    }
+
+private:
+    const SpriteTexels& t_;
+    const FilteredColumns& columns_;
+    int x0_;
+    int64_t rows_[2] = {-1, -1};
+    // Per thread: both threads write quads at once, and buffers kept from
+    // one quad to the next save an allocation each.
+    static thread_local std::vector<uint32_t> kept_[2];
+};
+thread_local std::vector<uint32_t> FilteredRows::kept_[2];
+
+bool AllOpaque(const uint32_t* texels, int n) {
+    return std::all_of(texels, texels + n, [](uint32_t texel) { return (texel >> 24) == 255; });
+}
+
+#ifdef __SSE2__
+// The sampler's second step on four pixels at once, channel by channel in
+// 16-bit lanes: a product of a byte and a weight up to 256 and the rounding
+// half still fit a lane.
+inline __m128i LerpFour(__m128i a, __m128i b, uint32_t w) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wa = _mm_set1_epi16(static_cast<int16_t>(256 - w)),
+                  wb = _mm_set1_epi16(static_cast<int16_t>(w));
+    const __m128i half = _mm_set1_epi16(128);
+    __m128i sums[2];
+    const __m128i as[2] = {_mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero)};
+    const __m128i bs[2] = {_mm_unpacklo_epi8(b, zero), _mm_unpackhi_epi8(b, zero)};
+    for (int i = 0; i < 2; ++i) {
+        const __m128i t =
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(as[i], wa), _mm_mullo_epi16(bs[i], wb)), half);
+        sums[i] = _mm_srli_epi16(t, 8);
+    }
+    return _mm_packus_epi16(sums[0], sums[1]);
+}
+#endif
+
+// A pixel row `ft` 256ths of the way from the filtered texel row `top` to
+// `bottom`, laid over `n` pixels.
+void LayBetweenRows(const uint32_t* top, const uint32_t* bottom, uint32_t ft, int n, uint32_t* out) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i allBytes = _mm_set1_epi32(-1), colourBytes = _mm_set1_epi32(0x00ffffff);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x));
+        const bool same = _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xffff;
+        const __m128i src = same ? a : LerpFour(a, b, ft);
+        // Opaque pixels replace what lies under them; empty ones leave it.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(src, colourBytes), allBytes)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), src);
+        } else if (_mm_movemask_epi8(_mm_cmpeq_epi8(src, _mm_setzero_si128())) != 0xffff) {
+            alignas(16) uint32_t four[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(four), src);
+            for (int i = 0; i < 4; ++i)
+                Lay(four[i], out + x + i);
+        }
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint32_t src =
+            top[x] == bottom[x] ? top[x] : Gather(LerpLanes(Spread(top[x]), Spread(bottom[x]), ft));
+        Lay(src, out + x);
+    }
 }
 
 void WriteFilteredQuad(const SpriteTexels& t, const FilteredColumns& columns, const AxisSamples& ay, int x0,
                        int x1, int y0, int y1, SpritePicture* picture) {
-    const std::vector<ColumnRun>& runs = columns.runs;
-    const std::vector<uint32_t>& weights = columns.weights;
-    const int64_t first = columns.first, last = columns.last;
-    const size_t texelBytes = static_cast<size_t>(last - first + 1) * sizeof(uint32_t);
-    const size_t pixelBytes = static_cast<size_t>(x1 - x0) * sizeof(uint32_t);
-    // A row between two equal rows of opaque texels is the same row after
-    // row, whatever it is drawn over: written once, then copied while the
-    // rows it samples stay those two (at the image's edge the first row
-    // may be sampled twice, and then with the next).
-    const uint32_t* written = nullptr;
-    const uint32_t* writtenFrom[2] = {nullptr, nullptr};
+    const int n = x1 - x0;
+    FilteredRows rows(t, columns, x0, x1);
+    // Between two equal rows that filter to opaque pixels, a pixel row is
+    // the filtered row itself, whatever it is drawn over.
+    int64_t pair[2] = {-1, -1};
+    bool copies = false;
     for (int y = y0; y < y1; ++y) {
         const int64_t at = ay.at + (y - ay.first) * ay.step;
         const int64_t row = FloorTexel(at);
         const uint32_t ft = static_cast<uint32_t>(at & 255);
-        const uint32_t* r0 = t.texels.data() + std::clamp<int64_t>(row, 0, t.h - 1) * t.w;
-        const uint32_t* r1 = t.texels.data() + std::clamp<int64_t>(row + 1, 0, t.h - 1) * t.w;
-        uint32_t* out = picture->texels.data() + static_cast<size_t>(y) * picture->w;
-        if (written != nullptr && writtenFrom[0] == r0 && writtenFrom[1] == r1) {
-            std::memcpy(out + x0, written + x0, pixelBytes);
-            continue;
+        const int64_t r0 = std::clamp<int64_t>(row, 0, t.h - 1),
+                      r1 = std::clamp<int64_t>(row + 1, 0, t.h - 1);
+        const uint32_t* top = rows.Of(r0, r1);
+        const uint32_t* bottom = rows.Of(r1, r0);
+        uint32_t* out = picture->texels.data() + static_cast<size_t>(y) * picture->w + x0;
+        if (pair[0] != r0 || pair[1] != r1) {
+            pair[0] = r0;
+            pair[1] = r1;
+            copies = (r0 == r1 || std::memcmp(top, bottom, static_cast<size_t>(n) * sizeof(uint32_t)) == 0) &&
+                     AllOpaque(top, n);
         }
-        written = nullptr;
-        if (std::memcmp(r0 + first, r1 + first, texelBytes) == 0 &&
-            std::all_of(r0 + first, r0 + last + 1, [](uint32_t texel) { return (texel >> 24) == 255; })) {
-            written = out;
-            writtenFrom[0] = r0;
-            writtenFrom[1] = r1;
-        }
-        for (const ColumnRun& run : runs) {
-            const uint32_t a = r0[run.left], b = r0[run.right], c = r1[run.left], d = r1[run.right];
-            if (a == b && c == d) {
-                // Each row's pair agrees: the step between the rows alone.
-                const uint32_t colour = a == c ? a : Gather(LerpLanes(Spread(a), Spread(c), ft));
-                LayRun(colour, out + run.x0, run.x1 - run.x0);
-                continue;
-            }
-            for (int x = run.x0; x < run.x1; ++x)
-                Lay(Lerp2d(a, b, c, d, weights[static_cast<size_t>(x - x0)], ft), out + x);
+        if (copies) {
+            std::memcpy(out, top, static_cast<size_t>(n) * sizeof(uint32_t));
+        } else {
+            LayBetweenRows(top, bottom, ft, n, out);
         }
     }
 }

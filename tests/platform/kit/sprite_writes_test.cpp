@@ -104,6 +104,10 @@ TEST(SpriteWrites, PictureIsTheOneTheRasteriserDraws) {
         {"filtered_four_times", {{{{false, -7, -5, 4.0}, {true, 20, 30, 4.0}, {false, 60, -40, 4.0}}}}},
         {"filtered_twice_mirrored",
          {{{{false, -3, 2, 2.0, true}, {true, 50, 10, 2.0, true}, {false, 30, 40, 2.0}}}}},
+        // At its own size a pixel row shares a texel row with the next; at
+        // three times each texel row serves three or four pixel rows.
+        {"filtered_once_and_three_times",
+         {{{{false, 0, 0, 1.0}, {true, 60, 7, 1.0, true}, {false, -11, 13, 3.0}, {true, 70, 30, 3.0}}}}},
         {"nearest_once_and_twice",
          {{{{false, 0, 0, 1.0}, {true, 90, 50, 1.0, true}, {false, 10, 20, 2.0}, {true, 70, -10, 2.0}},
            kit::kDrawModeNearest}}},
