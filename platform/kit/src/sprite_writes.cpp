@@ -185,30 +185,34 @@ class FilteredRows {
 public:
     FilteredRows(const SpriteTexels& t, const FilteredColumns& columns, int x0, int x1)
         : t_(t), columns_(columns), x0_(x0) {
-        for (std::vector<uint32_t>& k : kept_)
-            k.resize(static_cast<size_t>(x1 - x0));
+        // Only grown: a row's texels are all written before they are read.
+        for (std::vector<uint32_t>& k : buffers_) {
+            if (k.size() < static_cast<size_t>(x1 - x0)) k.resize(static_cast<size_t>(x1 - x0));
+        }
     }
     // Texel row `row` filtered; `keep` is the other row the pixel row needs.
     const uint32_t* Of(int64_t row, int64_t keep) {
-        for (int i = 0; i < 2; ++i) {
-            if (rows_[i] == row) return kept_[i].data();
-        }
-        const int slot = rows_[0] == keep ? 1 : 0;
-        rows_[slot] = row;
-        FilterTexelRow(t_.texels.data() + row * t_.w, columns_, x0_, kept_[slot].data());
-        return kept_[slot].data();
+        if (rows_[0] == row) return buffers_[0].data();
+        if (rows_[1] == row) return buffers_[1].data();
+        return Filter(row, rows_[0] == keep ? 1 : 0);
     }
 
 private:
+    const uint32_t* Filter(int64_t row, int slot) {
+        rows_[slot] = row;
+        FilterTexelRow(t_.texels.data() + row * t_.w, columns_, x0_, buffers_[slot].data());
+        return buffers_[slot].data();
+    }
+
     const SpriteTexels& t_;
     const FilteredColumns& columns_;
     int x0_;
     int64_t rows_[2] = {-1, -1};
     // Per thread: both threads write quads at once, and buffers kept from
     // one quad to the next save an allocation each.
-    static thread_local std::vector<uint32_t> kept_[2];
+    static thread_local std::vector<uint32_t> buffers_[2];
 };
-thread_local std::vector<uint32_t> FilteredRows::kept_[2];
+thread_local std::vector<uint32_t> FilteredRows::buffers_[2];
 
 bool AllOpaque(const uint32_t* texels, int n) {
     return std::all_of(texels, texels + n, [](uint32_t texel) { return (texel >> 24) == 255; });
