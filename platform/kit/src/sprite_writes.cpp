@@ -127,53 +127,91 @@ inline int64_t FloorTexel(int64_t at) {
     return at >> 8;
 }
 
-// The pixels of a quad's row that sample between the same two columns of
-// texels: filtered, each pixel's weight differs, but where the texels
-// agree the weights do not matter.
-struct ColumnRun {
-    int x0, x1;
-    int64_t left, right;  // the columns, clamped to the picture
-};
-
-// Where a filtered quad's pixel columns x0 to x1 sample: the runs between
-// the same two texel columns, and each pixel's weight. The same for every
-// row of the quad.
+// Where a filtered quad's pixel columns x0 to x1 sample: each pixel's two
+// texel columns (clamped to the image) and its weight between them, from
+// pixel x0 on. The same for every row of the quad.
 struct FilteredColumns {
-    std::vector<ColumnRun> runs;
-    std::vector<uint32_t> weights;  // from pixel x0 on
+    std::vector<int32_t> left, right;
+    std::vector<uint32_t> weights;
 };
 
 FilteredColumns ColumnsOf(const SpriteTexels& t, const AxisSamples& ax, int x0, int x1) {
     FilteredColumns c;
-    c.weights.resize(static_cast<size_t>(x1 - x0));
+    const size_t n = static_cast<size_t>(x1 - x0);
+    c.left.resize(n);
+    c.right.resize(n);
+    c.weights.resize(n);
     for (int x = x0; x < x1; ++x) {
         const int64_t s = ax.at + (x - ax.first) * ax.step;
         const int64_t column = FloorTexel(s);
-        c.weights[static_cast<size_t>(x - x0)] = static_cast<uint32_t>(s & 255);
-        const int64_t left = std::clamp<int64_t>(column, 0, t.w - 1);
-        const int64_t right = std::clamp<int64_t>(column + 1, 0, t.w - 1);
-        if (!c.runs.empty() && c.runs.back().left == left && c.runs.back().right == right) {
-            c.runs.back().x1 = x + 1;
-        } else {
-            c.runs.push_back({x, x + 1, left, right});
-        }
+        const size_t i = static_cast<size_t>(x - x0);
+        c.weights[i] = static_cast<uint32_t>(s & 255);
+        c.left[i] = static_cast<int32_t>(std::clamp<int64_t>(column, 0, t.w - 1));
+        c.right[i] = static_cast<int32_t>(std::clamp<int64_t>(column + 1, 0, t.w - 1));
     }
     return c;
 }
 
+#ifdef __SSE2__
+// The sampler's linear step on four pixels at once, channel by channel in
+// 16-bit lanes (a product of a byte and a weight up to 256 and the
+// rounding half still fit a lane): the first two pixels' weights in the
+// lanes of `wLo`, the last two's in `wHi`.
+inline __m128i LerpEach(__m128i a, __m128i b, __m128i wLo, __m128i wHi) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256), half = _mm_set1_epi16(128);
+    const __m128i as[2] = {_mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero)};
+    const __m128i bs[2] = {_mm_unpacklo_epi8(b, zero), _mm_unpackhi_epi8(b, zero)};
+    const __m128i ws[2] = {wLo, wHi};
+    __m128i sums[2];
+    for (int i = 0; i < 2; ++i) {
+        const __m128i t = _mm_add_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(as[i], _mm_sub_epi16(full, ws[i])), _mm_mullo_epi16(bs[i], ws[i])),
+            half);
+        sums[i] = _mm_srli_epi16(t, 8);
+    }
+    return _mm_packus_epi16(sums[0], sums[1]);
+}
+
+// One weight for all four pixels.
+inline __m128i LerpFour(__m128i a, __m128i b, uint32_t w) {
+    const __m128i lanes = _mm_set1_epi16(static_cast<int16_t>(w));
+    return LerpEach(a, b, lanes, lanes);
+}
+#endif
+
 // One texel row of the image filtered across the quad's columns: the
 // sampler's first step, the same for every pixel row that samples this
 // texel row.
-void FilterTexelRow(const uint32_t* texels, const FilteredColumns& columns, int x0, uint32_t* out) {
-    for (const ColumnRun& run : columns.runs) {
-        const uint32_t a = texels[run.left], b = texels[run.right];
-        if (a == b) {
-            std::fill_n(out + (run.x0 - x0), run.x1 - run.x0, a);
-            continue;
+void FilterTexelRow(const uint32_t* texels, const FilteredColumns& columns, uint32_t* out) {
+    const int32_t* left = columns.left.data();
+    const int32_t* right = columns.right.data();
+    const uint32_t* weights = columns.weights.data();
+    const int n = static_cast<int>(columns.weights.size());
+    int x = 0;
+#ifdef __SSE2__
+    for (; x + 4 <= n; x += 4) {
+        const __m128i a =
+            _mm_setr_epi32(static_cast<int>(texels[left[x]]), static_cast<int>(texels[left[x + 1]]),
+                           static_cast<int>(texels[left[x + 2]]), static_cast<int>(texels[left[x + 3]]));
+        const __m128i b =
+            _mm_setr_epi32(static_cast<int>(texels[right[x]]), static_cast<int>(texels[right[x + 1]]),
+                           static_cast<int>(texels[right[x + 2]]), static_cast<int>(texels[right[x + 3]]));
+        __m128i result = a;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) != 0xffff) {
+            // Each pixel's weight in the four lanes of its channels.
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + x));
+            const __m128i pairs = _mm_packs_epi32(w, w);
+            const __m128i doubled = _mm_unpacklo_epi16(pairs, pairs);
+            result =
+                LerpEach(a, b, _mm_unpacklo_epi32(doubled, doubled), _mm_unpackhi_epi32(doubled, doubled));
         }
-        const uint64_t left = Spread(a), right = Spread(b);
-        for (int x = run.x0; x < run.x1; ++x)
-            out[x - x0] = Gather(LerpLanes(left, right, columns.weights[static_cast<size_t>(x - x0)]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), result);
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint32_t a = texels[left[x]], b = texels[right[x]];
+        out[x] = a == b ? a : Gather(LerpLanes(Spread(a), Spread(b), weights[x]));
     }
 }
 
@@ -183,11 +221,10 @@ void FilterTexelRow(const uint32_t* texels, const FilteredColumns& columns, int 
 // shares one row with the next pixel row.
 class FilteredRows {
 public:
-    FilteredRows(const SpriteTexels& t, const FilteredColumns& columns, int x0, int x1)
-        : t_(t), columns_(columns), x0_(x0) {
+    FilteredRows(const SpriteTexels& t, const FilteredColumns& columns) : t_(t), columns_(columns) {
         // Only grown: a row's texels are all written before they are read.
         for (std::vector<uint32_t>& k : buffers_) {
-            if (k.size() < static_cast<size_t>(x1 - x0)) k.resize(static_cast<size_t>(x1 - x0));
+            if (k.size() < columns.weights.size()) k.resize(columns.weights.size());
         }
     }
     // Texel row `row` filtered; `keep` is the other row the pixel row needs.
@@ -200,13 +237,12 @@ public:
 private:
     const uint32_t* Filter(int64_t row, int slot) {
         rows_[slot] = row;
-        FilterTexelRow(t_.texels.data() + row * t_.w, columns_, x0_, buffers_[slot].data());
+        FilterTexelRow(t_.texels.data() + row * t_.w, columns_, buffers_[slot].data());
         return buffers_[slot].data();
     }
 
     const SpriteTexels& t_;
     const FilteredColumns& columns_;
-    int x0_;
     int64_t rows_[2] = {-1, -1};
     // Per thread: both threads write quads at once, and buffers kept from
     // one quad to the next save an allocation each.
@@ -217,27 +253,6 @@ thread_local std::vector<uint32_t> FilteredRows::buffers_[2];
 bool AllOpaque(const uint32_t* texels, int n) {
     return std::all_of(texels, texels + n, [](uint32_t texel) { return (texel >> 24) == 255; });
 }
-
-#ifdef __SSE2__
-// The sampler's second step on four pixels at once, channel by channel in
-// 16-bit lanes: a product of a byte and a weight up to 256 and the rounding
-// half still fit a lane.
-inline __m128i LerpFour(__m128i a, __m128i b, uint32_t w) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i wa = _mm_set1_epi16(static_cast<int16_t>(256 - w)),
-                  wb = _mm_set1_epi16(static_cast<int16_t>(w));
-    const __m128i half = _mm_set1_epi16(128);
-    __m128i sums[2];
-    const __m128i as[2] = {_mm_unpacklo_epi8(a, zero), _mm_unpackhi_epi8(a, zero)};
-    const __m128i bs[2] = {_mm_unpacklo_epi8(b, zero), _mm_unpackhi_epi8(b, zero)};
-    for (int i = 0; i < 2; ++i) {
-        const __m128i t =
-            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(as[i], wa), _mm_mullo_epi16(bs[i], wb)), half);
-        sums[i] = _mm_srli_epi16(t, 8);
-    }
-    return _mm_packus_epi16(sums[0], sums[1]);
-}
-#endif
 
 // A pixel row `ft` 256ths of the way from the filtered texel row `top` to
 // `bottom`, laid over `n` pixels.
@@ -271,7 +286,7 @@ void LayBetweenRows(const uint32_t* top, const uint32_t* bottom, uint32_t ft, in
 void WriteFilteredQuad(const SpriteTexels& t, const FilteredColumns& columns, const AxisSamples& ay, int x0,
                        int x1, int y0, int y1, SpritePicture* picture) {
     const int n = x1 - x0;
-    FilteredRows rows(t, columns, x0, x1);
+    FilteredRows rows(t, columns);
     // Between two equal rows that filter to opaque pixels, a pixel row is
     // the filtered row itself, whatever it is drawn over.
     int64_t pair[2] = {-1, -1};
