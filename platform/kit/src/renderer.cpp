@@ -859,19 +859,6 @@ bool WorthWritingOnCpu(const std::vector<HeldBatch>& held, const std::vector<int
 // drawn by the rasteriser over the picture once the screen has it, and a large run after that reads the
 // screen back first. False, having drawn nothing, when the screen's texels are not in an order the CPU
 // writes.
-// The rows of a `height`-row target that triangles with these vertices may
-// touch, widened by one row each way: [*top, *bottom) grows to hold them.
-void WidenToRowsOf(const std::vector<Vertex>& v, int height, int* top, int* bottom) {
-    if (v.empty()) return;
-    float lowest = v[0].y, highest = v[0].y;
-    for (const Vertex& corner : v) {
-        lowest = std::min(lowest, corner.y);
-        highest = std::max(highest, corner.y);
-    }
-    *top = std::min(*top, std::clamp(static_cast<int>(std::floor(lowest)) - 1, 0, height));
-    *bottom = std::max(*bottom, std::clamp(static_cast<int>(std::ceil(highest)) + 1, 0, height));
-}
-
 bool DrawHeldThroughCpu(const std::vector<HeldBatch>& held, const std::vector<int64_t>& takes) {
     const HeldBatch& clear = held[0];
     const Surface& target = clear.target;
@@ -879,40 +866,24 @@ bool DrawHeldThroughCpu(const std::vector<HeldBatch>& held, const std::vector<in
     if (!clear.rects.empty()) NoteClearedRects(clear.key.fbo, clear.rects);
     const int64_t screenPixels = static_cast<int64_t>(target.w) * target.h;
     bool onCpu = true;  // the picture holds the screen's pixels, the screen not yet
-    // While the screen holds the picture: the rows the rasteriser has drawn
-    // into since, the only ones where the two differ.
-    int drawnTop = target.h, drawnBottom = 0;
     for (size_t i = 1; i < held.size();) {
         size_t end = i;
         const int64_t pixels = TakenPixels(takes, i, &end);
         if (end > i && (onCpu || pixels * kScreenPixelsPerLeastSpriteWrite >= screenPixels)) {
+            if (!onCpu) ReadSpritePicture(target, &g_spritePicture);
+            onCpu = true;
             std::vector<SpriteBatch> batches;
             for (; i < end; ++i)
                 batches.push_back(SpriteBatch{&held[i].key, &held[i].source, held[i].vertices.data(),
                                               held[i].vertices.size()});
-            if (onCpu) {
-                WriteSpriteBatches(batches, &g_spritePicture);
-            } else {
-                // The rasteriser starts on those rows now; the CPU writes the
-                // others meanwhile, then reads the rows back.
-                glFlush();
-                WriteSpriteBatchesAroundBand(batches, &g_spritePicture, drawnTop, drawnBottom, [&] {
-                    ReadSpritePicture(target, &g_spritePicture, drawnTop, drawnBottom);
-                });
-            }
-            onCpu = true;
+            WriteSpriteBatches(batches, &g_spritePicture);
             continue;
         }
-        if (onCpu) {
-            UploadSpritePicture(target, g_spritePicture);
-            drawnTop = target.h;
-            drawnBottom = 0;
-        }
+        if (onCpu) UploadSpritePicture(target, g_spritePicture);
         onCpu = false;
         for (end = std::max(end, i + 1); i < end; ++i) {
-            if (held[i].vertices.empty()) continue;
-            WidenToRowsOf(held[i].vertices, target.h, &drawnTop, &drawnBottom);
-            RasterBatch(held[i].key, held[i].vertices.data(), held[i].vertices.size());
+            if (!held[i].vertices.empty())
+                RasterBatch(held[i].key, held[i].vertices.data(), held[i].vertices.size());
         }
     }
     if (onCpu) UploadSpritePicture(target, g_spritePicture);

@@ -401,41 +401,23 @@ std::vector<QuadWrite> QuadWritesOf(const std::vector<SpriteBatch>& batches, con
     return writes;
 }
 
-// Writes the quads over the picture's rows [rowBegin, rowEnd), parts of
-// them on two threads at once: each row of the picture depends only on the
-// quads over it.
-void WriteQuadRows(const std::vector<QuadWrite>& writes, int rowBegin, int rowEnd, SpritePicture* picture) {
-    if (rowBegin >= rowEnd) return;
-    ForRowParts(rowEnd - rowBegin, int64_t{picture->w} * (rowEnd - rowBegin),
-                [&](int partBegin, int partEnd) {
-                    for (const QuadWrite& w : writes) {
-                        const int y0 = std::max(w.ay.first, rowBegin + partBegin);
-                        const int y1 = std::min(w.ay.end, rowBegin + partEnd);
-                        if (y0 >= y1) continue;
-                        if (w.linear) {
-                            WriteFilteredQuad(*w.texels, w.columns, w.ay, w.x0, w.x1, y0, y1, picture);
-                        } else {
-                            WriteNearestQuad(*w.texels, w.ax, w.ay, w.x0, w.x1, y0, y1, picture);
-                        }
-                    }
-                });
-}
-
 }  // namespace
 
 void WriteSpriteBatches(const std::vector<SpriteBatch>& batches, SpritePicture* picture) {
-    WriteQuadRows(QuadWritesOf(batches, *picture), 0, picture->h, picture);
-}
-
-void WriteSpriteBatchesAroundBand(const std::vector<SpriteBatch>& batches, SpritePicture* picture,
-                                  int bandBegin, int bandEnd, const std::function<void()>& catchUp) {
     const std::vector<QuadWrite> writes = QuadWritesOf(batches, *picture);
-    bandBegin = std::clamp(bandBegin, 0, picture->h);
-    bandEnd = std::clamp(bandEnd, bandBegin, picture->h);
-    WriteQuadRows(writes, 0, bandBegin, picture);
-    WriteQuadRows(writes, bandEnd, picture->h, picture);
-    catchUp();
-    WriteQuadRows(writes, bandBegin, bandEnd, picture);
+    // Each row of the picture depends only on the quads over it: parts of
+    // the rows are written on two threads at once.
+    ForRowParts(picture->h, int64_t{picture->w} * picture->h, [&](int rowBegin, int rowEnd) {
+        for (const QuadWrite& w : writes) {
+            const int y0 = std::max({w.ay.first, 0, rowBegin}), y1 = std::min({w.ay.end, picture->h, rowEnd});
+            if (y0 >= y1) continue;
+            if (w.linear) {
+                WriteFilteredQuad(*w.texels, w.columns, w.ay, w.x0, w.x1, y0, y1, picture);
+            } else {
+                WriteNearestQuad(*w.texels, w.ax, w.ay, w.x0, w.x1, y0, y1, picture);
+            }
+        }
+    });
 }
 
 void UploadSpritePicture(const Surface& target, const SpritePicture& picture) {
@@ -447,19 +429,16 @@ void UploadSpritePicture(const Surface& target, const SpritePicture& picture) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void ReadSpritePicture(const Surface& target, SpritePicture* picture, int y0, int y1) {
-    y0 = std::clamp(y0, 0, picture->h);
-    y1 = std::clamp(y1, y0, picture->h);
-    if (y0 == y1) return;
+void ReadSpritePicture(const Surface& target, SpritePicture* picture) {
     const bool readsBlueFirst = picture->blueFirst && ReadsBlueFirst();
-    uint32_t* rows = picture->texels.data() + static_cast<size_t>(y0) * picture->w;
     glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, y0, picture->w, y1 - y0, readsBlueFirst ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, rows);
+    glReadPixels(0, 0, picture->w, picture->h, readsBlueFirst ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture->texels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (picture->blueFirst && !readsBlueFirst) {
-        for (size_t i = 0; i < static_cast<size_t>(y1 - y0) * picture->w; ++i)
-            rows[i] = SwapRedAndBlue(rows[i]);
+        for (uint32_t& t : picture->texels)
+            t = SwapRedAndBlue(t);
     }
 }
 

@@ -13,7 +13,6 @@
 // known exactly). The screen then takes the picture in one upload.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "render_core.h"
@@ -48,15 +47,8 @@ struct SpriteBatch {
 // Writes the batches, in order, over the picture; parts of its rows on two
 // threads at once where the process has two cores.
 void WriteSpriteBatches(const std::vector<SpriteBatch>& batches, SpritePicture* picture);
-// The same where only the rows [bandBegin, bandEnd) of the picture are out
-// of date: the other rows are written first, then `catchUp` brings the band
-// up to date and the band is written. The rows that do not wait are written
-// while what the band waits for (the rasteriser's drawing) is done.
-void WriteSpriteBatchesAroundBand(const std::vector<SpriteBatch>& batches, SpritePicture* picture,
-                                  int bandBegin, int bandEnd, const std::function<void()>& catchUp);
-// Reads the rows [y0, y1) of `target` (a screen) back into the picture it
-// was started as.
-void ReadSpritePicture(const Surface& target, SpritePicture* picture, int y0, int y1);
+// Reads `target` (a screen) back into the picture it was started as.
+void ReadSpritePicture(const Surface& target, SpritePicture* picture);
 // Uploads the picture into `target`.
 void UploadSpritePicture(const Surface& target, const SpritePicture& picture);
 

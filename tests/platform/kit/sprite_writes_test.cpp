@@ -125,13 +125,6 @@ TEST(SpriteWrites, PictureIsTheOneTheRasteriserDraws) {
          {{{{false, -7, -5, 4.0}}},
           {{{true, 10, 10, 1.0}, {false, 40, 30, 2.0}}, kit::kDrawModeBilinear, 18, true},
           {{{false, -20, -10, 4.0}, {true, 30, 20, 2.0}}}}},
-        // The batch the CPU does not write touches a band of rows only: the
-        // CPU writes the later batches' other rows first, then reads the
-        // band back.
-        {"added_band_between",
-         {{{{false, -7, -5, 4.0}}},
-          {{{true, 40, 30, 1.0}}, kit::kDrawModeBilinear, 18, true},
-          {{{false, -20, -10, 4.0}, {true, 30, 20, 2.0}, {false, 5, 60, 1.0}}}}},
         {"added_batch_first",
          {{{{false, 5, 5, 2.0}}, kit::kDrawModeBilinear, 18}, {{{false, -10, -9, 4.0}, {true, 0, 40, 4.0}}}}},
         // One tinted sprite keeps its whole batch from the CPU.
