@@ -123,17 +123,15 @@ void ComposeRun(const uint32_t* const* layers, unsigned mask, uint32_t base, int
     int x = 0;
 #ifdef __SSE2__
     const __m128i bases = _mm_set1_epi32(static_cast<int>(base));
-    const __m128i allBytes = _mm_set1_epi32(-1), colourBytes = _mm_set1_epi32(0x00ffffff);
     for (; x + 4 <= n; x += 4) {
         __m128i c = bases;
         for (int k = 0; k < count; ++k) {
             const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layers[order[k]] + x));
             // Most of a layer's texels are opaque or hold nothing: then it
             // replaces what lies under it, or leaves it.
-            const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(src, colourBytes), allBytes));
-            if (opaque == 0xffff) {
+            if (OpaqueFour(src)) {
                 c = src;
-            } else if (_mm_movemask_epi8(_mm_cmpeq_epi8(src, _mm_setzero_si128())) != 0xffff) {
+            } else if (!EmptyFour(src)) {
                 c = LayOverFour(src, c);
             }
         }

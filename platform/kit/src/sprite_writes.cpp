@@ -198,7 +198,7 @@ void FilterTexelRow(const uint32_t* texels, const FilteredColumns& columns, uint
             _mm_setr_epi32(static_cast<int>(texels[right[x]]), static_cast<int>(texels[right[x + 1]]),
                            static_cast<int>(texels[right[x + 2]]), static_cast<int>(texels[right[x + 3]]));
         __m128i result = a;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) != 0xffff) {
+        if (!SameFour(a, b)) {
             // Each pixel's weight in the four lanes of its channels.
             const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + x));
             const __m128i pairs = _mm_packs_epi32(w, w);
@@ -259,16 +259,14 @@ bool AllOpaque(const uint32_t* texels, int n) {
 void LayBetweenRows(const uint32_t* top, const uint32_t* bottom, uint32_t ft, int n, uint32_t* out) {
     int x = 0;
 #ifdef __SSE2__
-    const __m128i allBytes = _mm_set1_epi32(-1), colourBytes = _mm_set1_epi32(0x00ffffff);
     for (; x + 4 <= n; x += 4) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x));
-        const bool same = _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xffff;
-        const __m128i src = same ? a : LerpFour(a, b, ft);
+        const __m128i src = SameFour(a, b) ? a : LerpFour(a, b, ft);
         // Opaque pixels replace what lies under them; empty ones leave it.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(src, colourBytes), allBytes)) == 0xffff) {
+        if (OpaqueFour(src)) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), src);
-        } else if (_mm_movemask_epi8(_mm_cmpeq_epi8(src, _mm_setzero_si128())) != 0xffff) {
+        } else if (!EmptyFour(src)) {
             alignas(16) uint32_t four[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(four), src);
             for (int i = 0; i < 4; ++i)

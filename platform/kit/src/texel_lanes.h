@@ -5,6 +5,10 @@
 // and a rounding half still fit a lane).
 #include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kit::detail {
 
 inline constexpr uint64_t kLanes = 0x00ff00ff00ff00ffull;
@@ -32,5 +36,20 @@ inline uint64_t SaturateLanes(uint64_t sum) {
     const uint64_t overflow = sum & 0x0100010001000100ull;
     return (sum | (overflow - (overflow >> 8))) & kLanes;
 }
+
+#ifdef __SSE2__
+// Four texels in one SSE2 register, tested at once.
+inline bool SameFour(__m128i a, __m128i b) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xffff;
+}
+// Every alpha byte 255.
+inline bool OpaqueFour(__m128i t) {
+    return SameFour(_mm_or_si128(t, _mm_set1_epi32(0x00ffffff)), _mm_set1_epi32(-1));
+}
+// Every byte 0.
+inline bool EmptyFour(__m128i t) {
+    return SameFour(t, _mm_setzero_si128());
+}
+#endif
 
 }  // namespace kit::detail
