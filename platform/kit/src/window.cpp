@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "frame_times.h"
+#include "input_record.h"
 #include "kit/graphics.h"
 #include "kit/log.h"
 #include "kit/time.h"
-#include "frame_times.h"
-#include "input_record.h"
 #include "pump_hooks.h"
 #include "raster_frames.h"
+#include "raster_threads.h"
 #include "render_core.h"
 #include "window_state.h"
 
@@ -230,6 +231,7 @@ bool StartGlContext() {
         return false;
     }
     g.rendererName = std::string(version) + " | " + (renderer ? renderer : "");
+    detail::StartLookingForRasterThreads();
     return true;
 }
 
@@ -389,7 +391,10 @@ int ScreenFlip() {
     int dw = 0, dh = 0;
     DrawableSize(&dw, &dh);
     detail::PresentBackBuffer(dw, dh);
-    if (g.context) SDL_GL_SwapWindow(g.window);
+    if (g.context) {
+        SDL_GL_SwapWindow(g.window);
+        detail::LookForRasterThreads();
+    }
     ++g.flips;
     detail::NoteFrameTimes();
     g.lastDrawCalls = detail::TakeDrawCalls();
