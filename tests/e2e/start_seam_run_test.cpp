@@ -75,7 +75,8 @@ TEST(StartSeamRun, BadValuesStopTheStartWithCodeTwoAndWriteNothing) {
     }
 }
 
-// The log without the lines that name the renderer and the steps' times.
+// The log without the lines that name the renderer (and its threads) and
+// the steps' times.
 std::string WithoutRendererLines(const std::string& log) {
     // The wall time of a start-up or shut-down step differs from run to run:
     // the step's line is kept, its time is not.
@@ -85,6 +86,7 @@ std::string WithoutRendererLines(const std::string& log) {
     for (std::string line; std::getline(in, line);) {
         if (line.find("kit::Init()]: renderer: ") != std::string::npos) continue;
         if (line.find("kit::Init()]: KIT_RASTER=") != std::string::npos) continue;
+        if (line.find("rasteriser threads kept apart") != std::string::npos) continue;
         kept += std::regex_replace(line, kStepTime, "$1") + "\n";
     }
     return kept;

@@ -84,7 +84,7 @@ int KeepRasterThreadsApart() {
         if (sched_setaffinity(threads[i], sizeof(set), &set) == 0) ++kept;
     }
     if (kept > 0)
-        LogMessage(LogLevel::Info, "kit::Init", "%d rasteriser threads kept apart on %zu cores", kept,
+        LogMessage(LogLevel::Info, "kit::ScreenFlip", "%d rasteriser threads kept apart on %zu cores", kept,
                    cores.size());
     return kept;
 }
