@@ -4,8 +4,8 @@
 // A software GL driver rasterises on threads of its own, woken together
 // when a scene is ready. Woken by the drawing thread, two of them may be
 // queued on one core while another core the process may use stays idle,
-// for the whole of a frame's largest scene: on two cores that doubled the
-// frame's slowest frames. Each of the driver's threads is given a share of
+// for the whole of a frame's largest scene, which then takes about twice
+// as long (seen on two cores). Each of the driver's threads is given a share of
 // the process's cores no other of them has, so no two of them ever wait for
 // the same core; the drawing thread keeps all of them.
 #include <vector>
